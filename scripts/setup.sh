@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs every Debian package that the build, the game, the services and the tests need.
+# Safe to run again; works as root or through sudo.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  build-essential cmake ninja-build pkg-config git
+  # game client
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libbox2d-dev
+  libopenal-dev libsndfile1-dev libcurl4-openssl-dev libenet-dev
+  nlohmann-json3-dev libtomlplusplus-dev libsecret-1-dev
+  # web service
+  libcpp-httplib-dev libsqlite3-dev libpq-dev libsodium-dev libssl-dev
+  # resource pack generators
+  libcairo2-dev librsvg2-dev librsvg2-bin
+  fonts-dejavu-core
+  # tests and benchmarks
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  postgresql wrk nginx-light xvfb
+)
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  $SUDO apt-get update
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+else
+  echo "setup: all packages present"
+fi

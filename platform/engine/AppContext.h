@@ -1,0 +1,205 @@
+// One running game client ("one phone"): its scenes and objects, frame loop, clocks, random
+// source, log, shared instances and per-context values, and the platform services it talks to.
+// Two contexts can run side by side in one process; nothing in the engine is process-global.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <queue>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Time.h"
+#include "platform/input/Input.h"
+#include "platform/render/DrawList.h"
+
+namespace tiltaro {
+
+class IPhysicsWorld;
+class IAudioDevice;
+class IPreferences;
+class ICredentialStore;
+class IHttpClient;
+class IAdsPlatform;
+class IDevice;
+class Camera;
+class Renderable;
+
+using SceneBuilder = std::function<void(AppContext&)>;
+
+class AppContext {
+public:
+    AppContext();
+    AppContext(const AppContext&) = delete;
+    AppContext& operator=(const AppContext&) = delete;
+    ~AppContext();
+
+    // --- services; the host installs them before the first frame ---
+    void setPhysics(std::unique_ptr<IPhysicsWorld> p);
+    void setAudio(std::unique_ptr<IAudioDevice> a);
+    void setPreferences(std::unique_ptr<IPreferences> p);
+    void setCredentials(std::unique_ptr<ICredentialStore> c);
+    void setHttp(std::unique_ptr<IHttpClient> h);
+    void setAds(std::unique_ptr<IAdsPlatform> a);
+    void setDevice(std::unique_ptr<IDevice> d);
+
+    IPhysicsWorld& physics() { return *physics_; }
+    IAudioDevice& audio() { return *audio_; }
+    IPreferences& prefs() { return *prefs_; }
+    ICredentialStore& credentials() { return *credentials_; }
+    IHttpClient& http() { return *http_; }
+    IAdsPlatform& ads() { return *ads_; }
+    IDevice& device() { return *device_; }
+    bool hasPhysics() const { return physics_ != nullptr; }
+    bool hasAudio() const { return audio_ != nullptr; }
+    bool hasDevice() const { return device_ != nullptr; }
+
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Random& random() { return random_; }
+    Log& log() { return log_; }
+    Input& input() { return input_; }
+
+    // Resource folder of images, sounds and fonts (for back ends that load files).
+    std::string resourceDir;
+
+    // --- per-context values (tuning values, caches): created on first use ---
+    template <class T>
+    T& service() {
+        auto& slot = services_[std::type_index(typeid(T))];
+        if (!slot) slot = std::shared_ptr<void>(new T(), [](void* p) { delete static_cast<T*>(p); });
+        return *static_cast<T*>(slot.get());
+    }
+
+    // --- shared "Instance" references of component classes ---
+    template <class T>
+    T* instance() const {
+        auto it = instances_.find(std::type_index(typeid(T)));
+        return it == instances_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+    template <class T>
+    void setInstance(T* component) {
+        instances_[std::type_index(typeid(T))] = component;
+    }
+
+    // --- scenes ---
+    void registerScene(int buildIndex, std::string name, SceneBuilder builder);
+    // Loads at the end of the current frame (or at once when called between frames).
+    void loadScene(int buildIndex);
+    int activeSceneIndex() const { return activeScene_; }
+    std::string activeSceneName() const;
+    bool hasScene(int buildIndex) const { return scenes_.count(buildIndex) > 0; }
+
+    // --- objects ---
+    GameObject& createObject(std::string name, std::string tag = "Untagged",
+                             GameObject* parent = nullptr);
+    // Destroys at the end of the frame, children included.
+    void destroy(GameObject& object);
+    void dontDestroyOnLoad(GameObject& object);
+    // First active object with the tag / name, or nullptr.
+    GameObject* findWithTag(std::string_view tag) const;
+    GameObject* find(std::string_view name) const;
+    std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    std::vector<GameObject*> rootObjects() const;
+    size_t objectCount() const { return objects_.size(); }
+
+    Camera* mainCamera() const { return mainCamera_; }
+    void setMainCamera(Camera* camera) { mainCamera_ = camera; }
+
+    // --- frame loop ---
+    // One frame of frameSeconds real time: fixed physics steps, updates, delayed calls, tasks,
+    // destruction and scene loads.
+    void tick(float frameSeconds);
+    void buildDrawList(DrawList& list);
+    void notifyPause(bool paused);
+    void notifyFocus(bool focused);
+    // Wakes components added since the last frame (the frame loop does this on its own).
+    void flushPending();
+
+    // --- used by Component ---
+    void scheduleCall(Component& c, std::string operation, float delay);
+    void startTask(Component& c, Task task);
+    void stopTasks(const Component& c);
+    void stopTasksOf(const GameObject& object);
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    struct DelayedCall {
+        double due;
+        uint64_t seq;
+        Component* component;
+        std::weak_ptr<void> life;
+        std::string operation;
+        bool operator>(const DelayedCall& o) const {
+            return due != o.due ? due > o.due : seq > o.seq;
+        }
+    };
+    struct RunningTask {
+        Component* component;
+        std::weak_ptr<void> life;
+        Task task;
+        double resumeAt = 0.0;
+        uint64_t startedFrame = 0;
+        uint64_t startedStep = 0;
+    };
+
+    void registerComponent(Component& c);
+    void wake(Component& c);
+    void enableComponent(Component& c);
+    void disableComponent(Component& c);
+    void destroyNow(GameObject& object);
+    void processDestroyQueue();
+    void performSceneLoad(int index);
+    void runDelayedCalls();
+    void resumeTasks(bool physicsStep);
+    void placeTask(RunningTask& rt);
+    template <class F>
+    void forEachLiveComponent(F&& f);
+
+    Time time_;
+    Random random_;
+    Log log_;
+    Input input_;
+    std::unique_ptr<IPhysicsWorld> physics_;
+    std::unique_ptr<IAudioDevice> audio_;
+    std::unique_ptr<IPreferences> prefs_;
+    std::unique_ptr<ICredentialStore> credentials_;
+    std::unique_ptr<IHttpClient> http_;
+    std::unique_ptr<IAdsPlatform> ads_;
+    std::unique_ptr<IDevice> device_;
+
+    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+    std::unordered_map<std::type_index, void*> instances_;
+
+    std::map<int, std::pair<std::string, SceneBuilder>> scenes_;
+    int activeScene_ = -1;
+    int pendingScene_ = -1;
+    bool inFrame_ = false;
+    bool building_ = false;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> components_;     // every live component, in creation order
+    std::vector<Component*> pendingWake_;
+    std::vector<Component*> snapshot_;
+    std::vector<GameObject*> destroyQueue_;
+    bool componentsDirty_ = false;
+    Camera* mainCamera_ = nullptr;
+
+    std::priority_queue<DelayedCall, std::vector<DelayedCall>, std::greater<DelayedCall>> calls_;
+    uint64_t callSeq_ = 0;
+    std::vector<RunningTask> tasks_;
+    std::vector<RunningTask> newTasks_;
+    uint64_t physicsSteps_ = 0;
+    double accumulator_ = 0.0;
+};
+
+}  // namespace tiltaro

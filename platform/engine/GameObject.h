@@ -1,0 +1,105 @@
+// A scene object: name, tag, active flag, transform, children and components. Objects are created
+// and destroyed through the app context; destruction takes effect at the end of the frame.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Transform.h"
+
+namespace tiltaro {
+
+class AppContext;
+
+class GameObject {
+public:
+    GameObject(AppContext& app, std::string name, std::string tag);
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+    ~GameObject();
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+    bool compareTag(std::string_view tag) const { return tag_ == tag; }
+
+    bool activeSelf() const { return active_; }
+    bool activeInHierarchy() const;
+    void setActive(bool active);
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    GameObject* parent() const { return parent_; }
+    // Re-parents the object; keepWorld keeps its world position and rotation.
+    void setParent(GameObject* parent, bool keepWorld = false);
+    const std::vector<GameObject*>& children() const { return children_; }
+    GameObject* findChild(std::string_view name) const;
+
+    template <class T, class... Args>
+    T& addComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *c;
+        attach(std::move(c));
+        return ref;
+    }
+
+    template <class T>
+    T* getComponent() const {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+        return nullptr;
+    }
+
+    template <class T>
+    std::vector<T*> getComponents() const {
+        std::vector<T*> out;
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+        return out;
+    }
+
+    template <class T>
+    T* getComponentInChildren() const {
+        if (auto* t = getComponent<T>()) return t;
+        for (auto* child : children_)
+            if (auto* t = child->getComponentInChildren<T>()) return t;
+        return nullptr;
+    }
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    AppContext& app() const { return app_; }
+    bool isDestroyed() const { return destroyed_; }
+    // Expires when the object is destroyed; lets late callbacks (web replies) check it.
+    std::weak_ptr<void> lifeToken() const { return life_; }
+
+private:
+    friend class AppContext;
+    friend class Component;
+
+    void attach(std::unique_ptr<Component> c);
+    void propagateActive(bool wasActive);
+
+    AppContext& app_;
+    std::string name_;
+    std::string tag_;
+    bool active_ = true;
+    bool destroyed_ = false;
+    bool destroyQueued_ = false;
+    bool survivesLoad_ = false;
+    Transform transform_;
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);
+};
+
+}  // namespace tiltaro

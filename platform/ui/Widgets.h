@@ -1,0 +1,77 @@
+// Screen-space widgets: texts, images, sliders, buttons. Each draws inside its object's UiRect.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/render/Renderable.h"
+#include "platform/ui/UiRect.h"
+
+namespace tiltaro {
+
+class AudioSource;
+
+class Text : public Renderable {
+public:
+    std::string text;
+    std::string font = "body";  // "body" or "display"
+    float fontSize = 40.0f;     // reference pixels
+    Color color = Color::rgb(0xFFF8E7);
+    TextAlign align = TextAlign::Center;
+    bool outline = false;
+    Color outlineColor = Color::rgb(0x1B1B2F);
+
+    void setText(std::string t) { text = std::move(t); }
+    void collectDraw(DrawList& list) override;
+};
+
+class Image : public Renderable {
+public:
+    std::string sprite;          // resource name; empty draws a plain tinted rectangle
+    Color color = Color::white();
+    float sliceBorder = 0.0f;    // 9-slice border in source pixels
+    float fillAmount = 1.0f;     // 0..1, for fill images
+    bool fillVertical = false;   // fill from the bottom up instead of from the left
+
+    void setSprite(std::string name) { sprite = std::move(name); }
+    void collectDraw(DrawList& list) override;
+};
+
+// A bar with a value between minValue and maxValue; the fill image (a child) shows the fraction.
+class Slider : public Component {
+public:
+    float minValue = 0.0f;
+    float maxValue = 1.0f;
+    Image* fill = nullptr;
+    bool vertical = false;
+
+    float value() const { return value_; }
+    void setValue(float v);
+    // Fraction shown, limited to [0, 1].
+    float normalized() const;
+
+private:
+    float value_ = 0.0f;
+};
+
+// A tappable area: presses down visibly, clicks (when given a sound) and calls onClick on release
+// inside its rectangle.
+class Button : public Component {
+public:
+    std::function<void()> onClick;
+    bool interactable = true;
+    AudioSource* clickSound = nullptr;
+    Image* target = nullptr;     // tinted darker while pressed
+    Color normalColor = Color::white();
+    Color pressedColor = Color::rgb(0xC8C8C8);
+
+    void update() override;
+    // Taps the button as a player would (tests and scripted runs).
+    void click();
+    bool pressed() const { return pressed_; }
+
+private:
+    bool pressed_ = false;
+};
+
+}  // namespace tiltaro

@@ -129,7 +129,7 @@ REGION_TAGS = {US: ["usa", "USA", "ny", "tx", "cali"],
 
 JAPAN = """
 abe adachi aida aikawa aizawa akagi akamatsu akita akiyama amano ando aoki
-aoki22 aoyama arai araki arima asada asai asano azuma baba banno5 bando chiba chida
+aoki22 aoyama arai araki arima asada asai asano azuma baba bando banno5 chiba chida
 daigo daimon date doi ebara ebina egawa eguchi Ehara endo enomoto esaki fujii
 fujikawa fujimoto fujino fujioka fujisawa fujita fujita7 fujiwara fukuda fukui
 fukumoto fukushima funaki furukawa furuta goda goto goto10 hachiya hada haga hagino

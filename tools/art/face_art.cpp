@@ -1,0 +1,4 @@
+#include "registry.hpp"
+namespace tiltaro::art {
+void addFaceImages(Registry&) {}
+}

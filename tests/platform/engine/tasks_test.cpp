@@ -1,0 +1,78 @@
+#include "EngineFixture.h"
+
+namespace tiltaro::testing {
+namespace {
+
+using Tasks = EngineFixture;
+
+struct Stepper : Component {
+    std::vector<std::string> steps;
+    Task frameSteps() {
+        steps.push_back("begin");
+        co_await nextFrame();
+        steps.push_back("frame");
+        co_await seconds(0.5f);
+        steps.push_back("half-second");
+        co_await nextPhysicsStep();
+        steps.push_back("physics");
+    }
+    Task forever() {
+        for (;;) {
+            steps.push_back("tick");
+            co_await nextFrame();
+        }
+    }
+};
+
+TEST_F(Tasks, RunToTheFirstWaitAtOnceThenResumeOnTheirConditions) {
+    auto& s = app.createObject("s").addComponent<Stepper>();
+    frames(1);
+    s.startTask(s.frameSteps());
+    EXPECT_EQ(s.steps, (std::vector<std::string>{"begin"}));
+    frames(1);
+    EXPECT_EQ(s.steps.back(), "frame");
+    seconds(0.45f);
+    EXPECT_EQ(s.steps.back(), "frame");
+    int framesToWake = 0;
+    while (s.steps.back() == "frame" && framesToWake < 20) {
+        frames(1);
+        ++framesToWake;
+    }
+    EXPECT_LE(framesToWake, 4);
+    EXPECT_EQ(s.steps.back(), "half-second");
+    frames(1);
+    EXPECT_EQ(s.steps.back(), "physics");
+}
+
+TEST_F(Tasks, StopWhenTheObjectIsDeactivatedOrDestroyed) {
+    auto& o = app.createObject("s");
+    auto& s = o.addComponent<Stepper>();
+    frames(1);
+    s.startTask(s.forever());
+    frames(3);
+    size_t ticks = s.steps.size();
+    EXPECT_EQ(ticks, 4u);
+    o.setActive(false);
+    frames(3);
+    EXPECT_EQ(s.steps.size(), ticks);
+    o.setActive(true);
+    frames(3);
+    EXPECT_EQ(s.steps.size(), ticks) << "a stopped task does not come back";
+
+    s.startTask(s.forever());
+    app.destroy(o);
+    frames(3);  // must not touch the freed component
+}
+
+TEST_F(Tasks, StartingOnAnInactiveObjectIsRefusedWithAWarning) {
+    auto& o = app.createObject("s");
+    auto& s = o.addComponent<Stepper>();
+    frames(1);
+    o.setActive(false);
+    s.startTask(s.forever());
+    EXPECT_TRUE(s.steps.empty());
+    EXPECT_TRUE(app.log().contains("Task not started"));
+}
+
+}  // namespace
+}  // namespace tiltaro::testing

@@ -1,0 +1,86 @@
+#include "botmatch/PowerUpController.h"
+
+#include <cmath>
+
+#include "botmatch/coinShoot.h"
+#include "core/Rules.h"
+#include "platform/engine/AppContext.h"
+#include "platform/storage/Preferences.h"
+#include "platform/ui/Widgets.h"
+
+namespace tiltaro::botmatch {
+
+namespace {
+
+// c = ceiling of a float in [0.1, 3]: 1 -> double shot, 2 -> penalty, else freeze.
+std::string rollPowerUp(Random& random, const char* prefix) {
+    float c = std::ceil(random.rangeFloat(0.1f, 3.0f));
+    std::string name = c == 1.0f ? "DoubleShot" : c == 2.0f ? "Penalty" : "FreezeKeeper";
+    return prefix + name;
+}
+
+void showMeter(Slider* slider, Image* fill, float value, Color notFull) {
+    if (slider) slider->setValue(value);
+    if (fill) fill->color = value >= PowerUpController::kFull ? Color::white() : notFull;
+}
+
+}  // namespace
+
+PowerUpController* PowerUpController::Instance(AppContext& app) { return app.instance<PowerUpController>(); }
+
+void PowerUpController::awake() { app().setInstance(this); }
+
+void PowerUpController::onDestroy() {
+    if (app().instance<PowerUpController>() == this) app().setInstance<PowerUpController>(nullptr);
+}
+
+void PowerUpController::start() {
+    ownPowerUpSliderValue = 0.0f;
+    opponentPowerUpSliderValue = 0.0f;
+    sliderColor = core::ToColor(app().prefs().getInt("classroom") == 1 ? "#5E5E9A" : "#FDBB30");
+}
+
+void PowerUpController::update() {
+    showMeter(ownPowerUpSlider, myFill, ownPowerUpSliderValue, sliderColor);
+    showMeter(opponentPowerUpSlider, opponentFill, opponentPowerUpSliderValue, sliderColor);
+
+    auto* shot = coinShoot::Instance(app());
+    if (!shot) return;
+    if (ownPowerUpSliderValue >= kFull) {
+        if (!shot->powerUpActive) {
+            shot->powerUpName = rollPowerUp(random(), "");
+            shot->powerUpActive = true;
+        }
+    } else {
+        shot->powerUpActive = false;
+    }
+    if (opponentPowerUpSliderValue >= kFull) {
+        if (!shot->botPowerupActive) {
+            shot->botPowerupName = rollPowerUp(random(), "Bot");
+            shot->botPowerupActive = true;
+        }
+    } else {
+        shot->botPowerupActive = false;
+    }
+}
+
+void PowerUpController::increaseMyPowerUpSlider(float howMuch) {
+    if (ownPowerUpSliderValue < kFull) ownPowerUpSliderValue += howMuch;
+}
+
+void PowerUpController::increaseOpponentPowerUpSlider(float howMuch) {
+    if (opponentPowerUpSliderValue < kFull) opponentPowerUpSliderValue += howMuch;
+}
+
+void PowerUpController::fillMyPowerupSlider() {
+    if (ownPowerUpSliderValue < kFull) ownPowerUpSliderValue = kFull;
+}
+
+void PowerUpController::fillOpponentPowerupSlider() {
+    if (opponentPowerUpSliderValue < kFull) opponentPowerUpSliderValue = kFull;
+}
+
+void PowerUpController::resetMyPowerUpSlider() { ownPowerUpSliderValue = 0.0f; }
+void PowerUpController::resetOpponentPowerUpSlider() { opponentPowerUpSliderValue = 0.0f; }
+
+}  // namespace tiltaro::botmatch

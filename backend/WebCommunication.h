@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "backend/BackendRequest.h"
+#include "backend/Records.h"
 #include "platform/engine/Component.h"
 
 namespace tiltaro::backend {
@@ -42,6 +44,29 @@ public:
     void GetCountry(std::string playerid, std::string player_league, std::string player_country,
                     std::string country_ranking);
     void GetGlobal();
+
+    // Copies of the base URL and the token, taken from the tuning values when the object wakes.
+    std::string scriptsLocation;
+    std::string token;
+
+    // What the menu screens show; each is optional.
+    std::function<void(bool maintenance)> onMaintenancePrompt;
+    std::function<void(const std::string& text, float seconds)> onStatusLine;
+    std::function<void(const std::string& text, float seconds)> onErrorLine;
+    std::function<void(const std::string& username)> onPasswordReset;
+    std::function<void(const TopList& rows)> onLeagueList;
+    std::function<void(const TopList& rows)> onCountryList;
+    std::function<void(const TopList& rows)> onGlobalList;
+    std::function<void(const std::string& error)> onListError;
+    std::function<void()> onLeagueChanged;
+
+private:
+    BackendEndpoint endpoint() const { return {scriptsLocation, token}; }
+    std::weak_ptr<void> ownerOr(std::weak_ptr<void> owner) const;
+    void storeResult(const char* script, std::string player1, std::string player2,
+                     std::string winner, std::string player1_score, std::string player2_score,
+                     std::weak_ptr<void> owner);
+    void changeLeague(const char* script, const char* loggedText);
 };
 
 }  // namespace tiltaro::backend

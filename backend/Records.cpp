@@ -1,0 +1,164 @@
+#include "backend/Records.h"
+
+#include <nlohmann/json.hpp>
+
+namespace tiltaro::backend {
+
+using nlohmann::json;
+
+namespace {
+
+std::optional<json> parseObject(std::string_view text, std::string* why) {
+    json j = json::parse(text.begin(), text.end(), nullptr, false);
+    if (j.is_discarded()) {
+        if (why) *why = "reply is not JSON";
+        return std::nullopt;
+    }
+    if (!j.is_object()) {
+        if (why) *why = "reply is not a JSON object";
+        return std::nullopt;
+    }
+    return j;
+}
+
+// Texts may arrive as JSON strings or as plain numbers; anything else is not this record.
+bool readText(const json& obj, const char* key, std::string& out, std::string* why) {
+    auto it = obj.find(key);
+    if (it == obj.end() || it->is_null()) return true;
+    if (it->is_string()) {
+        out = it->get<std::string>();
+    } else if (it->is_number_integer()) {
+        out = std::to_string(it->get<long long>());
+    } else if (it->is_number()) {
+        out = it->dump();
+    } else {
+        if (why) *why = std::string("field \"") + key + "\" is not text";
+        return false;
+    }
+    return true;
+}
+
+bool readInt(const json& obj, const char* key, int& out, std::string* why) {
+    auto it = obj.find(key);
+    if (it == obj.end() || it->is_null()) return true;
+    if (it->is_number_integer()) {
+        out = it->get<int>();
+        return true;
+    }
+    if (it->is_string()) {
+        try {
+            size_t used = 0;
+            std::string s = it->get<std::string>();
+            out = std::stoi(s, &used);
+            if (used == s.size()) return true;
+        } catch (...) {
+        }
+    }
+    if (why) *why = std::string("field \"") + key + "\" is not a whole number";
+    return false;
+}
+
+bool fillPlayer(const json& o, Player& p, std::string* why) {
+    if (!o.is_object()) {
+        if (why) *why = "player entry is not an object";
+        return false;
+    }
+    struct Field {
+        const char* key;
+        std::string Player::*member;
+    };
+    static const Field kFields[] = {
+        {"id", &Player::id},
+        {"username", &Player::username},
+        {"password", &Player::password},
+        {"country", &Player::country},
+        {"email", &Player::email},
+        {"scored", &Player::scored},
+        {"received", &Player::received},
+        {"rating", &Player::rating},
+        {"matches", &Player::matches},
+        {"wins", &Player::wins},
+        {"status", &Player::status},
+        {"losses", &Player::losses},
+        {"error", &Player::error},
+        {"skincolor", &Player::skincolor},
+        {"league_ranking", &Player::league_ranking},
+        {"league", &Player::league},
+        {"league_type", &Player::league_type},
+        {"country_ranking", &Player::country_ranking},
+        {"global_ranking", &Player::global_ranking},
+        {"winstreak", &Player::winstreak},
+        {"losestreak", &Player::losestreak},
+        {"tutored", &Player::tutored},
+        {"matchtutored", &Player::matchtutored},
+        {"askedtorate", &Player::askedtorate},
+        {"session", &Player::session},
+    };
+    for (const Field& f : kFields)
+        if (!readText(o, f.key, p.*(f.member), why)) return false;
+    return true;
+}
+
+}  // namespace
+
+std::optional<Player> parsePlayer(std::string_view text, std::string* why) {
+    auto j = parseObject(text, why);
+    if (!j) return std::nullopt;
+    Player p;
+    if (!fillPlayer(*j, p, why)) return std::nullopt;
+    return p;
+}
+
+std::optional<TopList> parseTopList(std::string_view text, std::string* why) {
+    auto j = parseObject(text, why);
+    if (!j) return std::nullopt;
+    TopList list;
+    auto it = j->find("players");
+    if (it == j->end() || it->is_null()) return list;
+    if (!it->is_array()) {
+        if (why) *why = "field \"players\" is not a list";
+        return std::nullopt;
+    }
+    for (const json& row : *it) {
+        Player p;
+        if (!fillPlayer(row, p, why)) return std::nullopt;
+        list.players.push_back(std::move(p));
+    }
+    return list;
+}
+
+std::optional<SystemStatus> parseSystemStatus(std::string_view text, std::string* why) {
+    auto j = parseObject(text, why);
+    if (!j) return std::nullopt;
+    SystemStatus s;
+    if (!readText(*j, "botpercentage", s.botpercentage, why) ||
+        !readText(*j, "maintenance", s.maintenance, why))
+        return std::nullopt;
+    return s;
+}
+
+std::optional<Versions> parseVersions(std::string_view text, std::string* why) {
+    auto j = parseObject(text, why);
+    if (!j) return std::nullopt;
+    Versions v;
+    auto it = j->find("versions");
+    if (it == j->end() || it->is_null()) return v;
+    if (!it->is_array()) {
+        if (why) *why = "field \"versions\" is not a list";
+        return std::nullopt;
+    }
+    for (const json& row : *it) {
+        if (!row.is_object()) {
+            if (why) *why = "version entry is not an object";
+            return std::nullopt;
+        }
+        Version ver;
+        if (!readInt(row, "id", ver.id, why) || !readText(row, "version", ver.version, why) ||
+            !readText(row, "date", ver.date, why) || !readInt(row, "forceupdate", ver.forceupdate, why))
+            return std::nullopt;
+        v.versions.push_back(std::move(ver));
+    }
+    return v;
+}
+
+}  // namespace tiltaro::backend

@@ -1,0 +1,261 @@
+#include "backend/WebCommunication.h"
+
+#include "core/ProfileStore.h"
+#include "core/Rules.h"
+#include "core/Vars.h"
+#include "platform/engine/AppContext.h"
+#include "platform/engine/GameObject.h"
+#include "platform/storage/Preferences.h"
+
+namespace tiltaro::backend {
+
+WebCommunication* WebCommunication::Instance(AppContext& app) {
+    return app.instance<WebCommunication>();
+}
+
+void WebCommunication::awake() {
+    // The newest copy, brought by the latest menu load, replaces an older one.
+    if (WebCommunication* older = Instance(app()); older && older != this)
+        app().destroy(older->gameObject());
+    app().setInstance(this);
+    app().dontDestroyOnLoad(gameObject());
+    const core::Vars& v = core::vars(app());
+    scriptsLocation = v.backend_url;
+    token = v.backendToken;
+}
+
+void WebCommunication::onDestroy() {
+    if (Instance(app()) == this) app().setInstance<WebCommunication>(nullptr);
+}
+
+std::weak_ptr<void> WebCommunication::ownerOr(std::weak_ptr<void> owner) const {
+    const std::weak_ptr<void> unset;
+    bool isUnset = !owner.owner_before(unset) && !unset.owner_before(owner);
+    return isUnset ? gameObject().lifeToken() : owner;
+}
+
+void WebCommunication::CheckLogin(std::string uname, std::string pass, LoginCallback callback) {
+    AppContext& a = app();
+    sendBackendRequest(
+        a, endpoint(), "getuser.php", {{"username", uname}, {"password", pass}},
+        gameObject().lifeToken(), [&a, callback](const HttpResult& r) {
+            if (!r.ok()) {
+                if (callback) callback(0, r.error);
+                return;
+            }
+            std::string why;
+            auto player = parsePlayer(r.body, &why);
+            if (!player) {
+                a.log().error("Login reply unreadable: " + why);
+                return;
+            }
+            if (player->status == "0") {
+                if (callback) callback(0, player->error);
+                return;
+            }
+            if (!player->session.empty()) a.credentials().storeSecret(kSessionField, player->session);
+            if (callback) callback(1, r.body);
+        });
+}
+
+void WebCommunication::RegisterCheck(std::string uname, std::string pass, std::string email,
+                                     std::string country, LoginCallback callback) {
+    AppContext& a = app();
+    sendBackendRequest(
+        a, endpoint(), "register.php",
+        {{"username", uname}, {"password", pass}, {"email", email}, {"country", country}},
+        gameObject().lifeToken(), [&a, callback](const HttpResult& r) {
+            if (!r.ok()) {
+                if (callback) callback(0, r.error);
+                return;
+            }
+            std::string why;
+            auto player = parsePlayer(r.body, &why);
+            if (!player) {
+                a.log().error("Registration reply unreadable: " + why);
+                return;
+            }
+            if (player->status == "0") {
+                if (callback) callback(0, player->error);
+                return;
+            }
+            if (!player->session.empty()) a.credentials().storeSecret(kSessionField, player->session);
+            if (callback) callback(1, r.body);
+        });
+}
+
+void WebCommunication::GetSystemStatus() {
+    AppContext& a = app();
+    sendBackendRequest(a, endpoint(), "getsystemvars.php", {}, gameObject().lifeToken(),
+                       [this, &a](const HttpResult& r) {
+                           if (!r.ok()) {
+                               a.log().error(r.error);
+                               return;
+                           }
+                           std::string why;
+                           auto status = parseSystemStatus(r.body, &why);
+                           if (!status) {
+                               a.log().error("System status unreadable: " + why);
+                               return;
+                           }
+                           core::Vars& v = core::vars(a);
+                           v.PercentageOfBotMatches =
+                               core::parseFloatOr(status->botpercentage, v.PercentageOfBotMatches);
+                           v.MaintenanceMode = core::parseIntOr(status->maintenance, 0);
+                           if (onMaintenancePrompt) onMaintenancePrompt(status->maintenance == "1");
+                       });
+}
+
+void WebCommunication::SendResetMail(std::string email, std::string phrase) {
+    AppContext& a = app();
+    sendBackendRequest(a, endpoint(), "passresetmail.php", {{"email", email}, {"phrase", phrase}},
+                       gameObject().lifeToken(), [this, &a](const HttpResult& r) {
+                           if (!r.ok()) {
+                               a.log().error(r.error);
+                               if (onErrorLine) onErrorLine(r.error, 2.9f);
+                               return;
+                           }
+                           if (onStatusLine) onStatusLine(r.body, 4.0f);
+                       });
+}
+
+void WebCommunication::DoReset(std::string email, std::string phrase, std::string newPass) {
+    AppContext& a = app();
+    sendBackendRequest(a, endpoint(), "passresetaction.php",
+                       {{"email", email}, {"phrase", phrase}, {"pass", newPass}},
+                       gameObject().lifeToken(), [this, &a, newPass](const HttpResult& r) {
+                           if (!r.ok()) {
+                               if (onErrorLine) onErrorLine(r.error, 3.0f);
+                               return;
+                           }
+                           core::profile::writeKey(a.prefs(), a.credentials(), "username", r.body);
+                           core::profile::writeKey(a.prefs(), a.credentials(), "password", newPass);
+                           if (onPasswordReset) onPasswordReset(r.body);
+                       });
+}
+
+void WebCommunication::storeResult(const char* script, std::string player1, std::string player2,
+                                   std::string winner, std::string player1_score,
+                                   std::string player2_score, std::weak_ptr<void> owner) {
+    AppContext& a = app();
+    sendBackendRequest(a, endpoint(), script,
+                       {{"player1", player1},
+                        {"player2", player2},
+                        {"winner", winner},
+                        {"player1_score", player1_score},
+                        {"player2_score", player2_score}},
+                       ownerOr(std::move(owner)), [&a](const HttpResult& r) {
+                           if (!r.ok()) {
+                               a.log().error(r.error);
+                               return;
+                           }
+                           a.log().info("Match Stored.");
+                       });
+}
+
+void WebCommunication::StoreMatch(std::string player1, std::string player2, std::string winner,
+                                  std::string player1_score, std::string player2_score,
+                                  std::weak_ptr<void> owner) {
+    storeResult("storematch.php", std::move(player1), std::move(player2), std::move(winner),
+                std::move(player1_score), std::move(player2_score), std::move(owner));
+}
+
+void WebCommunication::StoreFriendlyMatch(std::string player1, std::string player2,
+                                          std::string winner, std::string player1_score,
+                                          std::string player2_score, std::weak_ptr<void> owner) {
+    storeResult("storefriendlymatch.php", std::move(player1), std::move(player2), std::move(winner),
+                std::move(player1_score), std::move(player2_score), std::move(owner));
+}
+
+void WebCommunication::IncreaseRating(std::string playerid, int increment,
+                                      std::weak_ptr<void> owner) {
+    AppContext& a = app();
+    sendBackendRequest(a, endpoint(), "increaserating.php",
+                       {{"playerid", playerid}, {"increment", std::to_string(increment)}},
+                       ownerOr(std::move(owner)), [&a, increment](const HttpResult& r) {
+                           if (!r.ok()) {
+                               a.log().error(r.error);
+                               return;
+                           }
+                           core::profile::applyRatingIncrease(a.prefs(), increment);
+                           a.log().info("Rating Updated.");
+                       });
+}
+
+void WebCommunication::changeLeague(const char* script, const char* loggedText) {
+    AppContext& a = app();
+    IPreferences& prefs = a.prefs();
+    sendBackendRequest(a, endpoint(), script,
+                       {{"id", prefs.getString("id")},
+                        {"current_league", prefs.getString("league_type")},
+                        {"current_league_id", prefs.getString("league")}},
+                       gameObject().lifeToken(), [this, &a, loggedText](const HttpResult& r) {
+                           if (!r.ok()) {
+                               a.log().error(r.error);
+                               return;
+                           }
+                           a.prefs().setString("league", r.body);
+                           a.log().info(loggedText);
+                           if (onLeagueChanged) onLeagueChanged();
+                       });
+}
+
+void WebCommunication::DoQualification() {
+    IPreferences& prefs = app().prefs();
+    // The new tier goes out with the request.
+    prefs.setString("league_type",
+                    std::to_string(core::parseIntOr(prefs.getString("league_type"), 0) + 1));
+    changeLeague("qualify.php", "Qualified");
+}
+
+void WebCommunication::DoDrop() {
+    // The old tier goes out; the stored tier drops once the request is built.
+    changeLeague("drop.php", "Dropped");
+    IPreferences& prefs = app().prefs();
+    prefs.setString("league_type",
+                    std::to_string(core::parseIntOr(prefs.getString("league_type"), 0) - 1));
+}
+
+namespace {
+std::function<void(const HttpResult&)> listHandler(
+    AppContext& a, const std::function<void(const TopList&)>* rows,
+    const std::function<void(const std::string&)>* failed) {
+    return [&a, rows, failed](const HttpResult& r) {
+        if (!r.ok()) {
+            a.log().error(r.error);
+            if (*failed) (*failed)(r.error);
+            return;
+        }
+        std::string why;
+        auto list = parseTopList(r.body, &why);
+        if (!list) {
+            a.log().error("Ranking list unreadable: " + why);
+            return;
+        }
+        if (*rows) (*rows)(*list);
+    };
+}
+}  // namespace
+
+void WebCommunication::GetLeague(std::string playerid, std::string player_league) {
+    sendBackendRequest(app(), endpoint(), "getleague.php",
+                       {{"playerid", playerid}, {"league", player_league}}, gameObject().lifeToken(),
+                       listHandler(app(), &onLeagueList, &onListError));
+}
+
+void WebCommunication::GetCountry(std::string playerid, std::string player_league,
+                                  std::string player_country, std::string country_ranking) {
+    sendBackendRequest(app(), endpoint(), "getcountrylist.php",
+                       {{"playerid", playerid},
+                        {"league", player_league},
+                        {"country", player_country},
+                        {"country_ranking", country_ranking}},
+                       gameObject().lifeToken(), listHandler(app(), &onCountryList, &onListError));
+}
+
+void WebCommunication::GetGlobal() {
+    sendBackendRequest(app(), endpoint(), "getgloballist.php", {}, gameObject().lifeToken(),
+                       listHandler(app(), &onGlobalList, &onListError));
+}
+
+}  // namespace tiltaro::backend

@@ -1,0 +1,113 @@
+#include "Records.h"
+
+#include <nlohmann/json.hpp>
+
+namespace tiltaro::web {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const char* const kPlayerFields[] = {
+    "id", "username", "password", "country", "email", "scored", "received", "rating",
+    "matches", "wins", "status", "losses", "error", "skincolor", "league_ranking", "league",
+    "league_type", "country_ranking", "global_ranking", "winstreak", "losestreak", "tutored",
+    "matchtutored", "askedtorate"};
+
+Json emptyPlayer() {
+    Json j = Json::object();
+    for (const char* f : kPlayerFields) j[f] = "";
+    return j;
+}
+
+std::string text(std::int64_t n) { return std::to_string(n); }
+std::string flag(bool b) { return b ? "1" : "0"; }
+
+std::string dump(const Json& j) {
+    // Replace, not throw, should a stored text ever be invalid UTF-8.
+    return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace
+
+std::string playerJson(const Account& a, const Ranks& r, const std::string& password, const std::string& session) {
+    Json j = emptyPlayer();
+    j["id"] = text(a.id);
+    j["username"] = a.username;
+    j["password"] = password;
+    j["country"] = a.country;
+    j["email"] = a.email;
+    j["scored"] = text(a.scored);
+    j["received"] = text(a.received);
+    j["rating"] = text(a.rating);
+    j["matches"] = text(a.matches);
+    j["wins"] = text(a.wins);
+    j["status"] = "1";
+    j["losses"] = text(a.losses);
+    j["error"] = "";
+    j["skincolor"] = text(a.skincolor);
+    j["league_ranking"] = text(r.league);
+    j["league"] = text(a.league);
+    j["league_type"] = text(a.leagueType);
+    j["country_ranking"] = text(r.country);
+    j["global_ranking"] = text(r.global);
+    j["winstreak"] = text(a.winstreak);
+    j["losestreak"] = text(a.losestreak);
+    j["tutored"] = flag(a.tutored);
+    j["matchtutored"] = flag(a.matchtutored);
+    j["askedtorate"] = flag(a.askedtorate);
+    j["session"] = session;
+    return dump(j);
+}
+
+std::string playerErrorJson(const std::string& error) {
+    Json j = emptyPlayer();
+    j["status"] = "0";
+    j["error"] = error;
+    return dump(j);
+}
+
+std::string topListJson(const std::vector<ListRow>& rows, ListKind kind, std::int64_t firstRank) {
+    Json players = Json::array();
+    std::int64_t rank = firstRank;
+    for (const auto& row : rows) {
+        // Only what a ranking row shows: never another player's address or id.
+        Json p = Json::object();
+        p["username"] = row.username;
+        p["country"] = row.country;
+        p["rating"] = text(row.rating);
+        p["league"] = text(row.league);
+        p["league_type"] = text(row.leagueType);
+        const char* rankField = kind == ListKind::League    ? "league_ranking"
+                                : kind == ListKind::Country ? "country_ranking"
+                                                            : "global_ranking";
+        p[rankField] = text(rank++);
+        players.push_back(std::move(p));
+    }
+    Json j = Json::object();
+    j["players"] = std::move(players);
+    return dump(j);
+}
+
+std::string systemStatusJson(const SystemSwitches& s) {
+    Json j = Json::object();
+    j["botpercentage"] = s.botPercentage;
+    j["maintenance"] = s.maintenance;
+    return dump(j);
+}
+
+std::string versionsJson(const std::vector<VersionEntry>& versions) {
+    Json list = Json::array();
+    for (const auto& v : versions) {
+        Json e = Json::object();
+        e["id"] = v.id;
+        e["version"] = v.version;
+        e["date"] = v.date;
+        e["forceupdate"] = v.forceUpdate ? 1 : 0;
+        list.push_back(std::move(e));
+    }
+    Json j = Json::object();
+    j["versions"] = std::move(list);
+    return dump(j);
+}
+
+}  // namespace tiltaro::web

@@ -1,0 +1,220 @@
+#include "Settings.h"
+
+#include <sodium.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <toml++/toml.h>
+
+#include "Validation.h"
+
+namespace tiltaro::web {
+namespace {
+
+template <class T>
+void readInt(const toml::table& t, std::string_view section, std::string_view key, T& out,
+             std::string& error) {
+    auto node = t[section][key];
+    if (!node) return;
+    auto v = node.value<std::int64_t>();
+    if (!v || *v < 0) {
+        error = "setting " + std::string(section) + "." + std::string(key) +
+                " must be a non-negative integer";
+        return;
+    }
+    out = static_cast<T>(*v);
+}
+
+void readText(const toml::table& t, std::string_view section, std::string_view key, std::string& out,
+              std::string& error) {
+    auto node = t[section][key];
+    if (!node) return;
+    auto v = node.value<std::string>();
+    if (!v) {
+        error = "setting " + std::string(section) + "." + std::string(key) + " must be a text";
+        return;
+    }
+    out = *v;
+}
+
+std::string checkRanges(const Settings& s) {
+    if (s.port < 0 || s.port > 65535) return "port must be 0 to 65535";
+    if (s.groupSize < 1) return "league.group_size must be at least 1";
+    if (s.leagueListLength < 1 || s.countryListLength < 1 || s.globalListLength < 1)
+        return "list lengths must be at least 1";
+    if (s.basePath.empty() || s.basePath.front() != '/' || s.basePath.back() != '/')
+        return "server.base_path must start and end with '/'";
+    if (s.maxBodyBytes < 256) return "server.max_body_bytes must be at least 256";
+    if (s.limits.resetCodeTries < 1) return "limits.reset_code_tries must be at least 1";
+    if (s.limits.sessionsPerPlayer < 1) return "limits.sessions_per_player must be at least 1";
+    if (s.hashCost.opsLimit < crypto_pwhash_OPSLIMIT_MIN ||
+        s.hashCost.memLimit < crypto_pwhash_MEMLIMIT_MIN)
+        return "hash.opslimit or hash.memlimit below the library minimum";
+    return {};
+}
+
+}  // namespace
+
+HashCost Settings::defaultHashCost() {
+    return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
+}
+
+std::string defaultSqlitePath() {
+    namespace fs = std::filesystem;
+    fs::path dir;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        dir = fs::path(xdg) / "tiltaro";
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        dir = fs::path(home) / ".local" / "share" / "tiltaro";
+    if (!dir.empty()) {
+        std::error_code ec;
+        fs::create_directories(dir, ec);
+        if (!ec) return (dir / "tiltaro-web.db").string();
+    }
+    return "./tiltaro-web.db";
+}
+
+std::string applyToml(Settings& s, const std::string& path) {
+    toml::table t;
+    try {
+        t = toml::parse_file(path);
+    } catch (const toml::parse_error& e) {
+        return "cannot read settings file " + path + ": " + std::string(e.description());
+    }
+    std::string error;
+    readText(t, "server", "listen", s.listenAddress, error);
+    readInt(t, "server", "port", s.port, error);
+    readText(t, "server", "base_path", s.basePath, error);
+    readInt(t, "server", "threads", s.threads, error);
+    readInt(t, "server", "max_body_bytes", s.maxBodyBytes, error);
+    readText(t, "server", "token", s.token, error);
+
+    std::string sqlite, postgres;
+    readText(t, "database", "sqlite", sqlite, error);
+    readText(t, "database", "postgres", postgres, error);
+    readText(t, "database", "postgres_schema", s.postgresSchema, error);
+    if (!sqlite.empty() && !postgres.empty()) error = "database: set either sqlite or postgres, not both";
+    if (!sqlite.empty()) {
+        s.database = DatabaseKind::Sqlite;
+        s.sqlitePath = sqlite;
+    }
+    if (!postgres.empty()) {
+        s.database = DatabaseKind::Postgres;
+        s.postgresConninfo = postgres;
+    }
+
+    readInt(t, "league", "group_size", s.groupSize, error);
+    readInt(t, "lists", "league", s.leagueListLength, error);
+    readInt(t, "lists", "country", s.countryListLength, error);
+    readInt(t, "lists", "global", s.globalListLength, error);
+
+    readText(t, "mail", "outbox", s.mail.outboxDir, error);
+    readText(t, "mail", "smtp_url", s.mail.smtpUrl, error);
+    readText(t, "mail", "smtp_user", s.mail.smtpUser, error);
+    readText(t, "mail", "smtp_password", s.mail.smtpPassword, error);
+    readText(t, "mail", "from", s.mail.from, error);
+
+    readInt(t, "limits", "login_failures_before_lock", s.limits.loginFailuresBeforeLock, error);
+    readInt(t, "limits", "login_lock_seconds", s.limits.loginLockSeconds, error);
+    readInt(t, "limits", "login_lock_max_seconds", s.limits.loginLockMaxSeconds, error);
+    readInt(t, "limits", "reset_code_minutes", s.limits.resetCodeMinutes, error);
+    readInt(t, "limits", "reset_code_tries", s.limits.resetCodeTries, error);
+    readInt(t, "limits", "reset_mail_interval_seconds", s.limits.resetMailIntervalSeconds, error);
+    readInt(t, "limits", "sessions_per_player", s.limits.sessionsPerPlayer, error);
+
+    readInt(t, "hash", "opslimit", s.hashCost.opsLimit, error);
+    readInt(t, "hash", "memlimit", s.hashCost.memLimit, error);
+    return error;
+}
+
+std::string usageText() {
+    return "usage: tiltaro-web [options]                 run the service\n"
+           "       tiltaro-web [options] admin COMMAND   change the stored switches\n"
+           "options:\n"
+           "  --config FILE        TOML settings file (also TILTARO_WEB_CONFIG)\n"
+           "  --listen ADDRESS     listen address (default 127.0.0.1)\n"
+           "  --port N             listen port (default 8081, 0 picks a free one)\n"
+           "  --sqlite PATH        SQLite database file\n"
+           "  --postgres CONNINFO  PostgreSQL connection (libpq conninfo)\n"
+           "  --token TOKEN        API token (prefer TILTARO_WEB_TOKEN)\n"
+           "  --group-size N       players per league group\n"
+           "  --outbox DIR         folder for mail files when no SMTP is set\n"
+           "  --threads N          worker threads\n"
+           "admin commands:\n"
+           "  set-bot-percentage P        share of random matches played by the bot, 0-100\n"
+           "  set-maintenance 0|1         maintenance switch\n"
+           "  publish-version V [--force] [--date YYYY-MM-DD]\n"
+           "  show                        print the switches and versions\n";
+}
+
+SettingsResult parseCommandLine(const std::vector<std::string>& args) {
+    CommandLine cl;
+    Settings& s = cl.settings;
+
+    std::optional<std::string> configPath;
+    if (const char* env = std::getenv("TILTARO_WEB_CONFIG"); env && *env) configPath = env;
+    for (std::size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == "--config") configPath = args[i + 1];
+    if (configPath) {
+        if (auto err = applyToml(s, *configPath); !err.empty()) return {std::nullopt, err};
+    }
+    if (const char* env = std::getenv("TILTARO_WEB_TOKEN"); env && *env) s.token = env;
+
+    auto needValue = [&](std::size_t& i, const std::string& flag) -> std::optional<std::string> {
+        if (i + 1 >= args.size()) return std::nullopt;
+        (void)flag;
+        return args[++i];
+    };
+    auto intFlag = [](const std::string& v, int& out) {
+        auto n = parseInteger(v, 0, 1'000'000);
+        if (!n) return false;
+        out = static_cast<int>(*n);
+        return true;
+    };
+
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            cl.help = true;
+        } else if (a == "--force") {
+            cl.force = true;
+        } else if (a.rfind("--", 0) == 0) {
+            auto v = needValue(i, a);
+            if (!v) return {std::nullopt, "flag " + a + " needs a value"};
+            bool ok = true;
+            if (a == "--config") {
+            } else if (a == "--listen") {
+                s.listenAddress = *v;
+            } else if (a == "--port") {
+                ok = intFlag(*v, s.port);
+            } else if (a == "--sqlite") {
+                s.database = DatabaseKind::Sqlite;
+                s.sqlitePath = *v;
+            } else if (a == "--postgres") {
+                s.database = DatabaseKind::Postgres;
+                s.postgresConninfo = *v;
+            } else if (a == "--token") {
+                s.token = *v;
+            } else if (a == "--group-size") {
+                ok = intFlag(*v, s.groupSize);
+            } else if (a == "--outbox") {
+                s.mail.outboxDir = *v;
+            } else if (a == "--threads") {
+                ok = intFlag(*v, s.threads);
+            } else if (a == "--date") {
+                cl.date = *v;
+            } else {
+                return {std::nullopt, "unknown flag " + a};
+            }
+            if (!ok) return {std::nullopt, "flag " + a + " needs a whole number"};
+        } else {
+            cl.positional.push_back(a);
+        }
+    }
+    if (s.token.empty()) return {std::nullopt, "the API token must not be empty"};
+    if (auto err = checkRanges(s); !err.empty()) return {std::nullopt, err};
+    if (s.database == DatabaseKind::Sqlite && s.sqlitePath.empty()) s.sqlitePath = defaultSqlitePath();
+    return {std::move(cl), {}};
+}
+
+}  // namespace tiltaro::web

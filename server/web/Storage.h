@@ -1,0 +1,136 @@
+// What the service keeps: accounts with their league group, sessions, reset
+// codes, matches, the two system switches and the released versions.
+// Each operation is one transaction; it returns only after its commit.
+// Infrastructure failures (database gone, disk full) throw StorageError.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tiltaro::web {
+
+struct StorageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct Account {
+    std::int64_t id = 0;
+    std::string username;
+    std::string email;
+    std::string passwordHash;
+    std::string country;
+    std::int64_t rating = 0, matches = 0, wins = 0, losses = 0, scored = 0, received = 0;
+    std::int64_t winstreak = 0, losestreak = 0;
+    int skincolor = 1;
+    int leagueType = 0;
+    std::int64_t league = 0;
+    bool tutored = false, matchtutored = false, askedtorate = false;
+};
+
+struct Ranks {
+    std::int64_t league = 0, country = 0, global = 0;
+};
+
+struct NewAccount {
+    std::string username, email, passwordHash, country;
+};
+
+enum class CreateOutcome { Created, UsernameTaken, EmailTaken };
+struct CreateResult {
+    CreateOutcome outcome;
+    std::int64_t id = 0;
+};
+
+struct MatchReport {
+    std::int64_t player1 = 0, player2 = 0, winner = 0;  // 0: bot or guest, not an account
+    std::int64_t player1Score = 0, player2Score = 0;
+    bool friendly = false;  // friendly matches leave the streaks alone
+};
+enum class MatchOutcome { Stored, UnknownPlayer };
+
+struct ListRow {
+    std::string username, country;
+    std::int64_t rating = 0;
+    int leagueType = 0;
+    std::int64_t league = 0;
+};
+
+struct ResetCode {
+    std::string codeHash;
+    std::int64_t expiresAt = 0;
+    int triesLeft = 0;
+};
+
+enum class PlayerFlag { Tutored, MatchTutored, AskedToRate };
+
+struct SystemSwitches {
+    std::string botPercentage, maintenance;
+};
+
+struct VersionEntry {
+    std::int64_t id = 0;
+    std::string version, date;
+    bool forceUpdate = false;
+};
+
+class Storage {
+public:
+    virtual ~Storage() = default;
+
+    // Places the account in a tier-0 group with room and stores its first session.
+    virtual CreateResult createAccount(const NewAccount& account, int groupSize,
+                                       const std::string& sessionDigest, std::int64_t now) = 0;
+    virtual std::optional<Account> accountByName(const std::string& username) = 0;
+    virtual std::optional<Account> accountById(std::int64_t id) = 0;
+    virtual std::optional<Account> accountByEmail(const std::string& email) = 0;
+    virtual Ranks ranks(const Account& account) = 0;
+
+    // Keeps at most `keep` sessions per player, dropping the oldest.
+    virtual void addSession(std::int64_t playerId, const std::string& digest, std::int64_t now,
+                            int keep) = 0;
+    virtual bool sessionBelongsTo(std::int64_t playerId, const std::string& digest) = 0;
+
+    // Ends every session of the player except `keepDigest` (empty: ends all).
+    virtual bool setPassword(std::int64_t playerId, const std::string& hash,
+                             const std::string& keepDigest) = 0;
+    virtual bool setSkin(std::int64_t playerId, int skin) = 0;
+    virtual bool setCountry(std::int64_t playerId, const std::string& country) = 0;
+    virtual bool setFlag(std::int64_t playerId, PlayerFlag flag) = 0;
+
+    virtual MatchOutcome recordMatch(const MatchReport& report, std::int64_t now) = 0;
+    virtual bool addRating(std::int64_t playerId, std::int64_t increment) = 0;
+    // Moves from tier `from` to `to` into a group with room; nullopt when the
+    // player is not at tier `from`.
+    virtual std::optional<std::int64_t> moveTier(std::int64_t playerId, int from, int to,
+                                                 int groupSize) = 0;
+
+    virtual std::vector<ListRow> leagueList(std::int64_t group, int limit) = 0;
+    virtual std::vector<ListRow> countryList(const std::string& country, std::int64_t offset,
+                                             int limit) = 0;
+    virtual std::vector<ListRow> globalList(int limit) = 0;
+
+    // Replaces the player's reset code unless one was made after `notBefore`;
+    // false when it was kept.
+    virtual bool putResetCode(std::int64_t playerId, const ResetCode& code, std::int64_t now,
+                              std::int64_t notBefore) = 0;
+    // Uses up one try of an unexpired code and returns it; nullopt when none is left.
+    virtual std::optional<ResetCode> claimResetTry(std::int64_t playerId, std::int64_t now) = 0;
+    // Sets the password, removes the code and ends every session.
+    virtual bool completeReset(std::int64_t playerId, const std::string& passwordHash) = 0;
+
+    virtual SystemSwitches switches() = 0;
+    virtual void setBotPercentage(const std::string& value) = 0;
+    virtual void setMaintenance(const std::string& value) = 0;
+    virtual std::vector<VersionEntry> versions() = 0;
+    virtual void publishVersion(const std::string& version, const std::string& date, bool force) = 0;
+};
+
+struct Settings;
+// Opens the database named by the settings and creates the schema if needed.
+std::unique_ptr<Storage> openStorage(const Settings& settings, int connections);
+
+}  // namespace tiltaro::web

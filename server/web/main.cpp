@@ -1,0 +1,80 @@
+// tiltaro-web: runs the service, or with "admin ..." changes stored switches.
+#include <csignal>
+#include <iostream>
+#include <thread>
+
+#include "Admin.h"
+#include "Crypto.h"
+#include "HttpServer.h"
+#include "Log.h"
+#include "Mailer.h"
+#include "Service.h"
+#include "Settings.h"
+
+namespace {
+
+tiltaro::web::HttpServer* g_server = nullptr;
+
+void onSignal(int) {
+    if (g_server) g_server->stop();
+}
+
+std::string describeDatabase(const tiltaro::web::Settings& s) {
+    // The conninfo may carry a password, so only the kind is logged for PostgreSQL.
+    return s.database == tiltaro::web::DatabaseKind::Sqlite ? "SQLite " + s.sqlitePath : std::string("PostgreSQL");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace tiltaro::web;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    auto parsed = parseCommandLine(args);
+    if (!parsed.value) {
+        std::cerr << "tiltaro-web: " << parsed.error << "\n" << usageText();
+        return 2;
+    }
+    const CommandLine& cl = *parsed.value;
+    if (cl.help) {
+        std::cout << usageText();
+        return 0;
+    }
+    if (!initCrypto()) {
+        log::error("libsodium failed to start");
+        return 1;
+    }
+    bool admin = !cl.positional.empty() && cl.positional[0] == "admin";
+    if (!admin && !cl.positional.empty()) {
+        std::cerr << "tiltaro-web: unexpected argument " << cl.positional[0] << "\n" << usageText();
+        return 2;
+    }
+    const Settings& settings = cl.settings;
+    try {
+        auto storage = openStorage(settings, admin ? 1 : workerThreads(settings));
+        if (admin) return runAdmin(cl, *storage, std::cout, std::cerr);
+
+        auto mailer = makeMailer(settings.mail);
+        Service service(settings, *storage, *mailer);
+        HttpServer server(settings, service);
+        auto port = server.bind();
+        if (!port) {
+            log::error("cannot listen on " + settings.listenAddress + ":" + std::to_string(settings.port));
+            return 1;
+        }
+        g_server = &server;
+        std::signal(SIGINT, onSignal);
+        std::signal(SIGTERM, onSignal);
+        log::info("listening on http://" + settings.listenAddress + ":" + std::to_string(*port) + settings.basePath +
+                  ", database " + describeDatabase(settings) +
+                  (settings.mail.smtpUrl.empty() ? ", mail to outbox " + settings.mail.outboxDir : ", mail by SMTP"));
+        // Scripts that start us read this line to learn the port.
+        std::cout << "tiltaro-web listening on port " << *port << std::endl;
+        server.run();
+        g_server = nullptr;
+        log::info("stopped");
+        return 0;
+    } catch (const StorageError& e) {
+        log::error(std::string("storage: ") + e.what());
+        return 1;
+    }
+}

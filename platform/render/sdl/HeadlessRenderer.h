@@ -1,0 +1,17 @@
+// A renderer without a display: SDL's software renderer drawing into a memory surface, with the
+// same drawing code as the window.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/engine/Log.h"
+#include "platform/render/DrawList.h"
+
+namespace tiltaro {
+
+// Null (logged) when the surface or renderer cannot be made.
+std::unique_ptr<IRenderer> makeSoftwareRenderer(int width, int height, std::string resourceDir,
+                                                Log& log);
+
+}  // namespace tiltaro

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs the game with its local web service on loopback.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh
+
+BUILD=${TILTARO_BUILD:-build}
+cmake -G Ninja -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILTARO_TESTS=OFF -DTILTARO_BENCH=OFF
+ninja -C "$BUILD"
+
+DATA=${XDG_DATA_HOME:-$HOME/.local/share}/tiltaro
+mkdir -p "$DATA/outbox"
+"$BUILD"/server/web/tiltaro-web --listen 127.0.0.1 --port 8081 \
+  --sqlite "$DATA/web.db" --outbox "$DATA/outbox" >"$DATA/web.log" 2>&1 &
+WEB_PID=$!
+trap 'kill $WEB_PID 2>/dev/null || true' EXIT
+
+"$BUILD"/app/tiltaro "$@"

@@ -41,7 +41,12 @@ public:
     void UnfreezeVexo();
     void Plunge();
     Task MakeRandomTurns();
-    Task TurnTowards(float turn);
+    // A dive (endsDive) marks plungeFinished when its 0.5 s are over; a penalty feint does not.
+    Task TurnTowards(float turn, bool endsDive = true);
+
+private:
+    bool connected();
+    float coinSpeed() const;
 };
 
 }  // namespace tiltaro::botmatch

@@ -60,6 +60,7 @@ public:
     bool hasPhysics() const { return physics_ != nullptr; }
     bool hasAudio() const { return audio_ != nullptr; }
     bool hasDevice() const { return device_ != nullptr; }
+    bool hasAds() const { return ads_ != nullptr; }
 
     Time& time() { return time_; }
     const Time& time() const { return time_; }

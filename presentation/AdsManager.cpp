@@ -1,0 +1,126 @@
+#include "presentation/AdsManager.h"
+
+#include "botmatch/dungeonKeeper.h"
+#include "core/Vars.h"
+#include "platform/engine/AppContext.h"
+
+namespace tiltaro::presentation {
+
+namespace {
+constexpr int kBotMatchScene = 3;
+}
+
+AdsManager* AdsManager::Instance(AppContext& app) { return app.instance<AdsManager>(); }
+
+void AdsManager::awake() {
+    app().setInstance(this);
+    app().dontDestroyOnLoad(gameObject());
+    // The copy brought along from an earlier menu load gives way to this one.
+    for (GameObject* other : app().rootObjects())
+        if (other != &gameObject() && other->name() == gameObject().name() && !other->isDestroyed())
+            app().destroy(*other);
+}
+
+void AdsManager::onDestroy() {
+    if (app().instance<AdsManager>() == this) app().setInstance<AdsManager>(nullptr);
+}
+
+void AdsManager::start() {
+    BannerHidden = true;
+    if (!app().hasAds()) {
+        log().warning("AdsManager: no advertising platform");
+        return;
+    }
+    app().ads().initialize(core::vars(app()).adsAppId);
+    RequestInterstitial();
+    RequestBanner();
+}
+
+void AdsManager::ShowBanner() {
+    if (BannerHidden) RequestBanner();
+}
+
+void AdsManager::RefreshBanner() { RequestBanner(); }
+
+void AdsManager::HideBanner() {
+    BannerHidden = true;
+    if (bannerView) bannerView->hide();
+}
+
+void AdsManager::RequestInterstitial() {
+    if (!app().hasAds()) return;
+    auto ad = app().ads().createInterstitial(core::vars(app()).adsInterstitialUnit);
+    if (!ad) {
+        log().error("AdsManager: the platform gave no interstitial");
+        return;
+    }
+    // An old interstitial is never released, so its handlers may fire after this manager is gone.
+    std::weak_ptr<void> life = gameObject().lifeToken();
+    ad->onLoaded = [this, life] {
+        if (!life.expired()) HandleOnAdLoaded();
+    };
+    ad->onFailedToLoad = [this, life](const std::string& message) {
+        if (!life.expired()) HandleOnVideoFailedToLoad(message);
+    };
+    ad->onClosed = [this, life] {
+        if (!life.expired()) HandleClosedVideo();
+    };
+    interstitial = ad;
+    ad->load();
+}
+
+void AdsManager::RequestBanner() {
+    if (!app().hasAds()) return;
+    auto banner = app().ads().createBanner(core::vars(app()).adsBannerUnit);
+    if (!banner) {
+        log().error("AdsManager: the platform gave no banner");
+        return;
+    }
+    bannerView = banner;
+    banner->load();
+    std::weak_ptr<void> life = gameObject().lifeToken();
+    banner->onLoaded = [this, life] {
+        if (!life.expired()) HandleOnAdLoaded();
+    };
+    banner->onFailedToLoad = [this, life](const std::string& message) {
+        if (!life.expired()) HandleOnAdFailedToLoad(message);
+    };
+    BannerHidden = false;
+}
+
+void AdsManager::ShowVideo() {
+    if (GameObject* ambience = app().findWithTag("ambientsounds")) ambience->setActive(false);
+    if (bannerView) bannerView->hide();
+    if (interstitial && interstitial->isLoaded()) {
+        interstitial->show();
+        return;
+    }
+    afterAd();
+}
+
+void AdsManager::HideVideo() {
+    if (interstitial) interstitial->release();
+}
+
+void AdsManager::HandleOnAdLoaded() { log().warning("HandleAdLoaded event received"); }
+
+void AdsManager::HandleOnAdFailedToLoad(const std::string& message) {
+    log().warning("HandleFailedToReceiveAd event received with message: " + message);
+}
+
+void AdsManager::HandleOnVideoFailedToLoad(const std::string&) {
+    RequestBanner();
+    afterAd();
+}
+
+void AdsManager::HandleClosedVideo() {
+    RequestBanner();
+    afterAd();
+}
+
+void AdsManager::afterAd() {
+    if (app().activeSceneIndex() != kBotMatchScene) return;  // no online match manager yet
+    if (auto* manager = botmatch::dungeonKeeper::Instance(app())) manager->CloseVideoAd();
+}
+
+}  // namespace tiltaro::presentation

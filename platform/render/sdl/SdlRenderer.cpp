@@ -206,26 +206,27 @@ void SdlRenderer::Impl::drawLine(const DrawLine& l, const SceneMapping& m) {
         vertices.push_back({fpoint(m.toWindow(p)), c, {0, 0}});
         return static_cast<int>(vertices.size()) - 1;
     };
-    if (length > 1e-6f) {
-        int a = vertex(l.from + normal * r0, c0), b = vertex(l.from - normal * r0, c0);
-        int c = vertex(l.to - normal * r1, c1), e = vertex(l.to + normal * r1, c1);
-        indices.insert(indices.end(), {a, b, c, a, c, e});
-    }
-    auto cap = [&](Vec2 center, float radius, SDL_Color color, Vec2 outward) {
+    // The body and both caps share their rim vertices, so no seam opens between them; the
+    // body fans out from the start point so each end is split where its cap's centre is.
+    const int a = vertex(l.from + normal * r0, c0), s = vertex(l.from, c0), b = vertex(l.from - normal * r0, c0);
+    const int c = vertex(l.to - normal * r1, c1), e = vertex(l.to, c1), f = vertex(l.to + normal * r1, c1);
+    if (length > 1e-6f) indices.insert(indices.end(), {s, b, c, s, c, e, s, e, f, s, f, a});
+    // Half discs from the +normal rim round the outward side to the -normal rim.
+    auto cap = [&](Vec2 center, int middle, int first, int last, float radius, SDL_Color color,
+                   Vec2 outward) {
         if (radius <= 0.0f) return;
-        const int mid = vertex(center, color);
-        int previous = -1;
-        for (int k = 0; k <= kCapSegments; ++k) {
-            // From +normal round the outward side to -normal.
+        int previous = first;
+        for (int k = 1; k <= kCapSegments; ++k) {
             float angle = 3.14159265f * k / kCapSegments;
-            Vec2 offset = normal * std::cos(angle) + outward * std::sin(angle);
-            int current = vertex(center + offset * radius, color);
-            if (previous >= 0) indices.insert(indices.end(), {mid, previous, current});
+            int current = k == kCapSegments
+                              ? last
+                              : vertex(center + (normal * std::cos(angle) + outward * std::sin(angle)) * radius, color);
+            indices.insert(indices.end(), {middle, previous, current});
             previous = current;
         }
     };
-    cap(l.from, r0, c0, -dir);
-    cap(l.to, r1, c1, dir);
+    cap(l.from, s, a, b, r0, c0, -dir);
+    cap(l.to, e, f, c, r1, c1, dir);
     flush(nullptr);
 }
 

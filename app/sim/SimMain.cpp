@@ -1,0 +1,286 @@
+// tiltaro-sim: runs a scene of the game with a virtual clock, no window and no sound device,
+// driven by a pointer script or by the automatic player; writes PNG screenshots of chosen moments
+// and prints a JSON summary.
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Scenes.h"
+#include "app/Services.h"
+#include "app/sim/AutoPlayer.h"
+#include "app/sim/MatchObserver.h"
+#include "app/sim/SimScript.h"
+#include "core/Rules.h"
+#include "platform/engine/AppContext.h"
+#include "platform/http/FakeHttpClient.h"
+#include "platform/render/Camera.h"
+#include "platform/render/sdl/HeadlessRenderer.h"
+#include "platform/storage/Preferences.h"
+
+using namespace tiltaro;
+
+namespace {
+
+struct Shot {
+    double time;  // seconds since the scene started; negative: the last frame
+    std::string path;
+};
+
+struct Options {
+    int scene = 3;
+    double seconds = 10.0;
+    long frames = -1;
+    float dt = 1.0f / 60.0f;
+    uint64_t seed = 1;
+    std::string script;
+    std::vector<Shot> shots;
+    int width = 900, height = 1600;
+    std::string resources;
+    std::optional<float> autoSkill;
+    bool untilFinished = false;
+    std::optional<std::string> loggedIn;
+    int rating = 0;
+    int league = 0;
+    bool quiet = false;
+};
+
+void usage() {
+    std::cout <<
+        R"(usage: tiltaro-sim [options]
+  --scene N              scene build index to run (0 start screen, 3 bot match; default 3)
+  --seconds S            simulated seconds to run (default 10)
+  --frames N             frames to run instead of seconds
+  --dt SECONDS           frame time of the virtual clock (default 1/60)
+  --seed N               seed of the app's random source (default 1)
+  --script FILE          pointer script: lines "<seconds> press|move|release <x> <y>" (world units)
+  --auto-player SKILL    an automatic player (skill 0..1) shoots and keeps on the player's side
+  --until-finished       stop as soon as the bot match has ended (--seconds stays the limit)
+  --screenshot PNG       write the last frame
+  --screenshot-at T:PNG  write the frame at T seconds (repeatable)
+  --size WxH             screenshot size in pixels (default 900x1600)
+  --logged-in NAME       play as a logged-in account (otherwise a guest)
+  --rating R             the account's rating (default 0)
+  --league N             the account's league tier 0..6 (default 0)
+  --resources DIR        resource pack folder (default: next to the executable)
+  --quiet                no engine log on stderr
+)";
+}
+
+bool parseArgs(int argc, char** argv, Options& o) {
+    auto need = [&](int& i) -> const char* {
+        if (i + 1 >= argc) {
+            std::cerr << "tiltaro-sim: " << argv[i] << " needs a value\n";
+            return nullptr;
+        }
+        return argv[++i];
+    };
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        const char* v = nullptr;
+        if (a == "--help" || a == "-h") {
+            usage();
+            std::exit(0);
+        } else if (a == "--until-finished") {
+            o.untilFinished = true;
+        } else if (a == "--quiet") {
+            o.quiet = true;
+        } else if ((v = need(i)) == nullptr) {
+            return false;
+        } else if (a == "--scene") {
+            o.scene = std::atoi(v);
+        } else if (a == "--seconds") {
+            o.seconds = std::atof(v);
+        } else if (a == "--frames") {
+            o.frames = std::atol(v);
+        } else if (a == "--dt") {
+            o.dt = static_cast<float>(std::atof(v));
+        } else if (a == "--seed") {
+            o.seed = std::strtoull(v, nullptr, 10);
+        } else if (a == "--script") {
+            o.script = v;
+        } else if (a == "--auto-player") {
+            o.autoSkill = static_cast<float>(std::atof(v));
+        } else if (a == "--screenshot") {
+            o.shots.push_back({-1.0, v});
+        } else if (a == "--screenshot-at") {
+            std::string s = v;
+            auto colon = s.find(':');
+            if (colon == std::string::npos) {
+                std::cerr << "tiltaro-sim: --screenshot-at wants T:FILE\n";
+                return false;
+            }
+            o.shots.push_back({std::atof(s.substr(0, colon).c_str()), s.substr(colon + 1)});
+        } else if (a == "--size") {
+            if (std::sscanf(v, "%dx%d", &o.width, &o.height) != 2 || o.width <= 0 || o.height <= 0) {
+                std::cerr << "tiltaro-sim: --size wants WxH\n";
+                return false;
+            }
+        } else if (a == "--logged-in") {
+            o.loggedIn = v;
+        } else if (a == "--rating") {
+            o.rating = std::atoi(v);
+        } else if (a == "--league") {
+            o.league = std::atoi(v);
+        } else if (a == "--resources") {
+            o.resources = v;
+        } else {
+            std::cerr << "tiltaro-sim: unknown option " << a << "\n";
+            return false;
+        }
+    }
+    if (o.dt <= 0.0f || o.dt > 0.25f) {
+        std::cerr << "tiltaro-sim: --dt must be in (0, 0.25]\n";
+        return false;
+    }
+    return true;
+}
+
+void logIn(AppContext& app, const Options& o) {
+    IPreferences& p = app.prefs();
+    p.setString("id", "1");
+    p.setString("username", *o.loggedIn);
+    p.setString("country", "Turkey");
+    p.setString("rating", std::to_string(o.rating));
+    p.setString("level", std::to_string(core::CalculateLevel(std::to_string(o.rating))));
+    p.setString("league", "1");
+    p.setString("league_type", std::to_string(o.league));
+    p.setString("skincolor", "2");
+}
+
+nlohmann::json requestsJson(const FakeHttpClient& http) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const auto& r : http.requests()) {
+        nlohmann::json fields = nlohmann::json::array();
+        for (const auto& [name, value] : r.fields) {
+            // Credentials never leave the process in a report.
+            bool secret = name == "token" || name == "session" || name == "password" || name == "pass";
+            fields.push_back({name, secret ? std::string("***") : value});
+        }
+        std::string script = r.url.substr(r.url.find_last_of('/') + 1);
+        out.push_back({{"script", script}, {"fields", fields}});
+    }
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!parseArgs(argc, argv, o)) return 2;
+
+    std::vector<app::PointerEvent> events;
+    if (!o.script.empty()) {
+        std::ifstream in(o.script);
+        if (!in) {
+            std::cerr << "tiltaro-sim: cannot read " << o.script << "\n";
+            return 2;
+        }
+        std::stringstream buf;
+        buf << in.rdbuf();
+        std::string error;
+        auto parsed = app::parsePointerScript(buf.str(), &error);
+        if (!parsed) {
+            std::cerr << "tiltaro-sim: " << o.script << ": " << error << "\n";
+            return 2;
+        }
+        events = std::move(*parsed);
+    }
+
+    AppContext app;
+    app.log().setEcho(!o.quiet);
+    std::string resources = o.resources.empty() ? app::defaultResourceDir(argv[0]) : o.resources;
+    FakeHttpClient& http = app::installHeadlessServices(app, resources, o.seed);
+    app::registerGameScenes(app);
+    if (!app.hasScene(o.scene)) {
+        std::cerr << "tiltaro-sim: no scene " << o.scene << "\n";
+        return 2;
+    }
+    if (o.loggedIn) logIn(app, o);
+
+    // A match scene is entered from the menu, which brings the objects that live across scenes.
+    app.loadScene(app::kStartScene);
+    app.tick(o.dt);
+    if (o.scene != app::kStartScene) {
+        app.prefs().setString("randomHostJoin", "random");
+        app.loadScene(o.scene);
+    }
+    double sceneStart = app.time().time;
+
+    std::unique_ptr<IRenderer> renderer;
+    if (!o.shots.empty()) renderer = makeSoftwareRenderer(o.width, o.height, resources, app.log());
+    std::optional<app::AutoPlayer> autoPlayer;
+    if (o.autoSkill) autoPlayer.emplace(app, *o.autoSkill);
+    app::MatchObserver observer;
+
+    long totalFrames = o.frames >= 0 ? o.frames : static_cast<long>(o.seconds / o.dt + 0.5);
+    size_t nextEvent = 0;
+    std::vector<bool> shotTaken(o.shots.size(), false);
+    int screenshotsWritten = 0;
+    auto takeShot = [&](const std::string& path) {
+        DrawList list;
+        app.buildDrawList(list);
+        renderer->render(list);
+        if (renderer->saveScreenshot(path)) ++screenshotsWritten;
+    };
+
+    long frame = 0;
+    for (; frame < totalFrames; ++frame) {
+        app.input().beginFrame();
+        double t = app.time().time - sceneStart + o.dt;
+        while (nextEvent < events.size() && events[nextEvent].time <= t + 1e-9) {
+            const auto& e = events[nextEvent++];
+            Vec2 screen = app.mainCamera() ? app.mainCamera()->worldToScreenPoint(e.world)
+                                           : Vec2{450.0f, 800.0f};
+            if (e.kind == app::PointerEvent::Kind::Press) app.input().pointerDown(screen);
+            if (e.kind == app::PointerEvent::Kind::Move) app.input().pointerMove(screen);
+            if (e.kind == app::PointerEvent::Kind::Release) app.input().pointerUp(screen);
+        }
+        if (autoPlayer) autoPlayer->beforeFrame();
+        app.tick(o.dt);
+        // Replies come in the next frame, as from a real service.
+        for (size_t i = 0; i < http.requests().size(); ++i)
+            if (!http.requests()[i].answered) http.answerOk(i, "");
+        observer.observe(app);
+        double now = app.time().time - sceneStart;
+        for (size_t i = 0; i < o.shots.size(); ++i) {
+            if (!shotTaken[i] && o.shots[i].time >= 0 && now + 1e-9 >= o.shots[i].time) {
+                shotTaken[i] = true;
+                takeShot(o.shots[i].path);
+            }
+        }
+        if (o.untilFinished && observer.finished()) {
+            // Let the end screen animate before the last picture.
+            for (int k = 0; k < 90; ++k) app.tick(o.dt);
+            ++frame;
+            break;
+        }
+    }
+    for (size_t i = 0; i < o.shots.size(); ++i)
+        if (!shotTaken[i]) takeShot(o.shots[i].path);
+
+    nlohmann::json summary;
+    summary["seed"] = o.seed;
+    summary["scene"] = app.activeSceneIndex();
+    summary["frames"] = frame;
+    summary["simulated_seconds"] = app.time().time - sceneStart;
+    summary["screenshots"] = screenshotsWritten;
+    if (o.scene == app::kBotMatchScene) summary["match"] = observer.summary(app);
+    IPreferences& p = app.prefs();
+    summary["stored"] = {{"cachedwins", p.getInt("cachedwins")},
+                         {"winstreak", p.getString("winstreak")},
+                         {"losestreak", p.getString("losestreak")}};
+    summary["backend_requests"] = requestsJson(http);
+    size_t errors = 0;
+    for (const auto& l : app.log().lines())
+        if (l.level == LogLevel::Error) ++errors;
+    summary["log_errors"] = errors;
+    std::cout << summary.dump(2) << std::endl;
+    return 0;
+}

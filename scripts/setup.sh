@@ -13,8 +13,8 @@ PACKAGES=(
   # web service
   libcpp-httplib-dev libsqlite3-dev libpq-dev libsodium-dev libssl-dev
   # resource pack generators
-  libcairo2-dev librsvg2-dev librsvg2-bin
-  fonts-dejavu-core
+  libcairo2-dev librsvg2-dev librsvg2-bin libfreetype-dev
+  fonts-dejavu-core fonts-comfortaa fonts-open-sans iso-flags-svg
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   postgresql wrk nginx-light xvfb

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/device/Device.h"
 #include "platform/input/TextInputService.h"
 #include "platform/render/sdl/WindowHost.h"
 
@@ -131,6 +132,31 @@ TEST_F(WindowHostTest, ClosingTheWindowQuits) {
     EXPECT_FALSE(host.quitRequested());
     window(SDL_WINDOWEVENT_CLOSE);
     EXPECT_TRUE(host.quitRequested());
+}
+
+TEST(WindowHostOpenTest, RunsFramesOnTheDummyVideoDriver) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    AppContext app;
+    WindowHost host(app);
+    ASSERT_TRUE(host.open());
+    ASSERT_TRUE(app.hasDevice());
+    EXPECT_EQ(app.device().platform(), PlatformKind::Desktop);
+    EXPECT_EQ(app.device().screenWidth(), 450);
+    EXPECT_EQ(app.device().screenHeight(), 800);
+
+    EXPECT_FALSE(SDL_IsTextInputActive());
+    app.service<TextInputService>().setTextInputActive(true);
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    app.service<TextInputService>().setTextInputActive(false);
+    EXPECT_FALSE(SDL_IsTextInputActive());
+
+    host.runFrame(1.0f / 60.0f);
+    EXPECT_EQ(app.time().frameCount, 1u);
+    ASSERT_NE(host.renderer(), nullptr);
+    EXPECT_EQ(host.renderer()->width(), 450);
+    app.device().quit();
+    EXPECT_TRUE(host.quitRequested());
+    EXPECT_EQ(host.run(), 0);  // returns at once once quit was asked
 }
 
 TEST(TextInputServiceTest, HandlerFollowsTheRequests) {

@@ -24,11 +24,16 @@ public:
     Vec2 size{100.0f, 100.0f};
     float scale = 1.0f;        // multiplies the size about the pivot (pop-in animations)
     int order = 0;             // draw order among siblings; later siblings draw on top
+    float alpha = 1.0f;        // multiplies the alpha of this object's and its children's items
 
     // Rectangle in reference pixels, through the parents' UiRects.
     Rect rect() const;
     // Draw order of this object's items: UI draws in hierarchy order over the world.
     int drawOrder() const;
+    // Product of the scales of this object and its UI parents: sizes of texts and offsets follow it.
+    float lossyScale() const;
+    // Product of the alphas of this object and its UI parents.
+    float groupAlpha() const;
 
     static UiRect& on(class GameObject& object);  // the object's UiRect, added if missing
 };

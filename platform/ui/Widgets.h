@@ -6,6 +6,7 @@
 
 #include "platform/render/Renderable.h"
 #include "platform/ui/UiRect.h"
+#include "platform/ui/UiTap.h"
 
 namespace tiltaro {
 
@@ -20,6 +21,7 @@ public:
     TextAlign align = TextAlign::Center;
     bool outline = false;
     Color outlineColor = Color::rgb(0x1B1B2F);
+    bool raycastTarget = false;  // labels let taps through to what lies under them
 
     void setText(std::string t) { text = std::move(t); }
     void collectDraw(DrawList& list) override;
@@ -32,6 +34,8 @@ public:
     float sliceBorder = 0.0f;    // 9-slice border in source pixels
     float fillAmount = 1.0f;     // 0..1, for fill images
     bool fillVertical = false;   // fill from the bottom up instead of from the left
+    Color tint = Color::white(); // multiplies color; a Button sets it while pressed
+    bool raycastTarget = true;   // catches taps, so that what lies under it gets none
 
     void setSprite(std::string name) { sprite = std::move(name); }
     void collectDraw(DrawList& list) override;
@@ -43,14 +47,19 @@ public:
     float minValue = 0.0f;
     float maxValue = 1.0f;
     Image* fill = nullptr;
-    bool vertical = false;
+    bool vertical = false;       // fills from the bottom up (power-up meters)
+    // Resizes the fill's UiRect through its anchors instead of cropping it with fillAmount.
+    bool stretchFill = false;
 
     float value() const { return value_; }
     void setValue(float v);
     // Fraction shown, limited to [0, 1].
     float normalized() const;
 
+    void start() override { apply(); }
+
 private:
+    void apply();
     float value_ = 0.0f;
 };
 
@@ -61,17 +70,26 @@ public:
     std::function<void()> onClick;
     bool interactable = true;
     AudioSource* clickSound = nullptr;
-    Image* target = nullptr;     // tinted darker while pressed
+    Image* target = nullptr;     // tinted darker while pressed; the object's own Image if unset
     Color normalColor = Color::white();
     Color pressedColor = Color::rgb(0xC8C8C8);
+    float pressedScale = 0.95f;  // the button shrinks a little while held
 
+    void start() override;
     void update() override;
-    // Taps the button as a player would (tests and scripted runs).
+    void onDisable() override;
+    // Taps the button as a player would (tests and scripted runs); nothing while it is inactive
+    // or not interactable.
     void click();
     bool pressed() const { return pressed_; }
 
 private:
+    Image* tinted() const;
+    void release();
+
+    UiTap tap_;
     bool pressed_ = false;
+    float restScale_ = 1.0f;
 };
 
 }  // namespace tiltaro

@@ -1,0 +1,25 @@
+#include "platform/ui/UiDraw.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/render/DrawList.h"
+#include "platform/ui/UiClip.h"
+
+namespace tiltaro {
+
+UiPlacement placementOf(const Component& widget) {
+    UiPlacement p;
+    const UiRect* r = widget.gameObject().getComponent<UiRect>();
+    if (!r) {
+        p.rect = {0.0f, 0.0f, kReferenceWidth, kReferenceHeight};
+        return p;
+    }
+    p.rect = r->rect();
+    p.scale = r->lossyScale();
+    p.alpha = r->groupAlpha();
+    p.order = r->drawOrder();
+    p.visible = p.alpha > 0.0f && p.rect.w > 0.0f && p.rect.h > 0.0f &&
+                visibleThroughClip(widget.gameObject(), p.rect);
+    return p;
+}
+
+}  // namespace tiltaro

@@ -1,0 +1,72 @@
+#include "platform/ui/UiOrder.h"
+
+#include <algorithm>
+
+#include "platform/engine/AppContext.h"
+#include "platform/ui/UiRect.h"
+
+namespace tiltaro {
+
+namespace {
+
+int siblingOrder(const GameObject& object) {
+    const UiRect* r = object.getComponent<UiRect>();
+    return r ? r->order : 0;
+}
+
+void appendInOrder(std::vector<GameObject*> level, std::vector<GameObject*>& out) {
+    std::stable_sort(level.begin(), level.end(), [](const GameObject* a, const GameObject* b) {
+        return siblingOrder(*a) < siblingOrder(*b);
+    });
+    for (GameObject* o : level) {
+        out.push_back(o);
+        appendInOrder(o->children(), out);
+    }
+}
+
+}  // namespace
+
+// The cache is rebuilt once per frame and whenever objects were added or removed; a query also
+// checks that the object's own chain of parents and orders is still the one cached, so a panel
+// moved to the front within a frame is not drawn with its old place.
+void UiOrder::refresh(AppContext& app, const GameObject* probe) {
+    bool stale = !valid_ || frame_ != app.time().frameCount || objectCount_ != app.objectCount() ||
+                 (probe && !chainMatches(*probe));
+    if (stale) rebuild(app);
+}
+
+bool UiOrder::chainMatches(const GameObject& object) const {
+    for (const GameObject* o = &object; o; o = o->parent()) {
+        auto it = entries_.find(o);
+        if (it == entries_.end() || it->second.parent != o->parent() ||
+            it->second.order != siblingOrder(*o))
+            return false;
+    }
+    return true;
+}
+
+void UiOrder::rebuild(AppContext& app) {
+    order_.clear();
+    entries_.clear();
+    appendInOrder(app.rootObjects(), order_);
+    for (size_t i = 0; i < order_.size(); ++i) {
+        const GameObject* o = order_[i];
+        entries_[o] = Entry{static_cast<int>(i), o->parent(), siblingOrder(*o)};
+    }
+    valid_ = true;
+    frame_ = app.time().frameCount;
+    objectCount_ = app.objectCount();
+}
+
+int UiOrder::indexOf(AppContext& app, const GameObject& object) {
+    refresh(app, &object);
+    auto it = entries_.find(&object);
+    return it == entries_.end() ? -1 : it->second.index;
+}
+
+const std::vector<GameObject*>& UiOrder::objects(AppContext& app) {
+    refresh(app, nullptr);
+    return order_;
+}
+
+}  // namespace tiltaro

@@ -10,6 +10,7 @@ namespace {
 
 constexpr uint64_t kKeepFrames = 60;
 constexpr size_t kKeepAlways = 64;
+constexpr size_t kMaxFonts = 32;
 
 bool fileExists(const std::string& path) {
     struct stat st {};
@@ -65,6 +66,8 @@ std::string TextCache::fontPath(const std::string& name) {
 TTF_Font* TextCache::font(const std::string& name, int pixelSize, int outlinePx) {
     auto key = std::make_tuple(name, pixelSize, outlinePx);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.get();
+    // Resizing the window walks through many pixel sizes; opened faces are cheap to reopen.
+    if (fonts_.size() >= kMaxFonts) fonts_.clear();
     std::string path = fontPath(name);
     FontPtr f;
     if (!path.empty()) {

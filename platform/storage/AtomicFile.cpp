@@ -129,6 +129,7 @@ std::string makeDirectories(const std::string& dir, mode_t mode) {
         if (std::filesystem::is_directory(built, ec)) continue;
         if (::mkdir(built.c_str(), mode) != 0 && errno != EEXIST)
             return systemError("cannot create directory", built.string());
+        if (!std::filesystem::is_directory(built, ec)) return "not a directory: " + built.string();
     }
     return {};
 }

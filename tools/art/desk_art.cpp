@@ -502,7 +502,7 @@ void drawRoom(Canvas& cv, const RoomLook& look, int room) {
 
 void addDeskImages(Registry& r) {
   const DeskLook desk1{hex(0xD9A566), hex(0xB9834A), hex(0x8A5A2B), 11, true, 0};
-  const DeskLook desk2{hex(0xCF9257), hex(0xA8703D), hex(0x74471F), 23, false, 1};
+  const DeskLook desk2{hex(0xE6C38E), hex(0xC79A62), hex(0x5E3B22), 23, false, 1};
   r["desks/desk1"] = {768, 1357, [desk1](Canvas& c) { drawDesk(c, desk1); }};
   r["desks/desk2"] = {768, 1357, [desk2](Canvas& c) { drawDesk(c, desk2); }};
   const RoomLook room1{hex(0x8E97A8), hex(0x7C869A), hex(0xB7BDC9), hex(0x5E5E9A), hex(0x5E5E9A),

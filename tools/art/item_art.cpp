@@ -43,7 +43,7 @@ void drawCoin(Canvas& cv) {
   setColor(cr, hex(0xFFFFFF));
   cairo_fill(cr);
   star(cr, c, c, 12.5, 5.4, 5);
-  linearGradient(cr, c - 12, c - 12, c + 12, c + 12, hex(0xE6E9EE), hex(0xAEB5C0));
+  linearGradient(cr, c - 12, c - 12, c + 12, c + 12, hex(0xCDD2DA), hex(0x959DAA));
   cairo_fill(cr);
   // Specular glint.
   ellipse(cr, c - 11, c - 12, 6, 3);
@@ -108,18 +108,17 @@ void drawBattery(Canvas& cv, int level) {
 void drawGoalSign(Canvas& cv) {
   cairo_t* cr = cv.cr();
   const double w = cv.width(), h = cv.height(), cx = w / 2, cy = h / 2;
-  // Burst behind the word.
-  cairo_save(cr);
-  cairo_translate(cr, cx, cy);
-  cairo_scale(cr, 1.0, 0.47);
-  auto burst = [](cairo_t* c) { star(c, 0, 0, 236, 170, 16, 0.1); };
-  dropShadow(cr, [&](cairo_t* c) { cairo_save(c); cairo_translate(c, cx, cy); cairo_scale(c, 1.0, 0.47); burst(c); cairo_restore(c); }, 6, 8, 10, 0.4);
-  cairo_restore(cr);
-  cairo_save(cr);
-  cairo_translate(cr, cx, cy);
-  cairo_scale(cr, 1.0, 0.47);
+  // Burst behind the word, squashed to the sign's shape.
+  auto burst = [cx, cy](cairo_t* c) {
+    cairo_save(c);
+    cairo_translate(c, cx, cy);
+    cairo_scale(c, 1.0, 0.47);
+    star(c, 0, 0, 236, 170, 16, 0.1);
+    cairo_restore(c);
+  };
+  dropShadow(cr, burst, 6, 8, 10, 0.4);
+  cairo_new_path(cr);
   burst(cr);
-  cairo_restore(cr);
   setLineWidthPx(cr, 6);
   setColor(cr, kInk);
   cairo_stroke_preserve(cr);
@@ -169,7 +168,7 @@ void drawIce(Canvas& cv) {
         cairo_line_to(cr, rr * std::cos(a), rr * 1.4 * std::sin(a));
     }
     cairo_close_path(cr);
-    linearGradient(cr, -s, s, s, -s, hex(0xE8F8FF), hex(0x8CCBF0), 0.55);
+    linearGradient(cr, -s, s, s, -s, hex(0xE8F8FF), hex(0x8CCBF0), 0.42);
     cairo_fill_preserve(cr);
     setLineWidthPx(cr, 2);
     setColor(cr, hex(0x3C7FB0), 0.8);

@@ -156,7 +156,8 @@ void bigCoin(cairo_t* cr, double cx, double cy, double r) {
   cairo_fill(cr);
 }
 
-void paperGoalTopDown(cairo_t* cr, double cx, double y, double w, double depth) {
+// The net spans y..y+depth; `mouthDown` puts the open side at the bottom.
+void paperGoalTopDown(cairo_t* cr, double cx, double y, double w, double depth, bool mouthDown) {
   dropShadow(cr, [&](cairo_t* c) { cairo_rectangle(c, cx - w / 2 - 20, y - 12, w + 40, depth + 24); }, 6, 8, 10, 0.35);
   cairo_rectangle(cr, cx - w / 2 - 20, y - 12, w + 40, depth + 24);
   setColor(cr, hex(0xFBF7EC));
@@ -174,16 +175,17 @@ void paperGoalTopDown(cairo_t* cr, double cx, double y, double w, double depth) 
   setColor(cr, hex(0x3C3A3E), 0.55);
   cairo_stroke(cr);
   cairo_restore(cr);
-  cairo_move_to(cr, cx - w / 2, y + depth);
-  cairo_line_to(cr, cx - w / 2, y);
-  cairo_line_to(cr, cx + w / 2, y);
-  cairo_line_to(cr, cx + w / 2, y + depth);
+  const double mouth = mouthDown ? y + depth : y, back = mouthDown ? y : y + depth;
+  cairo_move_to(cr, cx - w / 2, mouth);
+  cairo_line_to(cr, cx - w / 2, back);
+  cairo_line_to(cr, cx + w / 2, back);
+  cairo_line_to(cr, cx + w / 2, mouth);
   cairo_set_line_width(cr, depth * 0.09);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   setColor(cr, hex(0x3C3A3E));
   cairo_stroke(cr);
-  cairo_move_to(cr, cx - w / 2 - 12, y + depth);
-  cairo_line_to(cr, cx + w / 2 + 12, y + depth);
+  cairo_move_to(cr, cx - w / 2 - 12, mouth);
+  cairo_line_to(cr, cx + w / 2 + 12, mouth);
   cairo_stroke(cr);
 }
 
@@ -213,7 +215,7 @@ void drawSplash(Canvas& cv) {
   cairo_set_line_width(cr, 4);
   setColor(cr, hex(0x3C3A3E), 0.3);
   cairo_stroke(cr);
-  paperGoalTopDown(cr, 450, 1380, 420, 110);
+  paperGoalTopDown(cr, 450, 1380, 420, 110, false);
   bigCoin(cr, 450, 1010, 120);
   // Motion streaks of a flicked coin.
   for (int i = 0; i < 3; ++i) {
@@ -224,15 +226,20 @@ void drawSplash(Canvas& cv) {
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   setColor(cr, hex(0xFFFFFF), 0.7);
   cairo_stroke(cr);
-  // Title on a soft dark band for contrast.
-  cairo_rectangle(cr, 0, 300, 900, 340);
-  cairo_pattern_t* band = cairo_pattern_create_linear(0, 300, 0, 640);
-  cairo_pattern_add_color_stop_rgba(band, 0, 0.1, 0.1, 0.18, 0.0);
-  cairo_pattern_add_color_stop_rgba(band, 0.5, 0.1, 0.1, 0.18, 0.35);
-  cairo_pattern_add_color_stop_rgba(band, 1, 0.1, 0.1, 0.18, 0.0);
-  cairo_set_source(cr, band);
+  // A soft light pool behind the title lifts it off the wood.
+  cairo_save(cr);
+  cairo_translate(cr, 450, 500);
+  cairo_scale(cr, 1.6, 0.75);
+  {
+    cairo_pattern_t* glow = cairo_pattern_create_radial(0, 0, 40, 0, 0, 300);
+    cairo_pattern_add_color_stop_rgba(glow, 0, 1, 0.96, 0.86, 0.55);
+    cairo_pattern_add_color_stop_rgba(glow, 1, 1, 0.96, 0.86, 0.0);
+    cairo_set_source(cr, glow);
+    cairo_pattern_destroy(glow);
+  }
+  cairo_arc(cr, 0, 0, 300, 0, 2 * M_PI);
   cairo_fill(cr);
-  cairo_pattern_destroy(band);
+  cairo_restore(cr);
   title(cr, "Tiltaro", 190, 450, 470);
   auto tagline = [](cairo_t* c) { centredTextPath(c, bodyFont(), 44, "flick football on your desk", 450, 610); };
   cairo_new_path(cr);
@@ -251,7 +258,7 @@ void drawIcon(Canvas& cv) {
   roundedRect(cr, 0, 0, 512, 512, 96);
   cairo_clip(cr);
   woodBackground(cr, 512, 512, 43);
-  paperGoalTopDown(cr, 256, 40, 300, 90);
+  paperGoalTopDown(cr, 256, 40, 300, 90, true);
   for (int i = 0; i < 3; ++i) {
     cairo_move_to(cr, 110 + i * 34, 470 - i * 10);
     cairo_line_to(cr, 180 + i * 34, 390 - i * 10);

@@ -1,0 +1,152 @@
+#include "app/sim/AutoPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/scenes/DeskLayout.h"
+#include "botmatch/coinShoot.h"
+#include "botmatch/dungeonKeeper.h"
+#include "core/Vars.h"
+#include "platform/engine/AppContext.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/render/Camera.h"
+
+namespace tiltaro::app {
+
+namespace {
+
+constexpr float kAtRest = 0.1f;
+constexpr float kKeeperLength = 1.25f;
+
+GameObject* botKeeper(AppContext& app) { return app.find("OppoKeeper"); }
+
+}  // namespace
+
+AutoPlayer::AutoPlayer(AppContext& app, AutoPlayerSkill skill, uint64_t seed)
+    : app_(app), skill_(skill), rng_(seed) {
+    skill_.shooter = std::clamp(skill_.shooter, 0.0f, 1.0f);
+    skill_.keeper = std::clamp(skill_.keeper, 0.0f, 1.0f);
+}
+
+Vec2 AutoPlayer::toScreen(Vec2 world) const {
+    Camera* camera = app_.mainCamera();
+    return camera ? camera->worldToScreenPoint(world) : Vec2{};
+}
+
+void AutoPlayer::beforeFrame() {
+    app_.input().beginFrame();
+    auto* shot = botmatch::coinShoot::Instance(app_);
+    if (!shot || shot->MatchFinished) return;
+    if (shot->inactive) {
+        phase_ = Phase::Idle;
+        keep();
+    } else {
+        shoot();
+    }
+}
+
+// Where to let go: the drag runs from the coin toward the chosen point on the bot's goal line,
+// long enough for the coin to carry there.
+Vec2 AutoPlayer::chooseDragPoint(Vec2 coin) {
+    const float s = skill_.shooter;
+    float keeperTipX = 0.0f;
+    if (GameObject* k = botKeeper(app_)) {
+        const float rot = k->transform().rotation();
+        keeperTipX = k->transform().position().x - std::sin(rot * kDegToRad) * kKeeperLength;
+    }
+    // A skilled player shoots at the far side of the keeper's tip, a weak one anywhere.
+    const float side = keeperTipX > 0.0f ? -1.0f : keeperTipX < 0.0f ? 1.0f : (uniform(0, 1) < 0.5f ? -1.0f : 1.0f);
+    const float aimed = side * uniform(0.35f, 0.7f);
+    const float wild = uniform(-0.95f, 0.95f);
+    const float noise = (1.0f - s) * uniform(-0.6f, 0.6f);
+    const float targetX = std::clamp(s * aimed + (1.0f - s) * wild + noise, -0.9f, 0.9f);
+    const Vec2 target{targetX, desk::kBotGoalLine + 0.3f};
+
+    const Vec2 toGoal = target - coin;
+    const float distance = toGoal.length();
+    // Speed that carries the coin past the line under the desk's damping, plus a margin a good
+    // player judges well; a weak one over- or under-hits.
+    const auto& v = core::vars(app_);
+    float speed = (distance + 1.2f) * desk::kCoinLinearDrag * uniform(1.0f - 0.4f * (1.0f - s), 1.2f + 0.3f * (1.0f - s));
+    speed = std::min(speed, v.MaxShotVelocity);
+    const float force = speed * desk::kCoinMass / app_.time().fixedDeltaTime;
+    const float dragLength = force / v.ShotMultiplier;
+    Vec2 drag = coin + toGoal.normalized() * dragLength;
+    drag.x = std::clamp(drag.x, -3.3f, 3.3f);
+    drag.y = std::clamp(drag.y, -6.0f, 5.6f);
+    return drag;
+}
+
+void AutoPlayer::shoot() {
+    auto* shot = botmatch::coinShoot::Instance(app_);
+    GameObject& coinObject = shot->gameObject();
+    auto* body = coinObject.getComponent<Rigidbody2D>();
+    const Vec2 coin = coinObject.transform().position().xy();
+    const bool resting = !body || body->velocity().length() <= kAtRest;
+    Input& in = app_.input();
+    const float dt = app_.time().fixedDeltaTime;
+
+    switch (phase_) {
+        case Phase::Idle:
+            if (shot->coinShot || shot->goal || !resting) return;
+            phase_ = Phase::Thinking;
+            // Slower players think longer; nobody waits past the shot clock's warning for long.
+            wait_ = uniform(0.4f, 1.0f) + (1.0f - skill_.shooter) * uniform(0.0f, 2.5f);
+            return;
+        case Phase::Thinking:
+            if (shot->coinShot || shot->goal) {
+                phase_ = Phase::Idle;
+                return;
+            }
+            wait_ -= dt;
+            if (wait_ > 0.0f || !resting) return;
+            pressAt_ = coin;
+            dragTo_ = chooseDragPoint(coin);
+            dragFrames_ = 8 + static_cast<int>(uniform(0.0f, 8.0f));
+            dragFrame_ = 0;
+            in.pointerDown(toScreen(pressAt_));
+            phase_ = Phase::Dragging;
+            return;
+        case Phase::Dragging: {
+            ++dragFrame_;
+            const float t = std::min(1.0f, static_cast<float>(dragFrame_) / static_cast<float>(dragFrames_));
+            const Vec2 p = pressAt_ + (dragTo_ - pressAt_) * t;
+            if (dragFrame_ > dragFrames_) {
+                in.pointerUp(toScreen(dragTo_));
+                ++shots_;
+                phase_ = Phase::Released;
+            } else {
+                in.pointerMove(toScreen(p));
+            }
+            return;
+        }
+        case Phase::Released:
+            // A double shot leaves the turn open: shoot again once the coin has settled a little.
+            if (shot->coinShot) return;
+            phase_ = Phase::Idle;
+            return;
+    }
+}
+
+// The keeper finger follows the coin; a skilled keeper reads where it is heading and reacts
+// sooner, a weak one late and off by a little.
+void AutoPlayer::keep() {
+    auto* shot = botmatch::coinShoot::Instance(app_);
+    GameObject& coinObject = shot->gameObject();
+    auto* body = coinObject.getComponent<Rigidbody2D>();
+    const Vec2 coin = coinObject.transform().position().xy();
+    const Vec2 vel = body ? body->velocity() : Vec2{};
+    const float s = skill_.keeper;
+    keeperLag_ -= app_.time().fixedDeltaTime;
+    if (keeperLag_ <= 0.0f) {
+        keeperLag_ = 0.05f + (1.0f - s) * 0.35f;
+        Vec2 aim = coin + vel * (0.25f * s);
+        aim.x += (1.0f - s) * uniform(-0.8f, 0.8f);
+        keeperTarget_ = aim;
+    }
+    // Over the desk, where the keeper takes the finger as its target.
+    Vec2 p{std::clamp(keeperTarget_.x, -2.6f, 2.6f), std::clamp(keeperTarget_.y, -4.4f, 4.4f)};
+    app_.input().pointerMove(toScreen(p));
+}
+
+}  // namespace tiltaro::app

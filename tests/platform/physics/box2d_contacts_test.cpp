@@ -90,6 +90,27 @@ TEST_F(ContactsTest, CollisionEnterNamesTheStruckObjectAndReachesItsSound) {
     EXPECT_LT(coin.object->transform().position().y, -0.25f);
 }
 
+TEST_F(ContactsTest, ChildColliderReportsToItsObjectAndToTheBodysObject) {
+    GameObject& puck = app.createObject("puck", "coin");
+    puck.transform().localPosition = {0.0f, -2.0f, 0.0f};
+    auto& body = puck.addComponent<Rigidbody2D>();
+    auto& bodyLog = puck.addComponent<ContactLog>();
+    GameObject& rim = app.createObject("rim", "coin", &puck);
+    rim.transform().localPosition = {0.0f, 0.5f, 0.0f};
+    rim.addComponent<CircleCollider2D>().radius = 0.25f;
+    auto& rimLog = rim.addComponent<ContactLog>();
+    makeStatic<BoxCollider2D>("keeper", {0, 0}, boxOf({2.0f, 0.5f}));
+    app.flushPending();
+    body.setVelocity({0.0f, 5.0f});
+    run(30);
+    ASSERT_EQ(rimLog.hits.size(), 1u);
+    ASSERT_EQ(bodyLog.hits.size(), 1u);
+    EXPECT_EQ(bodyLog.hits[0].gameObject->tag(), "keeper");
+    EXPECT_EQ(bodyLog.hits[0].otherCollider, rim.getComponent<Collider2D>());
+    // The child's collider sits half a unit ahead of the body, so the body stops that far short.
+    EXPECT_NEAR(puck.transform().position().y, -0.25f - 0.25f - 0.5f, 0.05f);
+}
+
 // One collider made of several Box2D pieces reports one hit.
 class OneHitPerColliderTest : public ContactsTest,
                               public ::testing::WithParamInterface<const char*> {};

@@ -186,7 +186,7 @@ Buffer powerup() {
 
 Buffer freeze() {
   Rng rng(110);
-  Biquad sweep = Biquad::bandpass(6000, 2);
+  Biquad sweep = Biquad::bandpass(6000, 4);
   Biquad hp = Biquad::highpass(3000);
   struct Sparkle {
     double at, hz;
@@ -198,13 +198,13 @@ Buffer freeze() {
   return render(1.15, [&](double t) {
     if (n++ % 64 == 0) {
       cutoff = 6000 * std::pow(0.25, std::min(t / 0.9, 1.0));
-      sweep = Biquad::bandpass(cutoff, 2);
+      sweep.retune(Biquad::bandpass(cutoff, 4));
     }
     const double whoosh = sweep.process(static_cast<float>(rng.white())) * gate(t, 1.0, 0.05, 0.5);
     const double crack = hp.process(static_cast<float>(rng.white())) * expDecay(t, 0.01);
     double sp = 0;
     for (const Sparkle& s : sparkles) sp += (t >= s.at) ? std::sin(kTau * s.hz * (t - s.at)) * expDecay(t - s.at, 0.07) : 0.0;
-    return 0.8 * whoosh + 0.7 * crack + 0.2 * sp;
+    return 0.6 * whoosh + 0.6 * crack + 0.35 * sp;
   });
 }
 
@@ -275,7 +275,7 @@ Buffer horn(const std::vector<HornNote>& notes, double length, bool muted) {
       if (muted && i % 32 == 0) {
         // A plunger mute opening and closing: "wah".
         const double open = std::sin(M_PI * std::min(t / std::max(n.length, 0.01), 1.0));
-        lp = Biquad::lowpass(400 + 2200 * open, 3.0);
+        lp.retune(Biquad::lowpass(400 + 2200 * open, 3.0));
       }
       const double brass = saw(phase, n.hz, 6000);
       note[i] = static_cast<float>(muted ? lp.process(static_cast<float>(brass * env)) : brass * env * (0.6 + 0.4 * std::min(t / 0.05, 1.0)));
@@ -310,7 +310,7 @@ Buffer panel() {
   Biquad bp = Biquad::bandpass(800, 1.5);
   std::size_t n = 0;
   return render(0.38, [&](double t) {
-    if (n++ % 64 == 0) bp = Biquad::bandpass(800 * std::pow(4.0, std::min(t / 0.25, 1.0)), 1.5);
+    if (n++ % 64 == 0) bp.retune(Biquad::bandpass(800 * std::pow(4.0, std::min(t / 0.25, 1.0)), 1.5));
     const double swoosh = bp.process(static_cast<float>(rng.white())) * gate(t, 0.28, 0.12, 0.14);
     const double pop = std::sin(kTau * 420 * (t - 0.24)) * expDecay(t - 0.24, 0.03) * (t >= 0.24 ? 1 : 0);
     return swoosh + 0.5 * pop;

@@ -236,7 +236,7 @@ Buffer classroomAmbience() {
     Biquad bp = Biquad::bandpass(700, 4);
     for (std::size_t k = 0; k < scrape.size(); ++k) {
       const double t = static_cast<double>(k) / kRate;
-      if (k % 64 == 0) bp = Biquad::bandpass(600 + 500 * t, 4);
+      if (k % 64 == 0) bp.retune(Biquad::bandpass(600 + 500 * t, 4));
       scrape[k] = static_cast<float>(bp.process(static_cast<float>(rng.white())) * std::sin(M_PI * t / 0.5) * (1 + 0.5 * std::sin(kTau * 37 * t)));
     }
     mixInto(x, scrape, samplesFor(9.3), 0.5);

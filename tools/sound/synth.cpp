@@ -63,6 +63,14 @@ Biquad Biquad::bandpass(double hz, double q) {
   return f;
 }
 
+void Biquad::retune(const Biquad& shape) {
+  b0_ = shape.b0_;
+  b1_ = shape.b1_;
+  b2_ = shape.b2_;
+  a1_ = shape.a1_;
+  a2_ = shape.a2_;
+}
+
 float Biquad::process(float x) {
   const double y = b0_ * x + b1_ * x1_ + b2_ * x2_ - a1_ * y1_ - a2_ * y2_;
   x2_ = x1_;

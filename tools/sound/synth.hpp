@@ -35,6 +35,8 @@ class Biquad {
   static Biquad highpass(double hz, double q = 0.707);
   static Biquad bandpass(double hz, double q);
   float process(float x);
+  // Takes another filter's response but keeps this one's state, so sweeping does not click.
+  void retune(const Biquad& shape);
 
  private:
   double b0_ = 1, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0;

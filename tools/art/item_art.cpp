@@ -154,7 +154,7 @@ void drawIce(Canvas& cv) {
   // Overlapping crystal shards around the keeper's length.
   for (int i = 0; i < 16; ++i) {
     const double x = rng.range(-0.22, 0.22), y = rng.range(0.2, 1.4);
-    const double s = rng.range(0.16, 0.3), rot = rng.range(0, M_PI);
+    const double s = rng.range(0.13, 0.25), rot = rng.range(0, M_PI);
     cairo_save(cr);
     cairo_translate(cr, x, y);
     cairo_rotate(cr, rot);

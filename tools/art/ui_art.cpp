@@ -148,8 +148,11 @@ void bigCoin(cairo_t* cr, double cx, double cy, double r) {
   star(cr, cx + r * 0.03, cy + r * 0.04, r * 0.45, r * 0.2, 5);
   setColor(cr, hex(0x8A92A0));
   cairo_fill(cr);
-  star(cr, cx - r * 0.02, cy - r * 0.02, r * 0.45, r * 0.2, 5);
-  linearGradient(cr, cx - r * 0.4, cy - r * 0.4, cx + r * 0.4, cy + r * 0.4, hex(0xFFFFFF), hex(0xB8BEC8));
+  star(cr, cx - r * 0.035, cy - r * 0.035, r * 0.45, r * 0.2, 5);
+  setColor(cr, hex(0xFFFFFF));
+  cairo_fill(cr);
+  star(cr, cx, cy, r * 0.45, r * 0.2, 5);
+  linearGradient(cr, cx - r * 0.4, cy - r * 0.4, cx + r * 0.4, cy + r * 0.4, hex(0xCDD2DA), hex(0x959DAA));
   cairo_fill(cr);
   ellipse(cr, cx - r * 0.4, cy - r * 0.45, r * 0.22, r * 0.1);
   setColor(cr, hex(0xFFFFFF), 0.8);

@@ -10,7 +10,7 @@ void Image::collectDraw(DrawList& list) {
     if (!(fill > 0.0f)) return;
     Color c{color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a};
     if (c.a <= 0.0f) return;  // still catches taps, as an invisible blocker should
-    UiPlacement p = placementOf(*this);
+    UiPlacement p = placementOf(*this, list);
     if (!p.visible) return;
     DrawItem item;
     item.kind = DrawItem::Kind::Sprite;

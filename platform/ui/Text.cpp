@@ -5,7 +5,7 @@ namespace tiltaro {
 
 void Text::collectDraw(DrawList& list) {
     if (text.empty() || color.a <= 0.0f) return;
-    UiPlacement p = placementOf(*this);
+    UiPlacement p = placementOf(*this, list);
     if (!p.visible) return;
     DrawItem item;
     item.kind = DrawItem::Kind::Text;

@@ -2,6 +2,7 @@
 // and alpha inherited from UI parents, and whether scroll-list clipping hides it.
 #pragma once
 
+#include "platform/render/DrawList.h"
 #include "platform/ui/UiRect.h"
 
 namespace tiltaro {
@@ -14,6 +15,7 @@ struct UiPlacement {
     bool visible = true;
 };
 
-UiPlacement placementOf(const Component& widget);
+// `list` is the draw list being filled: its first UI item settles the hierarchy order afresh.
+UiPlacement placementOf(const Component& widget, const DrawList& list);
 
 }  // namespace tiltaro

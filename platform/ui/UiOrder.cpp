@@ -26,9 +26,9 @@ void appendInOrder(std::vector<GameObject*> level, std::vector<GameObject*>& out
 
 }  // namespace
 
-// The cache is rebuilt once per frame and whenever objects were added or removed; a query also
-// checks that the object's own chain of parents and orders is still the one cached, so a panel
-// moved to the front within a frame is not drawn with its old place.
+// Cached queries rebuild once per frame, whenever objects were added or removed, and when the
+// object's own chain of parents and orders differs from the cached one. Drawing rebuilds at the
+// first UI item of each draw list and tap routing at each press, so both see every change.
 void UiOrder::refresh(AppContext& app, const GameObject* probe) {
     bool stale = !valid_ || frame_ != app.time().frameCount || objectCount_ != app.objectCount() ||
                  (probe && !chainMatches(*probe));
@@ -58,14 +58,17 @@ void UiOrder::rebuild(AppContext& app) {
     objectCount_ = app.objectCount();
 }
 
-int UiOrder::indexOf(AppContext& app, const GameObject& object) {
-    refresh(app, &object);
+int UiOrder::indexOf(AppContext& app, const GameObject& object, bool fresh) {
+    if (fresh)
+        rebuild(app);
+    else
+        refresh(app, &object);
     auto it = entries_.find(&object);
     return it == entries_.end() ? -1 : it->second.index;
 }
 
 const std::vector<GameObject*>& UiOrder::objects(AppContext& app) {
-    refresh(app, nullptr);
+    rebuild(app);
     return order_;
 }
 

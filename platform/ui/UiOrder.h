@@ -16,8 +16,9 @@ class GameObject;
 class UiOrder {
 public:
     // Position of the object in hierarchy order; -1 for an object the context does not hold.
-    int indexOf(AppContext& app, const GameObject& object);
-    // Every live object in hierarchy order (inactive ones included).
+    // Cached between queries (see refresh); `fresh` rebuilds first.
+    int indexOf(AppContext& app, const GameObject& object, bool fresh = false);
+    // Every live object in hierarchy order (inactive ones included), rebuilt for this call.
     const std::vector<GameObject*>& objects(AppContext& app);
     // Forces a rebuild at the next query (after moving objects around within one frame).
     void invalidate() { valid_ = false; }

@@ -135,6 +135,23 @@ void drawHand(Canvas& cv, int tone) {
     knuckleCrease(cr, d, 0.72, s, 0.55);
   }
   knuckleCrease(cr, kDigits[0], 0.55, s, 0.6);
+  // Webbing between the fingers runs a little into the back of the hand.
+  for (int i = 1; i < 4; ++i) {
+    const Digit& a = kDigits[static_cast<size_t>(i)];
+    const Digit& b = kDigits[static_cast<size_t>(i + 1)];
+    const double x = (a.x1 + b.x1) / 2, y = std::min(a.y1, b.y1) + 0.08;
+    cairo_move_to(cr, x, y + 0.04);
+    cairo_curve_to(cr, x, y - 0.03, x - 0.01, y - 0.07, x - 0.02, y - 0.1);
+    setLineWidthPx(cr, 2.5);
+    setColor(cr, s.ink, 0.55);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+  }
+  cairo_move_to(cr, 0.5, 0.9);
+  cairo_curve_to(cr, 0.56, 0.82, 0.6, 0.76, 0.62, 0.66);
+  setLineWidthPx(cr, 2.5);
+  setColor(cr, s.ink, 0.45);
+  cairo_stroke(cr);
   for (const Digit& d : kDigits) nail(cr, d, s);
 
   // Sleeve cuff over the forearm.

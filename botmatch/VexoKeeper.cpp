@@ -72,7 +72,7 @@ void VexoKeeper::update() {
 void VexoKeeper::TurnKeeper() {
     if (!frozen && connected()) {
         float maxStep = core::vars(app()).KeeperSpeedMultiplier * deltaTime();
-        transform().setRotation(rotateTowards(transform().rotation(), aci, maxStep));
+        transform().setRotation(wrapAngle(rotateTowards(transform().rotation(), aci, maxStep)));
     }
     rotated = true;
 }
@@ -98,7 +98,8 @@ Task VexoKeeper::TurnTowards(float turn, bool endsDive) {
         elapsed += deltaTime();
         if (!frozen && connected()) {
             float maxStep = core::vars(app()).KeeperSpeedMultiplier * deltaTime();
-            transform().setRotation(rotateTowards(transform().rotation(), turn, maxStep));
+            float next = rotateTowards(transform().rotation(), turn, maxStep);
+            transform().setRotation(wrapAngle(next));
         }
         co_await nextFrame();
     }

@@ -43,7 +43,7 @@ void keeperFaceMouseLocal::update() {
 
 void keeperFaceMouseLocal::TurnKeeper() {
     float maxStep = core::vars(app()).KeeperSpeedMultiplier * deltaTime();
-    transform().setRotation(rotateTowards(transform().rotation(), aci, maxStep));
+    transform().setRotation(wrapAngle(rotateTowards(transform().rotation(), aci, maxStep)));
 }
 
 void keeperFaceMouseLocal::FreezeLocal() { frozen = true; }

@@ -375,12 +375,25 @@ void AppContext::buildDrawList(DrawList& list) {
     std::stable_sort(list.ui.begin(), list.ui.end(), byOrder);
 }
 
+// A notice handler may destroy objects or load a scene; both wait until every component has had
+// the notice, so the dispatch never walks freed components.
+template <class F>
+void AppContext::dispatchNotice(F&& f) {
+    const bool wasInFrame = inFrame_;
+    inFrame_ = true;
+    forEachLiveComponent(f);
+    inFrame_ = wasInFrame;
+    if (wasInFrame) return;
+    processDestroyQueue();
+    if (pendingScene_ >= 0) performSceneLoad(pendingScene_);
+}
+
 void AppContext::notifyPause(bool paused) {
-    forEachLiveComponent([&](Component& c) { c.onApplicationPause(paused); });
+    dispatchNotice([&](Component& c) { c.onApplicationPause(paused); });
 }
 
 void AppContext::notifyFocus(bool focused) {
-    forEachLiveComponent([&](Component& c) { c.onApplicationFocus(focused); });
+    dispatchNotice([&](Component& c) { c.onApplicationFocus(focused); });
 }
 
 }  // namespace tiltaro

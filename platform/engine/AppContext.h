@@ -165,6 +165,8 @@ private:
     void placeTask(RunningTask& rt);
     template <class F>
     void forEachLiveComponent(F&& f);
+    template <class F>
+    void dispatchNotice(F&& f);
 
     Time time_;
     Random random_;

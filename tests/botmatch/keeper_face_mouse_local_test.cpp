@@ -1,0 +1,88 @@
+#include "botmatch/keeperFaceMouseLocal.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/engine/AppContext.h"
+#include "platform/render/Camera.h"
+
+namespace {
+
+using namespace tiltaro;
+using botmatch::keeperFaceMouseLocal;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class PlayerKeeper : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GameObject& cam = app.createObject("Main Camera");
+        cam.transform().localPosition = {0.0f, -0.175f, -10.0f};
+        camera = &cam.addComponent<Camera>();
+        GameObject& k = app.createObject("PlayerKeeper", "keeper");
+        // Pivot at the desk centre so that every sector is within reach of a pointer on the desk.
+        k.transform().localPosition = {0.0f, 0.0f, -3.0f};
+        keeper = &k.addComponent<keeperFaceMouseLocal>();
+        keeper->MainCamera = camera;
+        app.flushPending();
+    }
+
+    void pointAt(Vec2 world) { app.input().pointerMove(camera->worldToScreenPoint(world)); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            app.input().beginFrame();
+            app.tick(kFrame);
+        }
+    }
+    float rotation() const { return keeper->transform().rotation(); }
+
+    AppContext app;
+    Camera* camera = nullptr;
+    keeperFaceMouseLocal* keeper = nullptr;
+};
+
+TEST_F(PlayerKeeper, StartsAimedAtTheDeskCentreAndIsTheInstance) {
+    pointAt({0.0f, 2.0f});
+    frames(1);
+    EXPECT_EQ(keeperFaceMouseLocal::Instance(app), keeper);
+    EXPECT_NEAR(rotation(), 0.0f, 1e-3f);
+}
+
+TEST_F(PlayerKeeper, TurnsNinetyDegreesInHalfASecond) {
+    pointAt({0.0f, 2.0f});
+    frames(1);
+    pointAt({-2.0f, -0.5f});  // behind on the left: target 150
+    frames(30);
+    EXPECT_NEAR(keeper->aci, 150.0f, 1e-3f);
+    EXPECT_NEAR(rotation(), 90.0f, 0.01f);
+    frames(20);
+    EXPECT_NEAR(rotation(), 150.0f, 1e-3f);
+}
+
+TEST_F(PlayerKeeper, IgnoresAPointerOffTheDesk) {
+    pointAt({-2.0f, -0.5f});
+    frames(10);
+    const float before = rotation();
+    for (Vec2 off : {Vec2{3.0f, -0.5f}, Vec2{1.0f, 4.6f}}) {
+        pointAt(off);
+        frames(5);
+        EXPECT_NEAR(keeper->aci, 150.0f, 1e-3f);
+        EXPECT_GT(rotation(), before) << "keeps turning toward the previous target";
+    }
+    EXPECT_NEAR(keeper->cursorPos.x, -2.0f, 1e-3f);
+}
+
+TEST_F(PlayerKeeper, FrozenKeeperKeepsItsRotationUntilThawed) {
+    pointAt({-2.0f, -0.5f});
+    frames(5);
+    keeper->FreezeLocal();
+    const float frozenAt = rotation();
+    pointAt({2.0f, -0.5f});
+    frames(20);
+    EXPECT_FLOAT_EQ(rotation(), frozenAt);
+    keeper->UnFreezeLocal();
+    frames(1);
+    EXPECT_NEAR(keeper->aci, -150.0f, 1e-3f);
+    EXPECT_LT(rotation(), frozenAt) << "turns toward the pointer on the right again";
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+#include "presentation/AdsManager.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "botmatch/dungeonKeeper.h"
+#include "platform/engine/AppContext.h"
+#include "platform/storage/MemoryPreferences.h"
+
+namespace {
+
+using namespace tiltaro;
+using presentation::AdsManager;
+
+// An advertising platform that records every object it hands out and lets the test fire events.
+class ScriptedAds : public IAdsPlatform {
+public:
+    struct Interstitial : IInterstitial {
+        bool loaded = false, shown = false, released = false;
+        int loads = 0;
+        void load() override { ++loads; }
+        bool isLoaded() const override { return loaded; }
+        void show() override { shown = true; }
+        void release() override { released = true; }
+    };
+    struct Banner : IBannerView {
+        int loads = 0;
+        bool hidden = false;
+        void load() override { ++loads; }
+        void hide() override { hidden = true; }
+        bool visible() const override { return loads > 0 && !hidden; }
+    };
+
+    void initialize(const std::string& appId) override { initialisedWith.push_back(appId); }
+    std::shared_ptr<IInterstitial> createInterstitial(const std::string& unit) override {
+        interstitialUnits.push_back(unit);
+        interstitials.push_back(std::make_shared<Interstitial>());
+        return interstitials.back();
+    }
+    std::shared_ptr<IBannerView> createBanner(const std::string& unit) override {
+        bannerUnits.push_back(unit);
+        banners.push_back(std::make_shared<Banner>());
+        return banners.back();
+    }
+    void poll() override {}
+
+    std::vector<std::string> initialisedWith, interstitialUnits, bannerUnits;
+    std::vector<std::shared_ptr<Interstitial>> interstitials;
+    std::vector<std::shared_ptr<Banner>> banners;
+};
+
+class Ads : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app.log().setEcho(false);
+        app.setPreferences(std::make_unique<MemoryPreferences>());
+        auto ads = std::make_unique<ScriptedAds>();
+        platform = ads.get();
+        app.setAds(std::move(ads));
+        app.registerScene(0, "Menu", [](AppContext& a) {
+            a.createObject("AdsManager").addComponent<AdsManager>();
+        });
+        app.registerScene(3, "BotMatch", [](AppContext& a) {
+            a.createObject("Manager").addComponent<botmatch::dungeonKeeper>();
+            a.createObject("Ambience", "ambientsounds");
+        });
+        app.loadScene(0);
+        frames(1);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) app.tick(1.0f / 60.0f);
+    }
+    AdsManager& ads() { return *AdsManager::Instance(app); }
+    void toBotMatch() {
+        app.loadScene(3);
+        frames(1);
+        ASSERT_EQ(app.activeSceneIndex(), 3);
+    }
+
+    AppContext app;
+    ScriptedAds* platform = nullptr;
+};
+
+TEST_F(Ads, StartInitialisesAndRequestsAnInterstitialAndABanner) {
+    ASSERT_NE(AdsManager::Instance(app), nullptr);
+    EXPECT_EQ(platform->initialisedWith.size(), 1u);
+    ASSERT_EQ(platform->interstitials.size(), 1u);
+    EXPECT_EQ(platform->interstitials[0]->loads, 1);
+    ASSERT_EQ(platform->banners.size(), 1u);
+    EXPECT_EQ(platform->banners[0]->loads, 1);
+    EXPECT_FALSE(ads().BannerHidden);
+}
+
+TEST_F(Ads, ShowBannerAsksForANewBannerOnlyAfterItWasHidden) {
+    ads().ShowBanner();
+    EXPECT_EQ(platform->banners.size(), 1u) << "a banner is up: nothing new";
+
+    ads().HideBanner();
+    EXPECT_TRUE(ads().BannerHidden);
+    EXPECT_TRUE(platform->banners[0]->hidden);
+    ads().ShowBanner();
+    EXPECT_EQ(platform->banners.size(), 2u);
+    EXPECT_FALSE(ads().BannerHidden);
+
+    ads().RefreshBanner();
+    EXPECT_EQ(platform->banners.size(), 3u) << "refresh always asks";
+}
+
+TEST_F(Ads, SurvivesTheLoadIntoTheMatch) {
+    AdsManager* manager = &ads();
+    toBotMatch();
+    EXPECT_EQ(AdsManager::Instance(app), manager);
+    EXPECT_NE(app.find("AdsManager"), nullptr);
+}
+
+TEST_F(Ads, VideoWithNoInterstitialInTheBotMatchLeavesAtOnce) {
+    toBotMatch();
+    ads().ShowVideo();
+    EXPECT_FALSE(app.findWithTag("ambientsounds")) << "ambience silenced for the ad";
+    frames(1);
+    EXPECT_EQ(app.activeSceneIndex(), 0);
+}
+
+TEST_F(Ads, VideoHidesTheBannerButKeepsBannerHiddenFalse) {
+    toBotMatch();
+    auto interstitial = platform->interstitials.back();
+    interstitial->loaded = true;
+    ads().ShowVideo();
+    EXPECT_TRUE(platform->banners.back()->hidden);
+    EXPECT_FALSE(ads().BannerHidden);
+    EXPECT_TRUE(interstitial->shown);
+    frames(1);
+    EXPECT_EQ(app.activeSceneIndex(), 3) << "waits for the player to close the ad";
+
+    const size_t bannersBefore = platform->banners.size();
+    interstitial->onClosed();
+    EXPECT_EQ(platform->banners.size(), bannersBefore + 1) << "the close brings a banner back";
+    frames(1);
+    EXPECT_EQ(app.activeSceneIndex(), 0);
+}
+
+TEST_F(Ads, InterstitialLoadFailureHandsBackOnlyInTheBotMatch) {
+    auto interstitial = platform->interstitials.back();
+    interstitial->onFailedToLoad("no fill");
+    frames(1);
+    EXPECT_EQ(platform->banners.size(), 2u);
+    EXPECT_EQ(app.activeSceneIndex(), 0) << "in the menu nothing more happens";
+
+    toBotMatch();
+    interstitial->onFailedToLoad("no fill");
+    EXPECT_EQ(platform->banners.size(), 3u);
+    frames(1);
+    EXPECT_EQ(app.activeSceneIndex(), 0);
+}
+
+TEST_F(Ads, HandlersLogTheirMessages) {
+    platform->banners.back()->onLoaded();
+    EXPECT_TRUE(app.log().contains("HandleAdLoaded event received"));
+    platform->banners.back()->onFailedToLoad("timeout");
+    EXPECT_TRUE(app.log().contains("HandleFailedToReceiveAd event received with message: timeout"));
+}
+
+TEST_F(Ads, NewestManagerWinsAfterASecondMenuLoad) {
+    AdsManager* first = &ads();
+    auto firstInterstitial = platform->interstitials.back();
+    toBotMatch();
+    app.loadScene(0);
+    frames(1);
+
+    AdsManager* second = AdsManager::Instance(app);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    int managers = 0;
+    for (GameObject* o : app.rootObjects()) managers += o->name() == "AdsManager" ? 1 : 0;
+    EXPECT_EQ(managers, 1);
+    EXPECT_EQ(platform->initialisedWith.size(), 2u);
+    EXPECT_EQ(platform->interstitials.size(), 2u);
+    EXPECT_EQ(platform->banners.size(), 2u);
+
+    // The older interstitial is never released; a late event of it reaches nobody.
+    const size_t bannersBefore = platform->banners.size();
+    firstInterstitial->onFailedToLoad("late");
+    EXPECT_EQ(platform->banners.size(), bannersBefore);
+}
+
+TEST_F(Ads, HideVideoReleasesTheInterstitial) {
+    ads().HideVideo();
+    EXPECT_TRUE(platform->interstitials.back()->released);
+}
+
+}  // namespace

@@ -92,6 +92,7 @@ void AdsManager::ShowVideo() {
     if (GameObject* ambience = app().findWithTag("ambientsounds")) ambience->setActive(false);
     if (bannerView) bannerView->hide();
     if (interstitial && interstitial->isLoaded()) {
+        videoShowing_ = true;
         interstitial->show();
         return;
     }
@@ -110,10 +111,15 @@ void AdsManager::HandleOnAdFailedToLoad(const std::string& message) {
 
 void AdsManager::HandleOnVideoFailedToLoad(const std::string&) {
     RequestBanner();
+    // A load failure that arrives while nobody waits for an ad (say in the middle of a match) must
+    // not end that match.
+    if (!videoShowing_) return;
+    videoShowing_ = false;
     afterAd();
 }
 
 void AdsManager::HandleClosedVideo() {
+    videoShowing_ = false;
     RequestBanner();
     afterAd();
 }

@@ -44,6 +44,7 @@ struct Options {
     int width = 900, height = 1600;
     std::string resources;
     std::optional<float> autoSkill;
+    std::optional<float> keeperSkill;
     bool untilFinished = false;
     std::optional<std::string> loggedIn;
     int rating = 0;
@@ -61,6 +62,7 @@ void usage() {
   --seed N               seed of the app's random source (default 1)
   --script FILE          pointer script: lines "<seconds> press|move|release <x> <y>" (world units)
   --auto-player SKILL    an automatic player (skill 0..1) shoots and keeps on the player's side
+  --keeper-skill SKILL   the automatic player's keeper skill (default: the same as its shooting)
   --until-finished       stop as soon as the bot match has ended (--seconds stays the limit)
   --screenshot PNG       write the last frame
   --screenshot-at T:PNG  write the frame at T seconds (repeatable)
@@ -107,6 +109,8 @@ bool parseArgs(int argc, char** argv, Options& o) {
             o.script = v;
         } else if (a == "--auto-player") {
             o.autoSkill = static_cast<float>(std::atof(v));
+        } else if (a == "--keeper-skill") {
+            o.keeperSkill = static_cast<float>(std::atof(v));
         } else if (a == "--screenshot") {
             o.shots.push_back({-1.0, v});
         } else if (a == "--screenshot-at") {
@@ -216,7 +220,9 @@ int main(int argc, char** argv) {
     std::unique_ptr<IRenderer> renderer;
     if (!o.shots.empty()) renderer = makeSoftwareRenderer(o.width, o.height, resources, app.log());
     std::optional<app::AutoPlayer> autoPlayer;
-    if (o.autoSkill) autoPlayer.emplace(app, *o.autoSkill);
+    if (o.autoSkill)
+        autoPlayer.emplace(app, app::AutoPlayerSkill{*o.autoSkill, o.keeperSkill.value_or(*o.autoSkill)},
+                           o.seed * 7919 + 17);
     app::MatchObserver observer;
 
     long totalFrames = o.frames >= 0 ? o.frames : static_cast<long>(o.seconds / o.dt + 0.5);

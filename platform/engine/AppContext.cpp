@@ -13,12 +13,24 @@
 
 namespace tiltaro {
 
+namespace {
+// Destroy hooks may destroy other root objects at once, so loops over a snapshot of roots check
+// each one is still alive.
+using LiveObjects = std::vector<std::pair<GameObject*, std::weak_ptr<void>>>;
+LiveObjects withLives(const std::vector<GameObject*>& objects) {
+    LiveObjects out;
+    out.reserve(objects.size());
+    for (GameObject* o : objects) out.emplace_back(o, o->lifeToken());
+    return out;
+}
+}  // namespace
+
 AppContext::AppContext() = default;
 
 AppContext::~AppContext() {
     // Tear objects down while the services they talk to still exist.
-    std::vector<GameObject*> roots = rootObjects();
-    for (GameObject* o : roots) destroyNow(*o);
+    for (auto& [o, life] : withLives(rootObjects()))
+        if (!life.expired()) destroyNow(*o);
     tasks_.clear();
     newTasks_.clear();
 }
@@ -55,8 +67,8 @@ void AppContext::loadScene(int buildIndex) {
 
 void AppContext::performSceneLoad(int index) {
     pendingScene_ = -1;
-    for (GameObject* o : rootObjects())
-        if (!o->survivesLoad_) destroyNow(*o);
+    for (auto& [o, life] : withLives(rootObjects()))
+        if (!life.expired() && !o->survivesLoad_) destroyNow(*o);
     destroyQueue_.erase(std::remove_if(destroyQueue_.begin(), destroyQueue_.end(),
                                        [&](GameObject* g) {
                                            return std::none_of(

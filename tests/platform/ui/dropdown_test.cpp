@@ -18,10 +18,10 @@ std::vector<std::string> manyNames(int n) {
 
 // A country picker of 239 entries at y 300..396; its list opens below it, 7 rows of 96 px.
 struct PickerFixture : ::testing::Test {
+    std::vector<int> changes;
     UiHarness h;
     Dropdown* picker = nullptr;
     Text* caption = nullptr;
-    std::vector<int> changes;
     static constexpr Vec2 kPicker{450, 348};
 
     void SetUp() override {
@@ -170,6 +170,26 @@ TEST_F(PickerFixture, TapsClick) {
     h.tap(rowCentre(3));
     EXPECT_EQ(click.playCount(), 2);
 }
+
+// The open list is a root object of its own; it goes when its picker goes, also when a scene load
+// between frames or the end of the app destroys every root at once.
+TEST(DropdownTeardown, OpenListGoesWithSceneLoadsAndTheApp) {
+    UiHarness h;
+    h.app.registerScene(0, "Menu", [&h](AppContext&) {
+        GameObject& o = h.box("CountryDropdown", {150, 300, 600, 96});
+        o.addComponent<Dropdown>().addOptions(manyNames(30));
+    });
+    h.app.loadScene(0);
+    h.frame();
+    h.tap({450, 348});
+    ASSERT_NE(h.app.find("CountryDropdown List"), nullptr);
+    h.app.loadScene(0);
+    EXPECT_EQ(h.app.find("CountryDropdown List"), nullptr);
+    EXPECT_EQ(h.app.objectCount(), 1u);
+    h.frame();
+    h.tap({450, 348});
+    ASSERT_NE(h.app.find("CountryDropdown List"), nullptr);
+}  // the app is torn down with the list open
 
 }  // namespace
 }  // namespace tiltaro

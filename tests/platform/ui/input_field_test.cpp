@@ -11,9 +11,10 @@ namespace {
 using uitest::UiHarness;
 
 struct FieldFixture : ::testing::Test {
-    UiHarness h;
+    // Declared before the app: fields report their last end of edit while it is torn down.
     std::vector<bool> keyboard;  // what the window host was asked
     std::vector<std::string> values, ends;
+    UiHarness h;
 
     void SetUp() override {
         h.app.service<TextInputService>().setHandler([this](bool on) { keyboard.push_back(on); });

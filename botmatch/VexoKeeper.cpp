@@ -69,6 +69,9 @@ void VexoKeeper::update() {
     if (!rotated) invoke("TurnKeeper", RotateInterval);
 }
 
+// Hiding the keeper drops its running dive; without this it would never track again.
+void VexoKeeper::onDisable() { plungeFinished = true; }
+
 void VexoKeeper::TurnKeeper() {
     if (!frozen && connected()) {
         float maxStep = core::vars(app()).KeeperSpeedMultiplier * deltaTime();

@@ -34,6 +34,7 @@ public:
     void awake() override;
     void start() override;
     void update() override;
+    void onDisable() override;
 
     void TurnKeeper();
     void RollForPlunge();

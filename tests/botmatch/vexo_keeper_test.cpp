@@ -100,6 +100,16 @@ TEST_F(BotKeeper, DiveEndsAfterHalfASecondAndPausesTracking) {
     EXPECT_TRUE(keeper->plungeFinished);
 }
 
+TEST_F(BotKeeper, HidingTheKeeperMidDiveLetsItTrackWhenShownAgain) {
+    build(0);
+    keeper->Plunge();
+    match.frames(5);
+    keeper->gameObject().setActive(false);
+    match.frames(5);
+    keeper->gameObject().setActive(true);
+    EXPECT_TRUE(keeper->plungeFinished);
+}
+
 TEST_F(BotKeeper, FrozenDiveStillEndsWithoutMoving) {
     build(0);
     keeper->FreezeVexo();

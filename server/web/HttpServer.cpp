@@ -26,7 +26,7 @@ bool isFormContent(const httplib::Request& req) {
 
 int workerThreads(const Settings& s) {
     if (s.threads > 0) return s.threads;
-    return std::max(8, static_cast<int>(std::thread::hardware_concurrency()));
+    return 64;
 }
 
 HttpServer::HttpServer(const Settings& settings, Service& service)
@@ -37,7 +37,8 @@ HttpServer::HttpServer(const Settings& settings, Service& service)
     srv.set_payload_max_length(settings.maxBodyBytes);
     srv.set_read_timeout(10);
     srv.set_write_timeout(10);
-    srv.set_keep_alive_timeout(10);
+    srv.set_keep_alive_timeout(5);
+    srv.set_keep_alive_max_count(1000);
     srv.set_tcp_nodelay(true);
 
     const std::string base = settings.basePath;

@@ -14,10 +14,12 @@ std::string numberPlaceholders(std::string_view sql) {
     out.reserve(sql.size() + 16);
     int n = 0;
     for (char c : sql) {
-        if (c == '?')
-            out += "$" + std::to_string(++n);
-        else
+        if (c == '?') {
+            out.push_back('$');
+            out += std::to_string(++n);
+        } else {
             out.push_back(c);
+        }
     }
     return out;
 }

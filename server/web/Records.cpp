@@ -27,6 +27,20 @@ std::string dump(const Json& j) {
     return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+// Quoted and escaped; invalid UTF-8 is not expected here (inputs are checked)
+// but is replaced rather than passed on.
+void appendJsonString(std::string& out, const std::string& s) {
+    bool plain = true;
+    for (unsigned char c : s) plain = plain && c >= 0x20 && c < 0x80 && c != '"' && c != '\\';
+    if (plain) {
+        out += '"';
+        out += s;
+        out += '"';
+        return;
+    }
+    out += Json(s).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 }  // namespace
 
 std::string playerJson(const Account& a, const Ranks& r, const std::string& password, const std::string& session) {
@@ -66,26 +80,35 @@ std::string playerErrorJson(const std::string& error) {
     return dump(j);
 }
 
+// Lists are the hot read path, so they are written directly rather than
+// through a JSON document.
 std::string topListJson(const std::vector<ListRow>& rows, ListKind kind, std::int64_t firstRank) {
-    Json players = Json::array();
+    const char* rankField = kind == ListKind::League    ? "\",\"league_ranking\":\""
+                            : kind == ListKind::Country ? "\",\"country_ranking\":\""
+                                                        : "\",\"global_ranking\":\"";
+    std::string out;
+    out.reserve(32 + rows.size() * 128);
+    out += "{\"players\":[";
     std::int64_t rank = firstRank;
     for (const auto& row : rows) {
         // Only what a ranking row shows: never another player's address or id.
-        Json p = Json::object();
-        p["username"] = row.username;
-        p["country"] = row.country;
-        p["rating"] = text(row.rating);
-        p["league"] = text(row.league);
-        p["league_type"] = text(row.leagueType);
-        const char* rankField = kind == ListKind::League    ? "league_ranking"
-                                : kind == ListKind::Country ? "country_ranking"
-                                                            : "global_ranking";
-        p[rankField] = text(rank++);
-        players.push_back(std::move(p));
+        if (rank != firstRank) out += ',';
+        out += "{\"username\":";
+        appendJsonString(out, row.username);
+        out += ",\"country\":";
+        appendJsonString(out, row.country);
+        out += ",\"rating\":\"";
+        out += text(row.rating);
+        out += "\",\"league\":\"";
+        out += text(row.league);
+        out += "\",\"league_type\":\"";
+        out += text(row.leagueType);
+        out += rankField;
+        out += text(rank++);
+        out += "\"}";
     }
-    Json j = Json::object();
-    j["players"] = std::move(players);
-    return dump(j);
+    out += "]}";
+    return out;
 }
 
 std::string systemStatusJson(const SystemSwitches& s) {

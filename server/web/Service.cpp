@@ -1,6 +1,8 @@
 #include "Service.h"
 
+#include <algorithm>
 #include <chrono>
+#include <thread>
 
 #include "Crypto.h"
 #include "Log.h"
@@ -37,7 +39,25 @@ Service::Service(const Settings& settings, Storage& storage, Mailer& mailer, Uni
                       })),
       m_throttle(settings.limits.loginFailuresBeforeLock, std::chrono::seconds(settings.limits.loginLockSeconds),
                  std::chrono::seconds(settings.limits.loginLockMaxSeconds)),
+      m_hashSlots(std::clamp<std::ptrdiff_t>(
+          settings.limits.concurrentHashes > 0 ? settings.limits.concurrentHashes
+                                               : static_cast<std::ptrdiff_t>(std::thread::hardware_concurrency()),
+          1, 4096)),
       m_dummyHash(hashSecret(randomSessionCredential(), settings.hashCost).value_or("")) {}
+
+std::optional<std::string> Service::hash(std::string_view secret) {
+    m_hashSlots.acquire();
+    auto result = hashSecret(secret, m_settings.hashCost);
+    m_hashSlots.release();
+    return result;
+}
+
+bool Service::verify(const std::string& storedHash, std::string_view secret) {
+    m_hashSlots.acquire();
+    bool ok = verifySecret(storedHash, secret);
+    m_hashSlots.release();
+    return ok;
+}
 
 const std::unordered_map<std::string_view, Service::Handler>& Service::handlers() {
     static const std::unordered_map<std::string_view, Handler> table = {

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <chrono>
 #include <functional>
+#include <mutex>
+#include <semaphore>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -66,12 +69,20 @@ private:
     // The id named by `idField` once the form's "session" proves it is the sender.
     std::int64_t authorisedPlayer(const Form& f, const char* idField);
     std::string newSession(std::int64_t playerId);
+    // argon2id behind a gate, so a login storm cannot take all memory.
+    std::optional<std::string> hash(std::string_view secret);
+    bool verify(const std::string& storedHash, std::string_view secret);
 
     Settings m_settings;
     Storage& m_storage;
     Mailer& m_mailer;
     UnixClock m_clock;
     LoginThrottle m_throttle;
+    std::counting_semaphore<4096> m_hashSlots;
+    // The system-status reply is asked for at every menu start; it is cached briefly.
+    std::mutex m_switchesMutex;
+    std::string m_switchesReply;
+    std::chrono::steady_clock::time_point m_switchesAt{};
     std::string m_dummyHash;  // verified for unknown names so both paths cost the same
 };
 

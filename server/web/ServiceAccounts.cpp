@@ -26,7 +26,7 @@ Reply Service::getUser(const Form& f) {
         return jsonReply(playerErrorJson("Too many failed logins for this name. Please wait " +
                                          std::to_string(wait) + " seconds and try again."));
     auto account = m_storage.accountByName(username);
-    bool ok = account ? verifySecret(account->passwordHash, password) : (verifySecret(m_dummyHash, password), false);
+    bool ok = account ? verify(account->passwordHash, password) : (verify(m_dummyHash, password), false);
     if (!ok) {
         m_throttle.recordFailure(key);
         log::info("getuser.php: failed login");
@@ -53,10 +53,10 @@ Reply Service::registerAccount(const Form& f) {
     if (m_storage.accountByName(username)) return jsonReply(playerErrorJson(nameTaken));
     if (m_storage.accountByEmail(email)) return jsonReply(playerErrorJson(emailTaken));
 
-    auto hash = hashSecret(password, m_settings.hashCost);
-    if (!hash) throw std::runtime_error("password hashing failed (out of memory?)");
+    auto newHash = hash(password);
+    if (!newHash) throw std::runtime_error("password hashing failed (out of memory?)");
     std::string session = randomSessionCredential();
-    auto created = m_storage.createAccount({username, email, *hash, country}, m_settings.groupSize,
+    auto created = m_storage.createAccount({username, email, *newHash, country}, m_settings.groupSize,
                                            secretDigest(session), m_clock());
     if (created.outcome == CreateOutcome::UsernameTaken) return jsonReply(playerErrorJson(nameTaken));
     if (created.outcome == CreateOutcome::EmailTaken) return jsonReply(playerErrorJson(emailTaken));
@@ -70,7 +70,7 @@ Reply Service::passResetMail(const Form& f) {
     const std::string& email = requiredField(f, "email");
     // The client's own "phrase" is not used: the code must come from us.
     std::string code = randomDigits(6);
-    auto codeHash = hashSecret(code, m_settings.hashCost);
+    auto codeHash = hash(code);
     if (!codeHash) throw std::runtime_error("code hashing failed (out of memory?)");
     auto account = emailProblem(email) ? std::nullopt : m_storage.accountByEmail(email);
     if (!account) return textReply(kResetMailReply);
@@ -102,10 +102,10 @@ Reply Service::passResetAction(const Form& f) {
     auto account = wellFormed && !emailProblem(email) ? m_storage.accountByEmail(email) : std::nullopt;
     if (!account) throw HttpError{400, kWrongCode};
     auto code = m_storage.claimResetTry(account->id, m_clock());
-    if (!code || !verifySecret(code->codeHash, phrase)) throw HttpError{400, kWrongCode};
-    auto hash = hashSecret(pass, m_settings.hashCost);
-    if (!hash) throw std::runtime_error("password hashing failed (out of memory?)");
-    if (!m_storage.completeReset(account->id, *hash)) throw HttpError{400, kWrongCode};
+    if (!code || !verify(code->codeHash, phrase)) throw HttpError{400, kWrongCode};
+    auto newHash = hash(pass);
+    if (!newHash) throw std::runtime_error("password hashing failed (out of memory?)");
+    if (!m_storage.completeReset(account->id, *newHash)) throw HttpError{400, kWrongCode};
     m_throttle.recordSuccess(foldCase(account->username));
     log::info("passresetaction.php: password reset for account " + std::to_string(account->id));
     return textReply(account->username);

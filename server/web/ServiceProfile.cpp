@@ -11,10 +11,10 @@ Reply Service::changePassword(const Form& f) {
     const std::string& pass = requiredField(f, "pass");
     std::int64_t id = authorisedPlayer(f, "id");
     if (auto p = passwordProblem(pass)) throw HttpError{400, *p};
-    auto hash = hashSecret(pass, m_settings.hashCost);
-    if (!hash) throw std::runtime_error("password hashing failed (out of memory?)");
+    auto newHash = hash(pass);
+    if (!newHash) throw std::runtime_error("password hashing failed (out of memory?)");
     // Other devices must log in again; this one keeps its session.
-    if (!m_storage.setPassword(id, *hash, secretDigest(f.at("session")))) throw HttpError{400, "unknown player"};
+    if (!m_storage.setPassword(id, *newHash, secretDigest(f.at("session")))) throw HttpError{400, "unknown player"};
     return textReply("Your password has been changed.");
 }
 
@@ -52,7 +52,19 @@ Reply Service::setMatchTutored(const Form& f) { return setFlag(f, PlayerFlag::Ma
 Reply Service::setTutored(const Form& f) { return setFlag(f, PlayerFlag::Tutored); }
 Reply Service::setRated(const Form& f) { return setFlag(f, PlayerFlag::AskedToRate); }
 
-Reply Service::getSystemVars(const Form&) { return jsonReply(systemStatusJson(m_storage.switches())); }
+Reply Service::getSystemVars(const Form&) {
+    auto now = std::chrono::steady_clock::now();
+    auto ttl = std::chrono::milliseconds(m_settings.limits.switchesCacheMillis);
+    {
+        std::lock_guard lock(m_switchesMutex);
+        if (!m_switchesReply.empty() && now - m_switchesAt < ttl) return jsonReply(m_switchesReply);
+    }
+    std::string body = systemStatusJson(m_storage.switches());
+    std::lock_guard lock(m_switchesMutex);
+    m_switchesReply = body;
+    m_switchesAt = now;
+    return jsonReply(std::move(body));
+}
 Reply Service::versionCheck(const Form&) { return jsonReply(versionsJson(m_storage.versions())); }
 
 }  // namespace tiltaro::web

@@ -121,6 +121,8 @@ std::string applyToml(Settings& s, const std::string& path) {
     readInt(t, "limits", "reset_code_tries", s.limits.resetCodeTries, error);
     readInt(t, "limits", "reset_mail_interval_seconds", s.limits.resetMailIntervalSeconds, error);
     readInt(t, "limits", "sessions_per_player", s.limits.sessionsPerPlayer, error);
+    readInt(t, "limits", "concurrent_hashes", s.limits.concurrentHashes, error);
+    readInt(t, "limits", "switches_cache_ms", s.limits.switchesCacheMillis, error);
 
     readInt(t, "hash", "opslimit", s.hashCost.opsLimit, error);
     readInt(t, "hash", "memlimit", s.hashCost.memLimit, error);

@@ -29,13 +29,15 @@ struct LimitSettings {
     int resetCodeTries = 5;
     int resetMailIntervalSeconds = 60;  // no second code for an account sooner than this
     int sessionsPerPlayer = 10;
+    int switchesCacheMillis = 1000;  // how stale getsystemvars.php may be after an admin change
+    int concurrentHashes = 0;  // argon2id runs at once (each takes memlimit); 0: one per core
 };
 
 struct Settings {
     std::string listenAddress = "127.0.0.1";
     int port = 8081;
     std::string basePath = "/backend2/";
-    int threads = 0;  // 0: one per hardware thread, at least 8
+    int threads = 0;  // 0: 64; a keep-alive connection holds one while it lasts
     std::size_t maxBodyBytes = 16 * 1024;
 
     DatabaseKind database = DatabaseKind::Sqlite;

@@ -156,6 +156,8 @@ void ConnectionPool::giveBack(std::unique_ptr<SqlConnection> c) {
 
 template <class F>
 auto SqlStorage::write(F&& body) {
+    std::unique_lock writer(m_writeMutex, std::defer_lock);
+    if (m_serialiseWrites) writer.lock();
     auto c = m_pool.lease();
     c->beginWrite();
     try {
@@ -179,8 +181,8 @@ auto SqlStorage::read(F&& body) {
     return body(*c);
 }
 
-SqlStorage::SqlStorage(ConnectionPool::Factory factory, int connections)
-    : m_pool(std::move(factory), connections) {
+SqlStorage::SqlStorage(ConnectionPool::Factory factory, int connections, bool serialiseWrites)
+    : m_pool(std::move(factory), connections), m_serialiseWrites(serialiseWrites) {
     createSchema();
 }
 
@@ -432,10 +434,10 @@ std::unique_ptr<Storage> openStorage(const Settings& s, int connections) {
         std::string conninfo = s.postgresConninfo;
         std::string schema = s.postgresSchema;
         return std::make_unique<SqlStorage>([conninfo, schema] { return connectPostgres(conninfo, schema); },
-                                            connections);
+                                            connections, false);
     }
     std::string path = s.sqlitePath.empty() ? defaultSqlitePath() : s.sqlitePath;
-    return std::make_unique<SqlStorage>([path] { return connectSqlite(path); }, connections);
+    return std::make_unique<SqlStorage>([path] { return connectSqlite(path); }, connections, true);
 }
 
 }  // namespace tiltaro::web

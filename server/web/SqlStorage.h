@@ -47,7 +47,9 @@ private:
 
 class SqlStorage final : public Storage {
 public:
-    SqlStorage(ConnectionPool::Factory factory, int connections);
+    // `serialiseWrites`: SQLite has one writer at a time anyway; queueing our own
+    // writers on a mutex is fairer than SQLite's sleeping busy handler.
+    SqlStorage(ConnectionPool::Factory factory, int connections, bool serialiseWrites);
 
     CreateResult createAccount(const NewAccount& account, int groupSize, const std::string& sessionDigest,
                                std::int64_t now) override;
@@ -87,6 +89,8 @@ private:
     void setSwitch(const char* name, const std::string& value);
 
     ConnectionPool m_pool;
+    bool m_serialiseWrites;
+    std::mutex m_writeMutex;
 };
 
 }  // namespace tiltaro::web

@@ -425,7 +425,7 @@ void buildBotMatchScene(AppContext& app) {
     GameObject& badge = uiBox(app, "BotBadge", &card, {1, 0.5f}, {-12, 0}, {70, 80}, {1, 0.5f});
     manager.BotBadge = &addImage(badge, "leagues/0");
 
-    GameObject& scorePlate = uiBox(app, "ScorePlate", &canvas, {0.5f, 0}, {0, barY + 2}, {170, 68}, {0.5f, 0});
+    GameObject& scorePlate = uiBox(app, "ScoreBoard", &canvas, {0.5f, 0}, {0, barY + 2}, {170, 68}, {0.5f, 0});
     addImage(scorePlate, "ui/card", kInk.withAlpha(0.8f), 28.0f);
     shot.ScoreBoard = &addText(scorePlate, "0-0", 52, true, kPaper);
 

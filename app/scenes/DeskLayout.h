@@ -52,7 +52,7 @@ inline constexpr Vec2 kHandsAreaSize{2.3f, 2.4f};
 inline constexpr Vec2 kKeeperSize{0.42f, 1.25f};    // keeper finger art, pivot at its base
 inline constexpr float kKeeperRadius = 0.17f;       // capsule of the finger
 inline constexpr Vec3 kPlayerKeeperPivot{0.0f, -4.55f, -3.5f};  // just in front of the bottom goal
-inline constexpr Vec3 kBotKeeperPivot{0.0f, 4.2f, -3.5f};       // just in front of the top goal
+inline constexpr Vec3 kBotKeeperPivot{0.0f, 4.55f, -3.5f};  // on the top goal line: its tip clears the bot's y = 3 spot
 inline constexpr float kBotKeeperStart = -179.0f;   // points down at the player
 
 // --- desk items -----------------------------------------------------------------------------

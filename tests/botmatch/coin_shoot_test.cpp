@@ -1,0 +1,262 @@
+// The shot controller on the real desk: speed cap, desk bounds, flicks, goals and hit credits.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "DeskScene.h"
+#include "platform/render/LineRenderer.h"
+
+namespace {
+
+using tiltaro::Vec2;
+using tiltaro::testing::DeskScene;
+
+class CoinShoot : public ::testing::Test {
+protected:
+    void SetUp() override { s.step(); }
+    DeskScene s;
+};
+
+TEST_F(CoinShoot, CapsTheSpeedKeepingTheDirection) {
+    s.body().setVelocity({30.0f, 40.0f});
+    s.step();
+    const Vec2 v = s.body().velocity();
+    EXPECT_NEAR(v.length(), 21.0f, 1e-3f);
+    EXPECT_NEAR(v.x / v.length(), 0.6f, 1e-4f);
+    EXPECT_NEAR(v.y / v.length(), 0.8f, 1e-4f);
+}
+
+TEST_F(CoinShoot, PutsACoinPushedOffTheDeskBackOnTheBound) {
+    struct Case {
+        Vec2 at;
+        Vec2 expected;
+    };
+    for (Case c : {Case{{3.2f, 0.5f}, {2.6f, 0.5f}}, Case{{-3.4f, -1.0f}, {-2.6f, -1.0f}},
+                   Case{{0.0f, 5.2f}, {0.0f, 4.55f}}, Case{{0.2f, -5.6f}, {0.2f, -4.9f}}}) {
+        s.placeCoin(c.at);
+        s.step();
+        const auto p = s.coin().transform().position();
+        EXPECT_NEAR(p.x, c.expected.x, 1e-4f) << "from " << c.at.x << "," << c.at.y;
+        EXPECT_NEAR(p.y, c.expected.y, 1e-4f) << "from " << c.at.x << "," << c.at.y;
+        EXPECT_EQ(p.z, -4.0f);
+    }
+}
+
+TEST_F(CoinShoot, AFlickPushesTheCoinTowardTheDragWithForceFromItsLength) {
+    const Vec2 coin = s.coinAt();
+    s.flick(coin, coin + Vec2{0.0f, 3.05f});
+    // A quarter-screen drag: 3.05 x 85 over one step on a 0.41 coin, less a few frames' damping.
+    s.step();
+    const Vec2 v = s.body().velocity();
+    EXPECT_GT(v.y, 9.0f);
+    EXPECT_LT(v.y, 11.0f);
+    EXPECT_NEAR(v.x, 0.0f, 1e-3f);
+    EXPECT_TRUE(s.shot().coinShot);
+    EXPECT_TRUE(s.manager().ShotClockStopped);
+    EXPECT_FALSE(s.shown("CoinShootNotCurve"));
+    EXPECT_EQ(s.coin().getComponents<tiltaro::AudioSource>()[1]->playCount(), 1);
+}
+
+TEST_F(CoinShoot, DrawsTheAimingLineFromTheCoinToTheFingerWhileDragging) {
+    const Vec2 coin = s.coinAt();
+    s.app.input().beginFrame();
+    s.app.input().pointerDown(s.screen(coin));
+    s.app.tick(DeskScene::kFrame);
+    s.app.input().beginFrame();
+    s.app.input().pointerMove(s.screen(coin + Vec2{1.0f, -1.0f}));
+    s.app.tick(DeskScene::kFrame);
+    ASSERT_TRUE(s.shown("CoinShootNotCurve"));
+    auto* line = s.app.find("CoinShootNotCurve")->getComponent<tiltaro::LineRenderer>();
+    ASSERT_EQ(line->positions.size(), 2u);
+    EXPECT_NEAR(line->positions[0].x, coin.x, 1e-3f);
+    EXPECT_NEAR(line->positions[1].x, coin.x + 1.0f, 1e-3f);
+    EXPECT_NEAR(line->positions[1].y, coin.y - 1.0f, 1e-3f);
+    EXPECT_EQ(line->startColor, tiltaro::Color::blue());
+    EXPECT_EQ(line->endColor, tiltaro::Color::red());
+    EXPECT_FLOAT_EQ(line->endWidth, 0.5f);
+}
+
+TEST_F(CoinShoot, APressAwayFromTheCoinDoesNothing) {
+    const Vec2 coin = s.coinAt();
+    s.flick(coin + Vec2{1.2f, 0.0f}, coin + Vec2{1.2f, 3.0f});
+    EXPECT_FALSE(s.shot().coinShot);
+    EXPECT_EQ(s.shot().doubleShot, 1);
+}
+
+TEST_F(CoinShoot, ATapWithoutADragSpendsTheShotAndTheTurnEndsThreeSecondsLater) {
+    const Vec2 coin = s.coinAt();
+    s.flick(coin, coin, 1);
+    EXPECT_TRUE(s.shot().coinShot);
+    EXPECT_EQ(s.shot().doubleShot, 0);
+    s.stepSeconds(2.9f);
+    EXPECT_FALSE(s.shot().inactive);
+    s.stepSeconds(0.2f);
+    EXPECT_TRUE(s.shot().inactive);
+    EXPECT_FALSE(s.shot().coinShot);
+}
+
+TEST_F(CoinShoot, ADoubleShotCountsTheShotsLeft) {
+    s.shot().DoubleShot();
+    EXPECT_EQ(s.text("ShotsLeft"), "x2");
+    EXPECT_TRUE(s.shown("ShotsLeft"));
+    Vec2 coin = s.coinAt();
+    s.flick(coin, coin + Vec2{0.5f, 1.0f});
+    EXPECT_EQ(s.text("ShotsLeft"), "x1");
+    EXPECT_FALSE(s.shot().coinShot);
+    EXPECT_FALSE(s.manager().ShotClockStopped);
+    s.step(10);
+    coin = s.coinAt();  // the second flick may come while the coin still moves
+    s.flick(coin, coin + Vec2{-0.5f, 1.0f});
+    EXPECT_EQ(s.text("ShotsLeft"), "x0");
+    EXPECT_TRUE(s.shot().coinShot);
+    EXPECT_TRUE(s.manager().ShotClockStopped);
+}
+
+TEST_F(CoinShoot, AnOwnGoalCountsForTheShooter) {
+    s.placeCoin({0.0f, -4.2f});
+    s.step();
+    s.flick({0.0f, -4.2f}, {0.0f, -5.0f});
+    ASSERT_TRUE(s.runUntil([&] { return s.shot().goal; }, 1.0f));
+    EXPECT_EQ(s.shot().playerScore, 1.0f);
+    EXPECT_EQ(s.shot().vexoScore, 0.0f);
+    EXPECT_EQ(s.text("ScoreBoard"), "1-0");
+    EXPECT_EQ(s.meters().ownPowerUpSliderValue, 30.0f);
+    EXPECT_TRUE(s.shown("GoalSign"));
+    s.stepSeconds(1.9f);
+    EXPECT_FALSE(s.shot().goal);
+    EXPECT_FALSE(s.shown("GoalSign"));
+    EXPECT_NEAR(s.coinAt().y, 3.0f, 1e-4f);  // the bot restarts in front of its goal
+    EXPECT_NEAR(s.coinAt().x, 0.0f, 1e-4f);
+}
+
+TEST_F(CoinShoot, TheGoalSignGrowsThenFades) {
+    s.shot().ShowGoalSign();
+    auto& sign = *s.shot().goalSign;
+    s.stepSeconds(0.15f);
+    EXPECT_NEAR(sign.transform().localScale.x, 0.5f, 0.1f);
+    s.stepSeconds(0.2f);
+    EXPECT_FLOAT_EQ(sign.transform().localScale.x, 1.0f);
+    s.stepSeconds(0.65f);
+    const float alpha = sign.getComponent<tiltaro::SpriteRenderer>()->color.a;
+    EXPECT_GT(alpha, 0.3f);
+    EXPECT_LT(alpha, 0.7f);
+    s.stepSeconds(0.8f);
+    EXPECT_FALSE(sign.activeSelf());
+    EXPECT_EQ(sign.getComponent<tiltaro::SpriteRenderer>()->color.a, 1.0f);
+}
+
+TEST_F(CoinShoot, AGoalShakesTheCameraAndPutsItBack) {
+    s.placeCoin({0.0f, 4.3f});
+    s.body().setVelocity({0.0f, 3.0f});
+    ASSERT_TRUE(s.runUntil([&] { return s.shot().goal; }, 1.0f));
+    s.step();
+    const float x = s.app.mainCamera()->transform().position().x;
+    EXPECT_TRUE(x == 0.05f || x == -0.05f) << x;
+    s.stepSeconds(1.0f);
+    const auto p = s.app.mainCamera()->transform().position();
+    EXPECT_EQ(p.x, 0.0f);
+    EXPECT_FLOAT_EQ(p.y, -0.175f);
+    EXPECT_EQ(p.z, -10.0f);
+}
+
+// Goals do not count right after a turn change, nor before the coin is back after a goal.
+TEST_F(CoinShoot, GoalsAreBlockedAfterATurnChangeAndUntilTheCoinIsBack) {
+    s.shot().EndTurn();
+    s.bot().shotPrepared = true;  // the bot holds its flick
+    s.placeCoin({0.0f, 4.5f});
+    s.step(3);
+    EXPECT_EQ(s.shot().vexoScore + s.shot().playerScore, 0.0f) << "within 0.1 s of the turn change";
+    EXPECT_TRUE(s.shot().getOffMyHands);
+    s.stepSeconds(0.15f);
+    EXPECT_FALSE(s.shot().getOffMyHands);
+
+    s.placeCoin({0.0f, 0.0f});
+    s.step(2);
+    s.placeCoin({0.0f, 4.5f});
+    s.step(2);
+    EXPECT_EQ(s.shot().vexoScore, 1.0f) << "the bot's turn: any goal counts for the bot";
+    s.placeCoin({0.0f, -4.85f});
+    s.step(2);
+    s.placeCoin({0.0f, 0.0f});
+    s.stepSeconds(1.0f);
+    s.placeCoin({0.0f, -4.85f});
+    s.step(2);
+    EXPECT_EQ(s.shot().vexoScore, 1.0f) << "before the coin was put back";
+    s.stepSeconds(1.0f);
+    EXPECT_FALSE(s.shot().goal);
+    s.placeCoin({0.0f, -4.85f});
+    s.step(2);
+    EXPECT_EQ(s.shot().vexoScore, 2.0f);
+    EXPECT_EQ(s.text("ScoreBoard"), "0-2");
+}
+
+TEST_F(CoinShoot, AHitOnTheKeeperCreditsTheDefenderOnceAfterAShortDelay) {
+    // The bot's keeper points down at the player from (0, 4.2); the coin runs into its tip.
+    s.placeCoin({0.0f, 2.2f});
+    s.body().setVelocity({0.0f, 6.0f});
+    ASSERT_TRUE(s.runUntil([&] { return s.shot().sliderUpdated; }, 1.0f));
+    EXPECT_EQ(s.shot().ColliderTag, "keeper");
+    EXPECT_EQ(s.meters().opponentPowerUpSliderValue, 0.0f);
+    s.stepSeconds(0.35f);
+    EXPECT_EQ(s.meters().opponentPowerUpSliderValue, 25.0f);
+    EXPECT_EQ(s.meters().ownPowerUpSliderValue, 0.0f);
+    // A second hit in the same turn credits nothing.
+    s.placeCoin({0.0f, 2.2f});
+    s.body().setVelocity({0.0f, 6.0f});
+    s.stepSeconds(1.0f);
+    EXPECT_EQ(s.meters().opponentPowerUpSliderValue, 25.0f);
+}
+
+TEST_F(CoinShoot, AHitFollowedByAGoalWithinTheDelayCreditsOnlyTheGoal) {
+    s.placeCoin({0.0f, 2.2f});
+    s.body().setVelocity({0.0f, 6.0f});
+    ASSERT_TRUE(s.runUntil([&] { return s.shot().sliderUpdated; }, 1.0f));
+    s.placeCoin({0.0f, 4.5f});
+    s.stepSeconds(0.4f);
+    EXPECT_EQ(s.shot().playerScore, 1.0f);
+    EXPECT_EQ(s.meters().ownPowerUpSliderValue, 30.0f);
+    EXPECT_EQ(s.meters().opponentPowerUpSliderValue, 0.0f);
+}
+
+TEST_F(CoinShoot, AFingerHitInTheBotsTurnCreditsThePlayer) {
+    s.shot().EndTurn();
+    s.bot().shotPrepared = true;
+    s.stepSeconds(0.2f);
+    // The player's index finger at the wrist (-1.75, -5) + (0.4, 1.6).
+    s.placeCoin({-1.35f, -2.2f});
+    s.body().setVelocity({0.0f, -6.0f});
+    ASSERT_TRUE(s.runUntil([&] { return s.shot().sliderUpdated; }, 1.0f));
+    EXPECT_EQ(s.shot().ColliderTag, "goal");
+    s.stepSeconds(0.35f);
+    EXPECT_EQ(s.meters().ownPowerUpSliderValue, 20.0f);
+}
+
+TEST_F(CoinShoot, ADeskEdgeHitSpeedsTheCoinUp) {
+    s.placeCoin({2.0f, 0.0f});
+    s.body().setVelocity({8.0f, 0.0f});
+    ASSERT_TRUE(s.runUntil([&] { return s.body().velocity().x < 0.0f; }, 1.0f));
+    // Bounced at 0.65 and kicked by 1.4: faster back than a plain bounce.
+    EXPECT_GT(-s.body().velocity().x, 8.0f * 0.65f * 1.2f);
+}
+
+TEST_F(CoinShoot, ACoinUnderTheHandIsPushedOutAtTheTurnChange) {
+    // Resting on the player's palm, whose hand comes back as the bot's turn begins.
+    s.shot().EndTurn();
+    s.bot().shotPrepared = true;
+    s.placeCoin({-2.5f, -4.3f});
+    s.stepSeconds(0.1f);
+    EXPECT_FLOAT_EQ(s.coinAt().x, 1.5f);
+}
+
+TEST_F(CoinShoot, TheCollectibleFillsTheShootersMeter) {
+    s.manager().ActivateCollectible(0.0f, -1.0f);
+    s.meters().ownPowerUpSliderValue = 40.0f;
+    s.placeCoin({0.0f, -1.8f});
+    s.body().setVelocity({0.0f, 4.0f});
+    ASSERT_TRUE(s.runUntil([&] { return !s.shown("Collectible"); }, 1.0f));
+    EXPECT_EQ(s.meters().ownPowerUpSliderValue, 100.0f);
+    EXPECT_LT(s.manager().CollectibleTimer, 0.05f);
+    EXPECT_FALSE(s.manager().BotSeesCollectible);
+}
+
+}  // namespace

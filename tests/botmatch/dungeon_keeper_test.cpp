@@ -1,0 +1,263 @@
+// The bot match manager in the real scene: the opponent's identity, the rating gain, the clocks,
+// overtime and the end of the match.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "DeskScene.h"
+#include "botmatch/roster/Roster.h"
+#include "platform/audio/AudioSource.h"
+
+namespace {
+
+using tiltaro::testing::DeskScene;
+using tiltaro::testing::loggedIn;
+
+struct IdentityCase {
+    const char* name;
+    bool guest;
+    const char* rating;
+    const char* league;
+    std::set<int> levels;
+    std::set<int> leagues;
+};
+
+class OpponentIdentity : public ::testing::TestWithParam<IdentityCase> {};
+
+TEST_P(OpponentIdentity, DrawsLevelAndLeagueNearThePlayers) {
+    const IdentityCase& c = GetParam();
+    std::set<int> levels, leagues;
+    for (uint64_t seed = 1; seed <= 24; ++seed) {
+        DeskScene::Options o;
+        o.seed = seed;
+        if (!c.guest) o.prefs = [&](tiltaro::MemoryPreferences& p) { loggedIn(p, c.rating, c.league); };
+        DeskScene s(o);
+        auto& m = s.manager();
+        levels.insert(static_cast<int>(m.BotLevel));
+        leagues.insert(m.BotLeagueType);
+        if (!c.guest) EXPECT_EQ(m.BotRating, 100.0f * m.BotLevel - 50.0f) << "level " << m.BotLevel;
+        EXPECT_EQ(s.text("OpponentLevel"), std::to_string(static_cast<int>(m.BotLevel)));
+        EXPECT_EQ(s.app.find("BotBadge")->getComponent<tiltaro::Image>()->sprite,
+                  "leagues/" + std::to_string(m.BotLeagueType));
+        EXPECT_EQ(m.BotId, "0");
+        const std::string flag = s.app.find("BotFlag")->getComponent<tiltaro::Image>()->sprite;
+        if (c.guest) {
+            EXPECT_EQ(m.BotRating, 0.0f);
+            ASSERT_EQ(m.BotName.rfind("Guest_", 0), 0u) << m.BotName;
+            const int n = std::stoi(m.BotName.substr(6));
+            EXPECT_GE(n, 200);
+            EXPECT_LE(n, 1000);
+            EXPECT_EQ(flag, "flagsrounded/hqx");
+            EXPECT_EQ(m.myId, "0");
+        } else {
+            EXPECT_FALSE(m.BotName.empty());
+            EXPECT_EQ(flag, tiltaro::botmatch::flagResourceForCountry(m.BotCountry));
+            EXPECT_EQ(m.myId, "42");
+        }
+        EXPECT_EQ(s.text("OpponentName"), m.BotName);
+    }
+    EXPECT_EQ(levels, c.levels);
+    EXPECT_EQ(leagues, c.leagues);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OpponentIdentity,
+    ::testing::Values(IdentityCase{"Guest", true, "", "", {1}, {0}},
+                      IdentityCase{"Level1", false, "50", "2", {1}, {1, 2}},
+                      IdentityCase{"Level5", false, "1700", "3", {4, 5}, {2, 3}},
+                      IdentityCase{"League0", false, "500", "0", {2, 3}, {0}},
+                      IdentityCase{"League6", false, "500", "6", {2, 3}, {5, 6}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(RatingIncrease, IsAFifthOfTheRatingGapButNeverBelowFive) {
+    struct Case {
+        const char* rating;
+        float expected;
+    };
+    // A level-1 player always meets a level-1 bot (rating 50).
+    for (Case c : {Case{"0", 10.0f}, Case{"10", 8.0f}, Case{"25", 5.0f}, Case{"30", 5.0f}, Case{"99", 5.0f}}) {
+        DeskScene::Options o;
+        o.prefs = [&](tiltaro::MemoryPreferences& p) { loggedIn(p, c.rating, "0"); };
+        DeskScene s(o);
+        EXPECT_EQ(s.manager().RatingIncrease, c.expected) << "rating " << c.rating;
+    }
+}
+
+TEST(ShotClock, CountsDownInThePlayersTurnAndPassesTheTurnAtZero) {
+    DeskScene s;
+    s.step();
+    EXPECT_EQ(s.text("GoPrompt"), "GO!!");
+    EXPECT_EQ(s.text("ShotClock"), "8");
+    s.stepSeconds(1.1f);
+    EXPECT_EQ(s.text("GoPrompt"), "");
+    EXPECT_EQ(s.text("ShotClock"), "7");
+    s.stepSeconds(4.0f);
+    EXPECT_EQ(s.text("ShootPrompt"), "Shoot!");
+    EXPECT_FALSE(s.shot().inactive);
+    ASSERT_TRUE(s.runUntil([&] { return s.shot().inactive; }, 3.5f));
+    s.step();
+    EXPECT_EQ(s.text("ShootPrompt"), "");
+    EXPECT_EQ(s.text("ShotClock"), "");  // the bot's clock is not shown
+    EXPECT_TRUE(s.shown("PlayerKeeper"));
+    EXPECT_FALSE(s.shown("OppoKeeper"));
+}
+
+TEST(ShotClock, IsOffInTheLastEightSecondsOfRegularTime) {
+    DeskScene s;
+    s.step();
+    s.manager().GameTimer = 9.0f;
+    s.manager().ResetShotClock();
+    s.stepSeconds(1.5f);
+    for (int i = 0; i < 7 * 60; ++i) {
+        s.step();
+        if (s.manager().GameTimer <= 0.0f) break;
+        ASSERT_EQ(s.text("ShotClock"), "") << "at " << s.manager().GameTimer;
+        ASSERT_EQ(s.text("ShootPrompt"), "");
+        ASSERT_GT(s.manager().ShotClockTimer, 0.0f);
+        ASSERT_FALSE(s.shot().inactive) << "the player's turn never runs out";
+    }
+}
+
+TEST(Overtime, ATieGoesToOvertimeAndTheNextGoalEndsTheMatch) {
+    DeskScene s;
+    s.step();
+    s.manager().GameTimer = 0.2f;
+    s.stepSeconds(0.3f);
+    EXPECT_TRUE(s.shot().overTime);
+    EXPECT_TRUE(s.manager().OvertimeTriggered);
+    EXPECT_EQ(s.text("TimeBoard"), "OVERTIME");
+    EXPECT_EQ(s.text("GoPrompt"), "Score to Win!");
+    EXPECT_FALSE(s.manager().ShotClockStopped);
+    s.stepSeconds(1.2f);
+    EXPECT_EQ(s.text("GoPrompt"), "");
+    EXPECT_EQ(s.text("TimeBoard"), "OVERTIME");
+    EXPECT_FALSE(s.shot().MatchFinished);
+
+    // The player scores in overtime.
+    s.placeCoin({0.0f, 4.3f});
+    s.body().setVelocity({0.0f, 3.0f});
+    ASSERT_TRUE(s.runUntil([&] { return s.shot().MatchFinished; }, 1.0f));
+    EXPECT_EQ(s.shot().playerScore, 1.0f);
+    EXPECT_EQ(s.text("ScoreBoard"), "1-0");
+    EXPECT_TRUE(s.shown("WinScreen"));
+    EXPECT_FALSE(s.shown("LostScreen"));
+    s.stepSeconds(3.0f);
+    EXPECT_EQ(s.text("TimeBoard"), "OVERTIME");
+    EXPECT_EQ(s.text("ScoreBoard"), "1-0");
+}
+
+TEST(EndOfRegularTime, DifferentScoresEndTheMatchWithTheTimeBoardAtZero) {
+    DeskScene s;
+    s.step();
+    s.shot().vexoScore = 2.0f;
+    s.manager().GameTimer = 0.1f;
+    s.stepSeconds(0.2f);
+    EXPECT_TRUE(s.shot().MatchFinished);
+    EXPECT_FALSE(s.shot().overTime);
+    EXPECT_EQ(s.text("TimeBoard"), "0");
+    EXPECT_TRUE(s.shown("LostScreen"));
+    EXPECT_EQ(s.prefs->getString("losestreak"), "1");
+}
+
+struct EndCase {
+    const char* name;
+    bool win;
+    bool loggedIn;
+    const char* mode;
+    int cachedWinsAfter;
+    size_t ratingRequests;
+    size_t storeRequests;
+};
+
+class EndGame : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(EndGame, RunsTheEndSequenceOnceHoweverOftenItIsCalled) {
+    const EndCase& c = GetParam();
+    DeskScene::Options o;
+    o.prefs = [&](tiltaro::MemoryPreferences& p) {
+        if (c.loggedIn) loggedIn(p, "0", "0");
+        if (c.mode) p.setString("randomHostJoin", c.mode);
+        p.setInt("cachedwins", 2);
+        p.setString("winstreak", "2");
+        p.setString("losestreak", "0");
+    };
+    DeskScene s(o);
+    s.step();
+    (c.win ? s.shot().playerScore : s.shot().vexoScore) = 3.0f;
+    s.manager().EndGameWithScore();
+    s.manager().EndGameWithScore();
+    s.step(2);
+    s.manager().EndGameWithScore();
+
+    auto* bell = s.app.find("MatchSounds")->getComponents<tiltaro::AudioSource>()[1];
+    EXPECT_EQ(bell->clip, "sounds/bell");
+    EXPECT_EQ(bell->playCount(), 1);
+    EXPECT_TRUE(s.shot().MatchFinished);
+    EXPECT_TRUE(s.manager().ShotClockStopped);
+    EXPECT_EQ(s.prefs->getInt("cachedwins"), c.cachedWinsAfter);
+    EXPECT_EQ(s.prefs->getString("winstreak"), c.win ? "3" : "0");
+    EXPECT_EQ(s.prefs->getString("losestreak"), c.win ? "0" : "1");
+    EXPECT_EQ(s.shown("WinScreen"), c.win);
+    EXPECT_EQ(s.shown("LostScreen"), !c.win);
+    EXPECT_EQ(s.shown(c.win ? "WinScreenOptionals" : "LostScreenOptionals"), c.loggedIn);
+    EXPECT_EQ(s.requestsTo("increaserating.php"), c.ratingRequests);
+    ASSERT_EQ(s.requestsTo("storematch.php"), c.storeRequests);
+    if (c.storeRequests == 1) {
+        const auto& r = s.http->requests().back();
+        EXPECT_EQ(r.field("player1"), "42");
+        EXPECT_EQ(r.field("player2"), "0");
+        EXPECT_EQ(r.field("winner"), c.win ? "42" : "0");
+        EXPECT_EQ(r.field("player1_score"), c.win ? "3" : "0");
+        EXPECT_EQ(r.field("player2_score"), c.win ? "0" : "3");
+    }
+    if (c.ratingRequests == 1) {
+        EXPECT_EQ(s.http->requests().front().field("increment"), "10");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EndGame,
+                         ::testing::Values(EndCase{"LoggedInWin", true, true, "random", 3, 1, 1},
+                                           EndCase{"LoggedInLoss", false, true, "random", 0, 0, 1},
+                                           EndCase{"FriendModeSendsNothing", true, true, "host", 3, 0, 0},
+                                           EndCase{"GuestSendsNothing", true, false, nullptr, 3, 0, 0}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(Disconnect, ReportsALossToTheBotAndGoesBackToTheMenu) {
+    DeskScene::Options o;
+    o.prefs = [](tiltaro::MemoryPreferences& p) { loggedIn(p, "0", "0"); };
+    DeskScene s(o);
+    s.app.registerScene(0, "Menu", [](tiltaro::AppContext&) {});
+    s.step();
+    s.shot().playerScore = 2.0f;
+    s.manager().Disconnect();
+    s.step();
+    ASSERT_EQ(s.requestsTo("storematch.php"), 1u);
+    EXPECT_EQ(s.http->requests().back().field("winner"), "0");
+    EXPECT_EQ(s.http->requests().back().field("player1_score"), "2");
+    EXPECT_EQ(s.app.activeSceneIndex(), 0);
+}
+
+TEST(Collectible, AppearsAfterTheIntervalAndAnimatesItsBattery) {
+    DeskScene s;
+    s.step();
+    EXPECT_FALSE(s.shown("Collectible"));
+    s.manager().CollectibleTimer = 24.9f;
+    ASSERT_TRUE(s.runUntil([&] { return s.shown("Collectible"); }, 2.0f));
+    const tiltaro::Vec3 p = s.app.find("Collectible")->transform().position();
+    EXPECT_GE(p.x, -2.0f);
+    EXPECT_LE(p.x, 2.0f);
+    EXPECT_GE(p.y, -2.3f);
+    EXPECT_LE(p.y, 2.3f);
+    EXPECT_EQ(p.z, -2.0f);
+    EXPECT_FALSE(s.manager().BotSeesCollectible);
+    auto* sprite = s.app.find("Collectible")->getComponent<tiltaro::SpriteRenderer>();
+    std::set<std::string> frames;
+    for (int i = 0; i < 120; ++i) {
+        s.step();
+        frames.insert(sprite->sprite);
+    }
+    EXPECT_TRUE(s.manager().BotSeesCollectible);
+    EXPECT_EQ(frames.size(), 5u);
+}
+
+}  // namespace

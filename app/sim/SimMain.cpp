@@ -16,8 +16,8 @@
 #include "app/Services.h"
 #include "app/sim/AutoPlayer.h"
 #include "app/sim/MatchObserver.h"
+#include "app/sim/MatchSetup.h"
 #include "app/sim/SimScript.h"
-#include "core/Rules.h"
 #include "platform/engine/AppContext.h"
 #include "platform/http/FakeHttpClient.h"
 #include "platform/render/Camera.h"
@@ -146,18 +146,6 @@ bool parseArgs(int argc, char** argv, Options& o) {
     return true;
 }
 
-void logIn(AppContext& app, const Options& o) {
-    IPreferences& p = app.prefs();
-    p.setString("id", "1");
-    p.setString("username", *o.loggedIn);
-    p.setString("country", "Turkey");
-    p.setString("rating", std::to_string(o.rating));
-    p.setString("level", std::to_string(core::CalculateLevel(std::to_string(o.rating))));
-    p.setString("league", "1");
-    p.setString("league_type", std::to_string(o.league));
-    p.setString("skincolor", "2");
-}
-
 nlohmann::json requestsJson(const FakeHttpClient& http) {
     nlohmann::json out = nlohmann::json::array();
     for (const auto& r : http.requests()) {
@@ -200,21 +188,16 @@ int main(int argc, char** argv) {
     AppContext app;
     app.log().setEcho(!o.quiet);
     std::string resources = o.resources.empty() ? app::defaultResourceDir(argv[0]) : o.resources;
-    FakeHttpClient& http = app::installHeadlessServices(app, resources, o.seed);
-    app::registerGameScenes(app);
-    if (!app.hasScene(o.scene)) {
+    if (o.scene != app::kStartScene && o.scene != app::kBotMatchScene) {
         std::cerr << "tiltaro-sim: no scene " << o.scene << "\n";
         return 2;
     }
-    if (o.loggedIn) logIn(app, o);
-
-    // A match scene is entered from the menu, which brings the objects that live across scenes.
-    app.loadScene(app::kStartScene);
-    app.tick(o.dt);
-    if (o.scene != app::kStartScene) {
-        app.prefs().setString("randomHostJoin", "random");
-        app.loadScene(o.scene);
-    }
+    app::MatchSetup setup;
+    setup.seed = o.seed;
+    setup.dt = o.dt;
+    setup.resourceDir = resources;
+    if (o.loggedIn) setup.account = app::Account{*o.loggedIn, o.rating, o.league};
+    FakeHttpClient& http = app::startHeadless(app, setup, o.scene);
     double sceneStart = app.time().time;
 
     std::unique_ptr<IRenderer> renderer;
@@ -251,8 +234,7 @@ int main(int argc, char** argv) {
         if (autoPlayer) autoPlayer->beforeFrame();
         app.tick(o.dt);
         // Replies come in the next frame, as from a real service.
-        for (size_t i = 0; i < http.requests().size(); ++i)
-            if (!http.requests()[i].answered) http.answerOk(i, "");
+        app::answerPendingRequests(http);
         observer.observe(app);
         double now = app.time().time - sceneStart;
         for (size_t i = 0; i < o.shots.size(); ++i) {

@@ -1,0 +1,45 @@
+#include "app/sim/MatchSetup.h"
+
+#include "app/Scenes.h"
+#include "app/Services.h"
+#include "core/Rules.h"
+#include "platform/engine/AppContext.h"
+#include "platform/http/FakeHttpClient.h"
+#include "platform/storage/Preferences.h"
+
+namespace tiltaro::app {
+
+namespace {
+void logIn(AppContext& app, const Account& a) {
+    IPreferences& p = app.prefs();
+    p.setString("id", "1");
+    p.setString("username", a.username);
+    p.setString("country", "Turkey");
+    p.setString("rating", std::to_string(a.rating));
+    p.setString("level", std::to_string(core::CalculateLevel(std::to_string(a.rating))));
+    p.setString("league", "1");
+    p.setString("league_type", std::to_string(a.league));
+    p.setString("skincolor", "2");
+    app.credentials().storeSecret("session", "local-session");
+}
+}  // namespace
+
+FakeHttpClient& startHeadless(AppContext& app, const MatchSetup& setup, int scene) {
+    FakeHttpClient& http = installHeadlessServices(app, setup.resourceDir, setup.seed);
+    registerGameScenes(app);
+    if (setup.account) logIn(app, *setup.account);
+    app.loadScene(kStartScene);
+    app.tick(setup.dt);
+    if (scene != kStartScene) {
+        app.prefs().setString("randomHostJoin", "random");
+        app.loadScene(scene);
+    }
+    return http;
+}
+
+void answerPendingRequests(FakeHttpClient& http) {
+    for (size_t i = 0; i < http.requests().size(); ++i)
+        if (!http.requests()[i].answered) http.answerOk(i, "");
+}
+
+}  // namespace tiltaro::app

@@ -1,0 +1,35 @@
+// Starts a bot match headless the way a player reaches it: the menu scene first (it brings the
+// objects that live across scenes), then a random match. Shared by the runner, tests and benches.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tiltaro {
+class AppContext;
+class FakeHttpClient;
+}
+
+namespace tiltaro::app {
+
+struct Account {
+    std::string username = "ada";
+    int rating = 0;
+    int league = 0;
+};
+
+struct MatchSetup {
+    uint64_t seed = 1;
+    float dt = 1.0f / 60.0f;
+    std::string resourceDir;
+    std::optional<Account> account;  // a guest when empty
+};
+
+// Installs headless services, registers the scenes, logs the account in and loads `scene`.
+FakeHttpClient& startHeadless(AppContext& app, const MatchSetup& setup, int scene);
+
+// Answers every request still waiting with an empty success, as a quiet backend would.
+void answerPendingRequests(FakeHttpClient& http);
+
+}  // namespace tiltaro::app

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "app/Scenes.h"
+#include "app/sim/MatchSetup.h"
+#include "botmatch/coinShoot.h"
+#include "platform/engine/AppContext.h"
+#include "platform/http/FakeHttpClient.h"
+#include "platform/render/Camera.h"
+#include "platform/storage/Preferences.h"
+
+namespace tiltaro::app {
+namespace {
+
+struct HeadlessMatch : ::testing::Test {
+    AppContext app;
+    FakeHttpClient* http = nullptr;
+    void start(std::optional<Account> account = std::nullopt) {
+        app.log().setEcho(false);
+        MatchSetup setup;
+        setup.resourceDir = TILTARO_TEST_RESOURCES;
+        setup.account = account;
+        http = &startHeadless(app, setup, kBotMatchScene);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            app.tick(1.0f / 60.0f);
+            app.input().beginFrame();
+        }
+    }
+    Vec2 screen(Vec2 world) { return app.mainCamera()->worldToScreenPoint(world); }
+};
+
+TEST_F(HeadlessMatch, ComesFromTheMenuWithTheObjectsThatLiveAcrossScenes) {
+    start();
+    EXPECT_EQ(app.activeSceneIndex(), kBotMatchScene);
+    EXPECT_EQ(app.prefs().getString("randomHostJoin"), "random");
+    EXPECT_NE(app.find("WebCommunication"), nullptr);
+    EXPECT_NE(app.find("AdsManager"), nullptr);
+}
+
+TEST_F(HeadlessMatch, AFlickThroughThePointerMovesTheCoinTowardTheDrag) {
+    start();
+    frames(2);
+    auto* shot = botmatch::coinShoot::Instance(app);
+    ASSERT_NE(shot, nullptr);
+    GameObject* coinObject = app.findWithTag("coin");
+    ASSERT_NE(coinObject, nullptr);
+    Vec2 coin = coinObject->transform().position().xy();
+    app.input().pointerDown(screen(coin));
+    frames(1);
+    app.input().pointerMove(screen(coin + Vec2{0.0f, 2.0f}));
+    frames(1);
+    app.input().pointerUp(screen(coin + Vec2{0.0f, 2.0f}));
+    frames(30);
+    EXPECT_EQ(shot->currentCoin, coinObject);
+    Vec2 moved = coinObject->transform().position().xy();
+    EXPECT_GT(moved.y, coin.y + 1.0f);
+    EXPECT_NEAR(moved.x, coin.x, 0.05f);
+    EXPECT_TRUE(shot->coinShot);
+}
+
+}  // namespace
+}  // namespace tiltaro::app

@@ -141,18 +141,18 @@ TEST_F(Ads, VideoHidesTheBannerButKeepsBannerHiddenFalse) {
     EXPECT_EQ(app.activeSceneIndex(), 0);
 }
 
-TEST_F(Ads, InterstitialLoadFailureHandsBackOnlyInTheBotMatch) {
+TEST_F(Ads, LateInterstitialLoadFailureBringsABannerButLeavesTheMatchRunning) {
     auto interstitial = platform->interstitials.back();
     interstitial->onFailedToLoad("no fill");
     frames(1);
     EXPECT_EQ(platform->banners.size(), 2u);
-    EXPECT_EQ(app.activeSceneIndex(), 0) << "in the menu nothing more happens";
+    EXPECT_EQ(app.activeSceneIndex(), 0);
 
     toBotMatch();
     interstitial->onFailedToLoad("no fill");
     EXPECT_EQ(platform->banners.size(), 3u);
     frames(1);
-    EXPECT_EQ(app.activeSceneIndex(), 0);
+    EXPECT_EQ(app.activeSceneIndex(), 3) << "nobody was waiting for an ad";
 }
 
 TEST_F(Ads, HandlersLogTheirMessages) {

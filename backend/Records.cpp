@@ -1,5 +1,7 @@
 #include "backend/Records.h"
 
+#include <climits>
+
 #include <nlohmann/json.hpp>
 
 namespace tiltaro::backend {
@@ -27,6 +29,8 @@ bool readText(const json& obj, const char* key, std::string& out, std::string* w
     if (it == obj.end() || it->is_null()) return true;
     if (it->is_string()) {
         out = it->get<std::string>();
+    } else if (it->is_number_unsigned()) {
+        out = std::to_string(it->get<unsigned long long>());
     } else if (it->is_number_integer()) {
         out = std::to_string(it->get<long long>());
     } else if (it->is_number()) {
@@ -42,8 +46,14 @@ bool readInt(const json& obj, const char* key, int& out, std::string* why) {
     auto it = obj.find(key);
     if (it == obj.end() || it->is_null()) return true;
     if (it->is_number_integer()) {
-        out = it->get<int>();
-        return true;
+        // A number beyond int is not this record's field; never wrap it silently.
+        bool fits = it->is_number_unsigned()
+                        ? it->get<unsigned long long>() <= static_cast<unsigned long long>(INT_MAX)
+                        : it->get<long long>() >= INT_MIN && it->get<long long>() <= INT_MAX;
+        if (fits) {
+            out = static_cast<int>(it->get<long long>());
+            return true;
+        }
     }
     if (it->is_string()) {
         try {

@@ -1,5 +1,7 @@
 #include "backend/WebCommunication.h"
 
+#include <algorithm>
+
 #include "core/ProfileStore.h"
 #include "core/Rules.h"
 #include "core/Vars.h"
@@ -8,6 +10,24 @@
 #include "platform/storage/Preferences.h"
 
 namespace tiltaro::backend {
+
+namespace {
+
+// A league group number as the qualification and drop replies carry it.
+bool isGroupNumber(const std::string& text) {
+    return !text.empty() && text.size() <= 9 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A name fit to store as "username": an error page or an empty body is not one.
+bool isUsername(const std::string& text) {
+    return !text.empty() && std::none_of(text.begin(), text.end(), [](char c) {
+        auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7F;
+    });
+}
+
+}  // namespace
 
 WebCommunication* WebCommunication::Instance(AppContext& app) {
     return app.instance<WebCommunication>();
@@ -128,6 +148,10 @@ void WebCommunication::DoReset(std::string email, std::string phrase, std::strin
                                if (onErrorLine) onErrorLine(r.error, 3.0f);
                                return;
                            }
+                           if (!isUsername(r.body)) {
+                               a.log().error("Password reset reply is not a username");
+                               return;
+                           }
                            core::profile::writeKey(a.prefs(), a.credentials(), "username", r.body);
                            core::profile::writeKey(a.prefs(), a.credentials(), "password", newPass);
                            if (onPasswordReset) onPasswordReset(r.body);
@@ -189,9 +213,13 @@ void WebCommunication::changeLeague(const char* script, const char* loggedText) 
                        {{"id", prefs.getString("id")},
                         {"current_league", prefs.getString("league_type")},
                         {"current_league_id", prefs.getString("league")}},
-                       gameObject().lifeToken(), [this, &a, loggedText](const HttpResult& r) {
+                       gameObject().lifeToken(), [this, &a, script, loggedText](const HttpResult& r) {
                            if (!r.ok()) {
                                a.log().error(r.error);
+                               return;
+                           }
+                           if (!isGroupNumber(r.body)) {
+                               a.log().error(std::string(script) + " reply is not a league group number");
                                return;
                            }
                            a.prefs().setString("league", r.body);

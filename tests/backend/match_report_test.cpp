@@ -1,0 +1,102 @@
+// Match results and rating reports started by match scenes on the menu's object: the scene's own
+// object bounds the reply handling, and an ignored reply is not read.
+#include <gtest/gtest.h>
+
+#include "tests/backend/FakeBackend.h"
+
+namespace tiltaro::testing {
+namespace {
+
+struct ReportKind {
+    const char* name;
+    bool friendly;
+};
+
+class MatchReportTest : public ::testing::TestWithParam<ReportKind> {
+protected:
+    void report(std::weak_ptr<void> owner = {}) {
+        if (GetParam().friendly)
+            b->web->StoreFriendlyMatch("42", "77", "42", "2", "1", std::move(owner));
+        else
+            b->web->StoreMatch("42", "0", "42", "2", "1", std::move(owner));
+    }
+    FakeBackend b;
+};
+
+TEST_P(MatchReportTest, AnyBodyCountsAsStored) {
+    report();
+    b.fake->answerOk(0, "{not json");
+    b->tick();
+    EXPECT_EQ(b->logCount("Match Stored."), 1u);
+    EXPECT_EQ(b->errorCount(), 0u);
+}
+
+TEST_P(MatchReportTest, FailureLogsTheErrorText) {
+    report();
+    b.fake->answerHttpError(0, 403);
+    b->tick();
+    EXPECT_EQ(b->logCount("Match Stored."), 0u);
+    EXPECT_TRUE(b->app.log().contains("HTTP/1.1 403 Forbidden"));
+}
+
+TEST_P(MatchReportTest, SceneDestroyedBeforeTheReplyStillSendsButDoesNotHandle) {
+    GameObject& scene = b->app.createObject("MatchManager");
+    report(scene.lifeToken());
+    b->app.destroy(scene);
+    b->tick();
+    ASSERT_EQ(b.fake->requests().size(), 1u);
+    b.fake->answerOk(0, "");
+    b->tick();
+    EXPECT_EQ(b->logCount("Match Stored."), 0u);
+    EXPECT_EQ(b.fake->inFlight(), 0u);
+}
+
+TEST_P(MatchReportTest, LivingSceneHandlesTheReplyAfterTheMenuWentAway) {
+    GameObject& scene = b->app.createObject("MatchManager");
+    report(scene.lifeToken());
+    b->app.destroy(*b->menuObject);
+    b->tick();
+    b.fake->answerOk(0, "");
+    b->tick();
+    EXPECT_EQ(b->logCount("Match Stored."), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, MatchReportTest,
+                         ::testing::Values(ReportKind{"Random", false}, ReportKind{"Friendly", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MatchReportTest, RatingReplyForADestroyedSceneLeavesTheRating) {
+    FakeBackend b;
+    b->prefs->setString("rating", "100");
+    GameObject& scene = b->app.createObject("MatchManager");
+    b->web->IncreaseRating("42", 15, scene.lifeToken());
+    b->app.destroy(scene);
+    b->tick();
+    b.fake->answerOk(0, "");
+    b->tick();
+    EXPECT_EQ(b->prefs->getString("rating"), "100");
+    EXPECT_EQ(b->logCount("Rating Updated."), 0u);
+}
+
+TEST(MatchReportTest, RepliesAreHandledInCompletionOrder) {
+    FakeBackend b;
+    b->prefs->setString("rating", "100");
+    b->web->StoreMatch("42", "0", "42", "2", "1");
+    b->web->IncreaseRating("42", 15);
+    b->web->GetGlobal();
+    ASSERT_EQ(b.fake->requests().size(), 3u);
+    b.fake->answerOk(2, R"({"players":[]})");
+    b->tick();
+    EXPECT_EQ(b->lists.size(), 1u);
+    EXPECT_TRUE(b->app.log().lines().empty());
+    b.fake->answerOk(1, "");
+    b->tick();
+    b.fake->answerOk(0, "");
+    b->tick();
+    std::vector<std::string> order;
+    for (const auto& l : b->app.log().lines()) order.push_back(l.text);
+    EXPECT_EQ(order, (std::vector<std::string>{"Rating Updated.", "Match Stored."}));
+}
+
+}  // namespace
+}  // namespace tiltaro::testing

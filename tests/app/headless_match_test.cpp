@@ -3,6 +3,7 @@
 #include "app/Scenes.h"
 #include "app/sim/MatchSetup.h"
 #include "botmatch/coinShoot.h"
+#include "core/Vars.h"
 #include "platform/engine/AppContext.h"
 #include "platform/http/FakeHttpClient.h"
 #include "platform/render/Camera.h"
@@ -57,6 +58,34 @@ TEST_F(HeadlessMatch, AFlickThroughThePointerMovesTheCoinTowardTheDrag) {
     EXPECT_GT(moved.y, coin.y + 1.0f);
     EXPECT_NEAR(moved.x, coin.x, 0.05f);
     EXPECT_TRUE(shot->coinShot);
+}
+
+}  // namespace
+}  // namespace tiltaro::app
+
+namespace tiltaro::app {
+namespace {
+
+// Two phones in one process: each context has its own instances, tuning values and scene.
+TEST(TwoClients, RunSideBySideWithoutSharingState) {
+    AppContext a, b;
+    a.log().setEcho(false);
+    b.log().setEcho(false);
+    MatchSetup setup;
+    setup.resourceDir = TILTARO_TEST_RESOURCES;
+    startHeadless(a, setup, kBotMatchScene);
+    setup.seed = 2;
+    startHeadless(b, setup, kStartScene);
+    for (int i = 0; i < 30; ++i) {
+        a.tick(1.0f / 60.0f);
+        b.tick(1.0f / 60.0f);
+    }
+    auto* shotA = botmatch::coinShoot::Instance(a);
+    ASSERT_NE(shotA, nullptr);
+    EXPECT_EQ(botmatch::coinShoot::Instance(b), nullptr);
+    EXPECT_EQ(&shotA->gameObject().app(), &a);
+    EXPECT_EQ(b.activeSceneIndex(), kStartScene);
+    EXPECT_NE(&core::vars(a), &core::vars(b));
 }
 
 }  // namespace

@@ -112,6 +112,7 @@ void ScrollList::scrollToRow(int i) {
 
 void ScrollList::update() {
     AppContext& a = app();
+    if (!tracking_ && !a.input().pointerPressedThisFrame()) return;
     UiInput& ui = a.service<UiInput>();
     if (a.input().pointerPressedThisFrame() && ui.dragTarget(a) == this) {
         tracking_ = true;

@@ -13,8 +13,10 @@ namespace tiltaro {
 
 namespace {
 
+// A minimised window reports no size; the reference size keeps the mapping finite then.
 Vec2 windowSize(AppContext& app) {
-    if (app.hasDevice()) return {float(app.device().screenWidth()), float(app.device().screenHeight())};
+    if (app.hasDevice() && app.device().screenWidth() > 0 && app.device().screenHeight() > 0)
+        return {float(app.device().screenWidth()), float(app.device().screenHeight())};
     return {kReferenceWidth, kReferenceHeight};
 }
 

@@ -14,11 +14,14 @@ int siblingOrder(const GameObject& object) {
     return r ? r->order : 0;
 }
 
-void appendInOrder(std::vector<GameObject*> level, std::vector<GameObject*>& out) {
-    std::stable_sort(level.begin(), level.end(), [](const GameObject* a, const GameObject* b) {
-        return siblingOrder(*a) < siblingOrder(*b);
-    });
-    for (GameObject* o : level) {
+void appendInOrder(const std::vector<GameObject*>& level, std::vector<GameObject*>& out) {
+    std::vector<std::pair<int, GameObject*>> sorted;
+    sorted.reserve(level.size());
+    for (GameObject* o : level) sorted.emplace_back(siblingOrder(*o), o);
+    auto byOrder = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(sorted.begin(), sorted.end(), byOrder))
+        std::stable_sort(sorted.begin(), sorted.end(), byOrder);
+    for (const auto& [order, o] : sorted) {
         out.push_back(o);
         appendInOrder(o->children(), out);
     }

@@ -3,6 +3,7 @@
 #include "platform/engine/AppContext.h"
 #include "platform/engine/GameObject.h"
 #include "platform/render/DrawList.h"
+#include "platform/ui/UiLayout.h"
 #include "platform/ui/UiOrder.h"
 
 namespace tiltaro {
@@ -26,20 +27,22 @@ Placed place(const UiRect& self) {
         Placed pp = place(*p);
         parent = {pp.rect, pp.scale * p->scale};
     }
-    const Rect& P = parent.rect;
-    const float ps = parent.scale;
-    // The parent rectangle is already scaled, so anchored spans follow it; offsets and sizes of
-    // this object are scaled here.
+    return {placeInParent(self, parent.rect, parent.scale), parent.scale};
+}
+
+}  // namespace
+
+// The parent rectangle is already scaled, so anchored spans follow it; offsets and sizes of this
+// object are scaled here.
+Rect placeInParent(const UiRect& self, const Rect& P, float ps) {
     float x0 = P.x + self.anchorMin.x * P.w, x1 = P.x + self.anchorMax.x * P.w;
     float y0 = P.y + self.anchorMin.y * P.h, y1 = P.y + self.anchorMax.y * P.h;
     float w = ((x1 - x0) + self.size.x * ps) * self.scale;
     float h = ((y1 - y0) + self.size.y * ps) * self.scale;
     float px = x0 + (x1 - x0) * self.pivot.x + self.position.x * ps;
     float py = y0 + (y1 - y0) * self.pivot.y + self.position.y * ps;
-    return {{px - self.pivot.x * w, py - self.pivot.y * h, w, h}, ps};
+    return {px - self.pivot.x * w, py - self.pivot.y * h, w, h};
 }
-
-}  // namespace
 
 Rect UiRect::rect() const { return place(*this).rect; }
 

@@ -8,8 +8,9 @@ namespace tiltaro {
 UiTap::Event UiTap::step(Component& widget, bool interactable,
                          const std::function<Rect()>& releaseArea) {
     AppContext& app = widget.app();
-    UiInput& ui = app.service<UiInput>();
     const Input& in = app.input();
+    if (!down_ && !in.pointerPressedThisFrame()) return Event::None;  // the common frame
+    UiInput& ui = app.service<UiInput>();
     GameObject* self = &widget.gameObject();
     Event event = Event::None;
     if (in.pointerPressedThisFrame() && interactable && ui.pressTarget(app) == self) {

@@ -438,9 +438,9 @@ void buildBotMatchScene(AppContext& app) {
     // Bot emotes pop up under the opponent card.
     std::array<GameObject*, 8> smileys{};
     for (int i = 0; i < 8; ++i) {
-        GameObject& s = uiBox(app, "Smiley" + std::to_string(i + 1), &canvas, {0, 0}, {120, barY + 180}, {150, 150});
+        GameObject& s = uiBox(app, "Smiley" + std::to_string(i + 1), &canvas, {0, 0}, {84, barY + 190}, {136, 136});
         addImage(s, "ui/bubble_opponent");
-        GameObject& face = uiBox(app, "SmileyFace" + std::to_string(i + 1), &s, {0.5f, 0.5f}, {0, 6}, {104, 104});
+        GameObject& face = uiBox(app, "SmileyFace" + std::to_string(i + 1), &s, {0.5f, 0.5f}, {0, 6}, {94, 94});
         addImage(face, "emojis/" + std::to_string(i + 1));
         s.setActive(false);
         smileys[i] = &s;
@@ -457,9 +457,9 @@ void buildBotMatchScene(AppContext& app) {
     manager.OppoPowerUpFill = oppoFill;
 
     // Power-up banner and shots left.
-    GameObject& banner = uiBox(app, "DoubleShotText", &canvas, {0.5f, 0}, {0, barY + 150}, {620, 110}, {0.5f, 0});
+    GameObject& banner = uiBox(app, "DoubleShotText", &canvas, {0.5f, 0}, {20, barY + 140}, {540, 96}, {0.5f, 0});
     addImage(banner, "powerups/banner");
-    addText(banner, "", 50, true, kPaper, TextAlign::Center, true);
+    addText(banner, "", 44, true, kPaper, TextAlign::Center, true);
     banner.setActive(false);
     shot.DoubleShotText = &banner;
 

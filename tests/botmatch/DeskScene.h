@@ -14,6 +14,7 @@
 #include "botmatch/dungeonKeeper.h"
 #include "botmatch/keeperFaceMouseLocal.h"
 #include "botmatch/vexoBehaviour.h"
+#include "core/Rules.h"
 #include "core/Vars.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/device/Device.h"
@@ -137,6 +138,7 @@ inline void loggedIn(MemoryPreferences& p, const char* rating, const char* leagu
     p.setString("username", "ada");
     p.setString("id", "42");
     p.setString("rating", rating);
+    p.setInt("level", core::CalculateLevel(rating));
     p.setString("league_type", league);
     p.setString("randomHostJoin", "random");
 }

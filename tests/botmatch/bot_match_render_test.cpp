@@ -1,0 +1,100 @@
+// Renders the bot-match scene through the software renderer at a few moments of a match and
+// writes each frame as a PNG beside the build: every image the scene names must exist.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "DeskScene.h"
+#include "app/sim/AutoPlayer.h"
+#include "platform/render/sdl/HeadlessRenderer.h"
+
+namespace {
+
+using tiltaro::Vec2;
+using tiltaro::testing::DeskScene;
+
+bool noMissingImages(const tiltaro::Log& log) {
+    for (const auto& line : log.lines())
+        if (line.text.find("render:") != std::string::npos) {
+            ADD_FAILURE() << line.text;
+            return false;
+        }
+    return true;
+}
+
+class SceneRender : public ::testing::Test {
+protected:
+    void SetUp() override {
+        renderer = tiltaro::makeSoftwareRenderer(900, 1600, TILTARO_RESOURCE_DIR, s.app.log());
+        ASSERT_NE(renderer, nullptr);
+        std::filesystem::create_directories(TILTARO_SHOT_DIR);
+    }
+    void shoot(const std::string& name) {
+        tiltaro::DrawList list;
+        s.app.buildDrawList(list);
+        renderer->render(list);
+        EXPECT_TRUE(renderer->saveScreenshot(std::string(TILTARO_SHOT_DIR) + "/" + name + ".png"));
+    }
+    DeskScene s{[] {
+        DeskScene::Options o;
+        o.prefs = [](tiltaro::MemoryPreferences& p) { tiltaro::testing::loggedIn(p, "420", "3"); };
+        return o;
+    }()};
+    std::unique_ptr<tiltaro::IRenderer> renderer;
+};
+
+TEST_F(SceneRender, EveryMomentOfAMatchDrawsWithItsArt) {
+    s.step(20);
+    shoot("botmatch_start");
+
+    const Vec2 coin = s.coinAt();
+    s.app.input().beginFrame();
+    s.app.input().pointerDown(s.screen(coin));
+    s.app.tick(DeskScene::kFrame);
+    s.app.input().beginFrame();
+    s.app.input().pointerMove(s.screen(coin + Vec2{-0.6f, -2.2f}));
+    s.app.tick(DeskScene::kFrame);
+    shoot("botmatch_aiming");
+    s.app.input().beginFrame();
+    s.app.input().pointerUp(s.screen(coin + Vec2{-0.6f, -2.2f}));
+    s.app.tick(DeskScene::kFrame);
+
+    s.manager().ActivateCollectible(1.2f, 0.8f);
+    s.meters().ownPowerUpSliderValue = 70.0f;
+    s.meters().opponentPowerUpSliderValue = 100.0f;
+    s.shot().DoubleShot();
+    s.shot().botPowerupName = "BotFreezeKeeper";
+    s.step(5);
+    shoot("botmatch_powerups");
+
+    ASSERT_TRUE(s.runUntil([&] { return s.shot().inactive; }, 6.0f));
+    s.stepSeconds(0.5f);
+    s.bot().SendSmiley("happy", 100.0f);
+    s.app.find("EmojiButton")->getComponent<tiltaro::Button>()->click();
+    s.stepSeconds(1.9f);
+    shoot("botmatch_bot_turn");
+
+    s.placeCoin({0.0f, -4.85f});
+    s.stepSeconds(0.3f);
+    shoot("botmatch_goal");
+
+    s.shot().playerScore = 3.0f;
+    s.manager().EndGameWithScore();
+    s.stepSeconds(1.2f);
+    shoot("botmatch_win");
+    EXPECT_TRUE(noMissingImages(s.app.log()));
+}
+
+TEST_F(SceneRender, TheLossScreenAfterAnAutomaticMatch) {
+    tiltaro::app::AutoPlayer player(s.app, {0.0f, 0.0f}, 5);
+    for (int i = 0; i < 60 * 200 && !s.shot().MatchFinished; ++i) {
+        player.beforeFrame();
+        s.app.tick(DeskScene::kFrame);
+    }
+    s.stepSeconds(1.2f);
+    shoot("botmatch_end");
+    EXPECT_TRUE(s.shot().MatchFinished);
+    EXPECT_TRUE(noMissingImages(s.app.log()));
+}
+
+}  // namespace

@@ -55,6 +55,11 @@ Vec2 UiInput::pointerDelta(AppContext& app) {
     return app.input().pointerDelta() / referenceScale(int(size.x), int(size.y));
 }
 
+Vec2 UiInput::toWindow(AppContext& app, Vec2 reference) {
+    Vec2 size = windowSize(app);
+    return referenceToWindow(reference, int(size.x), int(size.y));
+}
+
 void UiInput::sync(AppContext& app) {
     if (frame_ == app.time().frameCount) return;
     frame_ = app.time().frameCount;

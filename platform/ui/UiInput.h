@@ -24,6 +24,8 @@ public:
     // Pointer in reference pixels, and its movement since the last frame.
     static Vec2 pointer(AppContext& app);
     static Vec2 pointerDelta(AppContext& app);
+    // Window pixel of a reference point: where a scripted tap on a widget goes.
+    static Vec2 toWindow(AppContext& app, Vec2 reference);
 
     // Topmost tappable object under this frame's press, or null (press missed the UI, or no press).
     GameObject* pressHit(AppContext& app);

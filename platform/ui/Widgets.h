@@ -1,4 +1,5 @@
 // Screen-space widgets: texts, images, sliders, buttons. Each draws inside its object's UiRect.
+// Scroll lists, pickers and text fields have headers of their own; UiInput routes taps to them.
 #pragma once
 
 #include <functional>

@@ -24,6 +24,8 @@ const PressCase kPressCases[] = {
     {"PressAndReleaseInside", {200, 160}, {210, 170}, true, 1},
     {"ReleaseOutsideCancels", {200, 160}, {500, 160}, true, 0},
     {"PressOutsideReleaseInside", {500, 160}, {200, 160}, true, 0},
+    // Outside a scroll list a long move is no drag: the tap still counts.
+    {"LongMoveInsideStillClicks", {110, 160}, {290, 210}, true, 1},
     {"NotInteractable", {200, 160}, {200, 160}, false, 0},
     // The button shrinks to 95 % while held; a release on its resting edge still counts.
     {"ReleaseOnRestingEdge", {102, 102}, {102, 102}, true, 1},
@@ -201,6 +203,8 @@ TEST(Button, PointerIsMappedFromWindowToReferencePixels) {
     EXPECT_EQ(clicks, 1);
     h.tap({200 * 0.5f, 160 * 0.5f});  // where the button would be without the bars
     EXPECT_EQ(clicks, 1);
+    h.tap(UiInput::toWindow(h.app, {290, 210}));  // a scripted tap near the corner
+    EXPECT_EQ(clicks, 2);
 }
 
 TEST(UiInput, ReportsWhetherAPressLandedOnTheUi) {

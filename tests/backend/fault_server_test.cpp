@@ -1,0 +1,162 @@
+// The client over real loopback sockets against a backend that misbehaves: HTTP errors, refusals,
+// garbage, a dead port and an answer that never comes.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "platform/http/CurlHttpClient.h"
+#include "tests/backend/BackendApp.h"
+#include "tests/backend/FaultServer.h"
+
+namespace tiltaro::testing {
+namespace {
+
+std::unique_ptr<BackendApp> clientOf(const std::string& baseUrl) {
+    auto client = std::make_unique<BackendApp>(std::make_unique<CurlHttpClient>(), baseUrl);
+    client->prefs->setString("id", "42");
+    client->credentials->storeSecret("session", "s-42");
+    return client;
+}
+
+struct FaultCase {
+    const char* name;
+    int status;
+    std::string body;
+    std::optional<LoginAnswer> callback;  // nullopt: none, but a logged error
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
+const FaultCase kFaults[] = {
+    {"Http500", 500, "database down", LoginAnswer{0, "HTTP/1.1 500 Internal Server Error"}},
+    {"Refused", 200, R"({"status":"0","error":"No such player."})", LoginAnswer{0, "No such player."}},
+    {"Garbage", 200, "}{ not json", std::nullopt},
+    {"HtmlPage", 200, "<!DOCTYPE html><p>maintenance</p>", std::nullopt},
+};
+
+class FaultServerTest : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(FaultServerTest, LoginCheckReportsOrLogsTheFault) {
+    const FaultCase& c = GetParam();
+    FaultServer server;
+    server.reply("getuser.php", c.status, c.body);
+    auto client = clientOf(server.baseUrl());
+    client->web->CheckLogin("ann", "pw1234", client->loginCallback());
+    ASSERT_TRUE(client->tickUntilIdle());
+    if (c.callback) {
+        ASSERT_EQ(client->logins.size(), 1u);
+        EXPECT_EQ(client->logins[0].status, c.callback->status);
+        EXPECT_EQ(client->logins[0].text, c.callback->text);
+    } else {
+        EXPECT_TRUE(client->logins.empty());
+        EXPECT_TRUE(client->app.log().contains("Login reply unreadable"));
+    }
+    EXPECT_EQ(client->credentials->readSecret("session"), "s-42");
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultServerTest, ::testing::ValuesIn(kFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FaultServerTest, FormArrivesEncodedInOrderWithSessionAndTokenLast) {
+    FaultServer server;
+    server.reply("storematch.php", 200, "");
+    auto client = clientOf(server.baseUrl());
+    client->credentials->storeSecret("session", "a+b/c=d");
+    client->web->StoreMatch("42", "0", "42", "3", "1");
+    ASSERT_TRUE(client->tickUntilIdle());
+    auto got = server.received();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].script, "storematch.php");
+    EXPECT_EQ(got[0].body,
+              "player1=42&player2=0&winner=42&player1_score=3&player2_score=1&session=a%2Bb%2Fc%3Dd"
+              "&token=TK-00000000000-0");
+    EXPECT_EQ(client->logCount("Match Stored."), 1u);
+}
+
+TEST(FaultServerTest, DeadPortGivesTheClientsErrorText) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(fd);
+    auto client = clientOf("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/backend2/");
+    client->web->CheckLogin("ann", "pw1234", client->loginCallback());
+    client->web->GetLeague("42", "7");
+    ASSERT_TRUE(client->tickUntilIdle());
+    ASSERT_EQ(client->logins.size(), 1u);
+    EXPECT_EQ(client->logins[0].status, 0);
+    EXPECT_FALSE(client->logins[0].text.empty());
+    ASSERT_EQ(client->listErrors.size(), 1u);
+    EXPECT_EQ(client->listErrors[0], client->logins[0].text);
+}
+
+TEST(FaultServerTest, SystemStatusGarbageKeepsTheSwitches) {
+    FaultServer server;
+    server.reply("getsystemvars.php", 200, R"({"botpercentage":"10","maintenance")");
+    auto client = clientOf(server.baseUrl());
+    client->web->GetSystemStatus();
+    ASSERT_TRUE(client->tickUntilIdle());
+    EXPECT_FLOAT_EQ(core::vars(client->app).PercentageOfBotMatches, 50.0f);
+    EXPECT_TRUE(client->maintenancePrompts.empty());
+    EXPECT_TRUE(client->app.log().contains("System status unreadable"));
+}
+
+TEST(FaultServerTest, AnswerThatNeverComesLeavesTheGameRunning) {
+    FaultServer server;
+    server.hold("getuser.php");
+    server.reply("getsystemvars.php", 200, R"({"botpercentage":"25","maintenance":"0"})");
+    auto client = clientOf(server.baseUrl());
+    client->web->CheckLogin("ann", "pw1234", client->loginCallback());
+    ASSERT_TRUE(client->tickUntil([&] { return server.waiting() == 1; }));
+
+    // Other exchanges go on meanwhile, and the frames keep coming.
+    const auto framesBefore = client->app.time().frameCount;
+    client->web->GetSystemStatus();
+    ASSERT_TRUE(client->tickUntil([&] { return !client->maintenancePrompts.empty(); }));
+    client->tick(120);
+    EXPECT_GE(client->app.time().frameCount, framesBefore + 120);
+    EXPECT_FLOAT_EQ(core::vars(client->app).PercentageOfBotMatches, 25.0f);
+    EXPECT_TRUE(client->logins.empty());
+    EXPECT_EQ(client->app.http().inFlight(), 1u);
+
+    // The server goes away under the waiting request: the login ends as a plain failure.
+    server.shutdown();
+    ASSERT_TRUE(client->tickUntilIdle());
+    ASSERT_EQ(client->logins.size(), 1u);
+    EXPECT_EQ(client->logins[0].status, 0);
+    EXPECT_FALSE(client->logins[0].text.empty());
+    client->tick(10);
+}
+
+TEST(FaultServerTest, ClientClosedWhileAnAnswerIsPending) {
+    FaultServer server;
+    server.hold("getleague.php");
+    auto client = clientOf(server.baseUrl());
+    client->web->GetLeague("42", "7");
+    ASSERT_TRUE(client->tickUntil([&] { return server.waiting() == 1; }));
+    client.reset();
+    server.shutdown();
+    EXPECT_EQ(server.received().size(), 1u);
+}
+
+TEST(FaultServerTest, SeveralInFlightCompleteInCompletionOrder) {
+    FaultServer server;
+    server.hold("getleague.php");
+    server.reply("getgloballist.php", 200, R"({"players":[{"username":"top"}]})");
+    auto client = clientOf(server.baseUrl());
+    client->web->GetLeague("42", "7");
+    client->web->GetGlobal();
+    ASSERT_TRUE(client->tickUntil([&] { return client->lists.size() == 1; }));
+    EXPECT_EQ(client->lists[0].first, "global");
+    server.release("getleague.php", 200, R"({"players":[{"username":"ann"},{"username":"bob"}]})");
+    ASSERT_TRUE(client->tickUntil([&] { return client->lists.size() == 2; }));
+    EXPECT_EQ(client->lists[1].first, "league");
+    EXPECT_EQ(client->lists[1].second.players.size(), 2u);
+}
+
+}  // namespace
+}  // namespace tiltaro::testing

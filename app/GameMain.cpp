@@ -1,4 +1,6 @@
 // tiltaro: the game in a desktop window, the mouse standing in for the finger.
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 
@@ -13,24 +15,51 @@
 int main(int argc, char** argv) {
     using namespace tiltaro;
     std::string settingsPath = app::defaultSettingsPath();
+    // A window check for people and scripts: a picture after some seconds, then optionally quit.
+    double screenshotAfter = -1, quitAfter = -1;
+    std::string screenshotPath;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--settings") == 0 && i + 1 < argc) {
             settingsPath = argv[++i];
-        } else if (std::strcmp(argv[i], "--help") == 0) {
-            std::cout << "usage: tiltaro [--settings FILE]\n";
-            return 0;
+        } else if (std::strcmp(argv[i], "--screenshot-after") == 0 && i + 2 < argc) {
+            screenshotAfter = std::atof(argv[++i]);
+            screenshotPath = argv[++i];
+        } else if (std::strcmp(argv[i], "--quit-after") == 0 && i + 1 < argc) {
+            quitAfter = std::atof(argv[++i]);
+        } else {
+            std::cout << "usage: tiltaro [--settings FILE] [--screenshot-after SECONDS PNG]"
+                         " [--quit-after SECONDS]\n";
+            return std::strcmp(argv[i], "--help") == 0 ? 0 : 2;
         }
     }
 
     AppContext app;
     app::loadClientSettings(settingsPath, core::vars(app), app.log());
+    std::string resources = app::defaultResourceDir(argv[0]);
+    app.resourceDir = resources;  // the window's renderer loads images from here
     WindowHost host(app);
     if (!host.open()) {
         std::cerr << "tiltaro: cannot open a window (is a display available?)\n";
         return 1;
     }
-    app::installDesktopServices(app, {app::defaultResourceDir(argv[0]), userDataDir()});
+    app::installDesktopServices(app, {resources, userDataDir()});
     app::registerGameScenes(app);
     app.loadScene(app::kStartScene);
-    return host.run();
+    if (screenshotAfter < 0 && quitAfter < 0) return host.run();
+
+    using Clock = std::chrono::steady_clock;
+    auto started = Clock::now(), last = started;
+    bool shot = false;
+    while (!host.quitRequested()) {
+        auto now = Clock::now();
+        host.runFrame(std::chrono::duration<float>(now - last).count());
+        last = now;
+        double elapsed = std::chrono::duration<double>(now - started).count();
+        if (!shot && screenshotAfter >= 0 && elapsed >= screenshotAfter && host.renderer()) {
+            shot = host.renderer()->saveScreenshot(screenshotPath);
+            if (!shot) return 1;
+        }
+        if (quitAfter >= 0 && elapsed >= quitAfter) break;
+    }
+    return 0;
 }

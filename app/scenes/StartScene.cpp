@@ -81,14 +81,16 @@ void buildStartScene(AppContext& app) {
     const Color cream = Color::rgb(0xFFF8E7);
     std::string name = app.prefs().hasKey("username") ? app.prefs().getString("username")
                                                        : guestName(app);
-    GameObject& card = uiObject(app, "PlayerCard", &canvas, {0.5f, 0.0f}, {0, 1020}, {700, 130});
+    GameObject& card = uiObject(app, "PlayerCard", &canvas, {0.5f, 0.0f}, {0, 690}, {560, 100});
     Image& cardImage = card.addComponent<Image>();
     cardImage.sprite = "ui/card";
     cardImage.sliceBorder = 24;
-    label(app, "PlayerName", &card, {0, 65}, {640, 70}, name, 48, "display", cream);
+    Text& nameText = label(app, "PlayerName", &card, {0, 53}, {520, 70}, name, 44, "display",
+                           Color::rgb(0x1B1B2F));
+    nameText.outline = false;
 
-    GameObject& button = uiObject(app, "RandomMatchButton", &canvas, {0.5f, 0.0f}, {0, 1230},
-                                  {560, 150});
+    GameObject& button = uiObject(app, "RandomMatchButton", &canvas, {0.5f, 0.0f}, {0, 1260},
+                                  {520, 140});
     Image& face = button.addComponent<Image>();
     face.sprite = "ui/button_primary";
     face.sliceBorder = 30;
@@ -98,9 +100,7 @@ void buildStartScene(AppContext& app) {
     click.clip = "sounds/click";
     b.clickSound = &click;
     button.addComponent<StartButton>();
-    label(app, "RandomMatchText", &button, {0, 75}, {520, 110}, "Play", 72, "display", cream);
-    label(app, "Hint", &canvas, {0, 1400}, {800, 60}, "Flick the coin into the top goal", 36,
-          "body", cream);
+    label(app, "RandomMatchText", &button, {0, 70}, {480, 110}, "Play", 72, "display", cream);
 }
 
 }  // namespace tiltaro::app

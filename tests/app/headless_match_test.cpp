@@ -8,6 +8,7 @@
 #include "platform/http/FakeHttpClient.h"
 #include "platform/render/Camera.h"
 #include "platform/storage/Preferences.h"
+#include "platform/ui/Widgets.h"
 
 namespace tiltaro::app {
 namespace {
@@ -86,6 +87,28 @@ TEST(TwoClients, RunSideBySideWithoutSharingState) {
     EXPECT_EQ(&shotA->gameObject().app(), &a);
     EXPECT_EQ(b.activeSceneIndex(), kStartScene);
     EXPECT_NE(&core::vars(a), &core::vars(b));
+}
+
+}  // namespace
+}  // namespace tiltaro::app
+
+namespace tiltaro::app {
+namespace {
+
+TEST(StartScreen, PlayStartsARandomMatchAgainstTheBot) {
+    AppContext app;
+    app.log().setEcho(false);
+    MatchSetup setup;
+    setup.resourceDir = TILTARO_TEST_RESOURCES;
+    startHeadless(app, setup, kStartScene);
+    app.tick(1.0f / 60.0f);
+    EXPECT_TRUE(app.prefs().getString("guestname").starts_with("Guest_"));
+    GameObject* play = app.find("RandomMatchButton");
+    ASSERT_NE(play, nullptr);
+    play->getComponent<Button>()->click();
+    app.tick(1.0f / 60.0f);
+    EXPECT_EQ(app.activeSceneIndex(), kBotMatchScene);
+    EXPECT_EQ(app.prefs().getString("randomHostJoin"), "random");
 }
 
 }  // namespace

@@ -35,7 +35,9 @@ TEST_P(OpponentIdentity, DrawsLevelAndLeagueNearThePlayers) {
         auto& m = s.manager();
         levels.insert(static_cast<int>(m.BotLevel));
         leagues.insert(m.BotLeagueType);
-        if (!c.guest) EXPECT_EQ(m.BotRating, 100.0f * m.BotLevel - 50.0f) << "level " << m.BotLevel;
+        if (!c.guest) {
+            EXPECT_EQ(m.BotRating, 100.0f * m.BotLevel - 50.0f) << "level " << m.BotLevel;
+        }
         EXPECT_EQ(s.text("OpponentLevel"), std::to_string(static_cast<int>(m.BotLevel)));
         EXPECT_EQ(s.app.find("BotBadge")->getComponent<tiltaro::Image>()->sprite,
                   "leagues/" + std::to_string(m.BotLeagueType));

@@ -1,0 +1,130 @@
+// A real tiltaro-web child process on a free loopback port, with its database and mail outbox in
+// a temporary folder that goes away with it.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tiltaro::testing {
+
+class WebServiceProcess {
+public:
+    WebServiceProcess(const std::string& exe, const std::string& token) {
+        namespace fs = std::filesystem;
+        std::string pattern = (fs::temp_directory_path() / "tiltaro-backend-e2e-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) return;
+        dir_ = pattern;
+        // Cheap password hashing keeps registration and login fast in tests.
+        std::ofstream(dir_ + "/web.toml") << "[hash]\nopslimit = 1\nmemlimit = 8192\n";
+        const std::vector<std::string> args = {exe,         "--config", dir_ + "/web.toml", "--listen",
+                                               "127.0.0.1", "--port",   "0",                "--sqlite",
+                                               dir_ + "/web.db", "--outbox", outbox(), "--threads", "4"};
+        int out[2];
+        if (pipe(out) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            int log = ::open(logPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (log >= 0) dup2(log, STDERR_FILENO);
+            close(out[0]);
+            close(out[1]);
+            setenv("TILTARO_WEB_TOKEN", token.c_str(), 1);
+            std::vector<char*> argv;
+            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(exe.c_str(), argv.data());
+            _exit(127);
+        }
+        close(out[1]);
+        port_ = readPort(out[0]);
+        close(out[0]);
+    }
+
+    ~WebServiceProcess() {
+        stop();
+        std::error_code ec;
+        if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+    }
+
+    int port() const { return port_; }
+    std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/backend2/"; }
+    std::string outbox() const { return dir_ + "/outbox"; }
+    std::string logPath() const { return dir_ + "/web.log"; }
+    std::string logText() const {
+        std::ifstream in(logPath());
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    // The mail files in the outbox, oldest name first.
+    std::vector<std::string> mails() const {
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(outbox(), ec))
+            if (e.path().extension() == ".eml") names.push_back(e.path().string());
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> texts;
+        for (const auto& n : names) {
+            std::ifstream in(n, std::ios::binary);
+            std::stringstream s;
+            s << in.rdbuf();
+            texts.push_back(s.str());
+        }
+        return texts;
+    }
+
+    void stop() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        for (int i = 0; i < 500; ++i) {
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                pid_ = -1;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ::kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    // The service prints "tiltaro-web listening on port N" once it is bound.
+    static int readPort(int fd) {
+        std::string line;
+        for (int waits = 0; waits < 300;) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 50) == 0) {
+                ++waits;
+                continue;
+            }
+            char c;
+            if (read(fd, &c, 1) != 1) return 0;
+            if (c == '\n') break;
+            line.push_back(c);
+        }
+        auto pos = line.rfind(' ');
+        if (line.find("listening on port") == std::string::npos || pos == std::string::npos) return 0;
+        return std::atoi(line.c_str() + pos + 1);
+    }
+
+    std::string dir_;
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+}  // namespace tiltaro::testing

@@ -1,0 +1,194 @@
+// The client against the real web service started as a child process on loopback: accounts,
+// session-guarded writes, the league list and the password reset by mailed code.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "core/ProfileStore.h"
+#include "platform/http/CurlHttpClient.h"
+#include "tests/backend/BackendApp.h"
+#include "tests/backend/WebServiceProcess.h"
+
+namespace tiltaro::testing {
+namespace {
+
+constexpr const char* kToken = "TK-00000000000-0";
+
+class WebServiceTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+#ifdef TILTARO_WEB_EXE
+        if (std::filesystem::exists(TILTARO_WEB_EXE)) service_ = new WebServiceProcess(TILTARO_WEB_EXE, kToken);
+#endif
+    }
+    static void TearDownTestSuite() {
+        delete service_;
+        service_ = nullptr;
+    }
+
+    void SetUp() override {
+        if (!service_) GTEST_SKIP() << "tiltaro-web is not built";
+        ASSERT_NE(service_->port(), 0) << service_->logText();
+        client = std::make_unique<BackendApp>(std::make_unique<CurlHttpClient>(), service_->baseUrl());
+    }
+
+    // Runs one login-style exchange to its callback and reads the Player it brought.
+    backend::Player expectWelcome(const std::function<void()>& start) {
+        const size_t before = client->logins.size();
+        start();
+        EXPECT_TRUE(client->tickUntil([&] { return client->logins.size() > before; })) << service_->logText();
+        if (client->logins.size() <= before) return {};
+        const LoginAnswer& answer = client->logins.back();
+        EXPECT_EQ(answer.status, 1) << answer.text;
+        return backend::parsePlayer(answer.text).value_or(backend::Player{});
+    }
+
+    backend::Player registerAccount(const std::string& name, const std::string& email) {
+        return expectWelcome(
+            [&] { client->web->RegisterCheck(name, "Secret123", email, "Turkey", client->loginCallback()); });
+    }
+
+    // What the login screen keeps of an account for later requests.
+    void keepProfile(const backend::Player& p) {
+        client->prefs->setString("id", p.id);
+        client->prefs->setString("username", p.username);
+        client->prefs->setString("league", p.league);
+        client->prefs->setString("rating", p.rating);
+    }
+
+    void runToIdle() { ASSERT_TRUE(client->tickUntilIdle()) << service_->logText(); }
+
+    static WebServiceProcess* service_;
+    std::unique_ptr<BackendApp> client;
+};
+
+WebServiceProcess* WebServiceTest::service_ = nullptr;
+
+TEST_F(WebServiceTest, AccountWritesNeedTheSessionOfTheirPlayer) {
+    backend::Player ann = registerAccount("e2e_ann", "ann@example.org");
+    ASSERT_FALSE(ann.id.empty());
+    EXPECT_EQ(ann.rating, "0");
+    EXPECT_EQ(ann.league_type, "0");
+    EXPECT_EQ(client->credentials->readSecret("session"), ann.session);
+
+    backend::Player login = expectWelcome([&] { client->web->CheckLogin("e2e_ann", "Secret123", client->loginCallback()); });
+    EXPECT_EQ(login.id, ann.id);
+    EXPECT_EQ(login.password, "Secret123");
+    ASSERT_FALSE(login.session.empty());
+    EXPECT_EQ(client->credentials->readSecret("session"), login.session);
+    keepProfile(login);
+
+    client->web->StoreMatch(ann.id, "0", ann.id, "3", "1");
+    client->web->IncreaseRating(ann.id, 15);
+    runToIdle();
+    EXPECT_EQ(client->logCount("Match Stored."), 1u);
+    EXPECT_EQ(client->logCount("Rating Updated."), 1u);
+    EXPECT_EQ(client->prefs->getString("rating"), "15");
+
+    // Without the session, with a forged one and with another player's: refused, nothing stored.
+    backend::Player bob = registerAccount("e2e_bob_other", "bob.other@example.org");
+    const std::optional<std::string> sessions[] = {std::nullopt, "forged-session", bob.session};
+    for (const auto& session : sessions) {
+        SCOPED_TRACE(session.value_or("(none)"));
+        if (session)
+            client->credentials->storeSecret("session", *session);
+        else
+            client->credentials->removeSecret("session");
+        client->app.log().clear();
+        client->web->StoreMatch(ann.id, "0", ann.id, "5", "0");
+        client->web->IncreaseRating(ann.id, 100);
+        runToIdle();
+        EXPECT_EQ(client->logCount("Match Stored."), 0u);
+        EXPECT_EQ(client->logCount("Rating Updated."), 0u);
+        EXPECT_EQ(client->logCount("403"), 2u);
+        EXPECT_EQ(client->prefs->getString("rating"), "15");
+    }
+
+    // The accepted writes, and only they, are on the account.
+    backend::Player again = expectWelcome([&] { client->web->CheckLogin("e2e_ann", "Secret123", client->loginCallback()); });
+    EXPECT_EQ(again.rating, "15");
+    EXPECT_EQ(again.matches, "1");
+    EXPECT_EQ(again.wins, "1");
+    EXPECT_EQ(again.scored, "3");
+    EXPECT_EQ(again.received, "1");
+
+    client->web->GetLeague(ann.id, again.league);
+    runToIdle();
+    ASSERT_EQ(client->lists.size(), 1u);
+    EXPECT_EQ(client->lists[0].first, "league");
+    bool found = false;
+    for (const auto& row : client->lists[0].second.players)
+        if (row.username == "e2e_ann") {
+            found = true;
+            EXPECT_EQ(row.rating, "15");
+            EXPECT_EQ(row.country, "Turkey");
+        }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(WebServiceTest, RefusedRegistrationAndLoginComeBackThroughTheCallback) {
+    registerAccount("e2e_cat", "cat@example.org");
+    client->web->RegisterCheck("e2e_cat", "Secret123", "cat2@example.org", "Turkey", client->loginCallback());
+    client->web->CheckLogin("e2e_cat", "not-the-password", client->loginCallback());
+    runToIdle();
+    ASSERT_EQ(client->logins.size(), 3u);
+    for (size_t i : {1u, 2u}) {
+        EXPECT_EQ(client->logins[i].status, 0);
+        EXPECT_FALSE(client->logins[i].text.empty());
+    }
+}
+
+TEST_F(WebServiceTest, SystemSwitchesComeFromTheService) {
+    core::vars(client->app).PercentageOfBotMatches = -1.0f;
+    client->web->GetSystemStatus();
+    runToIdle();
+    EXPECT_GE(core::vars(client->app).PercentageOfBotMatches, 0.0f);
+    EXPECT_EQ(client->maintenancePrompts, std::vector<bool>{false});
+}
+
+std::optional<std::string> resetCodeFor(const std::vector<std::string>& mails, const std::string& email) {
+    static const std::regex code("\n +([0-9]{6})\r?\n");
+    for (auto it = mails.rbegin(); it != mails.rend(); ++it) {
+        if (it->find("To: <" + email + ">") == std::string::npos) continue;
+        std::smatch m;
+        if (std::regex_search(*it, m, code)) return m[1].str();
+    }
+    return std::nullopt;
+}
+
+TEST_F(WebServiceTest, PasswordResetWithTheMailedCode) {
+    registerAccount("e2e_dan", "dan@example.org");
+    // Afresh, as on the forgot-password screen of a device without an account.
+    client = std::make_unique<BackendApp>(std::make_unique<CurlHttpClient>(), service_->baseUrl());
+
+    client->web->SendResetMail("dan@example.org", "111111");
+    runToIdle();
+    ASSERT_EQ(client->statusLines.size(), 1u);
+    EXPECT_FALSE(client->statusLines[0].text.empty());
+    auto code = resetCodeFor(service_->mails(), "dan@example.org");
+    ASSERT_TRUE(code) << "no reset mail in the outbox";
+
+    // A made-up code, also the one the client itself offered, is refused with the error line.
+    std::string wrong = *code == "111111" ? "222222" : "111111";
+    client->web->DoReset("dan@example.org", wrong, "Brand-new-1");
+    runToIdle();
+    ASSERT_EQ(client->errorLines.size(), 1u);
+    EXPECT_EQ(client->errorLines[0].text, "HTTP/1.1 400 Bad Request");
+    EXPECT_FLOAT_EQ(client->errorLines[0].seconds, 3.0f);
+    EXPECT_FALSE(client->prefs->hasKey("username"));
+    EXPECT_FALSE(core::profile::hasPassword(*client->credentials));
+
+    client->web->DoReset("dan@example.org", *code, "Brand-new-1");
+    runToIdle();
+    EXPECT_EQ(client->resets, std::vector<std::string>{"e2e_dan"});
+    EXPECT_EQ(client->prefs->getString("username"), "e2e_dan");
+    EXPECT_EQ(core::profile::readPassword(*client->credentials), "Brand-new-1");
+
+    expectWelcome([&] { client->web->CheckLogin("e2e_dan", "Brand-new-1", client->loginCallback()); });
+    client->web->CheckLogin("e2e_dan", "Secret123", client->loginCallback());
+    runToIdle();
+    EXPECT_EQ(client->logins.back().status, 0);
+}
+
+}  // namespace
+}  // namespace tiltaro::testing

@@ -1,4 +1,5 @@
-// The endpoints over real loopback sockets, against the service started in-process.
+// The endpoints over real loopback sockets, against the service started in-process
+// on SQLite and (with TILTARO_TEST_PG) PostgreSQL.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -37,10 +38,12 @@ const char* const kPlayerFields[] = {
     "league_type", "country_ranking", "global_ranking", "winstreak", "losestreak", "tutored",
     "matchtutored", "askedtorate"};
 
-class HttpTest : public ::testing::Test {
+class HttpTest : public ::testing::TestWithParam<test::Backend> {
 protected:
     void SetUp() override {
-        db = std::make_unique<test::TestDatabase>(test::Backend::Sqlite);
+        if (GetParam() == test::Backend::Postgres && !test::postgresConninfo())
+            GTEST_SKIP() << "TILTARO_TEST_PG is not set";
+        db = std::make_unique<test::TestDatabase>(GetParam());
         Settings& s = db->settings();
         s.limits.loginFailuresBeforeLock = 3;
         s.globalListLength = 5;
@@ -130,7 +133,7 @@ protected:
     int port = 0;
 };
 
-TEST_F(HttpTest, RegisterAndLoginAnswerTheFullPlayerWithASession) {
+TEST_P(HttpTest, RegisterAndLoginAnswerTheFullPlayerWithASession) {
     Res r = post("register.php", {{"username", "Alice"}, {"password", "secret1"}, {"email", "alice@example.org"},
                                   {"country", "Turkey"}});
     ASSERT_EQ(r.status, 200);
@@ -158,7 +161,7 @@ TEST_F(HttpTest, RegisterAndLoginAnswerTheFullPlayerWithASession) {
     EXPECT_NE(in["session"], reg["session"]);
 }
 
-TEST_F(HttpTest, RegistrationRefusalsSayWhy) {
+TEST_P(HttpTest, RegistrationRefusalsSayWhy) {
     registerPlayer("Alice");
     struct Case {
         const char *name, *password, *email, *country, *errorPart;
@@ -182,7 +185,7 @@ TEST_F(HttpTest, RegistrationRefusalsSayWhy) {
     EXPECT_EQ(storage->globalList(100).size(), 1u);
 }
 
-TEST_F(HttpTest, WrongLoginsAreRefusedAndThenSlowedDown) {
+TEST_P(HttpTest, WrongLoginsAreRefusedAndThenSlowedDown) {
     registerPlayer("Alice");
     for (auto [name, pass] : {std::pair{"Alice", "wrong-pass"}, std::pair{"Nobody", "secret1"}}) {
         Json j = login(name, pass);
@@ -198,7 +201,7 @@ TEST_F(HttpTest, WrongLoginsAreRefusedAndThenSlowedDown) {
     EXPECT_EQ(login("Nobody2", "whatever")["error"], "Wrong username or password.");
 }
 
-TEST_F(HttpTest, WrongOrMissingTokenIsForbidden) {
+TEST_P(HttpTest, WrongOrMissingTokenIsForbidden) {
     Player a = registerPlayer("Alice");
     for (const char* script : {"getsystemvars.php", "versioncheck.php", "getgloballist.php", "getuser.php"}) {
         EXPECT_EQ(post(script, {{"username", "Alice"}, {"password", "secret1"}}, "TK-00000000000-1").status, 403)
@@ -208,7 +211,7 @@ TEST_F(HttpTest, WrongOrMissingTokenIsForbidden) {
     EXPECT_EQ(post("setrated.php", {{"playerid", a.id}, {"session", a.session}}, "tk-00000000000-0").status, 403);
 }
 
-TEST_F(HttpTest, RequestsNamingAPlayerNeedThatPlayersSession) {
+TEST_P(HttpTest, RequestsNamingAPlayerNeedThatPlayersSession) {
     Player a = registerPlayer("Alice");
     Player b = registerPlayer("Bob");
     struct Case {
@@ -244,7 +247,7 @@ TEST_F(HttpTest, RequestsNamingAPlayerNeedThatPlayersSession) {
     EXPECT_EQ(storage->accountById(std::stoll(a.id))->rating, 10);
 }
 
-TEST_F(HttpTest, MatchesAndRatingShowAtTheNextLogin) {
+TEST_P(HttpTest, MatchesAndRatingShowAtTheNextLogin) {
     Player a = registerPlayer("Alice");
     Player b = registerPlayer("Bob");
     auto store = [&](const char* script, const std::string& winner, const char* s1, const char* s2) {
@@ -276,7 +279,7 @@ TEST_F(HttpTest, MatchesAndRatingShowAtTheNextLogin) {
     EXPECT_EQ(jb["global_ranking"], "2");
 }
 
-TEST_F(HttpTest, MatchReportsThatMakeNoSenseAreRefused) {
+TEST_P(HttpTest, MatchReportsThatMakeNoSenseAreRefused) {
     Player a = registerPlayer("Alice");
     Player b = registerPlayer("Bob");
     struct Case {
@@ -300,7 +303,7 @@ TEST_F(HttpTest, MatchReportsThatMakeNoSenseAreRefused) {
     EXPECT_EQ(storage->accountById(std::stoll(b.id))->matches, 0);
 }
 
-TEST_F(HttpTest, QualifyAndDropMoveTiersAndAnswerTheNewGroup) {
+TEST_P(HttpTest, QualifyAndDropMoveTiersAndAnswerTheNewGroup) {
     Player a = registerPlayer("Alice");
     auto move = [&](const char* script, const char* tier) {
         return post(script, {{"id", a.id}, {"current_league", tier}, {"current_league_id", "1"}, {"session", a.session}});
@@ -321,7 +324,7 @@ TEST_F(HttpTest, QualifyAndDropMoveTiersAndAnswerTheNewGroup) {
     EXPECT_EQ(move("qualify.php", "7").status, 400);
 }
 
-TEST_F(HttpTest, ListsComeInRankOrderAndTheCountryListStartsWhereTheClientCounts) {
+TEST_P(HttpTest, ListsComeInRankOrderAndTheCountryListStartsWhereTheClientCounts) {
     Player a = registerPlayer("Alice");
     storage->addRating(std::stoll(a.id), 5);
     for (int i = 1; i <= 30; ++i) {
@@ -369,7 +372,7 @@ TEST_F(HttpTest, ListsComeInRankOrderAndTheCountryListStartsWhereTheClientCounts
               400);
 }
 
-TEST_F(HttpTest, ProfileEditsComeBackAtTheNextLogin) {
+TEST_P(HttpTest, ProfileEditsComeBackAtTheNextLogin) {
     Player a = registerPlayer("Alice");
     Json other = login("Alice", "secret1");  // a second device
     auto send = [&](const char* script, Fields f) {
@@ -404,7 +407,7 @@ TEST_F(HttpTest, ProfileEditsComeBackAtTheNextLogin) {
     for (const char* f : {"tutored", "matchtutored", "askedtorate"}) EXPECT_EQ(j[f], "1") << f;
 }
 
-TEST_F(HttpTest, SwitchesAndVersionsFollowTheAdminCommands) {
+TEST_P(HttpTest, SwitchesAndVersionsFollowTheAdminCommands) {
     EXPECT_EQ(post("getsystemvars.php", {}).json(), Json::parse(R"({"botpercentage":"50","maintenance":"0"})"));
     EXPECT_EQ(post("versioncheck.php", {}).json(), Json::parse(R"({"versions":[]})"));
     auto admin = [&](std::vector<std::string> words, bool force = false) {
@@ -436,7 +439,7 @@ TEST_F(HttpTest, SwitchesAndVersionsFollowTheAdminCommands) {
     EXPECT_EQ(v["versions"][1]["date"], "2026-12-01");
 }
 
-TEST_F(HttpTest, PasswordResetAcceptsOnlyTheMailedCode) {
+TEST_P(HttpTest, PasswordResetAcceptsOnlyTheMailedCode) {
     Player a = registerPlayer("Alice");
     Res unknown = post("passresetmail.php", {{"email", "nobody@example.org"}, {"phrase", "123456"}});
     Res known = post("passresetmail.php", {{"email", "Alice@example.org"}, {"phrase", "123456"}});
@@ -463,7 +466,7 @@ TEST_F(HttpTest, PasswordResetAcceptsOnlyTheMailedCode) {
     EXPECT_EQ(post("getskin.php", {{"id", a.id}, {"session", a.session}}).status, 403);  // old sessions ended
 }
 
-TEST_F(HttpTest, ResetCodeAllowsFewTriesAndExpires) {
+TEST_P(HttpTest, ResetCodeAllowsFewTriesAndExpires) {
     registerPlayer("Alice");
     auto request = [&] { return post("passresetmail.php", {{"email", "alice@example.org"}, {"phrase", "000000"}}); };
     auto latestCode = [&] {
@@ -491,7 +494,7 @@ TEST_F(HttpTest, ResetCodeAllowsFewTriesAndExpires) {
     for (const auto& m : outbox()) EXPECT_EQ(reset(codeIn(m)), 400);  // expired
 }
 
-TEST_F(HttpTest, BadInputGetsAClearErrorAndNoCrash) {
+TEST_P(HttpTest, BadInputGetsAClearErrorAndNoCrash) {
     Player a = registerPlayer("Alice");
     const std::string t = "&token=TK-00000000000-0";
     struct Case {
@@ -520,6 +523,9 @@ TEST_F(HttpTest, BadInputGetsAClearErrorAndNoCrash) {
     EXPECT_EQ(get->status, 405);
     EXPECT_EQ(login("Alice", "secret1")["status"], "1");  // still serving
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, HttpTest, ::testing::Values(test::Backend::Sqlite, test::Backend::Postgres),
+                         [](const auto& info) { return test::backendName(info.param); });
 
 }  // namespace
 }  // namespace tiltaro::web

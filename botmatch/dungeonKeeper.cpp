@@ -39,6 +39,8 @@ void setActive(GameObject* object, bool active) {
     if (object) object->setActive(active);
 }
 
+bool isSkin(const std::string& text) { return text.size() == 1 && text[0] >= '1' && text[0] <= '4'; }
+
 std::string wholeNumber(float value) { return std::to_string(static_cast<long long>(std::floor(value))); }
 
 }  // namespace
@@ -66,10 +68,13 @@ void dungeonKeeper::setUp() {
 
     if (prefs.hasKey("cachedwins")) CachedWins = prefs.getInt("cachedwins");
 
-    if (prefs.hasKey("skincolor")) {
-        const std::string skin = prefs.getString("skincolor");
-        showSprite(PlayerHand, "hands/Hand" + skin);
-        showSprite(PlayerKeeper, "hands/Finger" + skin);
+    const std::string storedSkin = prefs.hasKey("skincolor") ? prefs.getString("skincolor") : "";
+    const int skinNumber = core::parseIntOr(storedSkin, 0);
+    if (prefs.hasKey("skincolor") && !isSkin(storedSkin))
+        log().warning("Stored skin \"" + storedSkin + "\" is not 1 to 4; drawing one.");
+    if (isSkin(storedSkin)) {
+        showSprite(PlayerHand, "hands/Hand" + std::to_string(skinNumber));
+        showSprite(PlayerKeeper, "hands/Finger" + std::to_string(skinNumber));
     } else {
         const int s = randomSkin();
         showSprite(PlayerHand, "hands/Hand" + std::to_string(s));
@@ -104,6 +109,11 @@ void dungeonKeeper::setUp() {
     if (Clatter) Clatter->play();
 
     myRating = prefs.hasKey("rating") ? core::parseFloatOr(prefs.getString("rating"), 0.0f) : 0.0f;
+    if (!std::isfinite(myRating) || myRating < 0.0f) {
+        // A broken stored rating must not turn into a huge rating gain sent to the backend.
+        log().warning("Stored rating is not a rating; counting it as 0.");
+        myRating = 0.0f;
+    }
     chooseOpponent();
 
     BotId = "0";

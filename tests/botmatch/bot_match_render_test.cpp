@@ -85,14 +85,35 @@ TEST_F(SceneRender, EveryMomentOfAMatchDrawsWithItsArt) {
     EXPECT_TRUE(noMissingImages(s.app.log()));
 }
 
-TEST_F(SceneRender, TheLossScreenAfterAnAutomaticMatch) {
+TEST(SceneRenderClassroom2, TheLossScreenAfterAnAutomaticMatch) {
+    DeskScene::Options o;
+    o.prefs = [](tiltaro::MemoryPreferences& p) {
+        tiltaro::testing::loggedIn(p, "1700", "5");
+        p.setInt("classroom", 2);
+        p.setString("skincolor", "4");
+    };
+    DeskScene s(o);
+    auto renderer = tiltaro::makeSoftwareRenderer(900, 1600, TILTARO_RESOURCE_DIR, s.app.log());
+    ASSERT_NE(renderer, nullptr);
+    auto shoot = [&](const std::string& name) {
+        tiltaro::DrawList list;
+        s.app.buildDrawList(list);
+        renderer->render(list);
+        EXPECT_TRUE(renderer->saveScreenshot(std::string(TILTARO_SHOT_DIR) + "/" + name + ".png"));
+    };
     tiltaro::app::AutoPlayer player(s.app, {0.0f, 0.0f}, 5);
+    bool shotBotTurn = false;
     for (int i = 0; i < 60 * 200 && !s.shot().MatchFinished; ++i) {
         player.beforeFrame();
         s.app.tick(DeskScene::kFrame);
+        if (!shotBotTurn && s.shot().inactive && s.manager().GameTimer < 100.0f) {
+            s.stepSeconds(1.0f);
+            shoot("botmatch_class2_bot_turn");
+            shotBotTurn = true;
+        }
     }
     s.stepSeconds(1.2f);
-    shoot("botmatch_end");
+    shoot("botmatch_class2_end");
     EXPECT_TRUE(s.shot().MatchFinished);
     EXPECT_TRUE(noMissingImages(s.app.log()));
 }

@@ -6,6 +6,7 @@
 
 #include "DeskScene.h"
 #include "botmatch/roster/Roster.h"
+#include "core/Rules.h"
 #include "platform/audio/AudioSource.h"
 
 namespace {
@@ -260,6 +261,66 @@ TEST(Collectible, AppearsAfterTheIntervalAndAnimatesItsBattery) {
     }
     EXPECT_TRUE(s.manager().BotSeesCollectible);
     EXPECT_EQ(frames.size(), 5u);
+}
+
+}  // namespace
+
+namespace {
+
+std::string spriteOf(DeskScene& s, const char* object) {
+    // Hidden objects are not found by name; the manager holds all four.
+    auto& m = s.manager();
+    tiltaro::GameObject* o = std::string(object) == "PlayerHand"     ? m.PlayerHand
+                    : std::string(object) == "PlayerKeeper" ? m.PlayerKeeper
+                    : std::string(object) == "OppoHand"     ? m.OppoHand
+                                                            : m.OppoKeeper;
+    return o->getComponent<tiltaro::SpriteRenderer>()->sprite;
+}
+
+TEST(SceneDress, SkinsAndClassroomComeFromTheProfileOrAreDrawn) {
+    struct Case {
+        const char* skin;  // nullptr: not stored
+        int classroom;     // 0: not stored
+        const char* playerSkin;  // nullptr: any of 1..4
+        const char* room;
+        bool gold;
+    };
+    for (Case c : {Case{"3", 2, "3", "2", true}, Case{"1", 1, "1", "1", false}, Case{nullptr, 0, nullptr, "1", false},
+                   Case{"9", 1, nullptr, "1", false}, Case{"x", 2, nullptr, "2", true}}) {
+        DeskScene::Options o;
+        o.prefs = [&](tiltaro::MemoryPreferences& p) {
+            if (c.skin) p.setString("skincolor", c.skin);
+            if (c.classroom) p.setInt("classroom", c.classroom);
+        };
+        DeskScene s(o);
+        s.step();
+        const std::string hand = spriteOf(s, "PlayerHand");
+        const std::string skin = hand.substr(std::string("hands/Hand").size());
+        if (c.playerSkin) {
+            EXPECT_EQ(skin, c.playerSkin);
+        } else {
+            EXPECT_TRUE(skin >= "1" && skin <= "4" && skin.size() == 1) << hand;
+        }
+        EXPECT_EQ(spriteOf(s, "PlayerKeeper"), "hands/Finger" + skin);
+        const std::string bot = spriteOf(s, "OppoHand").substr(std::string("hands/Hand").size());
+        EXPECT_EQ(bot, std::to_string(s.manager().BotSkin));
+        EXPECT_EQ(spriteOf(s, "OppoKeeper"), "hands/Finger" + bot);
+        EXPECT_EQ(s.manager().Classroom->sprite, std::string("desks/class") + c.room);
+        EXPECT_EQ(s.manager().DeskOverlay->sprite, std::string("desks/desk") + c.room);
+        const tiltaro::Color gold = tiltaro::core::ToColor("FDBB30");
+        EXPECT_EQ(s.manager().TimeBoard->color == gold, c.gold);
+        EXPECT_EQ(s.meters().sliderColor, tiltaro::core::ToColor(c.classroom == 1 ? "#5E5E9A" : "#FDBB30"));
+    }
+}
+
+TEST(SceneDress, ABrokenStoredRatingCountsAsZero) {
+    for (const char* rating : {"-100000", "nan", "abc"}) {
+        DeskScene::Options o;
+        o.prefs = [&](tiltaro::MemoryPreferences& p) { loggedIn(p, rating, "0"); };
+        DeskScene s(o);
+        EXPECT_EQ(s.manager().myRating, 0.0f) << rating;
+        EXPECT_EQ(s.manager().RatingIncrease, 10.0f) << rating;
+    }
 }
 
 }  // namespace

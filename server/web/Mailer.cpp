@@ -48,7 +48,8 @@ public:
                 return false;
             }
         }
-        // Readers only ever see complete files.
+        // The file holds a live reset code: owner only. Readers only ever see complete files.
+        fs::permissions(tmp, fs::perms::owner_read | fs::perms::owner_write, ec);
         fs::rename(tmp, fs::path(m_settings.outboxDir) / name, ec);
         if (ec) {
             log::error("cannot move a mail file into the outbox folder: " + ec.message());

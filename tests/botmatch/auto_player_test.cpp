@@ -73,6 +73,21 @@ TEST_P(FullMatch, RunsToAFinishedStateWithAConsistentScore) {
 
 INSTANTIATE_TEST_SUITE_P(Skills, FullMatch, ::testing::Values(0.2f, 0.9f));
 
+TEST(FullMatchReplay, TheSameSeedsPlayTheSameMatch) {
+    std::vector<float> times[2];
+    std::string scores[2];
+    for (int run = 0; run < 2; ++run) {
+        DeskScene::Options o;
+        o.seed = 4242;
+        DeskScene s(o);
+        for (const Goal& g : playMatch(s, {0.6f, 0.6f}, 17).goals) times[run].push_back(g.at);
+        scores[run] = s.text("ScoreBoard") + " " + tiltaro::core::shortNumber(s.coinAt().x) + "," +
+                      tiltaro::core::shortNumber(s.coinAt().y * 1000.0f);
+    }
+    EXPECT_EQ(times[0], times[1]);
+    EXPECT_EQ(scores[0], scores[1]);
+}
+
 TEST(AutoPlayerSkill, AStrongPlayerOutscoresAWeakOne) {
     int strong = 0, weak = 0;
     for (uint64_t seed : {11u, 12u, 13u}) {

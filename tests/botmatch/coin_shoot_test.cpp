@@ -1,7 +1,9 @@
 // The shot controller on the real desk: speed cap, desk bounds, flicks, goals and hit credits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "DeskScene.h"
 #include "platform/render/LineRenderer.h"
@@ -258,5 +260,62 @@ TEST_F(CoinShoot, TheCollectibleFillsTheShootersMeter) {
     EXPECT_LT(s.manager().CollectibleTimer, 0.05f);
     EXPECT_FALSE(s.manager().BotSeesCollectible);
 }
+
+}  // namespace
+
+namespace {
+
+// How often the bot reacts to a goal with an emote of the given mood, over many seeded goals.
+struct EmoteCase {
+    const char* name;
+    bool botScores;
+    int streakBefore;
+    std::vector<int> moodEmotes;
+    double chance;
+};
+
+class GoalEmotes : public ::testing::TestWithParam<EmoteCase> {};
+
+TEST_P(GoalEmotes, FollowTheGoalStreaks) {
+    const EmoteCase& c = GetParam();
+    int reacted = 0, wrongMood = 0;
+    const int trials = 150;
+    for (int i = 0; i < trials; ++i) {
+        DeskScene::Options o;
+        o.seed = 3000 + i;
+        DeskScene s(o);
+        s.step();
+        if (c.botScores) {
+            s.shot().EndTurn();
+            s.bot().shotPrepared = true;
+            s.shot().botGoalStreak = c.streakBefore;
+            s.stepSeconds(0.2f);
+            s.placeCoin({0.0f, -4.85f});
+        } else {
+            s.shot().botGoalsReceivedStreak = c.streakBefore;
+            s.placeCoin({0.0f, 4.5f});
+        }
+        bool shownMood = false, shownOther = false;
+        for (int f = 0; f < 60 * 3; ++f) {
+            s.step();
+            for (int e = 1; e <= 8; ++e) {
+                if (!s.shown(("Smiley" + std::to_string(e)).c_str())) continue;
+                const bool inMood = std::find(c.moodEmotes.begin(), c.moodEmotes.end(), e) != c.moodEmotes.end();
+                (inMood ? shownMood : shownOther) = true;
+            }
+        }
+        reacted += shownMood;
+        wrongMood += shownOther;
+    }
+    EXPECT_EQ(wrongMood, 0);
+    EXPECT_NEAR(static_cast<double>(reacted) / trials, c.chance, 0.12) << reacted << " of " << trials;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streaks, GoalEmotes,
+    ::testing::Values(EmoteCase{"BotsFirstGoalIsHappy", true, 0, {1, 7, 8}, 0.2},
+                      EmoteCase{"BotsThirdGoalTeases", true, 2, {3, 5}, 0.4},
+                      EmoteCase{"PlayersFirstGoalAngers", false, 0, {2, 4, 6}, 0.2}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 
 #include "platform/engine/AppContext.h"
 
@@ -51,14 +52,14 @@ TEST_F(EmojiPanel, ToggleOpensAndClosesThePanel) {
 }
 
 TEST_F(EmojiPanel, EachButtonShowsItsOwnEmojiAndClosesThePanel) {
-    using Send = void (EmojiManagerBot::*)();
-    const Send buttons[8] = {&EmojiManagerBot::SendEmoji1Local, &EmojiManagerBot::SendEmoji2Local,
-                             &EmojiManagerBot::SendEmoji3Local, &EmojiManagerBot::SendEmoji4Local,
-                             &EmojiManagerBot::SendEmoji5Local, &EmojiManagerBot::SendEmoji6Local,
-                             &EmojiManagerBot::SendEmoji7Local, &EmojiManagerBot::SendEmoji8Local};
+    EmojiManagerBot& e = *emojis;
+    const std::array<std::function<void()>, 8> buttons = {
+        [&] { e.SendEmoji1Local(); }, [&] { e.SendEmoji2Local(); }, [&] { e.SendEmoji3Local(); },
+        [&] { e.SendEmoji4Local(); }, [&] { e.SendEmoji5Local(); }, [&] { e.SendEmoji6Local(); },
+        [&] { e.SendEmoji7Local(); }, [&] { e.SendEmoji8Local(); }};
     for (int i = 0; i < 8; ++i) {
         panel->setActive(true);
-        (emojis->*buttons[i])();
+        buttons[i]();
         EXPECT_FALSE(panel->activeSelf());
         EXPECT_TRUE(own[i]->activeSelf()) << "button " << i + 1;
         EXPECT_EQ(shownCount(), 1);

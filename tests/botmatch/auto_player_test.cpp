@@ -22,6 +22,7 @@ struct MatchRun {
     std::vector<Goal> goals;
     int shots = 0;
     bool finished = false;
+    std::string scoreAtFinish;
 };
 
 MatchRun playMatch(DeskScene& s, tiltaro::app::AutoPlayerSkill skill, uint64_t seed) {
@@ -36,7 +37,11 @@ MatchRun playMatch(DeskScene& s, tiltaro::app::AutoPlayerSkill skill, uint64_t s
         mine = s.shot().playerScore;
         bots = s.shot().vexoScore;
     }
-    s.step(90);  // the end screens settle
+    run.scoreAtFinish = s.text("ScoreBoard");
+    for (int frame = 0; frame < 90; ++frame) {  // the end screens settle; the player keeps poking
+        player.beforeFrame();
+        s.app.tick(DeskScene::kFrame);
+    }
     run.shots = player.shotsTaken();
     run.finished = s.shot().MatchFinished;
     return run;
@@ -66,8 +71,7 @@ TEST_P(FullMatch, RunsToAFinishedStateWithAConsistentScore) {
     } else {
         EXPECT_EQ(s.text("TimeBoard"), "0");
     }
-    // No goal scored after the match was decided.
-    for (const Goal& g : run.goals) EXPECT_GE(g.at, 0.0f);
+    EXPECT_EQ(s.text("ScoreBoard"), run.scoreAtFinish) << "nothing counts after the end";
     EXPECT_EQ(s.prefs->getString(mine > bots ? "winstreak" : "losestreak"), "1");
 }
 

@@ -91,11 +91,14 @@ TEST(ShotClock, CountsDownInThePlayersTurnAndPassesTheTurnAtZero) {
     s.step();
     EXPECT_EQ(s.text("GoPrompt"), "GO!!");
     EXPECT_EQ(s.text("ShotClock"), "8");
+    EXPECT_EQ(s.manager().ShotClock->color, tiltaro::core::ToColor("FF8C42"));
     s.stepSeconds(1.1f);
     EXPECT_EQ(s.text("GoPrompt"), "");
     EXPECT_EQ(s.text("ShotClock"), "7");
     s.stepSeconds(4.0f);
     EXPECT_EQ(s.text("ShootPrompt"), "Shoot!");
+    EXPECT_EQ(s.manager().ShotClock->color, tiltaro::Color::red());
+    EXPECT_EQ(s.text("ShotClock"), "3");
     EXPECT_FALSE(s.shot().inactive);
     ASSERT_TRUE(s.runUntil([&] { return s.shot().inactive; }, 3.5f));
     s.step();

@@ -40,6 +40,12 @@ HttpServer::HttpServer(const Settings& settings, Service& service)
     srv.set_keep_alive_timeout(5);
     srv.set_keep_alive_max_count(1000);
     srv.set_tcp_nodelay(true);
+    // The library's default adds SO_REUSEPORT, which would let a second copy
+    // start on the same port unnoticed and share its connections.
+    srv.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
 
     const std::string base = settings.basePath;
     auto scriptOf = [base](const httplib::Request& req) -> std::string {

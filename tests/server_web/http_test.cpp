@@ -524,6 +524,13 @@ TEST_P(HttpTest, BadInputGetsAClearErrorAndNoCrash) {
     EXPECT_EQ(login("Alice", "secret1")["status"], "1");  // still serving
 }
 
+TEST_P(HttpTest, ASecondCopyCannotTakeTheSamePort) {
+    Settings same = db->settings();
+    same.port = port;
+    HttpServer second(same, *service);
+    EXPECT_FALSE(second.bind());
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, HttpTest, ::testing::Values(test::Backend::Sqlite, test::Backend::Postgres),
                          [](const auto& info) { return test::backendName(info.param); });
 

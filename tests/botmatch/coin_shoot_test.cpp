@@ -319,3 +319,28 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
+
+namespace {
+
+TEST(Offline, PressesGoalsAndBotShotsWaitForTheConnection) {
+    DeskScene s;
+    s.step();
+    tiltaro::core::vars(s.app).ConnectedToInternet = false;
+    const Vec2 coin = s.coinAt();
+    s.flick(coin, coin + Vec2{0.0f, 2.0f});
+    EXPECT_FALSE(s.shot().coinShot) << "the press is ignored";
+    s.placeCoin({0.0f, 4.5f});
+    s.step(3);
+    EXPECT_EQ(s.shot().playerScore, 0.0f);
+    s.placeCoin({0.0f, 0.0f});
+    // The shot clock still runs out and hands the turn to the bot, which does not flick.
+    ASSERT_TRUE(s.runUntil([&] { return s.shot().inactive; }, 8.5f));
+    s.stepSeconds(3.0f);
+    EXPECT_FALSE(s.bot().shotPrepared);
+    EXPECT_FALSE(s.bot().shotMade);
+    tiltaro::core::vars(s.app).ConnectedToInternet = true;
+    s.step();
+    EXPECT_TRUE(s.bot().shotPrepared);
+}
+
+}  // namespace

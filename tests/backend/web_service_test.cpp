@@ -2,7 +2,7 @@
 // session-guarded writes, the league list and the password reset by mailed code.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <sstream>
 
 #include "core/ProfileStore.h"
 #include "platform/http/CurlHttpClient.h"
@@ -138,6 +138,28 @@ TEST_F(WebServiceTest, RefusedRegistrationAndLoginComeBackThroughTheCallback) {
     }
 }
 
+TEST_F(WebServiceTest, QualificationAndDropMoveTheAccountBetweenTiers) {
+    backend::Player eve = registerAccount("e2e_eve", "eve@example.org");
+    keepProfile(eve);
+    client->prefs->setString("league_type", eve.league_type);
+
+    client->web->DoQualification();
+    runToIdle();
+    EXPECT_EQ(client->logCount("Qualified"), 1u) << service_->logText();
+    EXPECT_EQ(client->prefs->getString("league_type"), "1");
+    backend::Player up = expectWelcome([&] { client->web->CheckLogin("e2e_eve", "Secret123", client->loginCallback()); });
+    EXPECT_EQ(up.league_type, "1");
+    EXPECT_EQ(up.league, client->prefs->getString("league"));
+
+    client->web->DoDrop();
+    runToIdle();
+    EXPECT_EQ(client->logCount("Dropped"), 1u) << service_->logText();
+    EXPECT_EQ(client->prefs->getString("league_type"), "0");
+    backend::Player down = expectWelcome([&] { client->web->CheckLogin("e2e_eve", "Secret123", client->loginCallback()); });
+    EXPECT_EQ(down.league_type, "0");
+    EXPECT_EQ(down.league, client->prefs->getString("league"));
+}
+
 TEST_F(WebServiceTest, SystemSwitchesComeFromTheService) {
     core::vars(client->app).PercentageOfBotMatches = -1.0f;
     client->web->GetSystemStatus();
@@ -146,12 +168,18 @@ TEST_F(WebServiceTest, SystemSwitchesComeFromTheService) {
     EXPECT_EQ(client->maintenancePrompts, std::vector<bool>{false});
 }
 
+// The code stands alone on an indented line of the mail's body.
 std::optional<std::string> resetCodeFor(const std::vector<std::string>& mails, const std::string& email) {
-    static const std::regex code("\n +([0-9]{6})\r?\n");
     for (auto it = mails.rbegin(); it != mails.rend(); ++it) {
         if (it->find("To: <" + email + ">") == std::string::npos) continue;
-        std::smatch m;
-        if (std::regex_search(*it, m, code)) return m[1].str();
+        std::istringstream lines(*it);
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            auto start = line.find_first_not_of(' ');
+            if (start == 0 || start == std::string::npos) continue;
+            std::string word = line.substr(start);
+            if (word.size() == 6 && word.find_first_not_of("0123456789") == std::string::npos) return word;
+        }
     }
     return std::nullopt;
 }

@@ -54,54 +54,45 @@ std::weak_ptr<void> WebCommunication::ownerOr(std::weak_ptr<void> owner) const {
     return isUnset ? gameObject().lifeToken() : owner;
 }
 
+namespace {
+// Login and registration answer a Player: status "0" is a refusal with its error text; anything
+// else succeeds, and the session credential it carries is kept for later requests.
+std::function<void(const HttpResult&)> playerReplyHandler(AppContext& a,
+                                                          WebCommunication::LoginCallback callback,
+                                                          const char* what) {
+    return [&a, callback = std::move(callback), what](const HttpResult& r) {
+        if (!r.ok()) {
+            if (callback) callback(0, r.error);
+            return;
+        }
+        std::string why;
+        auto player = parsePlayer(r.body, &why);
+        if (!player) {
+            a.log().error(std::string(what) + " reply unreadable: " + why);
+            return;
+        }
+        if (player->status == "0") {
+            if (callback) callback(0, player->error);
+            return;
+        }
+        if (!player->session.empty()) a.credentials().storeSecret(kSessionField, player->session);
+        if (callback) callback(1, r.body);
+    };
+}
+}  // namespace
+
 void WebCommunication::CheckLogin(std::string uname, std::string pass, LoginCallback callback) {
-    AppContext& a = app();
-    sendBackendRequest(
-        a, endpoint(), "getuser.php", {{"username", uname}, {"password", pass}},
-        gameObject().lifeToken(), [&a, callback](const HttpResult& r) {
-            if (!r.ok()) {
-                if (callback) callback(0, r.error);
-                return;
-            }
-            std::string why;
-            auto player = parsePlayer(r.body, &why);
-            if (!player) {
-                a.log().error("Login reply unreadable: " + why);
-                return;
-            }
-            if (player->status == "0") {
-                if (callback) callback(0, player->error);
-                return;
-            }
-            if (!player->session.empty()) a.credentials().storeSecret(kSessionField, player->session);
-            if (callback) callback(1, r.body);
-        });
+    sendBackendRequest(app(), endpoint(), "getuser.php", {{"username", uname}, {"password", pass}},
+                       gameObject().lifeToken(),
+                       playerReplyHandler(app(), std::move(callback), "Login"));
 }
 
 void WebCommunication::RegisterCheck(std::string uname, std::string pass, std::string email,
                                      std::string country, LoginCallback callback) {
-    AppContext& a = app();
     sendBackendRequest(
-        a, endpoint(), "register.php",
+        app(), endpoint(), "register.php",
         {{"username", uname}, {"password", pass}, {"email", email}, {"country", country}},
-        gameObject().lifeToken(), [&a, callback](const HttpResult& r) {
-            if (!r.ok()) {
-                if (callback) callback(0, r.error);
-                return;
-            }
-            std::string why;
-            auto player = parsePlayer(r.body, &why);
-            if (!player) {
-                a.log().error("Registration reply unreadable: " + why);
-                return;
-            }
-            if (player->status == "0") {
-                if (callback) callback(0, player->error);
-                return;
-            }
-            if (!player->session.empty()) a.credentials().storeSecret(kSessionField, player->session);
-            if (callback) callback(1, r.body);
-        });
+        gameObject().lifeToken(), playerReplyHandler(app(), std::move(callback), "Registration"));
 }
 
 void WebCommunication::GetSystemStatus() {

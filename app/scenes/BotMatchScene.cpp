@@ -23,6 +23,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/Widgets.h"
+#include "presentation/SureQuit.h"
 
 namespace tiltaro::app {
 
@@ -485,11 +486,10 @@ void buildBotMatchScene(AppContext& app) {
            {d::kButtonSize, d::kButtonSize}, "ui/emoji_button", "", &click, [&app] {
                if (auto* e = EmojiManagerBot::Instance(app)) e->ToggleEmojiPanel();
            }, 0.0f);
+    auto& sureQuit = app.createObject("SureQuit").addComponent<presentation::SureQuit>();
     button(app, "QuitButton", &canvas, {1, 1}, {-20 - d::kButtonSize / 2, -14 - d::kButtonSize / 2},
-           {d::kButtonSize, d::kButtonSize}, "ui/quit_button", "", &click, [&app] {
-               // Leaving a running match forfeits it, as staying away too long does.
-               if (auto* m = dungeonKeeper::Instance(app)) m->Disconnect();
-           }, 0.0f);
+           {d::kButtonSize, d::kButtonSize}, "ui/quit_button", "", &click,
+           [&sureQuit] { sureQuit.QuitMatch(); }, 0.0f);
 
     std::array<GameObject*, 8> ownEmojis{};
     for (int i = 0; i < 8; ++i) {
@@ -516,6 +516,22 @@ void buildBotMatchScene(AppContext& app) {
                }, 0.0f);
     }
     emojiPanel.setActive(false);
+
+    // Leaving asks first; the panel covers the whole screen so nothing under it takes the tap.
+    GameObject& quitScreen = uiStretch(app, "SureQuitPanel", &canvas);
+    addImage(quitScreen, "ui/white", kInk.withAlpha(0.55f));
+    UiRect::on(quitScreen).order = 100;
+    GameObject& quitPanel = uiBox(app, "SureQuitBox", &quitScreen, {0.5f, 0.5f}, {0, 0}, {680, 420});
+    addImage(quitPanel, "ui/panel", Color::white(), 48.0f);
+    label(app, "SureQuitTitle", &quitPanel, {0.5f, 0.0f}, {0, 60}, {600, 90}, "Leave the match?", 64, kInk);
+    label(app, "SureQuitHint", &quitPanel, {0.5f, 0.0f}, {0, 150}, {600, 60}, "Your opponent keeps playing.",
+          36, Color::rgb(0x5E5E9A), false);
+    button(app, "SureQuitNo", &quitPanel, {0.5f, 1.0f}, {-150, -90}, {260, 112}, "ui/button_primary", "STAY",
+           &click, [&sureQuit] { sureQuit.NoSorry(); });
+    button(app, "SureQuitYes", &quitPanel, {0.5f, 1.0f}, {150, -90}, {260, 112}, "ui/button", "LEAVE", &click,
+           [&sureQuit] { sureQuit.YesQuit(); }, 24.0f, kInk);
+    sureQuit.SurePanel = &quitScreen;
+    quitScreen.setActive(false);
     emojis.SendEmojiPanel = &emojiPanel;
     emojis.Emoji1Own = ownEmojis[0];
     emojis.Emoji2Own = ownEmojis[1];

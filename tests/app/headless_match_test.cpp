@@ -113,3 +113,29 @@ TEST(StartScreen, PlayStartsARandomMatchAgainstTheBot) {
 
 }  // namespace
 }  // namespace tiltaro::app
+
+namespace tiltaro::app {
+namespace {
+
+TEST_F(HeadlessMatch, QuitAsksFirstAndLeavesForTheMenuWithoutAReport) {
+    start(Account{"ada", 100, 2});
+    frames(2);
+    auto tap = [&](const char* name) {
+        GameObject* o = app.find(name);
+        ASSERT_NE(o, nullptr) << name;
+        o->getComponent<Button>()->click();
+        frames(1);
+    };
+    tap("QuitButton");
+    ASSERT_NE(app.find("SureQuitPanel"), nullptr);
+    tap("SureQuitNo");
+    EXPECT_EQ(app.find("SureQuitPanel"), nullptr);
+    EXPECT_EQ(app.activeSceneIndex(), kBotMatchScene);
+    tap("QuitButton");
+    tap("SureQuitYes");
+    EXPECT_EQ(app.activeSceneIndex(), kStartScene);
+    EXPECT_TRUE(http->requests().empty());
+}
+
+}  // namespace
+}  // namespace tiltaro::app

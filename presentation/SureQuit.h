@@ -1,0 +1,19 @@
+// The confirmation before leaving a match: the quit button shows the panel, "no" hides it, "yes"
+// leaves the match for the main menu.
+#pragma once
+
+#include "platform/engine/Component.h"
+
+namespace tiltaro::presentation {
+
+class SureQuit : public Component {
+public:
+    GameObject* SurePanel = nullptr;
+
+    void start() override;
+    void QuitMatch();
+    void NoSorry();
+    void YesQuit();
+};
+
+}  // namespace tiltaro::presentation

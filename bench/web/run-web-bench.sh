@@ -3,7 +3,7 @@
 # serving a static file of the size of the getsystemvars.php reply.
 #   bench/web/run-web-bench.sh [path/to/tiltaro-web]
 # Use a Release build. Env: BENCH_SECONDS (5), BENCH_THREADS (4), BENCH_CONNECTIONS (32),
-# BENCH_LOGIN_CONNECTIONS (8).
+# BENCH_LOGIN_CONNECTIONS (8), BENCH_ROUNDS (3).
 set -euo pipefail
 
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -12,6 +12,7 @@ SECONDS_EACH=${BENCH_SECONDS:-5}
 THREADS=${BENCH_THREADS:-4}
 CONNS=${BENCH_CONNECTIONS:-32}
 LOGIN_CONNS=${BENCH_LOGIN_CONNECTIONS:-8}
+ROUNDS=${BENCH_ROUNDS:-3}
 TOKEN=TK-00000000000-0
 
 for tool in wrk nginx curl; do
@@ -100,23 +101,35 @@ run() {  # name url body [connections]
   echo "$out" | grep '^RESULT' | sed "s/^RESULT/$1/"
 }
 
-echo "bench: wrk -t$THREADS -c$CONNS -d${SECONDS_EACH}s per run, reply sizes: getsystemvars ${#SYSVARS} B"
-RESULTS=()
-RESULTS+=("$(run nginx-static "http://127.0.0.1:$NGINX_PORT/getsystemvars.json" "")")
-RESULTS+=("$(run getsystemvars.php "$BASE/getsystemvars.php" "token=$TOKEN")")
-RESULTS+=("$(run getleague.php "$BASE/getleague.php" "playerid=$ID&league=$LEAGUE&session=$SESSION&token=$TOKEN")")
-RESULTS+=("$(run storematch.php "$BASE/storematch.php" "player1=$ID&player2=0&winner=$ID&player1_score=3&player2_score=1&session=$SESSION&token=$TOKEN")")
-RESULTS+=("$(run nginx-again "http://127.0.0.1:$NGINX_PORT/getsystemvars.json" "")")
+echo "bench: wrk -t$THREADS -c$CONNS -d${SECONDS_EACH}s per run, $ROUNDS rounds, reply size of getsystemvars.php ${#SYSVARS} B"
+# Each endpoint run follows its own nginx run, so that the ratio compares two
+# measurements taken moments apart; the median over the rounds evens out other load.
+declare -A BODY=(
+  [getsystemvars.php]="token=$TOKEN"
+  [getleague.php]="playerid=$ID&league=$LEAGUE&session=$SESSION&token=$TOKEN"
+  [storematch.php]="player1=$ID&player2=0&winner=$ID&player1_score=3&player2_score=1&session=$SESSION&token=$TOKEN"
+)
+ENDPOINTS=(getsystemvars.php getleague.php storematch.php)
+LINES=()
+for round in $(seq "$ROUNDS"); do
+  for ep in "${ENDPOINTS[@]}"; do
+    n=$(run nginx "http://127.0.0.1:$NGINX_PORT/getsystemvars.json" "")
+    e=$(run "$ep" "$BASE/$ep" "${BODY[$ep]}")
+    LINES+=("$round $e $(echo "$n" | awk '{print $2}')")
+  done
+done
 # Login is argon2id-bound by design: fewer connections, reported on its own.
 LOGIN=$(run getuser.php "$BASE/getuser.php" "$LOGIN_BODY" "$LOGIN_CONNS")
 
-# Ratios against the mean of the nginx runs before and after, which evens out drift.
-NGINX_RPS=$(printf '%s\n%s\n' "${RESULTS[0]}" "${RESULTS[4]}" | awk '{s += $2} END {print s / 2}')
-printf '\n%-18s %12s %9s %9s %9s %9s %8s %8s %10s\n' endpoint req/s p50_ms p90_ms p99_ms max_ms non2xx sockerr x_nginx
-for line in "${RESULTS[@]}"; do
-  echo "$line" | awk -v base="$NGINX_RPS" '{printf "%-18s %12.1f %9.3f %9.3f %9.3f %9.3f %8d %8d %10.3f\n", $1, $2, $3, $4, $5, $6, $7, $8, $2 / base}'
+printf '\n%-5s %-18s %11s %8s %8s %8s %8s %6s %7s %11s %8s\n' round endpoint req/s p50_ms p90_ms p99_ms max_ms non2xx sockerr nginx_req/s x_nginx
+for line in "${LINES[@]}"; do
+  echo "$line" | awk '{printf "%-5s %-18s %11.1f %8.3f %8.3f %8.3f %8.3f %6d %7d %11.1f %8.3f\n", $1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $3 / $10}'
 done
-echo "$LOGIN" | awk '{printf "%-18s %12.1f %9.3f %9.3f %9.3f %9.3f %8d %8d %10s\n", $1, $2, $3, $4, $5, $6, $7, $8, "(login)"}'
+echo "$LOGIN" | awk '{printf "%-5s %-18s %11.1f %8.3f %8.3f %8.3f %8.3f %6d %7d %11s %8s\n", "-", $1, $2, $3, $4, $5, $6, $7, $8, "-", "(login)"}'
 echo
-echo "nginx mean $NGINX_RPS req/s; login with $LOGIN_CONNS connections"
-echo "targets: getsystemvars.php >= 0.5 x nginx, getleague.php >= 0.25 x nginx; getuser.php is argon2id-bound by design"
+echo "median ratio to nginx over $ROUNDS rounds:"
+for ep in "${ENDPOINTS[@]}"; do
+  printf '%s\n' "${LINES[@]}" | awk -v ep="$ep" '$2 == ep {print $3 / $10}' | sort -g |
+    awk -v ep="$ep" '{r[NR] = $1} END {m = (NR % 2) ? r[(NR + 1) / 2] : (r[NR / 2] + r[NR / 2 + 1]) / 2; printf "  %-18s %.3f  (min %.3f, max %.3f)\n", ep, m, r[1], r[NR]}'
+done
+echo "targets: getsystemvars.php >= 0.5 x nginx, getleague.php >= 0.25 x nginx; login with $LOGIN_CONNS connections"

@@ -9,7 +9,7 @@ namespace {
 
 using uitest::UiHarness;
 
-struct Spec {
+struct RectSetup {
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
@@ -18,7 +18,7 @@ struct Spec {
     float scale = 1.0f;
 };
 
-void apply(UiRect& r, const Spec& s) {
+void apply(UiRect& r, const RectSetup& s) {
     r.anchorMin = s.anchorMin;
     r.anchorMax = s.anchorMax;
     r.pivot = s.pivot;
@@ -29,13 +29,13 @@ void apply(UiRect& r, const Spec& s) {
 
 struct LayoutCase {
     const char* name;
-    std::optional<Spec> parent;
+    std::optional<RectSetup> parent;
     bool plainObjectBetween;  // a grouping object without UiRect between parent and child
-    Spec self;
+    RectSetup self;
     Rect expected;
 };
 
-const Spec kParentBox{{0, 0}, {0, 0}, {0, 0}, {100, 200}, {400, 300}, 1.0f};
+const RectSetup kParentBox{{0, 0}, {0, 0}, {0, 0}, {100, 200}, {400, 300}, 1.0f};
 
 const LayoutCase kLayoutCases[] = {
     {"DefaultsCentreOnScreen", {}, false, {}, {400, 750, 100, 100}},
@@ -49,7 +49,7 @@ const LayoutCase kLayoutCases[] = {
     {"ChildStretchedInParent", kParentBox, false, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}}, {110, 210, 380, 280}},
     {"ChildCentredInParent", kParentBox, false, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {50, 0}, {100, 100}}, {300, 300, 100, 100}},
     {"ChildRightHalfOfParent", kParentBox, false, {{0.5f, 0}, {1, 1}, {0, 0}, {0, 0}, {0, 0}}, {300, 200, 200, 300}},
-    {"ParentScaleShrinksChildOffsets", Spec{{0, 0}, {0, 0}, {0, 0}, {100, 200}, {400, 300}, 0.5f}, false,
+    {"ParentScaleShrinksChildOffsets", RectSetup{{0, 0}, {0, 0}, {0, 0}, {100, 200}, {400, 300}, 0.5f}, false,
      {{0, 0}, {0, 0}, {0, 0}, {40, 20}, {100, 100}}, {120, 210, 50, 50}},
     {"PlainObjectBetweenIsSkipped", kParentBox, true, {{0, 0}, {0, 0}, {0, 0}, {5, 5}, {10, 10}}, {105, 205, 10, 10}},
 };

@@ -2,6 +2,8 @@
 # Throw-away PostgreSQL cluster on a loopback port for the service tests.
 #   scripts/pg-test-server.sh start   prints the libpq conninfo (for TILTARO_TEST_PG)
 #   scripts/pg-test-server.sh stop    stops the cluster and deletes its files
+# Several test runs may share one cluster: each start counts a user, and stop
+# shuts it down only when the last user has gone.
 # Settings: TILTARO_PG_PORT (default 55432), TILTARO_PG_DIR (default a folder under $TMPDIR or /tmp).
 set -euo pipefail
 
@@ -10,6 +12,10 @@ PORT=${TILTARO_PG_PORT:-55432}
 DIR=${TILTARO_PG_DIR:-${TMPDIR:-/tmp}/tiltaro-pg-test-$(id -u)-$PORT}
 DATA="$DIR/data"
 CONNINFO="host=127.0.0.1 port=$PORT user=tiltaro dbname=tiltaro_test"
+USERS="$DIR.users"
+
+exec 9>"$DIR.lock"
+flock 9
 
 # The server refuses to run as root: then it runs as "postgres" (or "nobody").
 as_owner() {
@@ -34,6 +40,7 @@ start() {
     exit 1
   fi
   if running; then
+    echo $(($(cat "$USERS" 2>/dev/null || echo 0) + 1)) >"$USERS"
     echo "$CONNINFO"
     return
   fi
@@ -56,17 +63,24 @@ fsync = off
 full_page_writes = off
 max_connections = 200
 CONF
-  as_owner "$PGBIN/pg_ctl" -D "$DATA" -l "$DIR/server.log" -w -t 30 start >/dev/null || {
+  # The server must not inherit the lock (fd 9), or it would hold it for its lifetime.
+  as_owner "$PGBIN/pg_ctl" -D "$DATA" -l "$DIR/server.log" -w -t 30 start >/dev/null 9>&- || {
     cat "$DIR/server.log" >&2
     exit 1
   }
   as_owner "$PGBIN/createdb" -h 127.0.0.1 -p "$PORT" -U tiltaro tiltaro_test
+  echo 1 >"$USERS"
   echo "$CONNINFO"
 }
 
 stop() {
+  local left=$(($(cat "$USERS" 2>/dev/null || echo 1) - 1))
+  if [ "$left" -gt 0 ] && running; then
+    echo "$left" >"$USERS"
+    return
+  fi
   if running; then as_owner "$PGBIN/pg_ctl" -D "$DATA" -m fast -w stop >/dev/null; fi
-  rm -rf "$DIR"
+  rm -rf "$DIR" "$USERS"
 }
 
 case "${1:-}" in

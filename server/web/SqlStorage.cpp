@@ -28,7 +28,8 @@ CREATE TABLE IF NOT EXISTS players (
   league_group BIGINT NOT NULL REFERENCES league_groups (id),
   tutored INTEGER NOT NULL DEFAULT 0, matchtutored INTEGER NOT NULL DEFAULT 0,
   askedtorate INTEGER NOT NULL DEFAULT 0, created_at BIGINT NOT NULL);
-CREATE INDEX IF NOT EXISTS players_by_group ON players (league_group, rating DESC, id);
+-- Covers the league list, which is read far more often than it changes.
+CREATE INDEX IF NOT EXISTS players_by_group_listing ON players (league_group, rating DESC, id, username, country, league_type);
 CREATE INDEX IF NOT EXISTS players_by_country ON players (country, rating DESC, id);
 CREATE INDEX IF NOT EXISTS players_by_rating ON players (rating DESC, id);
 CREATE TABLE IF NOT EXISTS sessions (

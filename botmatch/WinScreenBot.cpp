@@ -1,16 +1,7 @@
 #include "botmatch/WinScreenBot.h"
 
-#include <algorithm>
-#include <cmath>
-#include <string>
-
-#include "botmatch/EndScreenRating.h"
-#include "botmatch/coinShoot.h"
 #include "botmatch/dungeonKeeper.h"
-#include "core/Rules.h"
-#include "platform/audio/AudioSource.h"
 #include "platform/engine/AppContext.h"
-#include "platform/ui/Widgets.h"
 
 namespace tiltaro::botmatch {
 
@@ -18,47 +9,14 @@ WinScreenBot* WinScreenBot::Instance(AppContext& app) { return app.instance<WinS
 
 void WinScreenBot::awake() { app().setInstance(this); }
 
-void WinScreenBot::onEnable() {
-    if (WinHorn) WinHorn->play();
-    if (!shownBefore_) {
-        shownBefore_ = true;
-        firstShowing();
-    }
-}
-
-void WinScreenBot::firstShowing() {
+float WinScreenBot::ratingGain() {
     auto* manager = dungeonKeeper::Instance(app());
     MatchRatingGain = manager ? manager->RatingIncrease : 0.0f;
-    effects = true;
-    elapsed = 0.0f;
-    if (auto* shooter = coinShoot::Instance(app()); shooter && Score)
-        Score->setText(core::shortNumber(shooter->playerScore) + " - " +
-                       core::shortNumber(shooter->vexoScore));
-
-    auto rating = endScreenRating(app().prefs(), MatchRatingGain);
-    if (!rating) return;  // a guest: counter and bar stay at 0
-    CurrentRating = rating->currentRating;
-    CurrentLevel = rating->currentLevel;
-    if (CurrentLevelField) CurrentLevelField->setText(core::shortNumber(CurrentLevel));
-    if (NextLevelField) NextLevelField->setText(core::shortNumber(CurrentLevel + 1.0f));
-    CurrentLevelMinRating = rating->currentLevelMinRating;
-    NextLevelMinRating = rating->nextLevelMinRating;
-    RatingAfterMatch = rating->ratingAfterMatch;
-    SliderStartPosition = rating->sliderStart;
-    SliderFinalPosition = rating->sliderFinal;
-    if (LevelUp) LevelUp->setActive(NextLevelMinRating <= RatingAfterMatch);
+    return MatchRatingGain;
 }
 
-void WinScreenBot::update() {
-    if (!effects) return;
-    elapsed += deltaTime();
-    float t = std::clamp(elapsed, 0.0f, 1.0f);
-    if (RatingCounter)
-        RatingCounter->setText(std::to_string(
-            static_cast<int>(std::floor(CurrentRating + (RatingAfterMatch - CurrentRating) * t))));
-    if (LevelSlider)
-        LevelSlider->setValue(SliderStartPosition + (SliderFinalPosition - SliderStartPosition) * t);
-    if (elapsed >= 1.0f) effects = false;
+void WinScreenBot::ratingShown() {
+    if (LevelUp) LevelUp->setActive(NextLevelMinRating <= RatingAfterMatch);
 }
 
 }  // namespace tiltaro::botmatch

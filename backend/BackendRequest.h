@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "core/ProfileStore.h"
 #include "platform/http/HttpClient.h"
 
 namespace tiltaro {
@@ -20,7 +21,7 @@ struct BackendEndpoint {
 };
 
 // Name of the extra form field and of the stored secret that carry the session credential.
-inline constexpr const char* kSessionField = "session";
+inline constexpr const char* kSessionField = core::profile::kSessionSecret;
 
 // True when the fields name a player ("id", "playerid" or "player1").
 bool namesPlayer(const FormFields& fields);

@@ -22,9 +22,10 @@ void writeKey(IPreferences& prefs, ICredentialStore& credentials, std::string_vi
 }
 
 void deleteKey(IPreferences& prefs, ICredentialStore& credentials, std::string_view key) {
-    if (key == "password")
+    if (key == "password") {
         credentials.remove();
-    else
+        credentials.removeSecret(kSessionSecret);
+    } else
         prefs.deleteKey(key);
 }
 

@@ -31,6 +31,9 @@ inline constexpr std::array<std::string_view, 20> kLogoutKeys = {
     "losses",   "league",   "league_type",    "league_ranking",  "country_ranking",
     "global_ranking", "skincolor", "winstreak", "losestreak",    "level"};
 
+// Name of the web service's session credential in the credential store; it goes with the password.
+inline constexpr const char* kSessionSecret = "session";
+
 // The presence of "username" means an account is logged in.
 bool isLoggedIn(const IPreferences& prefs);
 

@@ -28,6 +28,7 @@ TEST_F(Profile, PasswordLivesInTheCredentialStoreWithItsName) {
 
 TEST_F(Profile, LogoutKeepsTutorialAndRatingPromptFlagsAndDeviceKeys) {
     logIn("ada");
+    creds.storeSecret(kSessionSecret, "s3cr3t");
     prefs.setString("guestname", "Guest_17");
     prefs.setInt("cachedwins", 2);
     prefs.setString("randomHostJoin", "random");
@@ -35,6 +36,7 @@ TEST_F(Profile, LogoutKeepsTutorialAndRatingPromptFlagsAndDeviceKeys) {
 
     EXPECT_FALSE(isLoggedIn(prefs));
     EXPECT_FALSE(hasPassword(creds));
+    EXPECT_FALSE(creds.readSecret(kSessionSecret)) << "the session goes with the password";
     for (std::string_view key : kLogoutKeys) EXPECT_FALSE(prefs.hasKey(key)) << key;
     for (const char* kept : {"tutored", "matchtutored", "askedtorate", "guestname", "randomHostJoin"})
         EXPECT_TRUE(prefs.hasKey(kept)) << kept;

@@ -15,6 +15,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/UiInput.h"
 #include "platform/ui/Widgets.h"
 
 namespace tiltaro::botmatch {
@@ -100,7 +101,9 @@ void coinShoot::update() {
         mouseCurrent = {w.x, w.y};
     }
 
-    if (in.pointerPressedThisFrame() && app().hasPhysics()) {
+    // A tap on a panel or button drawn over the coin belongs to the UI, not to a flick.
+    if (in.pointerPressedThisFrame() && app().hasPhysics() &&
+        !app().service<UiInput>().pressOnUi(app())) {
         for (Collider2D* c : app().physics().overlapCircleAll(mouseCurrent, kPressRadius)) {
             if (!c->gameObject().compareTag("coin")) continue;
             if (!goal && !inactive && !coinShot && !MatchFinished && v.ConnectedToInternet) {

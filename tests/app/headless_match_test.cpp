@@ -139,3 +139,28 @@ TEST_F(HeadlessMatch, QuitAsksFirstAndLeavesForTheMenuWithoutAReport) {
 
 }  // namespace
 }  // namespace tiltaro::app
+
+namespace tiltaro::app {
+namespace {
+
+TEST_F(HeadlessMatch, ATapOnAPanelOverTheCoinIsNotAFlick) {
+    start();
+    frames(2);
+    GameObject* coin = app.findWithTag("coin");
+    ASSERT_NE(coin, nullptr);
+    app.find("QuitButton")->getComponent<Button>()->click();
+    frames(1);
+    ASSERT_NE(app.find("SureQuitPanel"), nullptr);
+
+    Vec2 at = screen(coin->transform().position().xy());
+    app.input().pointerDown(at);
+    frames(1);
+    app.input().pointerUp(at);
+    frames(1);
+    auto* shot = botmatch::coinShoot::Instance(app);
+    EXPECT_FALSE(shot->coinShot) << "the shot was spent by a tap on the panel";
+    EXPECT_EQ(shot->doubleShot, 1);
+}
+
+}  // namespace
+}  // namespace tiltaro::app

@@ -8,6 +8,8 @@
 #include "botmatch/Freeze.h"
 #include "botmatch/LostScreenBot.h"
 #include "botmatch/PowerUpController.h"
+#include "botmatch/PowerUpReelWindow.h"
+#include "botmatch/PowerUpRollers.h"
 #include "botmatch/SingePlayerFocusCheck.h"
 #include "botmatch/VexoKeeper.h"
 #include "botmatch/WinScreenBot.h"
@@ -222,6 +224,30 @@ Slider& meter(AppContext& app, std::string name, GameObject* parent, Vec2 anchor
     GameObject& icon = uiBox(app, name + "Icon", &bar, {0.5f, 0.0f}, {0, -36}, {42, 56});
     addImage(icon, "collectible/battery4");
     return slider;
+}
+
+// The reel window that spins over a full meter until its power-up is applied.
+void reelWindow(AppContext& app, const std::string& name, GameObject* parent, Vec2 anchor,
+                Vec2 position, bool botSide) {
+    GameObject& holder = app.createObject(name);
+    auto& reel = holder.addComponent<PowerUpReelWindow>();
+    reel.botSide = botSide;
+    GameObject& window = uiBox(app, name + "Box", parent, anchor, position, {112, 112});
+    addImage(window, "ui/card", Color::white(), 24.0f);
+    auto strip = [&](const std::string& stripName) -> Image& {
+        GameObject& o = uiBox(app, name + stripName, &window, {0.5f, 0.5f}, {0, 0}, {88, 88});
+        Image& image = addImage(o, "powerups/reel");
+        PowerUpReelWindow::showStripAt(image, 168.0f);
+        return image;
+    };
+    reel.fastStrip = &strip("Fast");
+    reel.fastStrip->gameObject().addComponent<PowerUpRollerSlideDown>();
+    reel.slowStrip = &strip("Slow");
+    reel.slowStrip->gameObject().addComponent<PowerUpRollerSlideDownSlow>();
+    GameObject& icon = uiBox(app, name + "Result", &window, {0.5f, 0.5f}, {0, 0}, {88, 88});
+    reel.result = &addImage(icon, "powerups/doubleshot");
+    reel.window = &window;
+    window.setActive(false);
 }
 
 struct EndScreen {
@@ -452,6 +478,8 @@ void buildBotMatchScene(AppContext& app) {
     Image* oppoFill = nullptr;
     meters.ownPowerUpSlider = &meter(app, "OwnPowerUpSlider", &canvas, {0, 0.5f}, {30, 40}, ownFill);
     meters.opponentPowerUpSlider = &meter(app, "OppoPowerUpSlider", &canvas, {1, 0.5f}, {-30, 40}, oppoFill);
+    reelWindow(app, "OwnPowerUpReel", &canvas, {0, 0.5f}, {66, 40}, false);
+    reelWindow(app, "OppoPowerUpReel", &canvas, {1, 0.5f}, {-66, 40}, true);
     meters.myFill = ownFill;
     meters.opponentFill = oppoFill;
     manager.OwnPowerUpFill = ownFill;

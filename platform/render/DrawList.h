@@ -25,6 +25,9 @@ struct DrawSprite {
     // UI only: horizontal or vertical fill fraction for fill images (1 = whole).
     float fillAmount = 1.0f;
     bool fillVertical = false;
+    // The part of the source image drawn, as fractions (top left origin); the whole by default.
+    Vec2 uvMin{0.0f, 0.0f};
+    Vec2 uvMax{1.0f, 1.0f};
 };
 
 struct DrawLine {

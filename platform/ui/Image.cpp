@@ -22,6 +22,8 @@ void Image::collectDraw(DrawList& list) {
     item.sprite.sliceBorder = std::max(0.0f, sliceBorder);
     item.sprite.fillAmount = fill;
     item.sprite.fillVertical = fillVertical;
+    item.sprite.uvMin = uvMin;
+    item.sprite.uvMax = uvMax;
     list.ui.push_back(std::move(item));
 }
 

@@ -37,6 +37,8 @@ public:
     bool fillVertical = false;   // fill from the bottom up instead of from the left
     Color tint = Color::white(); // multiplies color; a Button sets it while pressed
     bool raycastTarget = true;   // catches taps, so that what lies under it gets none
+    Vec2 uvMin{0.0f, 0.0f};      // the part of the image shown (fractions, top left origin)
+    Vec2 uvMax{1.0f, 1.0f};
 
     void setSprite(std::string name) { sprite = std::move(name); }
     void collectDraw(DrawList& list) override;

@@ -133,8 +133,8 @@ void SdlRenderer::Impl::addGrid(const SceneMapping& m, const DrawSprite& s, cons
     for (int j = 0; j < n; ++j) {
         for (int i = 0; i < n; ++i) {
             Vec2 offset{xs[i] - half.x, ys[j] - half.y};
-            float u = s.flipX ? 1.0f - us[i] : us[i];
-            float v = s.flipY ? 1.0f - vs[j] : vs[j];
+            float u = s.flipX ? s.uvMin.x + s.uvMax.x - us[i] : us[i];
+            float v = s.flipY ? s.uvMin.y + s.uvMax.y - vs[j] : vs[j];
             vertices.push_back({fpoint(m.placeOnItem(s.center, s.rotation, offset)), color, {u, v}});
         }
     }
@@ -188,7 +188,8 @@ void SdlRenderer::Impl::drawSprite(const DrawSprite& s, const SceneMapping& m, b
         const float ys[] = {0, by, h - by, h}, vs[] = {0, bv, 1 - bv, 1};
         addGrid(m, s, xs, us, ys, vs, 4, color);
     } else {
-        const float xs[] = {0, w}, us[] = {0, 1}, ys[] = {0, h}, vs[] = {0, 1};
+        const float xs[] = {0, w}, us[] = {s.uvMin.x, s.uvMax.x}, ys[] = {0, h},
+                    vs[] = {s.uvMin.y, s.uvMax.y};
         addGrid(m, s, xs, us, ys, vs, 2, color);
     }
     flush(texture);

@@ -1,7 +1,9 @@
 // Reel strips of the power-up roll: each moves only its local y, in its parent's local units.
 #pragma once
 
+#include "platform/engine/AppContext.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Transform.h"
 #include "platform/engine/Math.h"
 
 namespace tiltaro::botmatch {
@@ -23,27 +25,28 @@ protected:
     float speed() const override { return 300.0f; }
 };
 
-// Still until SlideDown starts; then falls at 250 units per second until it rests at -77.
-class PowerUpRollerSlideDownStop : public Component {
+// Still until SlideDown starts; then falls at 250 units per second until it rests at -77. Each
+// of the two stopping reels keeps its own Instance, hence the class parameter.
+template <class Self>
+class StoppingReel : public Component {
 public:
-    static PowerUpRollerSlideDownStop* Instance(AppContext& app);
+    static Self* Instance(AppContext& app) { return app.instance<Self>(); }
     float x = 0, y = 0, z = 0;
 
-    void awake() override;
-    void start() override;
-    void onDestroy() override;
+    void awake() override { app().setInstance(static_cast<Self*>(this)); }
+    void start() override {
+        Vec3 p = transform().localPosition;
+        x = p.x;
+        y = p.y;
+        z = p.z;
+    }
+    void onDestroy() override {
+        if (app().template instance<Self>() == this) app().template setInstance<Self>(nullptr);
+    }
     Task SlideDown();
 };
 
-class PowerUpRollerSlideDownStopDS : public Component {
-public:
-    static PowerUpRollerSlideDownStopDS* Instance(AppContext& app);
-    float x = 0, y = 0, z = 0;
-
-    void awake() override;
-    void start() override;
-    void onDestroy() override;
-    Task SlideDown();
-};
+class PowerUpRollerSlideDownStop : public StoppingReel<PowerUpRollerSlideDownStop> {};
+class PowerUpRollerSlideDownStopDS : public StoppingReel<PowerUpRollerSlideDownStopDS> {};
 
 }  // namespace tiltaro::botmatch

@@ -261,6 +261,15 @@ struct EndScreen {
     GameObject* levelUp = nullptr;
 };
 
+// The fields both end screens show.
+void wireEndScreen(BotEndScreen& screen, const EndScreen& built) {
+    screen.Score = built.score;
+    screen.RatingCounter = built.ratingCounter;
+    screen.CurrentLevelField = built.currentLevel;
+    screen.NextLevelField = built.nextLevel;
+    screen.LevelSlider = built.levelSlider;
+}
+
 EndScreen buildEndScreen(AppContext& app, GameObject* canvas, const std::string& name, const std::string& title,
                          Color accent, AudioSource* click) {
     EndScreen s;
@@ -344,7 +353,6 @@ void buildBotMatchScene(AppContext& app) {
     manager.Clatter = &addSound(sounds, "sounds/clatter");
     manager.Bell = &addSound(sounds, "sounds/bell");
     AudioSource& click = addSound(sounds, "sounds/click", 0.8f);
-    AudioSource& panelSound = addSound(sounds, "sounds/panel", 0.8f);
     if (!app.findWithTag("ambientsounds")) {
         GameObject& ambience = app.createObject("ClassroomAmbience", "ambientsounds");
         auto& a = addSound(ambience, "ambience/classroom", 0.35f);
@@ -573,26 +581,17 @@ void buildBotMatchScene(AppContext& app) {
     // End screens.
     EndScreen win = buildEndScreen(app, &canvas, "WinScreen", "YOU WIN!", kTeal, &click);
     auto& winScreen = win.root->addComponent<WinScreenBot>();
-    winScreen.Score = win.score;
-    winScreen.RatingCounter = win.ratingCounter;
-    winScreen.CurrentLevelField = win.currentLevel;
-    winScreen.NextLevelField = win.nextLevel;
-    winScreen.LevelSlider = win.levelSlider;
+    wireEndScreen(winScreen, win);
     winScreen.LevelUp = win.levelUp;
     winScreen.WinHorn = &addSound(*win.root, "sounds/win_horn");
     EndScreen lost = buildEndScreen(app, &canvas, "LostScreen", "YOU LOST", kCoral, &click);
     auto& lostScreen = lost.root->addComponent<LostScreenBot>();
-    lostScreen.Score = lost.score;
-    lostScreen.RatingCounter = lost.ratingCounter;
-    lostScreen.CurrentLevelField = lost.currentLevel;
-    lostScreen.NextLevelField = lost.nextLevel;
-    lostScreen.LevelSlider = lost.levelSlider;
+    wireEndScreen(lostScreen, lost);
     lostScreen.LoseHorn = &addSound(*lost.root, "sounds/lose_horn");
     manager.WinScreenObject = win.root;
     manager.LostScreenObject = lost.root;
     manager.WinScreenOptionals = win.optionals;
     manager.LostScreenOptionals = lost.optionals;
-    (void)panelSound;
 
     // The bot's shooter.
     GameObject& botObject = app.createObject("Vexo");

@@ -6,6 +6,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/device/Device.h"
 #include "platform/http/HttpClient.h"
+#include "platform/net/Network.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderable.h"
@@ -42,6 +43,7 @@ void AppContext::setCredentials(std::unique_ptr<ICredentialStore> c) { credentia
 void AppContext::setHttp(std::unique_ptr<IHttpClient> h) { http_ = std::move(h); }
 void AppContext::setAds(std::unique_ptr<IAdsPlatform> a) { ads_ = std::move(a); }
 void AppContext::setDevice(std::unique_ptr<IDevice> d) { device_ = std::move(d); }
+void AppContext::setNetwork(std::unique_ptr<INetwork> n) { network_ = std::move(n); }
 
 // ---------------------------------------------------------------- scenes
 
@@ -323,6 +325,8 @@ void AppContext::tick(float frameSeconds) {
     if (http_) http_->poll();
     if (ads_) ads_->poll();
     if (device_) device_->poll();
+    // Network callbacks, calls and stream reads arrive here, between frames.
+    if (network_) network_->poll();
 
     flushPending();
     auto runStarts = [&] {
@@ -368,6 +372,8 @@ void AppContext::tick(float frameSeconds) {
     forEachLiveComponent([](Component& c) {
         if (c.started_) c.lateUpdate();
     });
+    // What the frame sent, and the owned objects' streams when due, leave now.
+    if (network_) network_->flush();
     if (audio_) audio_->update(time_.unscaledDeltaTime);
 
     processDestroyQueue();

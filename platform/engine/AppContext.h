@@ -29,6 +29,7 @@ class ICredentialStore;
 class IHttpClient;
 class IAdsPlatform;
 class IDevice;
+class INetwork;
 class Camera;
 class Renderable;
 
@@ -49,6 +50,7 @@ public:
     void setHttp(std::unique_ptr<IHttpClient> h);
     void setAds(std::unique_ptr<IAdsPlatform> a);
     void setDevice(std::unique_ptr<IDevice> d);
+    void setNetwork(std::unique_ptr<INetwork> n);
 
     IPhysicsWorld& physics() { return *physics_; }
     IAudioDevice& audio() { return *audio_; }
@@ -57,10 +59,12 @@ public:
     IHttpClient& http() { return *http_; }
     IAdsPlatform& ads() { return *ads_; }
     IDevice& device() { return *device_; }
+    INetwork& network() { return *network_; }
     bool hasPhysics() const { return physics_ != nullptr; }
     bool hasAudio() const { return audio_ != nullptr; }
     bool hasDevice() const { return device_ != nullptr; }
     bool hasAds() const { return ads_ != nullptr; }
+    bool hasNetwork() const { return network_ != nullptr; }
 
     Time& time() { return time_; }
     const Time& time() const { return time_; }
@@ -179,6 +183,7 @@ private:
     std::unique_ptr<IHttpClient> http_;
     std::unique_ptr<IAdsPlatform> ads_;
     std::unique_ptr<IDevice> device_;
+    std::unique_ptr<INetwork> network_;
 
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
     std::unordered_map<std::type_index, void*> instances_;

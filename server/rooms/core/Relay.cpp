@@ -129,8 +129,10 @@ bool Relay::takeToken(Conn& c, ConnId id, std::uint64_t nowMs) {
 }
 
 void Relay::noticeOnce(ConnId id, Conn& c, wire::ReturnCode code, const std::string& message, std::uint64_t nowMs) {
-    if (c.lastNotice && nowMs - c.lastNotice < 1000) return;
+    // The same refusal at most once a second, so a flood does not turn into a flood of notices.
+    if (code == c.lastNoticeCode && nowMs - c.lastNotice < 1000) return;
     c.lastNotice = nowMs;
+    c.lastNoticeCode = code;
     out_.send(id, wire::Channel::Reliable, wire::Notice{code16(code), message});
 }
 

@@ -65,6 +65,7 @@ private:
         std::uint64_t tokensAt = 0;
         int errors = 0;
         std::uint64_t lastNotice = 0;
+        wire::ReturnCode lastNoticeCode = wire::ReturnCode::Ok;
     };
     struct Entry {
         std::unique_ptr<Room> room;

@@ -2,14 +2,14 @@
 // 110-second match, and the balance of the automatic player against bots of three leagues.
 // Figures are ratios measured in this one run (simulated seconds per wall second), never targets
 // asserted elsewhere.
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <nlohmann/json.hpp>
 #include <string>
+
+#include <nlohmann/json.hpp>
+#include <sys/resource.h>
 
 #include "app/Services.h"
 #include "app/sim/AutoPlayer.h"

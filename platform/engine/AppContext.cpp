@@ -35,13 +35,13 @@ AppContext::~AppContext() {
     newTasks_.clear();
 }
 
-void AppContext::setPhysics(std::unique_ptr<IPhysicsWorld> p) { physics_ = std::move(p); }
-void AppContext::setAudio(std::unique_ptr<IAudioDevice> a) { audio_ = std::move(a); }
-void AppContext::setPreferences(std::unique_ptr<IPreferences> p) { prefs_ = std::move(p); }
-void AppContext::setCredentials(std::unique_ptr<ICredentialStore> c) { credentials_ = std::move(c); }
-void AppContext::setHttp(std::unique_ptr<IHttpClient> h) { http_ = std::move(h); }
-void AppContext::setAds(std::unique_ptr<IAdsPlatform> a) { ads_ = std::move(a); }
-void AppContext::setDevice(std::unique_ptr<IDevice> d) { device_ = std::move(d); }
+void AppContext::setPhysics(std::unique_ptr<IPhysicsWorld> p) { registry_.install(std::move(p)); }
+void AppContext::setAudio(std::unique_ptr<IAudioDevice> a) { registry_.install(std::move(a)); }
+void AppContext::setPreferences(std::unique_ptr<IPreferences> p) { registry_.install(std::move(p)); }
+void AppContext::setCredentials(std::unique_ptr<ICredentialStore> c) { registry_.install(std::move(c)); }
+void AppContext::setHttp(std::unique_ptr<IHttpClient> h) { registry_.install(std::move(h)); }
+void AppContext::setAds(std::unique_ptr<IAdsPlatform> a) { registry_.install(std::move(a)); }
+void AppContext::setDevice(std::unique_ptr<IDevice> d) { registry_.install(std::move(d)); }
 
 // ---------------------------------------------------------------- scenes
 
@@ -320,9 +320,9 @@ void AppContext::tick(float frameSeconds) {
     time_.unscaledTime += dt;
     ++time_.frameCount;
 
-    if (http_) http_->poll();
-    if (ads_) ads_->poll();
-    if (device_) device_->poll();
+    if (auto* http = registry_.find<IHttpClient>()) http->poll();
+    if (auto* ads = registry_.find<IAdsPlatform>()) ads->poll();
+    if (auto* device = registry_.find<IDevice>()) device->poll();
 
     flushPending();
     auto runStarts = [&] {
@@ -343,10 +343,10 @@ void AppContext::tick(float frameSeconds) {
         time_.inFixedStep = true;
         time_.deltaTime = time_.fixedDeltaTime;
         forEachLiveComponent([](Component& c) { c.fixedUpdate(); });
-        if (physics_) {
-            physics_->step(time_.fixedDeltaTime);
+        if (auto* physics = registry_.find<IPhysicsWorld>()) {
+            physics->step(time_.fixedDeltaTime);
             ++physicsSteps_;
-            physics_->dispatchContacts();
+            physics->dispatchContacts();
         } else {
             ++physicsSteps_;
         }
@@ -368,7 +368,7 @@ void AppContext::tick(float frameSeconds) {
     forEachLiveComponent([](Component& c) {
         if (c.started_) c.lateUpdate();
     });
-    if (audio_) audio_->update(time_.unscaledDeltaTime);
+    if (auto* audio = registry_.find<IAudioDevice>()) audio->update(time_.unscaledDeltaTime);
 
     processDestroyQueue();
     if (pendingScene_ >= 0) performSceneLoad(pendingScene_);

@@ -6,6 +6,7 @@
 
 #include "DeskScene.h"
 #include "botmatch/roster/Roster.h"
+#include "core/ResourceNames.h"
 #include "core/Rules.h"
 #include "platform/audio/AudioSource.h"
 
@@ -31,7 +32,7 @@ TEST_P(OpponentIdentity, DrawsLevelAndLeagueNearThePlayers) {
     for (uint64_t seed = 1; seed <= 24; ++seed) {
         DeskScene::Options o;
         o.seed = seed;
-        if (!c.guest) o.prefs = [&](tiltaro::MemoryPreferences& p) { loggedIn(p, c.rating, c.league); };
+        if (!c.guest) o.prefs = [&](tiltaro::IPreferences& p) { loggedIn(p, c.rating, c.league); };
         DeskScene s(o);
         auto& m = s.manager();
         levels.insert(static_cast<int>(m.BotLevel));
@@ -54,7 +55,7 @@ TEST_P(OpponentIdentity, DrawsLevelAndLeagueNearThePlayers) {
             EXPECT_EQ(m.myId, "0");
         } else {
             EXPECT_FALSE(m.BotName.empty());
-            EXPECT_EQ(flag, tiltaro::botmatch::flagResourceForCountry(m.BotCountry));
+            EXPECT_EQ(flag, tiltaro::core::flagResource(m.BotCountry));
             EXPECT_EQ(m.myId, "42");
         }
         EXPECT_EQ(s.text("OpponentName"), m.BotName);
@@ -78,9 +79,10 @@ TEST(RatingIncrease, IsAFifthOfTheRatingGapButNeverBelowFive) {
         float expected;
     };
     // A level-1 player always meets a level-1 bot (rating 50).
-    for (Case c : {Case{"0", 10.0f}, Case{"10", 8.0f}, Case{"25", 5.0f}, Case{"30", 5.0f}, Case{"99", 5.0f}}) {
+    for (Case c : {Case{"0", 10.0f}, Case{"10", 8.0f}, Case{"25", 5.0f}, Case{"30", 5.0f},
+                   Case{"99", 5.0f}}) {
         DeskScene::Options o;
-        o.prefs = [&](tiltaro::MemoryPreferences& p) { loggedIn(p, c.rating, "0"); };
+        o.prefs = [&](tiltaro::IPreferences& p) { loggedIn(p, c.rating, "0"); };
         DeskScene s(o);
         EXPECT_EQ(s.manager().RatingIncrease, c.expected) << "rating " << c.rating;
     }
@@ -162,7 +164,7 @@ TEST(EndOfRegularTime, DifferentScoresEndTheMatchWithTheTimeBoardAtZero) {
     EXPECT_FALSE(s.shot().overTime);
     EXPECT_EQ(s.text("TimeBoard"), "0");
     EXPECT_TRUE(s.shown("LostScreen"));
-    EXPECT_EQ(s.prefs->getString("losestreak"), "1");
+    EXPECT_EQ(s.prefs().getString("losestreak"), "1");
 }
 
 struct EndCase {
@@ -180,7 +182,7 @@ class EndGame : public ::testing::TestWithParam<EndCase> {};
 TEST_P(EndGame, RunsTheEndSequenceOnceHoweverOftenItIsCalled) {
     const EndCase& c = GetParam();
     DeskScene::Options o;
-    o.prefs = [&](tiltaro::MemoryPreferences& p) {
+    o.prefs = [&](tiltaro::IPreferences& p) {
         if (c.loggedIn) loggedIn(p, "0", "0");
         if (c.mode) p.setString("randomHostJoin", c.mode);
         p.setInt("cachedwins", 2);
@@ -195,14 +197,14 @@ TEST_P(EndGame, RunsTheEndSequenceOnceHoweverOftenItIsCalled) {
     s.step(2);
     s.manager().EndGameWithScore();
 
-    auto* bell = s.app.find("MatchSounds")->getComponents<tiltaro::AudioSource>()[1];
+    auto* bell = s.manager().Bell;
     EXPECT_EQ(bell->clip, "sounds/bell");
     EXPECT_EQ(bell->playCount(), 1);
     EXPECT_TRUE(s.shot().MatchFinished);
     EXPECT_TRUE(s.manager().ShotClockStopped);
-    EXPECT_EQ(s.prefs->getInt("cachedwins"), c.cachedWinsAfter);
-    EXPECT_EQ(s.prefs->getString("winstreak"), c.win ? "3" : "0");
-    EXPECT_EQ(s.prefs->getString("losestreak"), c.win ? "0" : "1");
+    EXPECT_EQ(s.prefs().getInt("cachedwins"), c.cachedWinsAfter);
+    EXPECT_EQ(s.prefs().getString("winstreak"), c.win ? "3" : "0");
+    EXPECT_EQ(s.prefs().getString("losestreak"), c.win ? "0" : "1");
     EXPECT_EQ(s.shown("WinScreen"), c.win);
     EXPECT_EQ(s.shown("LostScreen"), !c.win);
     EXPECT_EQ(s.shown(c.win ? "WinScreenOptionals" : "LostScreenOptionals"), c.loggedIn);
@@ -221,16 +223,17 @@ TEST_P(EndGame, RunsTheEndSequenceOnceHoweverOftenItIsCalled) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EndGame,
-                         ::testing::Values(EndCase{"LoggedInWin", true, true, "random", 3, 1, 1},
-                                           EndCase{"LoggedInLoss", false, true, "random", 0, 0, 1},
-                                           EndCase{"FriendModeSendsNothing", true, true, "host", 3, 0, 0},
-                                           EndCase{"GuestSendsNothing", true, false, nullptr, 3, 0, 0}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EndGame,
+    ::testing::Values(EndCase{"LoggedInWin", true, true, "random", 3, 1, 1},
+                      EndCase{"LoggedInLoss", false, true, "random", 0, 0, 1},
+                      EndCase{"FriendModeSendsNothing", true, true, "host", 3, 0, 0},
+                      EndCase{"GuestSendsNothing", true, false, nullptr, 3, 0, 0}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(Disconnect, ReportsALossToTheBotAndGoesBackToTheMenu) {
     DeskScene::Options o;
-    o.prefs = [](tiltaro::MemoryPreferences& p) { loggedIn(p, "0", "0"); };
+    o.prefs = [](tiltaro::IPreferences& p) { loggedIn(p, "0", "0"); };
     DeskScene s(o);
     s.app.registerScene(0, "Menu", [](tiltaro::AppContext&) {});
     s.step();
@@ -274,24 +277,25 @@ std::string spriteOf(DeskScene& s, const char* object) {
     // Hidden objects are not found by name; the manager holds all four.
     auto& m = s.manager();
     tiltaro::GameObject* o = std::string(object) == "PlayerHand"     ? m.PlayerHand
-                    : std::string(object) == "PlayerKeeper" ? m.PlayerKeeper
-                    : std::string(object) == "OppoHand"     ? m.OppoHand
-                                                            : m.OppoKeeper;
+                             : std::string(object) == "PlayerKeeper" ? m.PlayerKeeper
+                             : std::string(object) == "OppoHand"     ? m.OppoHand
+                                                                     : m.OppoKeeper;
     return o->getComponent<tiltaro::SpriteRenderer>()->sprite;
 }
 
 TEST(SceneDress, SkinsAndClassroomComeFromTheProfileOrAreDrawn) {
     struct Case {
-        const char* skin;  // nullptr: not stored
-        int classroom;     // 0: not stored
+        const char* skin;        // nullptr: not stored
+        int classroom;           // 0: not stored
         const char* playerSkin;  // nullptr: any of 1..4
         const char* room;
         bool gold;
     };
-    for (Case c : {Case{"3", 2, "3", "2", true}, Case{"1", 1, "1", "1", false}, Case{nullptr, 0, nullptr, "1", false},
-                   Case{"9", 1, nullptr, "1", false}, Case{"x", 2, nullptr, "2", true}}) {
+    for (Case c : {Case{"3", 2, "3", "2", true}, Case{"1", 1, "1", "1", false},
+                   Case{nullptr, 0, nullptr, "1", false}, Case{"9", 1, nullptr, "1", false},
+                   Case{"x", 2, nullptr, "2", true}}) {
         DeskScene::Options o;
-        o.prefs = [&](tiltaro::MemoryPreferences& p) {
+        o.prefs = [&](tiltaro::IPreferences& p) {
             if (c.skin) p.setString("skincolor", c.skin);
             if (c.classroom) p.setInt("classroom", c.classroom);
         };
@@ -312,14 +316,15 @@ TEST(SceneDress, SkinsAndClassroomComeFromTheProfileOrAreDrawn) {
         EXPECT_EQ(s.manager().DeskOverlay->sprite, std::string("desks/desk") + c.room);
         const tiltaro::Color gold = tiltaro::core::ToColor("FDBB30");
         EXPECT_EQ(s.manager().TimeBoard->color == gold, c.gold);
-        EXPECT_EQ(s.meters().sliderColor, tiltaro::core::ToColor(c.classroom == 1 ? "#5E5E9A" : "#FDBB30"));
+        EXPECT_EQ(s.meters().sliderColor,
+                  tiltaro::core::ToColor(c.classroom == 1 ? "#5E5E9A" : "#FDBB30"));
     }
 }
 
 TEST(SceneDress, ABrokenStoredRatingCountsAsZero) {
     for (const char* rating : {"-100000", "nan", "abc"}) {
         DeskScene::Options o;
-        o.prefs = [&](tiltaro::MemoryPreferences& p) { loggedIn(p, rating, "0"); };
+        o.prefs = [&](tiltaro::IPreferences& p) { loggedIn(p, rating, "0"); };
         DeskScene s(o);
         EXPECT_EQ(s.manager().myRating, 0.0f) << rating;
         EXPECT_EQ(s.manager().RatingIncrease, 10.0f) << rating;

@@ -1,7 +1,6 @@
-#include "botmatch/keeperFaceMouseLocal.h"
-
 #include <gtest/gtest.h>
 
+#include "botmatch/keeperFaceMouseLocal.h"
 #include "platform/engine/AppContext.h"
 #include "platform/render/Camera.h"
 

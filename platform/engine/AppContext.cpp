@@ -208,6 +208,9 @@ void AppContext::disableComponent(Component& c) {
 
 void AppContext::flushPending() {
     if (building_) return;
+    // A hook may destroy objects (its own, too); that waits, so `pending` never holds freed ones.
+    const bool wasInFrame = inFrame_;
+    inFrame_ = true;
     while (!pendingWake_.empty()) {
         auto pending = std::move(pendingWake_);
         pendingWake_.clear();
@@ -218,6 +221,10 @@ void AppContext::flushPending() {
         for (Component* c : pending)
             if (!c->destroyed_ && c->object_->activeInHierarchy()) enableComponent(*c);
     }
+    inFrame_ = wasInFrame;
+    if (wasInFrame) return;
+    processDestroyQueue();
+    if (pendingScene_ >= 0) performSceneLoad(pendingScene_);
 }
 
 template <class F>

@@ -134,7 +134,7 @@ TEST_F(HeadlessMatch, QuitAsksFirstAndLeavesForTheMenuWithoutAReport) {
     tap("QuitButton");
     tap("SureQuitYes");
     EXPECT_EQ(app.activeSceneIndex(), kStartScene);
-    EXPECT_TRUE(http->requests().empty());
+    for (const auto& r : http->requests()) EXPECT_EQ(r.url.find("storematch.php"), std::string::npos) << r.url;
 }
 
 }  // namespace

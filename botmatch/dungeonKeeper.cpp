@@ -286,8 +286,7 @@ void dungeonKeeper::StoreMatch() {
         log().warning("No backend client; the bot match result is not sent.");
         return;
     }
-    if (WinnerId == myId)
-        web->IncreaseRating(myId, static_cast<int>(RatingIncrease), gameObject().lifeToken());
+    if (WinnerId == myId) web->IncreaseRating(myId, static_cast<int>(RatingIncrease));
     sendMatch(WinnerId);
 }
 
@@ -300,8 +299,7 @@ void dungeonKeeper::sendMatch(const std::string& winner) {
     coinShoot* shot = coinShoot::Instance(app());
     const float mine = shot ? shot->playerScore : 0.0f;
     const float bots = shot ? shot->vexoScore : 0.0f;
-    web->StoreMatch(myId, BotId, winner, core::shortNumber(mine), core::shortNumber(bots),
-                    gameObject().lifeToken());
+    web->StoreMatch(myId, BotId, winner, core::shortNumber(mine), core::shortNumber(bots));
 }
 
 void dungeonKeeper::Disconnect() {

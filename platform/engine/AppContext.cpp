@@ -155,6 +155,7 @@ void AppContext::destroyNow(GameObject& object) {
         if (mainCamera_ && static_cast<Component*>(mainCamera_) == &c) mainCamera_ = nullptr;
     }
     object.destroyed_ = true;
+    ++hierarchyVersion_;
     object.life_.reset();
     std::erase_if(components_, [&](Component* c) { return c->object_ == &object; });
     std::erase_if(pendingWake_, [&](Component* c) { return c->object_ == &object; });
@@ -190,6 +191,7 @@ void AppContext::registerComponent(Component& c) {
 void AppContext::wake(Component& c) {
     if (c.awoken_ || c.destroyed_) return;
     c.awoken_ = true;
+    ++hierarchyVersion_;
     c.awake();
 }
 
@@ -208,6 +210,9 @@ void AppContext::disableComponent(Component& c) {
 
 void AppContext::flushPending() {
     if (building_) return;
+    // A hook may destroy objects (its own, too); that waits, so `pending` never holds freed ones.
+    const bool wasInFrame = inFrame_;
+    inFrame_ = true;
     while (!pendingWake_.empty()) {
         auto pending = std::move(pendingWake_);
         pendingWake_.clear();
@@ -218,16 +223,35 @@ void AppContext::flushPending() {
         for (Component* c : pending)
             if (!c->destroyed_ && c->object_->activeInHierarchy()) enableComponent(*c);
     }
+    inFrame_ = wasInFrame;
+    if (wasInFrame) return;
+    processDestroyQueue();
+    if (pendingScene_ >= 0) performSceneLoad(pendingScene_);
 }
 
+// Visits the components that are awake, active and enabled, in creation order, as a walk over
+// every component would. Most components are inactive most of the time, so the walk goes over the
+// remembered live ones; should a hook change what is live, the rest of the pass walks them all.
 template <class F>
 void AppContext::forEachLiveComponent(F&& f) {
-    snapshot_ = components_;
-    for (Component* c : snapshot_) {
-        if (c->destroyed_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;
-        f(*c);
+    auto live = [](const Component* c) { return !c->destroyed_ && c->awoken_ && c->isActiveAndEnabled(); };
+    if (liveVersion_ != hierarchyVersion_) {
+        liveComponents_.clear();
+        for (size_t i = 0; i < components_.size(); ++i)
+            if (live(components_[i])) liveComponents_.push_back(i);
+        liveVersion_ = hierarchyVersion_;
     }
-    snapshot_.clear();
+    // Hooks only append components during a pass, so indices below `total` stay put.
+    const size_t total = components_.size();
+    const uint64_t version = hierarchyVersion_;
+    passIndices_ = liveComponents_;
+    for (size_t i : passIndices_) {
+        if (live(components_[i])) f(*components_[i]);
+        if (hierarchyVersion_ == version) continue;
+        for (size_t j = i + 1; j < total; ++j)
+            if (live(components_[j])) f(*components_[j]);
+        break;
+    }
 }
 
 // ---------------------------------------------------------------- delayed calls and tasks

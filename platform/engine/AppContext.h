@@ -117,6 +117,10 @@ public:
     std::vector<GameObject*> rootObjects() const;
     size_t objectCount() const { return objects_.size(); }
 
+    // Changes whenever a component is added, enabled, disabled or destroyed, or an object is
+    // activated, deactivated or re-parented: caches of such look-ups compare it.
+    uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+
     Camera* mainCamera() const { return mainCamera_; }
     void setMainCamera(Camera* camera) { mainCamera_ = camera; }
 
@@ -192,9 +196,12 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;     // every live component, in creation order
     std::vector<Component*> pendingWake_;
-    std::vector<Component*> snapshot_;
+    std::vector<size_t> liveComponents_;  // indices into components_, as of liveVersion_
+    std::vector<size_t> passIndices_;
+    uint64_t liveVersion_ = ~uint64_t{0};
     std::vector<GameObject*> destroyQueue_;
     bool componentsDirty_ = false;
+    uint64_t hierarchyVersion_ = 0;
     Camera* mainCamera_ = nullptr;
 
     std::priority_queue<DelayedCall, std::vector<DelayedCall>, std::greater<DelayedCall>> calls_;

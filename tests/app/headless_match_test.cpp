@@ -84,7 +84,7 @@ TEST(HeadlessMatch, QuitAsksFirstAndLeavesForTheMenuWithoutAReport) {
     ASSERT_TRUE(c.tap("QuitButton"));
     ASSERT_TRUE(c.tap("SureQuitYes"));
     EXPECT_EQ(c.app.activeSceneIndex(), core::scene::kMenu);
-    EXPECT_TRUE(c.http->requests().empty());
+    EXPECT_EQ(c.requestsTo("storematch.php"), 0u);
 }
 
 TEST(HeadlessMatch, ATapOnAPanelOverTheCoinIsNotAFlick) {

@@ -211,7 +211,7 @@ TEST_P(EndGame, RunsTheEndSequenceOnceHoweverOftenItIsCalled) {
     EXPECT_EQ(s.requestsTo("increaserating.php"), c.ratingRequests);
     ASSERT_EQ(s.requestsTo("storematch.php"), c.storeRequests);
     if (c.storeRequests == 1) {
-        const auto& r = s.http->requests().back();
+        const auto& r = *s.lastRequestTo("storematch.php");
         EXPECT_EQ(r.field("player1"), "42");
         EXPECT_EQ(r.field("player2"), "0");
         EXPECT_EQ(r.field("winner"), c.win ? "42" : "0");
@@ -219,7 +219,7 @@ TEST_P(EndGame, RunsTheEndSequenceOnceHoweverOftenItIsCalled) {
         EXPECT_EQ(r.field("player2_score"), c.win ? "0" : "3");
     }
     if (c.ratingRequests == 1) {
-        EXPECT_EQ(s.http->requests().front().field("increment"), "10");
+        EXPECT_EQ(s.lastRequestTo("increaserating.php")->field("increment"), "10");
     }
 }
 
@@ -241,8 +241,8 @@ TEST(Disconnect, ReportsALossToTheBotAndGoesBackToTheMenu) {
     s.manager().Disconnect();
     s.step();
     ASSERT_EQ(s.requestsTo("storematch.php"), 1u);
-    EXPECT_EQ(s.http->requests().back().field("winner"), "0");
-    EXPECT_EQ(s.http->requests().back().field("player1_score"), "2");
+    EXPECT_EQ(s.lastRequestTo("storematch.php")->field("winner"), "0");
+    EXPECT_EQ(s.lastRequestTo("storematch.php")->field("player1_score"), "2");
     EXPECT_EQ(s.app.activeSceneIndex(), 0);
 }
 

@@ -136,6 +136,13 @@ public:
             if (r.url.ends_with(script)) ++n;
         return n;
     }
+    // The last request to a script, or null.
+    const FakeHttpClient::Request* lastRequestTo(const std::string& script) const {
+        const auto& all = http->requests();
+        for (auto it = all.rbegin(); it != all.rend(); ++it)
+            if (it->url.ends_with(script)) return &*it;
+        return nullptr;
+    }
     void answerPending() { app::answerPendingRequests(*http); }
 
     AppContext app;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/ads/LocalAdsPlatform.h"
+#include "platform/analytics/LocalAnalytics.h"
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/audio/OpenAlAudioDevice.h"
 #include "platform/device/Device.h"
@@ -29,6 +30,8 @@ void installDesktopServices(AppContext& app, const DesktopPaths& paths) {
     app.setCredentials(makeCredentialStore(paths.dataDir, app.log()));
     app.setHttp(std::make_unique<CurlHttpClient>());
     app.setAds(std::make_unique<LocalAdsPlatform>(app.log()));
+    app.registry().install<IAnalytics>(
+        std::make_unique<LocalAnalytics>(paths.dataDir + "/analytics.jsonl", app.log()));
 }
 
 FakeHttpClient& installHeadlessServices(AppContext& app, const std::string& resourceDir,

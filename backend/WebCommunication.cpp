@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "backend/MenuWidgets.h"
-#include "backend/SceneIndex.h"
+#include "core/SceneIndex.h"
 #include "core/ProfileStore.h"
 #include "core/Rules.h"
 #include "core/Vars.h"
@@ -136,7 +136,7 @@ void WebCommunication::DoReset(std::string email, std::string phrase, std::strin
                            core::profile::writeKey(a.prefs(), a.credentials(), "username", r.body);
                            core::profile::writeKey(a.prefs(), a.credentials(), "password", newPass);
                            firstRun(a) = true;
-                           a.loadScene(kMenuSceneIndex);
+                           a.loadScene(core::scene::kMenu);
                        });
 }
 

@@ -127,6 +127,8 @@ public:
         profile_scored, profile_received, profile_ranking, profile_country_ranking,
         profile_global_ranking, profile_currentLevel, profile_nextLevel;
     SceneRef<Slider> profile_levelSlider;
+    // The three ranks on the menu's card ("#" and the rank), beside the rating.
+    SceneRef<Text> LeagueRank, CountryRank, GlobalRank;
     SceneRef<Image> ProfileBadge, FlagSpace;
     SceneRef<AudioSource> Click;
 

@@ -14,6 +14,7 @@ Log& Component::log() const { return app().log(); }
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    ++app().hierarchyVersion_;
     if (enabled)
         app().enableComponent(*this);
     else

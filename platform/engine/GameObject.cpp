@@ -11,16 +11,30 @@ GameObject::GameObject(AppContext& app, std::string name, std::string tag)
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent_)
-        if (!o->active_) return false;
-    return true;
+void GameObject::refreshHierarchyActive() {
+    hierarchyActive_ = active_ && (!parent_ || parent_->hierarchyActive_);
+    for (GameObject* child : children_) child->refreshHierarchyActive();
+}
+
+void GameObject::structureChanged() { ++app_.hierarchyVersion_; }
+
+void GameObject::remember(const std::type_info* type, Component* component, void* found) const {
+    for (Lookup& l : lookups_)
+        if (l.type == type) {
+            l.component = component;
+            l.found = found;
+            return;
+        }
+    lookups_.push_back({type, component, found});
 }
 
 void GameObject::setActive(bool active) {
     if (active_ == active || destroyed_) return;
     bool was = activeInHierarchy();
     active_ = active;
+    // The whole subtree's flags are right before any hook runs, as if computed on demand.
+    refreshHierarchyActive();
+    structureChanged();
     propagateActive(was);
 }
 
@@ -52,6 +66,8 @@ void GameObject::setParent(GameObject* parent, bool keepWorld) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    refreshHierarchyActive();
+    structureChanged();
     if (keepWorld) {
         transform_.setPosition(worldPos);
         transform_.setRotation(worldRot);
@@ -71,6 +87,9 @@ void GameObject::attach(std::unique_ptr<Component> c) {
     c->object_ = this;
     Component& ref = *c;
     components_.push_back(std::move(c));
+    // A remembered "none" may now be this one; a remembered hit stays the first of its type.
+    std::erase_if(lookups_, [](const Lookup& l) { return l.component == nullptr; });
+    structureChanged();
     app_.registerComponent(ref);
 }
 

@@ -1,8 +1,13 @@
 // A scene object: name, tag, active flag, transform, children and components. Objects are created
 // and destroyed through the app context; destruction takes effect at the end of the frame.
+//
+// Look-ups that run every frame are cached: whether the object is active in the hierarchy is kept
+// up to date by setActive and setParent, and getComponent remembers its answer per type until a
+// component is added or the remembered one is destroyed.
 #pragma once
 
 #include <memory>
+#include <typeinfo>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -30,7 +35,7 @@ public:
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
 
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return hierarchyActive_; }
     void setActive(bool active);
 
     Transform& transform() { return transform_; }
@@ -53,8 +58,16 @@ public:
 
     template <class T>
     T* getComponent() const {
+        const std::type_info* type = &typeid(T);
+        for (const Lookup& l : lookups_)
+            if (l.type == type && (!l.component || !l.component->destroyed_))
+                return static_cast<T*>(l.found);
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) {
+                remember(type, c.get(), t);
+                return t;
+            }
+        remember(type, nullptr, nullptr);
         return nullptr;
     }
 
@@ -85,13 +98,24 @@ private:
     friend class AppContext;
     friend class Component;
 
+    struct Lookup {
+        const std::type_info* type;
+        Component* component;  // null: "none of this type"
+        void* found;           // the component as the type asked for
+    };
+
     void attach(std::unique_ptr<Component> c);
     void propagateActive(bool wasActive);
+    // Recomputes the cached hierarchy flag of this object and its descendants.
+    void refreshHierarchyActive();
+    void remember(const std::type_info* type, Component* component, void* found) const;
+    void structureChanged();
 
     AppContext& app_;
     std::string name_;
     std::string tag_;
     bool active_ = true;
+    bool hierarchyActive_ = true;
     bool destroyed_ = false;
     bool destroyQueued_ = false;
     bool survivesLoad_ = false;
@@ -99,6 +123,7 @@ private:
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    mutable std::vector<Lookup> lookups_;
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 

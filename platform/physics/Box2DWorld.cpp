@@ -79,6 +79,18 @@ struct ShapeParams {
 
 using Shape = std::variant<b2CircleShape, b2PolygonShape, b2EdgeShape>;
 
+// A collider's class never changes, so it is told once when the collider joins the world.
+enum class ShapeKind { Circle, Box, Capsule, Polygon, Edge, Unknown };
+
+ShapeKind kindOf(const Collider2D& c) {
+    if (dynamic_cast<const CircleCollider2D*>(&c)) return ShapeKind::Circle;
+    if (dynamic_cast<const BoxCollider2D*>(&c)) return ShapeKind::Box;
+    if (dynamic_cast<const CapsuleCollider2D*>(&c)) return ShapeKind::Capsule;
+    if (dynamic_cast<const PolygonCollider2D*>(&c)) return ShapeKind::Polygon;
+    if (dynamic_cast<const EdgeCollider2D*>(&c)) return ShapeKind::Edge;
+    return ShapeKind::Unknown;
+}
+
 struct BodyRecord {
     uint64_t id = 0;
     Rigidbody2D* component = nullptr;
@@ -90,6 +102,12 @@ struct BodyRecord {
 struct ColliderRecord {
     uint64_t id = 0;
     Collider2D* component = nullptr;
+    ShapeKind kind = ShapeKind::Unknown;
+    // Whether the collider is live and which rigidbody it moves with, as of hierarchy version
+    // lookedUpAt; both change only when components or the object tree change.
+    uint64_t lookedUpAt = ~uint64_t{0};
+    bool live = false;
+    Rigidbody2D* attachedBody = nullptr;
     BodyRecord* owner = nullptr;      // attached rigidbody's body
     b2Body* staticBody = nullptr;     // own body when there is no rigidbody
     Pose synced;                      // for the own static body
@@ -357,29 +375,63 @@ struct Box2DWorld::Impl {
         ShapeParams p;
         p.isTrigger = c.isTrigger;
         p.offset = c.offset;
-        if (auto* circle = dynamic_cast<const CircleCollider2D*>(&c)) {
-            p.radius = circle->radius;
-        } else if (auto* box = dynamic_cast<const BoxCollider2D*>(&c)) {
-            p.size = box->size;
-        } else if (auto* capsule = dynamic_cast<const CapsuleCollider2D*>(&c)) {
-            p.a = capsule->a;
-            p.b = capsule->b;
-            p.radius = capsule->radius;
-        } else if (auto* polygon = dynamic_cast<const PolygonCollider2D*>(&c)) {
-            p.points = polygon->points;
-        } else if (auto* edge = dynamic_cast<const EdgeCollider2D*>(&c)) {
-            p.points = edge->points;
+        switch (cr.kind) {
+            case ShapeKind::Circle: p.radius = static_cast<const CircleCollider2D&>(c).radius; break;
+            case ShapeKind::Box: p.size = static_cast<const BoxCollider2D&>(c).size; break;
+            case ShapeKind::Capsule: {
+                const auto& capsule = static_cast<const CapsuleCollider2D&>(c);
+                p.a = capsule.a;
+                p.b = capsule.b;
+                p.radius = capsule.radius;
+                break;
+            }
+            case ShapeKind::Polygon: p.points = static_cast<const PolygonCollider2D&>(c).points; break;
+            case ShapeKind::Edge: p.points = static_cast<const EdgeCollider2D&>(c).points; break;
+            case ShapeKind::Unknown: break;
         }
-        const Transform& t = c.transform();
-        Vec3 s = t.lossyScale();
+        const Vec3 s = c.transform().lossyScale();
         p.scale = {s.x, s.y};
-        if (rb && &rb->gameObject() != &c.gameObject()) {
-            Pose body = worldPose(rb->transform());
-            Pose own = worldPose(t);
-            p.relative.position = rotate(own.position - body.position, -body.rotation);
-            p.relative.rotation = wrapAngle(own.rotation - body.rotation);
-        }
+        p.relative = relativePose(c, rb);
         return p;
+    }
+
+    // The collider's object in its body's frame; zero when the body is on the same object.
+    static Pose relativePose(const Collider2D& c, const Rigidbody2D* rb) {
+        if (!rb || &rb->gameObject() == &c.gameObject()) return {};
+        Pose body = worldPose(rb->transform());
+        Pose own = worldPose(c.transform());
+        return {rotate(own.position - body.position, -body.rotation),
+                wrapAngle(own.rotation - body.rotation)};
+    }
+
+    // Same answer as paramsOf(cr, rb) != cr.params, without building (and allocating) params.
+    static bool shapeChanged(const ColliderRecord& cr, const Rigidbody2D* rb) {
+        const Collider2D& c = *cr.component;
+        const ShapeParams& p = cr.params;
+        if (c.isTrigger != p.isTrigger || c.offset != p.offset) return true;
+        switch (cr.kind) {
+            case ShapeKind::Circle:
+                if (static_cast<const CircleCollider2D&>(c).radius != p.radius) return true;
+                break;
+            case ShapeKind::Box:
+                if (static_cast<const BoxCollider2D&>(c).size != p.size) return true;
+                break;
+            case ShapeKind::Capsule: {
+                const auto& capsule = static_cast<const CapsuleCollider2D&>(c);
+                if (capsule.a != p.a || capsule.b != p.b || capsule.radius != p.radius) return true;
+                break;
+            }
+            case ShapeKind::Polygon:
+                if (static_cast<const PolygonCollider2D&>(c).points != p.points) return true;
+                break;
+            case ShapeKind::Edge:
+                if (static_cast<const EdgeCollider2D&>(c).points != p.points) return true;
+                break;
+            case ShapeKind::Unknown: break;
+        }
+        const Vec3 s = c.transform().lossyScale();
+        if (Vec2{s.x, s.y} != p.scale) return true;
+        return relativePose(c, rb) != p.relative;
     }
 
     // Shapes in the body's frame.
@@ -398,11 +450,11 @@ struct Box2DWorld::Impl {
             return out;
         };
 
-        if (dynamic_cast<const CircleCollider2D*>(&c)) {
+        if (cr.kind == ShapeKind::Circle) {
             auto s = makeCircle(map(p.offset), p.radius * radiusScale);
             if (!s) return fail("circle collider needs a positive radius and scale");
             out.emplace_back(*s);
-        } else if (dynamic_cast<const BoxCollider2D*>(&c)) {
+        } else if (cr.kind == ShapeKind::Box) {
             Vec2 h = p.size * 0.5f;
             std::vector<Vec2> corners = {map(p.offset + Vec2{-h.x, -h.y}),
                                          map(p.offset + Vec2{h.x, -h.y}),
@@ -411,7 +463,7 @@ struct Box2DWorld::Impl {
             auto s = makePolygon(corners);
             if (!s) return fail("box collider needs a non-zero size and scale");
             out.emplace_back(*s);
-        } else if (dynamic_cast<const CapsuleCollider2D*>(&c)) {
+        } else if (cr.kind == ShapeKind::Capsule) {
             Vec2 a = map(p.offset + p.a);
             Vec2 b = map(p.offset + p.b);
             float r = p.radius * radiusScale;
@@ -428,13 +480,13 @@ struct Box2DWorld::Impl {
                     out.emplace_back(*cb);
                 }
             }
-        } else if (dynamic_cast<const PolygonCollider2D*>(&c)) {
+        } else if (cr.kind == ShapeKind::Polygon) {
             std::vector<Vec2> pts;
             for (Vec2 q : p.points) pts.push_back(map(p.offset + q));
             auto s = makePolygon(pts);
             if (!s) return fail("polygon collider needs 3 to 8 points enclosing an area");
             out.emplace_back(*s);
-        } else if (dynamic_cast<const EdgeCollider2D*>(&c)) {
+        } else if (cr.kind == ShapeKind::Edge) {
             for (size_t i = 0; i + 1 < p.points.size(); ++i) {
                 Vec2 a = map(p.offset + p.points[i]);
                 Vec2 b = map(p.offset + p.points[i + 1]);
@@ -540,16 +592,21 @@ struct Box2DWorld::Impl {
             Pose pose = worldPose(br->component->transform());
             if (pose != br->synced && placeBody(br->body, pose, *br->component)) br->synced = pose;
         }
+        const uint64_t version = app.hierarchyVersion();
         for (auto& [id, cr] : colliders) {
             Collider2D& c = *cr->component;
-            if (!c.isActiveAndEnabled()) continue;
-            Rigidbody2D* rb = attachedBody(c);
+            if (cr->lookedUpAt != version) {
+                cr->live = c.isActiveAndEnabled();
+                cr->attachedBody = cr->live ? attachedBody(c) : nullptr;
+                cr->lookedUpAt = version;
+            }
+            if (!cr->live) continue;
+            Rigidbody2D* rb = cr->attachedBody;
             if (!cr->body() || rb != (cr->owner ? cr->owner->component : nullptr)) {
                 attach(*cr);
                 continue;
             }
-            ShapeParams params = paramsOf(*cr, rb);
-            if (params != cr->params) rebuild(*cr, std::move(params));
+            if (shapeChanged(*cr, rb)) rebuild(*cr, paramsOf(*cr, rb));
             if (c.friction != cr->friction || c.bounciness != cr->bounciness) updateMaterial(*cr);
             if (cr->staticBody) {
                 Pose pose = worldPose(c.transform());
@@ -735,6 +792,7 @@ void Box2DWorld::addCollider(Collider2D& collider) {
     auto rec = std::make_unique<ColliderRecord>();
     rec->id = impl_->nextId++;
     rec->component = &collider;
+    rec->kind = kindOf(collider);
     ColliderRecord* cr = rec.get();
     impl_->colliders.emplace(cr->id, std::move(rec));
     collider.backendHandle = cr;

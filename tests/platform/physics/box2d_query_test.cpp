@@ -98,6 +98,50 @@ TEST_F(QueryTest, ChildColliderMovesWithItsBody) {
     EXPECT_EQ(names({3.0f, -1.65f}, 0.0f), std::vector<std::string>{"handChild"});
 }
 
+// The world remembers each collider's body until components or the object tree change, and
+// compares shapes in place: changes made after it looked are seen at once.
+TEST_F(QueryTest, ReparentedCollidersBelongToTheirNewBodyOrToNone) {
+    using physics_test::ContactLog;
+    GameObject* hand = app.find("hand");
+    GameObject* finger = app.find("finger");
+    GameObject* handChild = app.find("handChild");
+    auto& handLog = hand->addComponent<ContactLog>();
+    auto& childLog = handChild->addComponent<ContactLog>();
+    GameObject* coin = app.find("coin");
+    auto* coinBody = coin->getComponent<Rigidbody2D>();
+    app.flushPending();
+    run(2);
+
+    // Taken out from under the hand: a hit reaches the child alone, and it stays put.
+    handChild->setParent(nullptr, true);
+    coin->transform().setPosition({3.0f, -1.0f, -4.0f});
+    coinBody->setVelocity({0.0f, 3.0f});
+    run(60);
+    EXPECT_EQ(childLog.hits.size(), 1u);
+    EXPECT_TRUE(handLog.hits.empty());
+    EXPECT_EQ(names({3.0f, 1.0f}, 0.0f), std::vector<std::string>{"handChild"});
+
+    // Put under the hand: a hit on it reaches the hand too, and pushes the hand.
+    finger->setParent(hand, true);
+    coin->transform().setPosition({1.0f, -1.2f, -4.0f});
+    coinBody->setVelocity({0.0f, 3.0f});
+    run(30);
+    EXPECT_EQ(handLog.hits.size(), 1u);
+    EXPECT_GT(hand->transform().position().y, 0.01f);
+}
+
+TEST_F(QueryTest, ShapesEditedInPlaceAreRebuilt) {
+    run(2);
+    auto* desk = app.find("desk")->getComponent<EdgeCollider2D>();
+    desk->points[1] = {2.0f, 1.0f};
+    EXPECT_EQ(names({2.0f, 1.0f}, 0.0f), std::vector<std::string>{"desk"});
+    auto* goal = app.find("goal")->getComponent<BoxCollider2D>();
+    goal->size = {3.0f, 1.0f};
+    EXPECT_EQ(names({1.4f, 2.0f}, 0.0f), std::vector<std::string>{"goal"});
+    app.find("goal")->transform().localScale = {0.5f, 1.0f, 1.0f};
+    EXPECT_TRUE(names({1.4f, 2.0f}, 0.0f).empty());
+}
+
 TEST_F(QueryTest, BadQueryIsLoggedAndFindsNothing) {
     EXPECT_TRUE(app.physics().overlapCircleAll({NAN, 0.0f}, 1.0f).empty());
     EXPECT_TRUE(app.physics().overlapCircleAll({0.0f, 0.0f}, -1.0f).empty());

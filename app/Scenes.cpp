@@ -1,5 +1,7 @@
 #include "app/Scenes.h"
 
+#include <string>
+
 #include "app/scenes/BotMatchScene.h"
 #include "app/scenes/StartScene.h"
 #include "platform/engine/AppContext.h"
@@ -7,8 +9,9 @@
 namespace tiltaro::app {
 
 void registerGameScenes(AppContext& app) {
-    app.registerScene(kStartScene, "Menu", buildStartScene);
-    app.registerScene(kBotMatchScene, "BotMatch", buildBotMatchScene);
+    namespace s = core::scene;
+    app.registerScene(s::kMenu, std::string(s::nameOf(s::kMenu)), buildStartScene);
+    app.registerScene(s::kBotMatch, std::string(s::nameOf(s::kBotMatch)), buildBotMatchScene);
 }
 
 }  // namespace tiltaro::app

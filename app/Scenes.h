@@ -1,5 +1,7 @@
-// The game's scenes by build index: 0 start screen, 3 bot match.
+// Registers the game's scenes under their build indices (core/SceneIndex.h holds the table).
 #pragma once
+
+#include "core/SceneIndex.h"
 
 namespace tiltaro {
 class AppContext;
@@ -7,8 +9,9 @@ class AppContext;
 
 namespace tiltaro::app {
 
-inline constexpr int kStartScene = 0;
-inline constexpr int kBotMatchScene = 3;
+// The start-up scene and the bot match, as the game's hosts name them.
+inline constexpr int kStartScene = core::scene::kMenu;
+inline constexpr int kBotMatchScene = core::scene::kBotMatch;
 
 void registerGameScenes(AppContext& app);
 

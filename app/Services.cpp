@@ -1,10 +1,10 @@
 #include "app/Services.h"
 
-#include <unistd.h>
-
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+
+#include <unistd.h>
 
 #include "platform/ads/LocalAdsPlatform.h"
 #include "platform/audio/NullAudioDevice.h"

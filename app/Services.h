@@ -8,7 +8,7 @@
 namespace tiltaro {
 class AppContext;
 class FakeHttpClient;
-}
+}  // namespace tiltaro
 
 namespace tiltaro::app {
 

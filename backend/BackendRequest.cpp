@@ -1,9 +1,15 @@
 #include "backend/BackendRequest.h"
 
+#include "core/Vars.h"
 #include "platform/engine/AppContext.h"
 #include "platform/storage/Preferences.h"
 
 namespace tiltaro::backend {
+
+BackendEndpoint endpointFromVars(AppContext& app) {
+    const core::Vars& v = core::vars(app);
+    return {v.backend_url, v.backendToken};
+}
 
 bool namesPlayer(const FormFields& fields) {
     for (const auto& [name, value] : fields)

@@ -20,6 +20,9 @@ struct BackendEndpoint {
     std::string token;
 };
 
+// The base URL and token of the tuning values, read at the moment of the call.
+BackendEndpoint endpointFromVars(AppContext& app);
+
 // Name of the extra form field and of the stored secret that carry the session credential.
 inline constexpr const char* kSessionField = core::profile::kSessionSecret;
 

@@ -1,7 +1,12 @@
+// The controller's exchanges with the backend: one form post each, the reply acted on in a later
+// frame. Replies that only change the stored profile are handled for the app, not for this object:
+// a result report or a league change must count even when a newer menu has replaced this one.
 #include "backend/WebCommunication.h"
 
 #include <algorithm>
 
+#include "backend/MenuWidgets.h"
+#include "backend/SceneIndex.h"
 #include "core/ProfileStore.h"
 #include "core/Rules.h"
 #include "core/Vars.h"
@@ -27,34 +32,9 @@ bool isUsername(const std::string& text) {
     });
 }
 
-}  // namespace
+// Handled whatever object is alive when the reply comes.
+const std::weak_ptr<void> kForTheApp;
 
-WebCommunication* WebCommunication::Instance(AppContext& app) {
-    return app.instance<WebCommunication>();
-}
-
-void WebCommunication::awake() {
-    // The newest copy, brought by the latest menu load, replaces an older one.
-    if (WebCommunication* older = Instance(app()); older && older != this)
-        app().destroy(older->gameObject());
-    app().setInstance(this);
-    app().dontDestroyOnLoad(gameObject());
-    const core::Vars& v = core::vars(app());
-    scriptsLocation = v.backend_url;
-    token = v.backendToken;
-}
-
-void WebCommunication::onDestroy() {
-    if (Instance(app()) == this) app().setInstance<WebCommunication>(nullptr);
-}
-
-std::weak_ptr<void> WebCommunication::ownerOr(std::weak_ptr<void> owner) const {
-    const std::weak_ptr<void> unset;
-    bool isUnset = !owner.owner_before(unset) && !unset.owner_before(owner);
-    return isUnset ? gameObject().lifeToken() : owner;
-}
-
-namespace {
 // Login and registration answer a Player: status "0" is a refusal with its error text; anything
 // else succeeds, and the session credential it carries is kept for later requests.
 std::function<void(const HttpResult&)> playerReplyHandler(AppContext& a,
@@ -79,7 +59,16 @@ std::function<void(const HttpResult&)> playerReplyHandler(AppContext& a,
         if (callback) callback(1, r.body);
     };
 }
+
 }  // namespace
+
+WebCommunication* WebCommunication::Instance(AppContext& app) {
+    return app.instance<WebCommunication>();
+}
+
+void WebCommunication::onDestroy() {
+    if (Instance(app()) == this) app().setInstance<WebCommunication>(nullptr);
+}
 
 void WebCommunication::CheckLogin(std::string uname, std::string pass, LoginCallback callback) {
     sendBackendRequest(app(), endpoint(), "getuser.php", {{"username", uname}, {"password", pass}},
@@ -113,7 +102,8 @@ void WebCommunication::GetSystemStatus() {
                            v.PercentageOfBotMatches =
                                core::parseFloatOr(status->botpercentage, v.PercentageOfBotMatches);
                            v.MaintenanceMode = core::parseIntOr(status->maintenance, 0);
-                           if (onMaintenancePrompt) onMaintenancePrompt(status->maintenance == "1");
+                           if (GameObject* prompt = MaintenancePrompt.get())
+                               prompt->setActive(status->maintenance == "1");
                        });
 }
 
@@ -123,10 +113,10 @@ void WebCommunication::SendResetMail(std::string email, std::string phrase) {
                        gameObject().lifeToken(), [this, &a](const HttpResult& r) {
                            if (!r.ok()) {
                                a.log().error(r.error);
-                               if (onErrorLine) onErrorLine(r.error, 2.9f);
+                               ShowError(r.error, 2.9f);
                                return;
                            }
-                           if (onStatusLine) onStatusLine(r.body, 4.0f);
+                           ShowStatus(r.body, 4.0f);
                        });
 }
 
@@ -136,7 +126,7 @@ void WebCommunication::DoReset(std::string email, std::string phrase, std::strin
                        {{"email", email}, {"phrase", phrase}, {"pass", newPass}},
                        gameObject().lifeToken(), [this, &a, newPass](const HttpResult& r) {
                            if (!r.ok()) {
-                               if (onErrorLine) onErrorLine(r.error, 3.0f);
+                               ShowError(r.error, 3.0f);
                                return;
                            }
                            if (!isUsername(r.body)) {
@@ -145,13 +135,14 @@ void WebCommunication::DoReset(std::string email, std::string phrase, std::strin
                            }
                            core::profile::writeKey(a.prefs(), a.credentials(), "username", r.body);
                            core::profile::writeKey(a.prefs(), a.credentials(), "password", newPass);
-                           if (onPasswordReset) onPasswordReset(r.body);
+                           firstRun(a) = true;
+                           a.loadScene(kMenuSceneIndex);
                        });
 }
 
 void WebCommunication::storeResult(const char* script, std::string player1, std::string player2,
                                    std::string winner, std::string player1_score,
-                                   std::string player2_score, std::weak_ptr<void> owner) {
+                                   std::string player2_score) {
     AppContext& a = app();
     sendBackendRequest(a, endpoint(), script,
                        {{"player1", player1},
@@ -159,7 +150,7 @@ void WebCommunication::storeResult(const char* script, std::string player1, std:
                         {"winner", winner},
                         {"player1_score", player1_score},
                         {"player2_score", player2_score}},
-                       ownerOr(std::move(owner)), [&a](const HttpResult& r) {
+                       kForTheApp, [&a](const HttpResult& r) {
                            if (!r.ok()) {
                                a.log().error(r.error);
                                return;
@@ -169,31 +160,31 @@ void WebCommunication::storeResult(const char* script, std::string player1, std:
 }
 
 void WebCommunication::StoreMatch(std::string player1, std::string player2, std::string winner,
-                                  std::string player1_score, std::string player2_score,
-                                  std::weak_ptr<void> owner) {
+                                  std::string player1_score, std::string player2_score) {
     storeResult("storematch.php", std::move(player1), std::move(player2), std::move(winner),
-                std::move(player1_score), std::move(player2_score), std::move(owner));
+                std::move(player1_score), std::move(player2_score));
 }
 
 void WebCommunication::StoreFriendlyMatch(std::string player1, std::string player2,
                                           std::string winner, std::string player1_score,
-                                          std::string player2_score, std::weak_ptr<void> owner) {
+                                          std::string player2_score) {
     storeResult("storefriendlymatch.php", std::move(player1), std::move(player2), std::move(winner),
-                std::move(player1_score), std::move(player2_score), std::move(owner));
+                std::move(player1_score), std::move(player2_score));
 }
 
-void WebCommunication::IncreaseRating(std::string playerid, int increment,
-                                      std::weak_ptr<void> owner) {
+void WebCommunication::IncreaseRating(std::string playerid, int increment) {
     AppContext& a = app();
     sendBackendRequest(a, endpoint(), "increaserating.php",
                        {{"playerid", playerid}, {"increment", std::to_string(increment)}},
-                       ownerOr(std::move(owner)), [&a, increment](const HttpResult& r) {
+                       kForTheApp, [&a, increment](const HttpResult& r) {
                            if (!r.ok()) {
                                a.log().error(r.error);
                                return;
                            }
                            core::profile::applyRatingIncrease(a.prefs(), increment);
                            a.log().info("Rating Updated.");
+                           // The player may be back in the menu already.
+                           if (WebCommunication* menu = Instance(a)) menu->refreshRatingLabels();
                        });
 }
 
@@ -204,7 +195,7 @@ void WebCommunication::changeLeague(const char* script, const char* loggedText) 
                        {{"id", prefs.getString("id")},
                         {"current_league", prefs.getString("league_type")},
                         {"current_league_id", prefs.getString("league")}},
-                       gameObject().lifeToken(), [this, &a, script, loggedText](const HttpResult& r) {
+                       kForTheApp, [&a, script, loggedText](const HttpResult& r) {
                            if (!r.ok()) {
                                a.log().error(r.error);
                                return;
@@ -215,51 +206,18 @@ void WebCommunication::changeLeague(const char* script, const char* loggedText) 
                            }
                            a.prefs().setString("league", r.body);
                            a.log().info(loggedText);
-                           if (onLeagueChanged) onLeagueChanged();
+                           if (WebCommunication* menu = Instance(a)) menu->refreshLeagueLabel();
                        });
 }
 
-void WebCommunication::DoQualification() {
-    IPreferences& prefs = app().prefs();
-    // The new tier goes out with the request.
-    prefs.setString("league_type",
-                    std::to_string(core::parseIntOr(prefs.getString("league_type"), 0) + 1));
-    changeLeague("qualify.php", "Qualified");
-}
+void WebCommunication::DoQualification() { changeLeague("qualify.php", "Qualified"); }
 
-void WebCommunication::DoDrop() {
-    // The old tier goes out; the stored tier drops once the request is built.
-    changeLeague("drop.php", "Dropped");
-    IPreferences& prefs = app().prefs();
-    prefs.setString("league_type",
-                    std::to_string(core::parseIntOr(prefs.getString("league_type"), 0) - 1));
-}
-
-namespace {
-std::function<void(const HttpResult&)> listHandler(
-    AppContext& a, const std::function<void(const TopList&)>* rows,
-    const std::function<void(const std::string&)>* failed) {
-    return [&a, rows, failed](const HttpResult& r) {
-        if (!r.ok()) {
-            a.log().error(r.error);
-            if (*failed) (*failed)(r.error);
-            return;
-        }
-        std::string why;
-        auto list = parseTopList(r.body, &why);
-        if (!list) {
-            a.log().error("Ranking list unreadable: " + why);
-            return;
-        }
-        if (*rows) (*rows)(*list);
-    };
-}
-}  // namespace
+void WebCommunication::DoDrop() { changeLeague("drop.php", "Dropped"); }
 
 void WebCommunication::GetLeague(std::string playerid, std::string player_league) {
     sendBackendRequest(app(), endpoint(), "getleague.php",
                        {{"playerid", playerid}, {"league", player_league}}, gameObject().lifeToken(),
-                       listHandler(app(), &onLeagueList, &onListError));
+                       [this](const HttpResult& r) { listReply(r, LeagueListScroll.get(), false); });
 }
 
 void WebCommunication::GetCountry(std::string playerid, std::string player_league,
@@ -269,12 +227,29 @@ void WebCommunication::GetCountry(std::string playerid, std::string player_leagu
                         {"league", player_league},
                         {"country", player_country},
                         {"country_ranking", country_ranking}},
-                       gameObject().lifeToken(), listHandler(app(), &onCountryList, &onListError));
+                       gameObject().lifeToken(),
+                       [this](const HttpResult& r) { listReply(r, CountryListScroll.get(), true); });
 }
 
 void WebCommunication::GetGlobal() {
     sendBackendRequest(app(), endpoint(), "getgloballist.php", {}, gameObject().lifeToken(),
-                       listHandler(app(), &onGlobalList, &onListError));
+                       [this](const HttpResult& r) { listReply(r, GlobalListScroll.get(), false); });
+}
+
+void WebCommunication::listReply(const HttpResult& r, ScrollList* list, bool countryList) {
+    if (!r.ok()) {
+        log().error(r.error);
+        // Into the error line's text, without showing the line.
+        if (Text* line = labelOf(ErrorText)) line->setText(r.error);
+        return;
+    }
+    std::string why;
+    auto rows = parseTopList(r.body, &why);
+    if (!rows) {
+        log().error("Ranking list unreadable: " + why);
+        return;
+    }
+    buildRows(list, *rows, countryList);
 }
 
 }  // namespace tiltaro::backend

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "botmatch/EndScreenRating.h"
-#include "botmatch/coinShoot.h"
+#include "core/MatchState.h"
 #include "core/Rules.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/AppContext.h"
@@ -25,9 +25,9 @@ void BotEndScreen::firstShowing() {
     const float gain = ratingGain();
     effects = true;
     elapsed = 0.0f;
-    if (auto* shooter = coinShoot::Instance(app()); shooter && Score)
-        Score->setText(core::shortNumber(shooter->playerScore) + " - " +
-                       core::shortNumber(shooter->vexoScore));
+    if (auto* state = app().registry().find<core::IMatchState>(); state && Score)
+        Score->setText(core::shortNumber(state->goals(core::Side::Own)) + " - " +
+                       core::shortNumber(state->goals(core::Side::Opponent)));
 
     auto rating = endScreenRating(app().prefs(), gain);
     if (!rating) return;  // a guest: counter and bar stay at 0
@@ -51,7 +51,8 @@ void BotEndScreen::update() {
         RatingCounter->setText(std::to_string(
             static_cast<int>(std::floor(CurrentRating + (RatingAfterMatch - CurrentRating) * t))));
     if (LevelSlider)
-        LevelSlider->setValue(SliderStartPosition + (SliderFinalPosition - SliderStartPosition) * t);
+        LevelSlider->setValue(SliderStartPosition +
+                              (SliderFinalPosition - SliderStartPosition) * t);
     if (elapsed >= 1.0f) effects = false;
 }
 

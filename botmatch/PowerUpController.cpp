@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "botmatch/coinShoot.h"
+#include "core/MatchState.h"
 #include "core/Rules.h"
 #include "platform/engine/AppContext.h"
 #include "platform/storage/Preferences.h"
@@ -26,7 +26,9 @@ void showMeter(Slider* slider, Image* fill, float value, Color notFull) {
 
 }  // namespace
 
-PowerUpController* PowerUpController::Instance(AppContext& app) { return app.instance<PowerUpController>(); }
+PowerUpController* PowerUpController::Instance(AppContext& app) {
+    return app.instance<PowerUpController>();
+}
 
 void PowerUpController::awake() { app().setInstance(this); }
 
@@ -44,24 +46,19 @@ void PowerUpController::update() {
     showMeter(ownPowerUpSlider, myFill, ownPowerUpSliderValue, sliderColor);
     showMeter(opponentPowerUpSlider, opponentFill, opponentPowerUpSliderValue, sliderColor);
 
-    auto* shot = coinShoot::Instance(app());
-    if (!shot) return;
-    if (ownPowerUpSliderValue >= kFull) {
-        if (!shot->powerUpActive) {
-            shot->powerUpName = rollPowerUp(random(), "");
-            shot->powerUpActive = true;
-        }
-    } else {
-        shot->powerUpActive = false;
+    auto* state = app().registry().find<core::IMatchState>();
+    if (!state) return;
+    rollWhenFull(*state, core::Side::Own, ownPowerUpSliderValue, "");
+    rollWhenFull(*state, core::Side::Opponent, opponentPowerUpSliderValue, "Bot");
+}
+
+void PowerUpController::rollWhenFull(core::IMatchState& state, core::Side side, float value,
+                                     const char* prefix) {
+    if (value < kFull) {
+        state.powerUpSpent(side);
+        return;
     }
-    if (opponentPowerUpSliderValue >= kFull) {
-        if (!shot->botPowerupActive) {
-            shot->botPowerupName = rollPowerUp(random(), "Bot");
-            shot->botPowerupActive = true;
-        }
-    } else {
-        shot->botPowerupActive = false;
-    }
+    if (!state.powerUpWaiting(side)) state.powerUpRolled(side, rollPowerUp(random(), prefix));
 }
 
 void PowerUpController::increaseMyPowerUpSlider(float howMuch) {

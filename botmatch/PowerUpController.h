@@ -2,6 +2,7 @@
 // side applies at the start of its next turn, and the bars that show them.
 #pragma once
 
+#include "core/MatchState.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 
@@ -39,6 +40,10 @@ public:
     void resetOpponentPowerUpSlider();
 
     static constexpr float kFull = 100.0f;
+
+private:
+    // A full meter rolls its power-up once; a meter below full has none waiting.
+    void rollWhenFull(core::IMatchState& state, core::Side side, float value, const char* prefix);
 };
 
 }  // namespace tiltaro::botmatch

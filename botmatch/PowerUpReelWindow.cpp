@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "botmatch/PowerUpRollers.h"
-#include "botmatch/coinShoot.h"
+#include "core/MatchState.h"
 #include "platform/engine/AppContext.h"
 #include "platform/ui/Widgets.h"
 
@@ -36,9 +36,10 @@ void PowerUpReelWindow::showStripAt(Image& strip, float y) {
 }
 
 void PowerUpReelWindow::lateUpdate() {
-    coinShoot* shot = coinShoot::Instance(app());
-    if (!shot || !window) return;
-    const bool waiting = botSide ? shot->botPowerupActive : shot->powerUpActive;
+    auto* state = app().registry().find<core::IMatchState>();
+    if (!state || !window) return;
+    const core::Side side = botSide ? core::Side::Opponent : core::Side::Own;
+    const bool waiting = state->powerUpWaiting(side);
     if (waiting != wasWaiting_) {
         wasWaiting_ = waiting;
         spun_ = 0.0f;
@@ -60,7 +61,7 @@ void PowerUpReelWindow::lateUpdate() {
     if (slow && slowStrip)
         if (auto* r = slowStrip->gameObject().getComponent<PowerUpRollerSlideDown>())
             showStripAt(*slowStrip, r->y);
-    if (result) result->sprite = iconFor(botSide ? shot->botPowerupName : shot->powerUpName);
+    if (result) result->sprite = iconFor(state->powerUpName(side));
 }
 
 }  // namespace tiltaro::botmatch

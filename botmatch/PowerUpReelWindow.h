@@ -16,10 +16,10 @@ namespace tiltaro::botmatch {
 class PowerUpReelWindow : public Component {
 public:
     bool botSide = false;
-    GameObject* window = nullptr;     // shown while a rolled power-up waits
-    Image* fastStrip = nullptr;       // carries PowerUpRollerSlideDown
-    Image* slowStrip = nullptr;       // carries PowerUpRollerSlideDownSlow
-    Image* result = nullptr;          // the rolled power-up's icon
+    GameObject* window = nullptr;  // shown while a rolled power-up waits
+    Image* fastStrip = nullptr;    // carries PowerUpRollerSlideDown
+    Image* slowStrip = nullptr;    // carries PowerUpRollerSlideDownSlow
+    Image* result = nullptr;       // the rolled power-up's icon
     float fastSeconds = 0.7f;
     float slowSeconds = 0.5f;
 

@@ -3,8 +3,8 @@
 
 #include "platform/engine/AppContext.h"
 #include "platform/engine/Component.h"
-#include "platform/engine/Transform.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Transform.h"
 
 namespace tiltaro::botmatch {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "botmatch/KeeperAim.h"
 #include "botmatch/coinShoot.h"
 #include "botmatch/dungeonKeeper.h"
+#include "core/KeeperAim.h"
 #include "core/Vars.h"
 #include "platform/engine/AppContext.h"
 #include "platform/physics/Physics2D.h"
@@ -54,7 +54,7 @@ void VexoKeeper::update() {
     if (!coin) return;
 
     cursorPos = coin->transform().position();
-    aci = keeperAim(keeperPos.xy(), cursorPos.xy());
+    aci = core::keeperAim(keeperPos.xy(), cursorPos.xy());
 
     auto* shooter = coinShoot::Instance(app());
     if (shooter && shooter->powerUpThisTurn && shooter->powerUpName == "Penalty" &&

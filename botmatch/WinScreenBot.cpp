@@ -1,6 +1,6 @@
 #include "botmatch/WinScreenBot.h"
 
-#include "botmatch/dungeonKeeper.h"
+#include "core/MatchState.h"
 #include "platform/engine/AppContext.h"
 
 namespace tiltaro::botmatch {
@@ -10,8 +10,8 @@ WinScreenBot* WinScreenBot::Instance(AppContext& app) { return app.instance<WinS
 void WinScreenBot::awake() { app().setInstance(this); }
 
 float WinScreenBot::ratingGain() {
-    auto* manager = dungeonKeeper::Instance(app());
-    MatchRatingGain = manager ? manager->RatingIncrease : 0.0f;
+    auto* state = app().registry().find<core::IMatchState>();
+    MatchRatingGain = state ? state->ratingGain() : 0.0f;
     return MatchRatingGain;
 }
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/ShotMechanics.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 
@@ -23,9 +24,9 @@ public:
 
     bool coinClicked = false;
     bool goal = false;
-    bool inactive = false;        // true while the bot shoots
-    bool coinShot = false;        // the player's last flick of the turn is made
-    bool getOffMyHands = false;   // 0.1 s after every turn change
+    bool inactive = false;       // true while the bot shoots
+    bool coinShot = false;       // the player's last flick of the turn is made
+    bool getOffMyHands = false;  // 0.1 s after every turn change
     bool overTime = false;
     bool MatchFinished = false;
     GameObject* goalSign = nullptr;
@@ -73,9 +74,8 @@ public:
     void PrepareForShot();
     void ShootTheBall(Vec2 shotVector);
     void EndTurn();
+    // The goal sign grows and fades on its own object (core::GoalSign).
     void ShowGoalSign();
-    Task GoalSignFancy();
-    Task GoalSignHide();
     void HideGoalSign();
     void resetPositionAfterGoal();
     void resetGetOffMyHands();
@@ -96,10 +96,15 @@ public:
 
     // The coin's body (the controller sits on the coin).
     Rigidbody2D* body() const;
+    // The shared flick mechanics over this controller's camera, aim line and bounds.
+    core::ShotMechanics mechanics() const;
+    void hideAimLine() const { mechanics().hideAimLine(); }
+    // The coin the flicks push: the one the last press picked, else this object.
+    GameObject& coin() { return currentCoin ? *currentCoin : gameObject(); }
 
 private:
     void setShotsLeftText(int shots);
-    void placeCoin(Vec2 position);
+    void scoreGoal();
 };
 
 }  // namespace tiltaro::botmatch

@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "backend/WebCommunication.h"
 #include "botmatch/VexoKeeper.h"
 #include "botmatch/coinShoot.h"
 #include "botmatch/vexoBehaviour.h"
+#include "core/HandSkin.h"
+#include "core/ProfileStore.h"
+#include "core/ResourceNames.h"
 #include "core/Rules.h"
+#include "core/SceneIndex.h"
 #include "core/Vars.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/AppContext.h"
@@ -39,9 +44,9 @@ void setActive(GameObject* object, bool active) {
     if (object) object->setActive(active);
 }
 
-bool isSkin(const std::string& text) { return text.size() == 1 && text[0] >= '1' && text[0] <= '4'; }
-
-std::string wholeNumber(float value) { return std::to_string(static_cast<long long>(std::floor(value))); }
+std::string wholeNumber(float value) {
+    return std::to_string(static_cast<long long>(std::floor(value)));
+}
 
 }  // namespace
 
@@ -53,13 +58,13 @@ void dungeonKeeper::onDestroy() {
 
 RosterTable dungeonKeeper::SetBotName() { return makeRoster(); }
 
-int dungeonKeeper::randomSkin() { return static_cast<int>(std::lround(random().rangeFloat(1.0f, 4.0f))); }
-
 // The set-up runs when the object is created so that the bot's shooter and keeper, which read
 // BotLeagueType when they start, see the drawn opponent.
 void dungeonKeeper::awake() {
     defineOperation("HideGoPrompt", [this] { HideGoPrompt(); });
     defineOperation("CollectibleActiveForBot", [this] { CollectibleActiveForBot(); });
+    app().registry().lend<core::IMatchFlow>(*this, gameObject().lifeToken());
+    app().registry().lend<core::IMatchState>(*this, gameObject().lifeToken());
     setUp();
 }
 
@@ -69,26 +74,19 @@ void dungeonKeeper::setUp() {
     if (prefs.hasKey("cachedwins")) CachedWins = prefs.getInt("cachedwins");
 
     const std::string storedSkin = prefs.hasKey("skincolor") ? prefs.getString("skincolor") : "";
-    const int skinNumber = core::parseIntOr(storedSkin, 0);
-    if (prefs.hasKey("skincolor") && !isSkin(storedSkin))
+    std::optional<int> skin = core::parseSkin(storedSkin);
+    if (prefs.hasKey("skincolor") && !skin)
         log().warning("Stored skin \"" + storedSkin + "\" is not 1 to 4; drawing one.");
-    if (isSkin(storedSkin)) {
-        showSprite(PlayerHand, "hands/Hand" + std::to_string(skinNumber));
-        showSprite(PlayerKeeper, "hands/Finger" + std::to_string(skinNumber));
-    } else {
-        const int s = randomSkin();
-        showSprite(PlayerHand, "hands/Hand" + std::to_string(s));
-        showSprite(PlayerKeeper, "hands/Finger" + std::to_string(s));
-    }
-    BotSkin = randomSkin();
-    showSprite(OppoHand, "hands/Hand" + std::to_string(BotSkin));
-    showSprite(OppoKeeper, "hands/Finger" + std::to_string(BotSkin));
+    const int playerSkin = skin ? *skin : core::drawSkin(random());
+    showSprite(PlayerHand, core::handResource(playerSkin));
+    showSprite(PlayerKeeper, core::fingerResource(playerSkin));
+    BotSkin = core::drawSkin(random());
+    showSprite(OppoHand, core::handResource(BotSkin));
+    showSprite(OppoKeeper, core::fingerResource(BotSkin));
 
     RandomClass = prefs.getInt("classroom");
-    // No classroom stored yet (0) shows the first classroom.
-    const std::string room = std::to_string(RandomClass == 2 ? 2 : 1);
-    if (Classroom) Classroom->setSprite("desks/class" + room);
-    if (DeskOverlay) DeskOverlay->setSprite("desks/desk" + room);
+    if (Classroom) Classroom->setSprite(core::classroomResource(RandomClass));
+    if (DeskOverlay) DeskOverlay->setSprite(core::deskResource(RandomClass));
     if (RandomClass == 2) {
         const Color gold = core::ToColor("FDBB30");
         if (TimeBoard) TimeBoard->color = gold;
@@ -119,8 +117,8 @@ void dungeonKeeper::setUp() {
     BotId = "0";
     setText(OpponentName, BotName);
     setText(OpponentLevel, wholeNumber(BotLevel));
-    if (BotFlag) BotFlag->setSprite(flagResourceForCountry(BotCountry));
-    if (BotBadge) BotBadge->setSprite("leagues/" + std::to_string(BotLeagueType));
+    if (BotFlag) BotFlag->setSprite(core::flagResource(BotCountry));
+    if (BotBadge) BotBadge->setSprite(core::leagueBadgeResource(BotLeagueType));
 
     RatingIncrease = std::floor(std::max((BotRating - myRating) / 5.0f, 5.0f));
 
@@ -133,14 +131,15 @@ void dungeonKeeper::setUp() {
 void dungeonKeeper::chooseOpponent() {
     IPreferences& prefs = app().prefs();
     Random& rnd = random();
-    if (prefs.hasKey("username")) {
+    if (core::profile::isLoggedIn(prefs)) {
         myId = prefs.getString("id");
         myLevel = core::CalculateLevel(wholeNumber(myRating));
         myLeagueType = core::parseIntOr(prefs.getString("league_type"), 0);
 
         const RosterTable roster = SetBotName();
         if (!roster.empty()) {
-            const auto& row = roster[static_cast<size_t>(rnd.rangeInt(0, static_cast<int>(roster.size())))];
+            const auto& row =
+                roster[static_cast<size_t>(rnd.rangeInt(0, static_cast<int>(roster.size())))];
             BotName = row[RosterNicknameColumn];
             BotCountry = row[RosterCountryColumn];
         }
@@ -170,7 +169,7 @@ void dungeonKeeper::update() {
 
     if (!finished && Collectible && !Collectible->activeSelf()) {
         CollectibleTimer += dt;
-        if (CollectibleTimer >= v.CollectibleAppearInterval && random().rangeFloat(0.0f, 100.0f) <= 33.0f) {
+        if (CollectibleTimer >= v.CollectibleAppearInterval && core::RollDice(random())) {
             placeCollectible();
             invoke("CollectibleActiveForBot", kBotSeesCollectibleAfter);
         }
@@ -216,7 +215,8 @@ void dungeonKeeper::update() {
         setActive(OppoHand, false);
         setText(ShotClock, "");
         auto* bot = vexoBehaviour::Instance(app());
-        if (!shot->MatchFinished && v.ConnectedToInternet && bot && !bot->shotPrepared) bot->Shoot();
+        if (!shot->MatchFinished && v.ConnectedToInternet && bot && !bot->shotPrepared)
+            bot->Shoot();
     } else if (shot) {
         if (!callPowerupOnce) shot->PlayerPowerUp();
         setActive(PlayerKeeper, false);
@@ -268,7 +268,7 @@ void dungeonKeeper::EndGameWithScore() {
 
     core::IncreaseStreak(prefs, won);
 
-    const bool loggedIn = prefs.hasKey("username");
+    const bool loggedIn = core::profile::isLoggedIn(prefs);
     if (loggedIn && !MatchStored) StoreMatch();
     setActive(WinScreenOptionals, loggedIn);
     setActive(LostScreenOptionals, loggedIn);
@@ -280,13 +280,13 @@ void dungeonKeeper::EndGameWithScore() {
 void dungeonKeeper::StoreMatch() {
     MatchStored = true;
     IPreferences& prefs = app().prefs();
-    if (!prefs.hasKey("username") || prefs.getString("randomHostJoin") != "random") return;
+    if (!core::profile::isLoggedIn(prefs) || prefs.getString("randomHostJoin") != "random") return;
     auto* web = backend::WebCommunication::Instance(app());
     if (!web) {
         log().warning("No backend client; the bot match result is not sent.");
         return;
     }
-    if (WinnerId == myId) web->IncreaseRating(myId, static_cast<int>(RatingIncrease), gameObject().lifeToken());
+    if (WinnerId == myId) web->IncreaseRating(myId, static_cast<int>(RatingIncrease));
     sendMatch(WinnerId);
 }
 
@@ -299,13 +299,18 @@ void dungeonKeeper::sendMatch(const std::string& winner) {
     coinShoot* shot = coinShoot::Instance(app());
     const float mine = shot ? shot->playerScore : 0.0f;
     const float bots = shot ? shot->vexoScore : 0.0f;
-    web->StoreMatch(myId, BotId, winner, core::shortNumber(mine), core::shortNumber(bots),
-                    gameObject().lifeToken());
+    web->StoreMatch(myId, BotId, winner, core::shortNumber(mine), core::shortNumber(bots));
 }
 
 void dungeonKeeper::Disconnect() {
-    sendMatch(BotId);
-    app().loadScene(0);
+    // A finished match was reported and counted already; an absence afterwards changes nothing.
+    if (endrituals) {
+        log().info("Away after the end of the match; nothing to forfeit.");
+        return;
+    }
+    // A guest has no account to report a loss for.
+    if (core::profile::isLoggedIn(app().prefs())) sendMatch(BotId);
+    app().loadScene(core::scene::kMenu);
 }
 
 void dungeonKeeper::ResetShotClock() { ShotClockTimer = core::vars(app()).ShootingTime; }
@@ -345,7 +350,7 @@ Task dungeonKeeper::CollectibleAnimation() {
     }
 }
 
-void dungeonKeeper::BackToMenu() { app().loadScene(0); }
+void dungeonKeeper::BackToMenu() { app().loadScene(core::scene::kMenu); }
 
 void dungeonKeeper::ActivateVideoAd() {
     setActive(WinScreenObject, false);
@@ -358,6 +363,58 @@ void dungeonKeeper::ActivateVideoAd() {
     }
 }
 
-void dungeonKeeper::CloseVideoAd() { app().loadScene(0); }
+void dungeonKeeper::CloseVideoAd() { app().loadScene(core::scene::kMenu); }
+
+// No room to leave: the bot match holds nothing beyond its scene.
+void dungeonKeeper::LeaveMatch() {}
+
+float dungeonKeeper::goals(core::Side side) const {
+    const coinShoot* shot = coinShoot::Instance(app());
+    if (!shot) return 0.0f;
+    return side == core::Side::Own ? shot->playerScore : shot->vexoScore;
+}
+
+core::Side dungeonKeeper::shooter() const {
+    const coinShoot* shot = coinShoot::Instance(app());
+    return shot && shot->inactive ? core::Side::Opponent : core::Side::Own;
+}
+
+bool dungeonKeeper::overtime() const {
+    const coinShoot* shot = coinShoot::Instance(app());
+    return shot && shot->overTime;
+}
+
+bool dungeonKeeper::finished() const {
+    const coinShoot* shot = coinShoot::Instance(app());
+    return endrituals || (shot && shot->MatchFinished);
+}
+
+float dungeonKeeper::ratingGain() const { return RatingIncrease; }
+
+bool dungeonKeeper::powerUpWaiting(core::Side side) const {
+    const coinShoot* shot = coinShoot::Instance(app());
+    if (!shot) return false;
+    return side == core::Side::Own ? shot->powerUpActive : shot->botPowerupActive;
+}
+
+const std::string& dungeonKeeper::powerUpName(core::Side side) const {
+    static const std::string none;
+    const coinShoot* shot = coinShoot::Instance(app());
+    if (!shot) return none;
+    return side == core::Side::Own ? shot->powerUpName : shot->botPowerupName;
+}
+
+void dungeonKeeper::powerUpRolled(core::Side side, std::string name) {
+    coinShoot* shot = coinShoot::Instance(app());
+    if (!shot) return;
+    (side == core::Side::Own ? shot->powerUpName : shot->botPowerupName) = std::move(name);
+    (side == core::Side::Own ? shot->powerUpActive : shot->botPowerupActive) = true;
+}
+
+void dungeonKeeper::powerUpSpent(core::Side side) {
+    coinShoot* shot = coinShoot::Instance(app());
+    if (!shot) return;
+    (side == core::Side::Own ? shot->powerUpActive : shot->botPowerupActive) = false;
+}
 
 }  // namespace tiltaro::botmatch

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "botmatch/roster/Roster.h"
+#include "core/MatchFlow.h"
+#include "core/MatchState.h"
 #include "platform/engine/Component.h"
 
 namespace tiltaro {
@@ -18,7 +20,7 @@ class Text;
 
 namespace tiltaro::botmatch {
 
-class dungeonKeeper : public Component {
+class dungeonKeeper : public Component, public core::IMatchFlow, public core::IMatchState {
 public:
     static dungeonKeeper* Instance(AppContext& app);
 
@@ -85,11 +87,23 @@ public:
     void HideCollectible();
     void BackToMenu();
     void ActivateVideoAd();
-    void CloseVideoAd();
+    void CloseVideoAd() override;
+    void LeaveMatch() override;
     void Disconnect();
     void HideGoPrompt();
     void CollectibleActiveForBot();
     RosterTable SetBotName();
+
+    // The match as every screen reads it: scores, turn and power-ups live on the shot controller.
+    float goals(core::Side side) const override;
+    core::Side shooter() const override;
+    bool overtime() const override;
+    bool finished() const override;
+    float ratingGain() const override;
+    bool powerUpWaiting(core::Side side) const override;
+    const std::string& powerUpName(core::Side side) const override;
+    void powerUpRolled(core::Side side, std::string name) override;
+    void powerUpSpent(core::Side side) override;
 
 private:
     void setUp();
@@ -98,7 +112,6 @@ private:
     void StoreMatch();
     void sendMatch(const std::string& winner);
     Task CollectibleAnimation();
-    int randomSkin();
 };
 
 }  // namespace tiltaro::botmatch

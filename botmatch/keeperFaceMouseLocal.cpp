@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "botmatch/KeeperAim.h"
+#include "core/KeeperAim.h"
 #include "core/Vars.h"
 #include "platform/engine/AppContext.h"
 #include "platform/render/Camera.h"
@@ -22,7 +22,7 @@ void keeperFaceMouseLocal::start() {
     frozen = false;
     keeperPos = transform().position();
     cursorPos = {0.0f, 0.0f, 0.0f};
-    aci = keeperAim(keeperPos.xy(), cursorPos.xy());
+    aci = core::keeperAim(keeperPos.xy(), cursorPos.xy());
     transform().localRotation = aci;
 }
 
@@ -35,7 +35,7 @@ void keeperFaceMouseLocal::update() {
         // Only a finger over the desk moves the aim.
         if (std::fabs(cursor.x) < 2.8f && std::fabs(cursor.y) < 4.5f) {
             cursorPos = cursorWorld;
-            aci = keeperAim(keeperPos.xy(), cursorPos.xy());
+            aci = core::keeperAim(keeperPos.xy(), cursorPos.xy());
         }
     }
     TurnKeeper();

@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "botmatch/TurnHandover.h"
 #include "botmatch/coinShoot.h"
 #include "botmatch/dungeonKeeper.h"
+#include "core/ShotMechanics.h"
 #include "core/Vars.h"
-#include "platform/audio/AudioSource.h"
 #include "platform/engine/AppContext.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/ui/Widgets.h"
@@ -55,7 +56,6 @@ void vexoBehaviour::awake() {
     defineOperation("MakeTheShot", [this] { MakeTheShot(); });
     defineOperation("Shoot", [this] { Shoot(); });
     defineOperation("HideSmiley", [this] { HideSmiley(); });
-    defineOperation("resetGetOffMyHands", [this] { resetGetOffMyHands(); });
     for (int n = 1; n <= 8; ++n)
         defineOperation("ActivateSmiley" + std::to_string(n), [this, n] { ActivateSmiley(n); });
 }
@@ -138,14 +138,11 @@ Vec2 vexoBehaviour::ClampShotVector(Vec2 Sht) const {
 }
 
 void vexoBehaviour::ShootTheBall(Vec2 shotVector) {
-    if (coin) {
-        if (auto* body = coin->getComponent<Rigidbody2D>()) body->addForce(shotVector);
-        auto sounds = coin->getComponents<AudioSource>();
-        if (sounds.size() >= 2) sounds[1]->play();
-    }
+    if (coin) core::ShotMechanics::flick(*coin, shotVector);
     doubleShot -= 1;
     if (ShotsLeft && !ShotsLeft->isDestroyed())
-        if (auto* text = ShotsLeft->getComponent<Text>()) text->setText("x" + std::to_string(doubleShot));
+        if (auto* text = ShotsLeft->getComponent<Text>())
+            text->setText("x" + std::to_string(doubleShot));
     if (doubleShot > 0) {
         invoke("Shoot", 2.0f);
         return;
@@ -157,19 +154,7 @@ void vexoBehaviour::ShootTheBall(Vec2 shotVector) {
 void vexoBehaviour::EndTurn() {
     shotMade = false;
     shotPrepared = false;
-    auto* shooter = coinShoot::Instance(app());
-    auto* manager = dungeonKeeper::Instance(app());
-    if (shooter) shooter->sliderUpdated = false;
-    if (manager) {
-        manager->ResetShotClock();
-        manager->StartShotClock();
-        manager->callPowerupOnce = false;
-    }
-    if (shooter) {
-        shooter->inactive = false;
-        shooter->getOffMyHands = true;
-    }
-    invoke("resetGetOffMyHands", 0.1f);
+    handOverTurn(app(), core::Side::Own);
 }
 
 void vexoBehaviour::SendSmiley(std::string_view type, float probability) {
@@ -192,10 +177,6 @@ void vexoBehaviour::ActivateSmiley(int number) {
 void vexoBehaviour::HideSmiley() {
     for (int n = 1; n <= 8; ++n)
         if (GameObject* image = smiley(n)) image->setActive(false);
-}
-
-void vexoBehaviour::resetGetOffMyHands() {
-    if (auto* shooter = coinShoot::Instance(app())) shooter->getOffMyHands = false;
 }
 
 GameObject* vexoBehaviour::smiley(int number) const {

@@ -55,7 +55,6 @@ public:
     void SendSmiley(std::string_view type, float probability);
     void ActivateSmiley(int number);
     void HideSmiley();
-    void resetGetOffMyHands();
 
 private:
     GameObject* smiley(int number) const;

@@ -18,18 +18,17 @@ namespace tiltaro::core::profile {
 // Account keys in the order the login check writes them ("password" goes to the credential store,
 // "level" is computed from "rating").
 inline constexpr std::array<std::string_view, 23> kAccountKeys = {
-    "id",         "username",       "password",        "country",        "email",
-    "scored",     "received",       "rating",          "matches",        "wins",
-    "losses",     "league",         "league_type",     "league_ranking", "country_ranking",
-    "global_ranking", "skincolor",  "winstreak",       "losestreak",     "tutored",
-    "matchtutored", "level",        "askedtorate"};
+    "id",          "username",       "password",        "country",        "email",      "scored",
+    "received",    "rating",         "matches",         "wins",           "losses",     "league",
+    "league_type", "league_ranking", "country_ranking", "global_ranking", "skincolor",  "winstreak",
+    "losestreak",  "tutored",        "matchtutored",    "level",          "askedtorate"};
 
 // Keys removed on logout, in order; "tutored", "matchtutored" and "askedtorate" stay.
 inline constexpr std::array<std::string_view, 20> kLogoutKeys = {
-    "id",       "username", "password",       "country",         "email",
-    "scored",   "received", "rating",         "matches",         "wins",
-    "losses",   "league",   "league_type",    "league_ranking",  "country_ranking",
-    "global_ranking", "skincolor", "winstreak", "losestreak",    "level"};
+    "id",          "username",       "password",        "country",        "email",     "scored",
+    "received",    "rating",         "matches",         "wins",           "losses",    "league",
+    "league_type", "league_ranking", "country_ranking", "global_ranking", "skincolor", "winstreak",
+    "losestreak",  "level"};
 
 // Name of the web service's session credential in the credential store; it goes with the password.
 inline constexpr const char* kSessionSecret = "session";

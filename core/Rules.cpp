@@ -60,7 +60,7 @@ void IncreaseStreak(IPreferences& prefs, bool won) {
 }
 
 std::string GetLeagueName(int leagueType) {
-    static const char* const kNames[] = {"Wooden", "Bronze", "Silver", "Gold",
+    static const char* const kNames[] = {"Wooden",   "Bronze",  "Silver",  "Gold",
                                          "Platinum", "Diamond", "Splinter"};
     if (leagueType < 0 || leagueType > 6) return "";
     return kNames[leagueType];

@@ -1,14 +1,10 @@
 #include "presentation/AdsManager.h"
 
-#include "botmatch/dungeonKeeper.h"
+#include "core/MatchFlow.h"
 #include "core/Vars.h"
 #include "platform/engine/AppContext.h"
 
 namespace tiltaro::presentation {
-
-namespace {
-constexpr int kBotMatchScene = 3;
-}
 
 AdsManager* AdsManager::Instance(AppContext& app) { return app.instance<AdsManager>(); }
 
@@ -125,8 +121,8 @@ void AdsManager::HandleClosedVideo() {
 }
 
 void AdsManager::afterAd() {
-    if (app().activeSceneIndex() != kBotMatchScene) return;  // no online match manager yet
-    if (auto* manager = botmatch::dungeonKeeper::Instance(app())) manager->CloseVideoAd();
+    // The match of the active scene, whichever mode it is; with no match there is nothing to do.
+    if (auto* match = app().registry().find<core::IMatchFlow>()) match->CloseVideoAd();
 }
 
 }  // namespace tiltaro::presentation

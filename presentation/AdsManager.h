@@ -38,7 +38,7 @@ private:
     // An interstitial is on screen; only then does its failure hand control back to the match.
     bool videoShowing_ = false;
     void RequestBanner();
-    // Hands control back to the match manager of the active scene.
+    // Hands control back to the match of the active scene.
     void afterAd();
 };
 

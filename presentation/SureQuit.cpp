@@ -1,13 +1,11 @@
 #include "presentation/SureQuit.h"
 
+#include "core/MatchFlow.h"
+#include "core/SceneIndex.h"
 #include "platform/engine/AppContext.h"
 #include "platform/engine/GameObject.h"
 
 namespace tiltaro::presentation {
-
-namespace {
-constexpr int kMenuScene = 0;
-}
 
 void SureQuit::start() {
     if (SurePanel) SurePanel->setActive(false);
@@ -22,8 +20,10 @@ void SureQuit::NoSorry() {
 }
 
 void SureQuit::YesQuit() {
-    // There is no realtime room to leave in the bot match; the way out is always the menu.
-    app().loadScene(kMenuScene);
+    // The match lets go of what it holds (an online match its room); the menu follows in every
+    // case.
+    if (auto* match = app().registry().find<core::IMatchFlow>()) match->LeaveMatch();
+    app().loadScene(core::scene::kMenu);
 }
 
 }  // namespace tiltaro::presentation

@@ -1,5 +1,5 @@
 // The confirmation before leaving a match: the quit button shows the panel, "no" hides it, "yes"
-// leaves the match for the main menu.
+// lets the running match leave what it holds and goes to the main menu.
 #pragma once
 
 #include "platform/engine/Component.h"

@@ -1,5 +1,5 @@
-// Scene 3, the match against the computer opponent: builds every object of the desk and its UI
-// and wires the components' references.
+// Scene 3, the match against the computer opponent: the kit's desk, display, emoji corner, leave
+// dialog and end screens, with the bot match's components attached and wired.
 #pragma once
 
 namespace tiltaro {
@@ -7,8 +7,6 @@ class AppContext;
 }
 
 namespace tiltaro::app {
-
-inline constexpr int kBotMatchSceneIndex = 3;
 
 void buildBotMatchScene(AppContext& app);
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/scenes/DeskLayout.h"
+#include "app/kit/DeskLayout.h"
 #include "botmatch/coinShoot.h"
 #include "botmatch/dungeonKeeper.h"
 #include "core/Vars.h"
@@ -55,7 +55,9 @@ Vec2 AutoPlayer::chooseDragPoint(Vec2 coin) {
         keeperTipX = k->transform().position().x - std::sin(rot * kDegToRad) * kKeeperLength;
     }
     // A skilled player shoots at the far side of the keeper's tip, a weak one anywhere.
-    const float side = keeperTipX > 0.0f ? -1.0f : keeperTipX < 0.0f ? 1.0f : (uniform(0, 1) < 0.5f ? -1.0f : 1.0f);
+    const float side = keeperTipX > 0.0f   ? -1.0f
+                       : keeperTipX < 0.0f ? 1.0f
+                                           : (uniform(0, 1) < 0.5f ? -1.0f : 1.0f);
     const float aimed = side * uniform(0.35f, 0.7f);
     const float wild = uniform(-0.95f, 0.95f);
     const float noise = (1.0f - s) * uniform(-0.6f, 0.6f);
@@ -67,7 +69,8 @@ Vec2 AutoPlayer::chooseDragPoint(Vec2 coin) {
     // Speed that carries the coin past the line under the desk's damping, plus a margin a good
     // player judges well; a weak one over- or under-hits.
     const auto& v = core::vars(app_);
-    float speed = (distance + 1.2f) * desk::kCoinLinearDrag * uniform(1.0f - 0.4f * (1.0f - s), 1.2f + 0.3f * (1.0f - s));
+    float speed = (distance + 1.2f) * desk::kCoinLinearDrag *
+                  uniform(1.0f - 0.4f * (1.0f - s), 1.2f + 0.3f * (1.0f - s));
     speed = std::min(speed, v.MaxShotVelocity);
     const float force = speed * desk::kCoinMass / app_.time().fixedDeltaTime;
     const float dragLength = force / v.ShotMultiplier;
@@ -109,7 +112,8 @@ void AutoPlayer::shoot() {
             return;
         case Phase::Dragging: {
             ++dragFrame_;
-            const float t = std::min(1.0f, static_cast<float>(dragFrame_) / static_cast<float>(dragFrames_));
+            const float t =
+                std::min(1.0f, static_cast<float>(dragFrame_) / static_cast<float>(dragFrames_));
             const Vec2 p = pressAt_ + (dragTo_ - pressAt_) * t;
             if (dragFrame_ > dragFrames_) {
                 in.pointerUp(toScreen(dragTo_));

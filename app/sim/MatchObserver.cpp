@@ -2,7 +2,7 @@
 
 #include "botmatch/coinShoot.h"
 #include "botmatch/dungeonKeeper.h"
-#include "botmatch/roster/Roster.h"
+#include "core/ResourceNames.h"
 #include "core/Rules.h"
 #include "platform/engine/AppContext.h"
 
@@ -35,8 +35,10 @@ void MatchObserver::observe(AppContext& app) {
         inactive_ = shot->inactive;
         ++turns_;
     }
-    if (shot->powerUpThisTurn && !playerPowerUp_) powerUps_.push_back({t, "player", shot->powerUpName});
-    if (shot->botPowerupThisTurn && !botPowerUp_) powerUps_.push_back({t, "bot", shot->botPowerupName});
+    if (shot->powerUpThisTurn && !playerPowerUp_)
+        powerUps_.push_back({t, "player", shot->powerUpName});
+    if (shot->botPowerupThisTurn && !botPowerUp_)
+        powerUps_.push_back({t, "bot", shot->botPowerupName});
     playerPowerUp_ = shot->powerUpThisTurn;
     botPowerUp_ = shot->botPowerupThisTurn;
     overtime_ = overtime_ || manager->OvertimeTriggered;
@@ -53,7 +55,7 @@ nlohmann::json MatchObserver::summary(AppContext& app) const {
     if (manager) {
         j["bot"] = {{"name", manager->BotName},
                     {"country", manager->BotCountry},
-                    {"flag", botmatch::flagResourceForCountry(manager->BotCountry)},
+                    {"flag", core::flagResource(manager->BotCountry)},
                     {"level", static_cast<int>(manager->BotLevel)},
                     {"league", manager->BotLeagueType},
                     {"league_name", core::GetLeagueName(manager->BotLeagueType)}};
@@ -63,7 +65,8 @@ nlohmann::json MatchObserver::summary(AppContext& app) const {
     j["goals"] = goals;
     j["turns"] = turns_;
     nlohmann::json ups = nlohmann::json::array();
-    for (const PowerUp& p : powerUps_) ups.push_back({{"time", p.time}, {"side", p.side}, {"name", p.name}});
+    for (const PowerUp& p : powerUps_)
+        ups.push_back({{"time", p.time}, {"side", p.side}, {"name", p.name}});
     j["power_ups"] = ups;
     j["overtime"] = overtime_;
     j["finished"] = finished_;
@@ -71,8 +74,7 @@ nlohmann::json MatchObserver::summary(AppContext& app) const {
     if (shot) {
         j["score"] = {{"player", static_cast<int>(shot->playerScore)},
                       {"bot", static_cast<int>(shot->vexoScore)}};
-        if (finished_)
-            j["winner"] = shot->playerScore > shot->vexoScore ? "player" : "bot";
+        if (finished_) j["winner"] = shot->playerScore > shot->vexoScore ? "player" : "bot";
     }
     return j;
 }

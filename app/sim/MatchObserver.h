@@ -2,10 +2,10 @@
 // their time and side, turns, power-ups applied, overtime, score and winner.
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace tiltaro {
 class AppContext;

@@ -9,7 +9,7 @@
 namespace tiltaro {
 class AppContext;
 class FakeHttpClient;
-}
+}  // namespace tiltaro
 
 namespace tiltaro::app {
 

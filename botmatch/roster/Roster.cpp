@@ -13,19 +13,4 @@ RosterTable makeRoster() {
     return table;
 }
 
-std::string flagResourceForCountry(std::string_view country) {
-    std::string name = "flagsrounded/";
-    name.reserve(name.size() + country.size());
-    for (char c : country) {
-        if (c == ' ') {
-            name += '-';
-        } else if (c >= 'A' && c <= 'Z') {
-            name += static_cast<char>(c - 'A' + 'a');
-        } else {
-            name += c;
-        }
-    }
-    return name;
-}
-
 }  // namespace tiltaro::botmatch

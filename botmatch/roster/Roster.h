@@ -21,8 +21,4 @@ using RosterTable = std::vector<std::array<std::string, 2>>;
 // A new copy of the whole roster, owned by the caller.
 RosterTable makeRoster();
 
-// "flagsrounded/" + the country name in lower case with each space turned into "-".
-// Only ASCII letters change case; every other byte is kept as it is.
-std::string flagResourceForCountry(std::string_view country);
-
 }  // namespace tiltaro::botmatch

@@ -6,6 +6,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/device/Device.h"
 #include "platform/http/HttpClient.h"
+#include "platform/net/Network.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderable.h"
@@ -35,13 +36,14 @@ AppContext::~AppContext() {
     newTasks_.clear();
 }
 
-void AppContext::setPhysics(std::unique_ptr<IPhysicsWorld> p) { physics_ = std::move(p); }
-void AppContext::setAudio(std::unique_ptr<IAudioDevice> a) { audio_ = std::move(a); }
-void AppContext::setPreferences(std::unique_ptr<IPreferences> p) { prefs_ = std::move(p); }
-void AppContext::setCredentials(std::unique_ptr<ICredentialStore> c) { credentials_ = std::move(c); }
-void AppContext::setHttp(std::unique_ptr<IHttpClient> h) { http_ = std::move(h); }
-void AppContext::setAds(std::unique_ptr<IAdsPlatform> a) { ads_ = std::move(a); }
-void AppContext::setDevice(std::unique_ptr<IDevice> d) { device_ = std::move(d); }
+void AppContext::setPhysics(std::unique_ptr<IPhysicsWorld> p) { registry_.install(std::move(p)); }
+void AppContext::setAudio(std::unique_ptr<IAudioDevice> a) { registry_.install(std::move(a)); }
+void AppContext::setPreferences(std::unique_ptr<IPreferences> p) { registry_.install(std::move(p)); }
+void AppContext::setCredentials(std::unique_ptr<ICredentialStore> c) { registry_.install(std::move(c)); }
+void AppContext::setHttp(std::unique_ptr<IHttpClient> h) { registry_.install(std::move(h)); }
+void AppContext::setAds(std::unique_ptr<IAdsPlatform> a) { registry_.install(std::move(a)); }
+void AppContext::setDevice(std::unique_ptr<IDevice> d) { registry_.install(std::move(d)); }
+void AppContext::setNetwork(std::unique_ptr<INetwork> n) { registry_.install(std::move(n)); }
 
 // ---------------------------------------------------------------- scenes
 
@@ -210,6 +212,9 @@ void AppContext::disableComponent(Component& c) {
 
 void AppContext::flushPending() {
     if (building_) return;
+    // A hook may destroy objects (its own, too); that waits, so `pending` never holds freed ones.
+    const bool wasInFrame = inFrame_;
+    inFrame_ = true;
     while (!pendingWake_.empty()) {
         auto pending = std::move(pendingWake_);
         pendingWake_.clear();
@@ -220,6 +225,10 @@ void AppContext::flushPending() {
         for (Component* c : pending)
             if (!c->destroyed_ && c->object_->activeInHierarchy()) enableComponent(*c);
     }
+    inFrame_ = wasInFrame;
+    if (wasInFrame) return;
+    processDestroyQueue();
+    if (pendingScene_ >= 0) performSceneLoad(pendingScene_);
 }
 
 // Visits the components that are awake, active and enabled, in creation order, as a walk over
@@ -337,9 +346,11 @@ void AppContext::tick(float frameSeconds) {
     time_.unscaledTime += dt;
     ++time_.frameCount;
 
-    if (http_) http_->poll();
-    if (ads_) ads_->poll();
-    if (device_) device_->poll();
+    if (auto* http = registry_.find<IHttpClient>()) http->poll();
+    if (auto* ads = registry_.find<IAdsPlatform>()) ads->poll();
+    if (auto* device = registry_.find<IDevice>()) device->poll();
+    // Network callbacks, calls and stream reads arrive here, between frames.
+    if (auto* network = registry_.find<INetwork>()) network->poll();
 
     flushPending();
     auto runStarts = [&] {
@@ -360,10 +371,10 @@ void AppContext::tick(float frameSeconds) {
         time_.inFixedStep = true;
         time_.deltaTime = time_.fixedDeltaTime;
         forEachLiveComponent([](Component& c) { c.fixedUpdate(); });
-        if (physics_) {
-            physics_->step(time_.fixedDeltaTime);
+        if (auto* physics = registry_.find<IPhysicsWorld>()) {
+            physics->step(time_.fixedDeltaTime);
             ++physicsSteps_;
-            physics_->dispatchContacts();
+            physics->dispatchContacts();
         } else {
             ++physicsSteps_;
         }
@@ -385,7 +396,9 @@ void AppContext::tick(float frameSeconds) {
     forEachLiveComponent([](Component& c) {
         if (c.started_) c.lateUpdate();
     });
-    if (audio_) audio_->update(time_.unscaledDeltaTime);
+    // What the frame sent, and the owned objects' streams when due, leave now.
+    if (auto* network = registry_.find<INetwork>()) network->flush();
+    if (auto* audio = registry_.find<IAudioDevice>()) audio->update(time_.unscaledDeltaTime);
 
     processDestroyQueue();
     if (pendingScene_ >= 0) performSceneLoad(pendingScene_);

@@ -16,6 +16,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/ServiceRegistry.h"
 #include "platform/engine/Time.h"
 #include "platform/input/Input.h"
 #include "platform/render/DrawList.h"
@@ -29,6 +30,7 @@ class ICredentialStore;
 class IHttpClient;
 class IAdsPlatform;
 class IDevice;
+class INetwork;
 class Camera;
 class Renderable;
 
@@ -42,6 +44,11 @@ public:
     ~AppContext();
 
     // --- services; the host installs them before the first frame ---
+    // Any interface can be installed or lent through registry(); the named ones below are the
+    // platform services every scene uses.
+    ServiceRegistry& registry() { return registry_; }
+    const ServiceRegistry& registry() const { return registry_; }
+
     void setPhysics(std::unique_ptr<IPhysicsWorld> p);
     void setAudio(std::unique_ptr<IAudioDevice> a);
     void setPreferences(std::unique_ptr<IPreferences> p);
@@ -49,18 +56,21 @@ public:
     void setHttp(std::unique_ptr<IHttpClient> h);
     void setAds(std::unique_ptr<IAdsPlatform> a);
     void setDevice(std::unique_ptr<IDevice> d);
+    void setNetwork(std::unique_ptr<INetwork> n);
 
-    IPhysicsWorld& physics() { return *physics_; }
-    IAudioDevice& audio() { return *audio_; }
-    IPreferences& prefs() { return *prefs_; }
-    ICredentialStore& credentials() { return *credentials_; }
-    IHttpClient& http() { return *http_; }
-    IAdsPlatform& ads() { return *ads_; }
-    IDevice& device() { return *device_; }
-    bool hasPhysics() const { return physics_ != nullptr; }
-    bool hasAudio() const { return audio_ != nullptr; }
-    bool hasDevice() const { return device_ != nullptr; }
-    bool hasAds() const { return ads_ != nullptr; }
+    IPhysicsWorld& physics() { return *registry_.find<IPhysicsWorld>(); }
+    IAudioDevice& audio() { return *registry_.find<IAudioDevice>(); }
+    IPreferences& prefs() { return *registry_.find<IPreferences>(); }
+    ICredentialStore& credentials() { return *registry_.find<ICredentialStore>(); }
+    IHttpClient& http() { return *registry_.find<IHttpClient>(); }
+    IAdsPlatform& ads() { return *registry_.find<IAdsPlatform>(); }
+    IDevice& device() { return *registry_.find<IDevice>(); }
+    INetwork& network() { return *registry_.find<INetwork>(); }
+    bool hasPhysics() const { return registry_.has<IPhysicsWorld>(); }
+    bool hasAudio() const { return registry_.has<IAudioDevice>(); }
+    bool hasDevice() const { return registry_.has<IDevice>(); }
+    bool hasAds() const { return registry_.has<IAdsPlatform>(); }
+    bool hasNetwork() const { return registry_.has<INetwork>(); }
 
     Time& time() { return time_; }
     const Time& time() const { return time_; }
@@ -176,13 +186,7 @@ private:
     Random random_;
     Log log_;
     Input input_;
-    std::unique_ptr<IPhysicsWorld> physics_;
-    std::unique_ptr<IAudioDevice> audio_;
-    std::unique_ptr<IPreferences> prefs_;
-    std::unique_ptr<ICredentialStore> credentials_;
-    std::unique_ptr<IHttpClient> http_;
-    std::unique_ptr<IAdsPlatform> ads_;
-    std::unique_ptr<IDevice> device_;
+    ServiceRegistry registry_;
 
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
     std::unordered_map<std::type_index, void*> instances_;

@@ -1,163 +1,108 @@
 #include <gtest/gtest.h>
 
-#include "app/Scenes.h"
-#include "app/sim/MatchSetup.h"
+#include "HeadlessClient.h"
 #include "botmatch/coinShoot.h"
 #include "core/Vars.h"
-#include "platform/engine/AppContext.h"
-#include "platform/http/FakeHttpClient.h"
-#include "platform/render/Camera.h"
-#include "platform/storage/Preferences.h"
-#include "platform/ui/Widgets.h"
 
 namespace tiltaro::app {
 namespace {
 
-struct HeadlessMatch : ::testing::Test {
-    AppContext app;
-    FakeHttpClient* http = nullptr;
-    void start(std::optional<Account> account = std::nullopt) {
-        app.log().setEcho(false);
-        MatchSetup setup;
-        setup.resourceDir = TILTARO_TEST_RESOURCES;
-        setup.account = account;
-        http = &startHeadless(app, setup, kBotMatchScene);
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            app.tick(1.0f / 60.0f);
-            app.input().beginFrame();
-        }
-    }
-    Vec2 screen(Vec2 world) { return app.mainCamera()->worldToScreenPoint(world); }
-};
+using testing::ClientOptions;
+using testing::HeadlessClient;
 
-TEST_F(HeadlessMatch, ComesFromTheMenuWithTheObjectsThatLiveAcrossScenes) {
-    start();
-    EXPECT_EQ(app.activeSceneIndex(), kBotMatchScene);
-    EXPECT_EQ(app.prefs().getString("randomHostJoin"), "random");
-    EXPECT_NE(app.find("WebCommunication"), nullptr);
-    EXPECT_NE(app.find("AdsManager"), nullptr);
+ClientOptions guest() {
+    ClientOptions o;
+    o.resourceDir = TILTARO_TEST_RESOURCES;
+    return o;
 }
 
-TEST_F(HeadlessMatch, AFlickThroughThePointerMovesTheCoinTowardTheDrag) {
-    start();
-    frames(2);
-    auto* shot = botmatch::coinShoot::Instance(app);
+ClientOptions account(const char* rating, const char* league) {
+    ClientOptions o = guest();
+    o.prefs = [=](IPreferences& p) { testing::loggedIn(p, rating, league); };
+    return o;
+}
+
+TEST(HeadlessMatch, ComesFromTheMenuWithTheObjectsThatLiveAcrossScenes) {
+    HeadlessClient c(guest());
+    EXPECT_EQ(c.app.activeSceneIndex(), core::scene::kBotMatch);
+    EXPECT_EQ(c.prefs().getString("randomHostJoin"), "random");
+    EXPECT_NE(c.app.find("WebCommunication"), nullptr);
+    EXPECT_NE(c.app.find("AdsManager"), nullptr);
+}
+
+TEST(HeadlessMatch, AFlickThroughThePointerMovesTheCoinTowardTheDrag) {
+    HeadlessClient c(guest());
+    c.step(2);
+    auto* shot = botmatch::coinShoot::Instance(c.app);
     ASSERT_NE(shot, nullptr);
-    GameObject* coinObject = app.findWithTag("coin");
+    GameObject* coinObject = c.app.findWithTag("coin");
     ASSERT_NE(coinObject, nullptr);
-    Vec2 coin = coinObject->transform().position().xy();
-    app.input().pointerDown(screen(coin));
-    frames(1);
-    app.input().pointerMove(screen(coin + Vec2{0.0f, 2.0f}));
-    frames(1);
-    app.input().pointerUp(screen(coin + Vec2{0.0f, 2.0f}));
-    frames(30);
+    const Vec2 coin = coinObject->transform().position().xy();
+    c.flick(coin, coin + Vec2{0.0f, 2.0f}, 1);
+    c.step(30);
     EXPECT_EQ(shot->currentCoin, coinObject);
-    Vec2 moved = coinObject->transform().position().xy();
+    const Vec2 moved = coinObject->transform().position().xy();
     EXPECT_GT(moved.y, coin.y + 1.0f);
     EXPECT_NEAR(moved.x, coin.x, 0.05f);
     EXPECT_TRUE(shot->coinShot);
 }
 
-}  // namespace
-}  // namespace tiltaro::app
-
-namespace tiltaro::app {
-namespace {
-
 // Two phones in one process: each context has its own instances, tuning values and scene.
-TEST(TwoClients, RunSideBySideWithoutSharingState) {
-    AppContext a, b;
-    a.log().setEcho(false);
-    b.log().setEcho(false);
-    MatchSetup setup;
-    setup.resourceDir = TILTARO_TEST_RESOURCES;
-    startHeadless(a, setup, kBotMatchScene);
-    setup.seed = 2;
-    startHeadless(b, setup, kStartScene);
-    for (int i = 0; i < 30; ++i) {
-        a.tick(1.0f / 60.0f);
-        b.tick(1.0f / 60.0f);
-    }
-    auto* shotA = botmatch::coinShoot::Instance(a);
+TEST(TwoPhones, RunSideBySideWithoutSharingState) {
+    ClientOptions menu = guest();
+    menu.seed = 2;
+    menu.scene = core::scene::kMenu;
+    testing::TwoClients phones(guest(), menu);
+    phones.step(30);
+    auto* shotA = botmatch::coinShoot::Instance(phones.a.app);
     ASSERT_NE(shotA, nullptr);
-    EXPECT_EQ(botmatch::coinShoot::Instance(b), nullptr);
-    EXPECT_EQ(&shotA->gameObject().app(), &a);
-    EXPECT_EQ(b.activeSceneIndex(), kStartScene);
-    EXPECT_NE(&core::vars(a), &core::vars(b));
+    EXPECT_EQ(botmatch::coinShoot::Instance(phones.b.app), nullptr);
+    EXPECT_EQ(&shotA->gameObject().app(), &phones.a.app);
+    EXPECT_EQ(phones.b.app.activeSceneIndex(), core::scene::kMenu);
+    EXPECT_NE(&core::vars(phones.a.app), &core::vars(phones.b.app));
 }
-
-}  // namespace
-}  // namespace tiltaro::app
-
-namespace tiltaro::app {
-namespace {
 
 TEST(StartScreen, PlayStartsARandomMatchAgainstTheBot) {
-    AppContext app;
-    app.log().setEcho(false);
-    MatchSetup setup;
-    setup.resourceDir = TILTARO_TEST_RESOURCES;
-    startHeadless(app, setup, kStartScene);
-    app.tick(1.0f / 60.0f);
-    EXPECT_TRUE(app.prefs().getString("guestname").starts_with("Guest_"));
-    GameObject* play = app.find("RandomMatchButton");
-    ASSERT_NE(play, nullptr);
-    play->getComponent<Button>()->click();
-    app.tick(1.0f / 60.0f);
-    EXPECT_EQ(app.activeSceneIndex(), kBotMatchScene);
-    EXPECT_EQ(app.prefs().getString("randomHostJoin"), "random");
+    ClientOptions o = guest();
+    o.scene = core::scene::kMenu;
+    HeadlessClient c(o);
+    EXPECT_TRUE(c.prefs().getString("guestname").starts_with("Guest_"));
+    ASSERT_TRUE(c.tap("RandomMatchButton"));
+    c.step();
+    EXPECT_EQ(c.app.activeSceneIndex(), core::scene::kBotMatch);
+    EXPECT_EQ(c.prefs().getString("randomHostJoin"), "random");
 }
 
-}  // namespace
-}  // namespace tiltaro::app
-
-namespace tiltaro::app {
-namespace {
-
-TEST_F(HeadlessMatch, QuitAsksFirstAndLeavesForTheMenuWithoutAReport) {
-    start(Account{"ada", 100, 2});
-    frames(2);
-    auto tap = [&](const char* name) {
-        GameObject* o = app.find(name);
-        ASSERT_NE(o, nullptr) << name;
-        o->getComponent<Button>()->click();
-        frames(1);
-    };
-    tap("QuitButton");
-    ASSERT_NE(app.find("SureQuitPanel"), nullptr);
-    tap("SureQuitNo");
-    EXPECT_EQ(app.find("SureQuitPanel"), nullptr);
-    EXPECT_EQ(app.activeSceneIndex(), kBotMatchScene);
-    tap("QuitButton");
-    tap("SureQuitYes");
-    EXPECT_EQ(app.activeSceneIndex(), kStartScene);
-    EXPECT_TRUE(http->requests().empty());
+TEST(HeadlessMatch, QuitAsksFirstAndLeavesForTheMenuWithoutAReport) {
+    HeadlessClient c(account("100", "2"));
+    c.step(2);
+    ASSERT_TRUE(c.tap("QuitButton"));
+    ASSERT_TRUE(c.shown("SureQuitPanel"));
+    ASSERT_TRUE(c.tap("SureQuitNo"));
+    EXPECT_FALSE(c.shown("SureQuitPanel"));
+    EXPECT_EQ(c.app.activeSceneIndex(), core::scene::kBotMatch);
+    ASSERT_TRUE(c.tap("QuitButton"));
+    ASSERT_TRUE(c.tap("SureQuitYes"));
+    EXPECT_EQ(c.app.activeSceneIndex(), core::scene::kMenu);
+    EXPECT_EQ(c.requestsTo("storematch.php"), 0u);
 }
 
-}  // namespace
-}  // namespace tiltaro::app
-
-namespace tiltaro::app {
-namespace {
-
-TEST_F(HeadlessMatch, ATapOnAPanelOverTheCoinIsNotAFlick) {
-    start();
-    frames(2);
-    GameObject* coin = app.findWithTag("coin");
+TEST(HeadlessMatch, ATapOnAPanelOverTheCoinIsNotAFlick) {
+    HeadlessClient c(guest());
+    c.step(2);
+    GameObject* coin = c.app.findWithTag("coin");
     ASSERT_NE(coin, nullptr);
-    app.find("QuitButton")->getComponent<Button>()->click();
-    frames(1);
-    ASSERT_NE(app.find("SureQuitPanel"), nullptr);
+    ASSERT_TRUE(c.tap("QuitButton"));
+    ASSERT_TRUE(c.shown("SureQuitPanel"));
 
-    Vec2 at = screen(coin->transform().position().xy());
-    app.input().pointerDown(at);
-    frames(1);
-    app.input().pointerUp(at);
-    frames(1);
-    auto* shot = botmatch::coinShoot::Instance(app);
+    const Vec2 at = c.screen(coin->transform().position().xy());
+    c.app.input().beginFrame();
+    c.app.input().pointerDown(at);
+    c.app.tick(HeadlessClient::kFrame);
+    c.app.input().beginFrame();
+    c.app.input().pointerUp(at);
+    c.app.tick(HeadlessClient::kFrame);
+    auto* shot = botmatch::coinShoot::Instance(c.app);
     EXPECT_FALSE(shot->coinShot) << "the shot was spent by a tap on the panel";
     EXPECT_EQ(shot->doubleShot, 1);
 }

@@ -1,5 +1,7 @@
 // One game client for the backend tests: an app context with in-memory stores, a headless device,
-// a given HTTP client and the WebCommunication object, plus what its hooks and callbacks reported.
+// a given HTTP client and the WebCommunication object wired to the few widgets its replies act on
+// (the maintenance prompt, the error and status lines, the league label and the three ranking
+// lists), plus what the login callbacks reported.
 #pragma once
 
 #include <chrono>
@@ -17,6 +19,8 @@
 #include "platform/http/HttpClient.h"
 #include "platform/storage/MemoryCredentialStore.h"
 #include "platform/storage/MemoryPreferences.h"
+#include "platform/ui/ScrollList.h"
+#include "platform/ui/Widgets.h"
 
 namespace tiltaro::testing {
 
@@ -25,10 +29,16 @@ struct LoginAnswer {
     std::string text;
 };
 
-struct TimedLine {
-    std::string text;
-    float seconds = 0.0f;
-};
+// A list row as the menu's template has it: rank, name, rating, image, and the country-less part.
+inline GameObject& listRow(GameObject& parent) {
+    AppContext& app = parent.app();
+    GameObject& row = app.createObject("listUserItem", "Untagged", &parent);
+    UiRect::on(row).size = {800, 90};
+    for (const char* part : {"Rank", "Name", "Rating"}) app.createObject(part, "Untagged", &row).addComponent<Text>();
+    app.createObject("Image", "Untagged", &row).addComponent<Image>();
+    app.createObject("Extra", "Untagged", &row);
+    return row;
+}
 
 class BackendApp {
 public:
@@ -45,19 +55,27 @@ public:
         app.setDevice(std::make_unique<HeadlessDevice>());
         app.log().setEcho(false);
         if (!baseUrl.empty()) core::vars(app).backend_url = std::move(baseUrl);
+        // Replies that restart the menu load scene 0; here it brings nothing new.
+        app.registerScene(0, "Menu", [](AppContext&) {});
 
         menuObject = &app.createObject("WebCommunication");
         web = &menuObject->addComponent<backend::WebCommunication>();
+        maintenancePrompt = &app.createObject("MaintenancePrompt");
+        maintenancePrompt->setActive(false);
+        errorLine = &line("ErrorText");
+        statusLine = &line("ForgotStatus");
+        leagueInfo = &app.createObject("LeagueInfo").addComponent<Text>();
+        leagueRows = &list("LeagueListScroll");
+        countryRows = &list("CountryListScroll");
+        globalRows = &list("GlobalListScroll");
+        web->MaintenancePrompt = maintenancePrompt;
+        web->ErrorText = &errorLine->gameObject();
+        web->ForgotStatus = &statusLine->gameObject();
+        web->LeagueInfo = leagueInfo;
+        web->LeagueListScroll = leagueRows;
+        web->CountryListScroll = countryRows;
+        web->GlobalListScroll = globalRows;
         app.flushPending();
-        web->onMaintenancePrompt = [this](bool shown) { maintenancePrompts.push_back(shown); };
-        web->onStatusLine = [this](const std::string& t, float s) { statusLines.push_back({t, s}); };
-        web->onErrorLine = [this](const std::string& t, float s) { errorLines.push_back({t, s}); };
-        web->onPasswordReset = [this](const std::string& name) { resets.push_back(name); };
-        web->onLeagueList = [this](const backend::TopList& l) { lists.push_back({"league", l}); };
-        web->onCountryList = [this](const backend::TopList& l) { lists.push_back({"country", l}); };
-        web->onGlobalList = [this](const backend::TopList& l) { lists.push_back({"global", l}); };
-        web->onListError = [this](const std::string& e) { listErrors.push_back(e); };
-        web->onLeagueChanged = [this] { ++leagueChanges; };
     }
 
     backend::WebCommunication::LoginCallback loginCallback() {
@@ -95,22 +113,49 @@ public:
         return n;
     }
 
+    // The line's text while it is shown; nothing while it is hidden.
+    static std::optional<std::string> shown(const Text* line) {
+        if (!line->gameObject().activeSelf()) return std::nullopt;
+        return line->text;
+    }
+
+    // The name column of a list, top to bottom.
+    static std::vector<std::string> names(const ScrollList* list) {
+        std::vector<std::string> out;
+        for (int i = 0; i < list->rowCount(); ++i)
+            if (GameObject* row = list->row(i)) out.push_back(row->children()[1]->getComponent<Text>()->text);
+        return out;
+    }
+    static int rowsIn(const ScrollList* list) { return static_cast<int>(names(list).size()); }
+
     AppContext app;
     MemoryPreferences* prefs = nullptr;
     MemoryCredentialStore* credentials = nullptr;
     GameObject* menuObject = nullptr;
     backend::WebCommunication* web = nullptr;
 
+    GameObject* maintenancePrompt = nullptr;
+    Text* errorLine = nullptr;
+    Text* statusLine = nullptr;
+    Text* leagueInfo = nullptr;
+    ScrollList* leagueRows = nullptr;
+    ScrollList* countryRows = nullptr;
+    ScrollList* globalRows = nullptr;
+
     std::vector<LoginAnswer> logins;
-    std::vector<bool> maintenancePrompts;
-    std::vector<TimedLine> statusLines;
-    std::vector<TimedLine> errorLines;
-    std::vector<std::string> resets;
-    std::vector<std::pair<std::string, backend::TopList>> lists;
-    std::vector<std::string> listErrors;
-    int leagueChanges = 0;
 
 private:
+    Text& line(const char* name) {
+        GameObject& o = app.createObject(name);
+        o.setActive(false);
+        return o.addComponent<Text>();
+    }
+    ScrollList& list(const char* name) {
+        ScrollList& l = app.createObject(name).addComponent<ScrollList>();
+        l.rowTemplate = listRow;
+        return l;
+    }
+
     IHttpClient* http_ = nullptr;
 };
 

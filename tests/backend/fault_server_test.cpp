@@ -90,8 +90,7 @@ TEST(FaultServerTest, DeadPortGivesTheClientsErrorText) {
     ASSERT_EQ(client->logins.size(), 1u);
     EXPECT_EQ(client->logins[0].status, 0);
     EXPECT_FALSE(client->logins[0].text.empty());
-    ASSERT_EQ(client->listErrors.size(), 1u);
-    EXPECT_EQ(client->listErrors[0], client->logins[0].text);
+    EXPECT_EQ(client->errorLine->text, client->logins[0].text);
 }
 
 TEST(FaultServerTest, SystemStatusGarbageKeepsTheSwitches) {
@@ -101,24 +100,23 @@ TEST(FaultServerTest, SystemStatusGarbageKeepsTheSwitches) {
     client->web->GetSystemStatus();
     ASSERT_TRUE(client->tickUntilIdle());
     EXPECT_FLOAT_EQ(core::vars(client->app).PercentageOfBotMatches, 50.0f);
-    EXPECT_TRUE(client->maintenancePrompts.empty());
+    EXPECT_FALSE(client->maintenancePrompt->activeSelf());
     EXPECT_TRUE(client->app.log().contains("System status unreadable"));
 }
 
 TEST(FaultServerTest, AnswerThatNeverComesLeavesTheGameRunning) {
     FaultServer server;
     server.hold("getuser.php");
-    server.reply("getsystemvars.php", 200, R"({"botpercentage":"25","maintenance":"0"})");
+    server.reply("getsystemvars.php", 200, R"({"botpercentage":"25","maintenance":"1"})");
     auto client = clientOf(server.baseUrl());
     client->web->CheckLogin("ann", "pw1234", client->loginCallback());
     ASSERT_TRUE(client->tickUntil([&] { return server.waiting() == 1; }));
 
-    // Other exchanges go on meanwhile, and the frames keep coming.
-    const auto framesBefore = client->app.time().frameCount;
+    // Other exchanges go on meanwhile; the login neither gives up nor answers itself.
     client->web->GetSystemStatus();
-    ASSERT_TRUE(client->tickUntil([&] { return !client->maintenancePrompts.empty(); }));
+    ASSERT_TRUE(client->tickUntil([&] { return client->maintenancePrompt->activeSelf(); }));
     client->tick(120);
-    EXPECT_GE(client->app.time().frameCount, framesBefore + 120);
+    EXPECT_EQ(server.waiting(), 1);
     EXPECT_FLOAT_EQ(core::vars(client->app).PercentageOfBotMatches, 25.0f);
     EXPECT_TRUE(client->logins.empty());
     EXPECT_EQ(client->app.http().inFlight(), 1u);
@@ -132,15 +130,21 @@ TEST(FaultServerTest, AnswerThatNeverComesLeavesTheGameRunning) {
     client->tick(10);
 }
 
+// A client closed with its answer still pending takes nothing down with it: the answer arriving
+// afterwards reaches nobody, and another client in the process keeps working.
 TEST(FaultServerTest, ClientClosedWhileAnAnswerIsPending) {
     FaultServer server;
     server.hold("getleague.php");
+    server.reply("getgloballist.php", 200, R"({"players":[{"username":"top"}]})");
+    auto other = clientOf(server.baseUrl());
     auto client = clientOf(server.baseUrl());
     client->web->GetLeague("42", "7");
     ASSERT_TRUE(client->tickUntil([&] { return server.waiting() == 1; }));
     client.reset();
-    server.shutdown();
-    EXPECT_EQ(server.received().size(), 1u);
+    server.release("getleague.php", 200, R"({"players":[{"username":"ann"}]})");
+    other->web->GetGlobal();
+    ASSERT_TRUE(other->tickUntil([&] { return other->globalRows->rowCount() == 1; }));
+    EXPECT_EQ(other->leagueRows->rowCount(), 0);
 }
 
 TEST(FaultServerTest, SeveralInFlightCompleteInCompletionOrder) {
@@ -150,12 +154,11 @@ TEST(FaultServerTest, SeveralInFlightCompleteInCompletionOrder) {
     auto client = clientOf(server.baseUrl());
     client->web->GetLeague("42", "7");
     client->web->GetGlobal();
-    ASSERT_TRUE(client->tickUntil([&] { return client->lists.size() == 1; }));
-    EXPECT_EQ(client->lists[0].first, "global");
+    ASSERT_TRUE(client->tickUntil([&] { return client->globalRows->rowCount() == 1; }));
+    EXPECT_EQ(client->leagueRows->rowCount(), 0);
     server.release("getleague.php", 200, R"({"players":[{"username":"ann"},{"username":"bob"}]})");
-    ASSERT_TRUE(client->tickUntil([&] { return client->lists.size() == 2; }));
-    EXPECT_EQ(client->lists[1].first, "league");
-    EXPECT_EQ(client->lists[1].second.players.size(), 2u);
+    ASSERT_TRUE(client->tickUntil([&] { return client->leagueRows->rowCount() == 2; }));
+    EXPECT_EQ(BackendApp::names(client->leagueRows), (std::vector<std::string>{"ann", "bob"}));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Match results and rating reports started by match scenes on the menu's object: the scene's own
-// object bounds the reply handling, and an ignored reply is not read.
+// Match results and rating reports started by match scenes on the menu's object: their replies
+// count whatever scene is showing by then, also after a newer menu replaced the one that sent them,
+// and an ignored reply is not read.
 #include <gtest/gtest.h>
 
 #include "tests/backend/FakeBackend.h"
@@ -14,11 +15,11 @@ struct ReportKind {
 
 class MatchReportTest : public ::testing::TestWithParam<ReportKind> {
 protected:
-    void report(std::weak_ptr<void> owner = {}) {
+    void report() {
         if (GetParam().friendly)
-            b->web->StoreFriendlyMatch("42", "77", "42", "2", "1", std::move(owner));
+            b->web->StoreFriendlyMatch("42", "77", "42", "2", "1");
         else
-            b->web->StoreMatch("42", "0", "42", "2", "1", std::move(owner));
+            b->web->StoreMatch("42", "0", "42", "2", "1");
     }
     FakeBackend b;
 };
@@ -39,21 +40,10 @@ TEST_P(MatchReportTest, FailureLogsTheErrorText) {
     EXPECT_TRUE(b->app.log().contains("HTTP/1.1 403 Forbidden"));
 }
 
-TEST_P(MatchReportTest, SceneDestroyedBeforeTheReplyStillSendsButDoesNotHandle) {
-    GameObject& scene = b->app.createObject("MatchManager");
-    report(scene.lifeToken());
-    b->app.destroy(scene);
-    b->tick();
-    ASSERT_EQ(b.fake->requests().size(), 1u);
-    b.fake->answerOk(0, "");
-    b->tick();
-    EXPECT_EQ(b->logCount("Match Stored."), 0u);
-    EXPECT_EQ(b.fake->inFlight(), 0u);
-}
-
-TEST_P(MatchReportTest, LivingSceneHandlesTheReplyAfterTheMenuWentAway) {
-    GameObject& scene = b->app.createObject("MatchManager");
-    report(scene.lifeToken());
+// The player taps MENU before the reply: the match scene is gone and a new menu has replaced the
+// controller that sent the report.
+TEST_P(MatchReportTest, ReplyAfterTheMatchSceneAndItsMenuWentAwayStillCounts) {
+    report();
     b->app.destroy(*b->menuObject);
     b->tick();
     b.fake->answerOk(0, "");
@@ -65,17 +55,16 @@ INSTANTIATE_TEST_SUITE_P(Reports, MatchReportTest,
                          ::testing::Values(ReportKind{"Random", false}, ReportKind{"Friendly", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(MatchReportTest, RatingReplyForADestroyedSceneLeavesTheRating) {
+TEST(MatchReportTest, RatingReplyAfterTheMenuWasReplacedStillRaisesTheRating) {
     FakeBackend b;
     b->prefs->setString("rating", "100");
-    GameObject& scene = b->app.createObject("MatchManager");
-    b->web->IncreaseRating("42", 15, scene.lifeToken());
-    b->app.destroy(scene);
+    b->web->IncreaseRating("42", 15);
+    b->app.destroy(*b->menuObject);
     b->tick();
     b.fake->answerOk(0, "");
     b->tick();
-    EXPECT_EQ(b->prefs->getString("rating"), "100");
-    EXPECT_EQ(b->logCount("Rating Updated."), 0u);
+    EXPECT_EQ(b->prefs->getString("rating"), "115");
+    EXPECT_EQ(b->logCount("Rating Updated."), 1u);
 }
 
 TEST(MatchReportTest, RepliesAreHandledInCompletionOrder) {
@@ -85,9 +74,9 @@ TEST(MatchReportTest, RepliesAreHandledInCompletionOrder) {
     b->web->IncreaseRating("42", 15);
     b->web->GetGlobal();
     ASSERT_EQ(b.fake->requests().size(), 3u);
-    b.fake->answerOk(2, R"({"players":[]})");
+    b.fake->answerOk(2, R"({"players":[{"username":"top"}]})");
     b->tick();
-    EXPECT_EQ(b->lists.size(), 1u);
+    EXPECT_EQ(b->globalRows->rowCount(), 1);
     EXPECT_TRUE(b->app.log().lines().empty());
     b.fake->answerOk(1, "");
     b->tick();

@@ -1,5 +1,5 @@
-// The forgotten-password exchanges: the mail request's status line and the reset that saves the
-// new credentials.
+// The forgotten-password exchanges: the mail request's status line, and the reset that saves the
+// new credentials and restarts the menu with a login check.
 #include <gtest/gtest.h>
 
 #include "core/ProfileStore.h"
@@ -8,15 +8,25 @@
 namespace tiltaro::testing {
 namespace {
 
+// Ticks until just before and just after `seconds` from now; the line is shown, then gone.
+void expectShownFor(BackendApp& b, const Text* line, const std::string& text, float seconds) {
+    const double from = b.app.time().time;
+    while (b.app.time().time - from < seconds - 0.05) {
+        ASSERT_EQ(BackendApp::shown(line), text) << "at " << b.app.time().time - from;
+        b.tick();
+    }
+    b.tick(6);
+    EXPECT_EQ(BackendApp::shown(line), std::nullopt);
+    EXPECT_EQ(line->text, "");
+}
+
 TEST(PasswordResetTest, MailReplyGoesToTheStatusLineForFourSeconds) {
     FakeBackend b;
     b->web->SendResetMail("ann@example.org", "123456");
     b.fake->answerOk(0, "A code is on its way.");
     b->tick();
-    ASSERT_EQ(b->statusLines.size(), 1u);
-    EXPECT_EQ(b->statusLines[0].text, "A code is on its way.");
-    EXPECT_FLOAT_EQ(b->statusLines[0].seconds, 4.0f);
-    EXPECT_TRUE(b->errorLines.empty());
+    expectShownFor(*b, b->statusLine, "A code is on its way.", 4.0f);
+    EXPECT_FALSE(b->errorLine->gameObject().activeSelf());
 }
 
 TEST(PasswordResetTest, MailFailureShowsAndLogsTheErrorText) {
@@ -24,11 +34,18 @@ TEST(PasswordResetTest, MailFailureShowsAndLogsTheErrorText) {
     b->web->SendResetMail("ann@example.org", "123456");
     b.fake->answerHttpError(0, 503);
     b->tick();
-    ASSERT_EQ(b->errorLines.size(), 1u);
-    EXPECT_EQ(b->errorLines[0].text, "HTTP/1.1 503 Service Unavailable");
-    EXPECT_FLOAT_EQ(b->errorLines[0].seconds, 2.9f);
     EXPECT_TRUE(b->app.log().contains("HTTP/1.1 503 Service Unavailable"));
-    EXPECT_TRUE(b->statusLines.empty());
+    expectShownFor(*b, b->errorLine, "HTTP/1.1 503 Service Unavailable", 2.9f);
+    EXPECT_FALSE(b->statusLine->gameObject().activeSelf());
+}
+
+TEST(PasswordResetTest, AnEarlierHideAlsoHidesALaterLine) {
+    FakeBackend b;
+    b->web->ShowError("first", 1.0f);
+    b->tick(30);
+    b->web->ShowError("second", 3.0f);
+    b->tick(33);
+    EXPECT_EQ(BackendApp::shown(b->errorLine), std::nullopt);
 }
 
 TEST(PasswordResetTest, AcceptedResetSavesNameAndNewPassword) {
@@ -42,21 +59,22 @@ TEST(PasswordResetTest, AcceptedResetSavesNameAndNewPassword) {
     ASSERT_TRUE(credential);
     EXPECT_EQ(credential->username, "bob");
     EXPECT_EQ(credential->password, "n3w-pass");
-    EXPECT_EQ(b->resets, std::vector<std::string>{"bob"});
+    // The menu starts again and checks the new login.
+    EXPECT_TRUE(backend::WebCommunication::firstRun(b->app));
+    EXPECT_EQ(b->app.activeSceneIndex(), 0);
 }
 
 TEST(PasswordResetTest, RefusedResetShowsTheErrorLineAndChangesNothing) {
     FakeBackend b;
     b->credentials->store({"ann", "old-pass"});
+    backend::WebCommunication::firstRun(b->app) = false;
     b->web->DoReset("ann@example.org", "000000", "n3w-pass");
     b.fake->answerHttpError(0, 400);
     b->tick();
-    ASSERT_EQ(b->errorLines.size(), 1u);
-    EXPECT_EQ(b->errorLines[0].text, "HTTP/1.1 400 Bad Request");
-    EXPECT_FLOAT_EQ(b->errorLines[0].seconds, 3.0f);
     EXPECT_EQ(b->prefs->getString("username"), "ann");
     EXPECT_EQ(core::profile::readPassword(*b->credentials), "old-pass");
-    EXPECT_TRUE(b->resets.empty());
+    EXPECT_FALSE(backend::WebCommunication::firstRun(b->app));
+    expectShownFor(*b, b->errorLine, "HTTP/1.1 400 Bad Request", 3.0f);
 }
 
 TEST(PasswordResetTest, ReplyThatIsNoUsernameIsLoggedAndStoresNothing) {
@@ -64,13 +82,14 @@ TEST(PasswordResetTest, ReplyThatIsNoUsernameIsLoggedAndStoresNothing) {
         SCOPED_TRACE(body);
         FakeBackend b;
         b->credentials->store({"ann", "old-pass"});
+        backend::WebCommunication::firstRun(b->app) = false;
         b->web->DoReset("ann@example.org", "654321", "n3w-pass");
         b.fake->answerOk(0, body);
         b->tick();
         EXPECT_EQ(b->prefs->getString("username"), "ann");
         EXPECT_EQ(core::profile::readPassword(*b->credentials), "old-pass");
-        EXPECT_TRUE(b->resets.empty());
-        EXPECT_TRUE(b->errorLines.empty());
+        EXPECT_FALSE(backend::WebCommunication::firstRun(b->app));
+        EXPECT_FALSE(b->errorLine->gameObject().activeSelf());
         EXPECT_EQ(b->errorCount(), 1u);
     }
 }

@@ -78,36 +78,45 @@ const LeagueCase kLeagueCases[] = {
 
 class LeagueChangeTest : public ::testing::TestWithParam<LeagueCase> {};
 
+// The exchange reports the stored tier as it is (the menu moves it) and stores the new group.
 TEST_P(LeagueChangeTest, StoresTheNewGroupOnlyFromAGroupNumber) {
     const LeagueCase& c = GetParam();
     FakeBackend b;
+    b->leagueInfo->setText("Silver League #7");
     if (c.qualify)
         b->web->DoQualification();
     else
         b->web->DoDrop();
-    // The tier moves when the request is built, whatever the answer.
-    const char* tier = c.qualify ? "3" : "1";
-    EXPECT_EQ(b->prefs->getString("league_type"), tier);
-    EXPECT_EQ(b.onlyRequest().field("current_league"), c.qualify ? "3" : "2");
+    EXPECT_EQ(b.onlyRequest().field("current_league"), "2");
+    EXPECT_EQ(b.onlyRequest().field("current_league_id"), "7");
     if (c.reply)
         b.fake->answerOk(0, *c.reply);
     else
         b.fake->answerHttpError(0, 500);
     b->tick();
     EXPECT_EQ(b->prefs->getString("league"), c.leagueAfter);
-    EXPECT_EQ(b->prefs->getString("league_type"), tier);
+    EXPECT_EQ(b->prefs->getString("league_type"), "2");
+    EXPECT_EQ(b->leagueInfo->text, "Silver League #" + c.leagueAfter);
     if (c.logged) {
         EXPECT_EQ(b->logCount(c.logged), 1u);
-        EXPECT_EQ(b->leagueChanges, 1);
         EXPECT_EQ(b->errorCount(), 0u);
     } else {
-        EXPECT_EQ(b->leagueChanges, 0);
         EXPECT_EQ(b->errorCount(), 1u);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, LeagueChangeTest, ::testing::ValuesIn(kLeagueCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LeagueChangeTest, ReplyAfterANewerMenuReplacedTheAskingOneStillCounts) {
+    FakeBackend b;
+    b->web->DoQualification();
+    b->app.destroy(*b->menuObject);
+    b->tick();
+    b.fake->answerOk(0, "12");
+    b->tick();
+    EXPECT_EQ(b->prefs->getString("league"), "12");
+}
 
 }  // namespace
 }  // namespace tiltaro::testing

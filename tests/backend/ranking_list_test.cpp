@@ -1,4 +1,5 @@
-// The three ranking lists: rows in reply order to their own screen, errors to the error line.
+// The three ranking lists: rows in reply order into their own list, numbered, flagged or badged,
+// the own row in red; errors into the (hidden) error line.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,36 +12,54 @@ namespace {
 struct ListKind {
     const char* name;
     std::function<void(backend::WebCommunication&)> start;
+    ScrollList* BackendApp::*rows;
+    bool country;
 };
 void PrintTo(const ListKind& k, std::ostream* os) { *os << k.name; }
 
 const ListKind kKinds[] = {
-    {"league", [](backend::WebCommunication& w) { w.GetLeague("42", "7"); }},
-    {"country", [](backend::WebCommunication& w) { w.GetCountry("42", "7", "Turkey", "30"); }},
-    {"global", [](backend::WebCommunication& w) { w.GetGlobal(); }},
+    {"league", [](backend::WebCommunication& w) { w.GetLeague("42", "7"); }, &BackendApp::leagueRows, false},
+    {"country", [](backend::WebCommunication& w) { w.GetCountry("42", "7", "Turkey", "30"); },
+     &BackendApp::countryRows, true},
+    {"global", [](backend::WebCommunication& w) { w.GetGlobal(); }, &BackendApp::globalRows, false},
 };
 
 class RankingListTest : public ::testing::TestWithParam<ListKind> {};
 
+std::string textOf(GameObject* row, size_t part) { return row->children()[part]->getComponent<Text>()->text; }
+
 TEST_P(RankingListTest, BuildsRowsInReplyOrder) {
+    const ListKind& k = GetParam();
     FakeBackend b;
-    GetParam().start(*b->web);
+    k.start(*b->web);
     b.fake->answerOk(0, R"({"players":[
-        {"username":"zed","rating":"900","country":"Chile","league_type":"4"},
+        {"username":"zed","rating":"900","country":"Korea, Republic of","league_type":"4"},
         {"username":"ann","rating":120,"country":"Turkey","league_type":"2","email":"a@b.c"},
         {"username":"kit"}]})");
     b->tick();
-    ASSERT_EQ(b->lists.size(), 1u);
-    EXPECT_EQ(b->lists[0].first, GetParam().name);
-    const auto& rows = b->lists[0].second.players;
-    ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0].username, "zed");
-    EXPECT_EQ(rows[0].league_type, "4");
-    EXPECT_EQ(rows[1].rating, "120");
-    EXPECT_EQ(rows[1].country, "Turkey");
-    EXPECT_EQ(rows[2].username, "kit");
-    EXPECT_EQ(rows[2].rating, "");
-    EXPECT_TRUE(b->listErrors.empty());
+    ScrollList* list = (*b).*k.rows;
+    ASSERT_EQ(BackendApp::names(list), (std::vector<std::string>{"zed", "ann", "kit"}));
+    // The stored country rank is 30: country rows count from 30 - 24.
+    const int first = k.country ? 6 : 1;
+    const Color red{1, 0, 0, 1};
+    for (int i = 0; i < 3; ++i) {
+        GameObject* row = list->row(i);
+        EXPECT_EQ(textOf(row, 0), std::to_string(first + i));
+        const bool own = i == 1;
+        for (size_t part = 0; part < 3; ++part) {
+            const Color c = row->children()[part]->getComponent<Text>()->color;
+            EXPECT_EQ(c.r == red.r && c.g == red.g && c.b == red.b && c.a == red.a, own) << i << "/" << part;
+        }
+        EXPECT_EQ(row->children()[4]->activeSelf(), !k.country);
+    }
+    EXPECT_EQ(textOf(list->row(0), 2), "900");
+    EXPECT_EQ(textOf(list->row(1), 2), "120");
+    EXPECT_EQ(textOf(list->row(2), 2), "");
+    const std::string image = list->row(0)->children()[3]->getComponent<Image>()->sprite;
+    EXPECT_EQ(image, k.country ? "leagues/4" : "flagsrounded/korea,-republic-of");
+    for (ScrollList* other : {b->leagueRows, b->countryRows, b->globalRows})
+        if (other != list) EXPECT_EQ(other->rowCount(), 0);
+    EXPECT_EQ(b->errorLine->text, "");
 }
 
 TEST_P(RankingListTest, EmptyListBuildsNoRows) {
@@ -48,17 +67,18 @@ TEST_P(RankingListTest, EmptyListBuildsNoRows) {
     GetParam().start(*b->web);
     b.fake->answerOk(0, R"({"players":[]})");
     b->tick();
-    ASSERT_EQ(b->lists.size(), 1u);
-    EXPECT_TRUE(b->lists[0].second.players.empty());
+    EXPECT_EQ(((*b).*GetParam().rows)->rowCount(), 0);
+    EXPECT_EQ(b->errorCount(), 0u);
 }
 
-TEST_P(RankingListTest, FailurePutsTheErrorTextIntoTheErrorLine) {
+TEST_P(RankingListTest, FailurePutsTheErrorTextIntoTheHiddenErrorLine) {
     FakeBackend b;
     GetParam().start(*b->web);
     b.fake->answerNetworkError(0, "Could not resolve host: games.example.org");
     b->tick();
-    EXPECT_TRUE(b->lists.empty());
-    EXPECT_EQ(b->listErrors, std::vector<std::string>{"Could not resolve host: games.example.org"});
+    EXPECT_EQ(((*b).*GetParam().rows)->rowCount(), 0);
+    EXPECT_EQ(b->errorLine->text, "Could not resolve host: games.example.org");
+    EXPECT_FALSE(b->errorLine->gameObject().activeSelf());
     EXPECT_TRUE(b->app.log().contains("Could not resolve host"));
 }
 
@@ -70,8 +90,8 @@ TEST_P(RankingListTest, UnreadableListIsLoggedAndShowsNothing) {
         GetParam().start(*b->web);
         b.fake->answerOk(0, body);
         b->tick();
-        EXPECT_TRUE(b->lists.empty());
-        EXPECT_TRUE(b->listErrors.empty());
+        EXPECT_EQ(((*b).*GetParam().rows)->rowCount(), 0);
+        EXPECT_EQ(b->errorLine->text, "");
         EXPECT_EQ(b->errorCount(), 1u);
     }
 }

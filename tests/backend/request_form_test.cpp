@@ -5,6 +5,10 @@
 #include <functional>
 
 #include "backend/BackendRequest.h"
+#include "backend/EditProfile.h"
+#include "backend/RateOurApp.h"
+#include "backend/TutorialReports.h"
+#include "backend/VersionCheck.h"
 #include "tests/backend/FakeBackend.h"
 
 namespace tiltaro::testing {
@@ -12,9 +16,20 @@ namespace {
 
 using backend::WebCommunication;
 
+backend::EditProfile& editor(BackendApp& a) {
+    auto& e = a.app.createObject("EditProfile").addComponent<backend::EditProfile>();
+    a.app.flushPending();
+    a.tick();  // takes the address and token at its start
+    return e;
+}
+
+backend::RateOurApp& rater(BackendApp& a) {
+    return a.app.createObject("RateOurApp").addComponent<backend::RateOurApp>();
+}
+
 struct FormCase {
     const char* name;
-    std::function<void(WebCommunication&)> start;
+    std::function<void(BackendApp&)> start;
     const char* script;
     FormFields fields;  // without session and token
     bool namesPlayer;
@@ -22,40 +37,62 @@ struct FormCase {
 void PrintTo(const FormCase& c, std::ostream* os) { *os << c.name; }
 
 const FormCase kForms[] = {
-    {"Login", [](WebCommunication& w) { w.CheckLogin("ann", "pa ss&=1", {}); }, "getuser.php",
+    {"Login", [](BackendApp& a) { a.web->CheckLogin("ann", "pa ss&=1", {}); }, "getuser.php",
      {{"username", "ann"}, {"password", "pa ss&=1"}}, false},
     {"Register",
-     [](WebCommunication& w) { w.RegisterCheck("bob", "secret1", "bob@example.org", "Turkey", {}); },
+     [](BackendApp& a) { a.web->RegisterCheck("bob", "secret1", "bob@example.org", "Turkey", {}); },
      "register.php",
      {{"username", "bob"}, {"password", "secret1"}, {"email", "bob@example.org"}, {"country", "Turkey"}},
      false},
-    {"SystemStatus", [](WebCommunication& w) { w.GetSystemStatus(); }, "getsystemvars.php", {}, false},
-    {"ResetMail", [](WebCommunication& w) { w.SendResetMail("ann@example.org", "123456"); },
+    {"SystemStatus", [](BackendApp& a) { a.web->GetSystemStatus(); }, "getsystemvars.php", {}, false},
+    {"ResetMail", [](BackendApp& a) { a.web->SendResetMail("ann@example.org", "123456"); },
      "passresetmail.php", {{"email", "ann@example.org"}, {"phrase", "123456"}}, false},
-    {"ResetAction", [](WebCommunication& w) { w.DoReset("ann@example.org", "123456", "newpass"); },
+    {"ResetAction", [](BackendApp& a) { a.web->DoReset("ann@example.org", "123456", "newpass"); },
      "passresetaction.php", {{"email", "ann@example.org"}, {"phrase", "123456"}, {"pass", "newpass"}},
      false},
-    {"StoreMatch", [](WebCommunication& w) { w.StoreMatch("42", "0", "42", "3", "1"); }, "storematch.php",
+    {"StoreMatch", [](BackendApp& a) { a.web->StoreMatch("42", "0", "42", "3", "1"); }, "storematch.php",
      {{"player1", "42"}, {"player2", "0"}, {"winner", "42"}, {"player1_score", "3"}, {"player2_score", "1"}},
      true},
-    {"StoreFriendlyMatch", [](WebCommunication& w) { w.StoreFriendlyMatch("42", "77", "77", "0", "2"); },
+    {"StoreFriendlyMatch", [](BackendApp& a) { a.web->StoreFriendlyMatch("42", "77", "77", "0", "2"); },
      "storefriendlymatch.php",
      {{"player1", "42"}, {"player2", "77"}, {"winner", "77"}, {"player1_score", "0"}, {"player2_score", "2"}},
      true},
-    {"IncreaseRating", [](WebCommunication& w) { w.IncreaseRating("42", 15); }, "increaserating.php",
+    {"IncreaseRating", [](BackendApp& a) { a.web->IncreaseRating("42", 15); }, "increaserating.php",
      {{"playerid", "42"}, {"increment", "15"}}, true},
-    {"DecreaseRating", [](WebCommunication& w) { w.IncreaseRating("42", -7); }, "increaserating.php",
+    {"DecreaseRating", [](BackendApp& a) { a.web->IncreaseRating("42", -7); }, "increaserating.php",
      {{"playerid", "42"}, {"increment", "-7"}}, true},
-    // The stored tier is 2: qualification sends the raised tier, drop the old one.
-    {"Qualification", [](WebCommunication& w) { w.DoQualification(); }, "qualify.php",
-     {{"id", "42"}, {"current_league", "3"}, {"current_league_id", "7"}}, true},
-    {"Drop", [](WebCommunication& w) { w.DoDrop(); }, "drop.php",
+    // The stored tier is 2; the menu's league tests move it around these exchanges.
+    {"Qualification", [](BackendApp& a) { a.web->DoQualification(); }, "qualify.php",
      {{"id", "42"}, {"current_league", "2"}, {"current_league_id", "7"}}, true},
-    {"League", [](WebCommunication& w) { w.GetLeague("42", "7"); }, "getleague.php",
+    {"Qualify", [](BackendApp& a) { a.web->Qualify(); }, "qualify.php",
+     {{"id", "42"}, {"current_league", "3"}, {"current_league_id", "7"}}, true},
+    {"DropLeague", [](BackendApp& a) { a.web->DropLeague(); }, "drop.php",
+     {{"id", "42"}, {"current_league", "2"}, {"current_league_id", "7"}}, true},
+    {"Drop", [](BackendApp& a) { a.web->DoDrop(); }, "drop.php",
+     {{"id", "42"}, {"current_league", "2"}, {"current_league_id", "7"}}, true},
+    {"League", [](BackendApp& a) { a.web->GetLeague("42", "7"); }, "getleague.php",
      {{"playerid", "42"}, {"league", "7"}}, true},
-    {"Country", [](WebCommunication& w) { w.GetCountry("42", "7", "Turkey", "30"); }, "getcountrylist.php",
+    {"Country", [](BackendApp& a) { a.web->GetCountry("42", "7", "Turkey", "30"); }, "getcountrylist.php",
      {{"playerid", "42"}, {"league", "7"}, {"country", "Turkey"}, {"country_ranking", "30"}}, true},
-    {"Global", [](WebCommunication& w) { w.GetGlobal(); }, "getgloballist.php", {}, false},
+    {"Global", [](BackendApp& a) { a.web->GetGlobal(); }, "getgloballist.php", {}, false},
+    {"ChangePassword", [](BackendApp& a) { editor(a).setPassword("n3w pass"); }, "changepassword.php",
+     {{"pass", "n3w pass"}, {"id", "42"}}, true},
+    {"ChangeSkin", [](BackendApp& a) { editor(a).setSkin("3"); }, "changeskin.php", {{"skin", "3"}, {"id", "42"}},
+     true},
+    {"GetSkin", [](BackendApp& a) { editor(a).getSkin(false); }, "getskin.php", {{"id", "42"}}, true},
+    {"ChangeCountry", [](BackendApp& a) { editor(a).SetNewCountry("Cote D'Ivoire"); }, "changecountry.php",
+     {{"country", "Cote D'Ivoire"}, {"id", "42"}}, true},
+    {"VersionCheck",
+     [](BackendApp& a) {
+         a.app.createObject("VersionCheck").addComponent<backend::VersionCheck>();
+         a.app.flushPending();
+     },
+     "versioncheck.php", {}, false},
+    {"SetRated", [](BackendApp& a) { rater(a).SetRated(); }, "setrated.php", {{"playerid", "42"}}, true},
+    {"SetMatchTutored", [](BackendApp& a) { backend::SetMatchTutored(a.app, {}); }, "setmatchtutored.php",
+     {{"playerid", "42"}}, true},
+    {"SetTutored", [](BackendApp& a) { backend::SetTutored(a.app, {}); }, "settutored.php", {{"playerid", "42"}},
+     true},
 };
 
 class RequestFormTest : public ::testing::TestWithParam<FormCase> {};
@@ -63,7 +100,7 @@ class RequestFormTest : public ::testing::TestWithParam<FormCase> {};
 TEST_P(RequestFormTest, SendsCatalogueFieldsAtOnceWithSessionBeforeTokenLast) {
     const FormCase& c = GetParam();
     FakeBackend b;
-    c.start(*b->web);
+    c.start(*b);
     // Sent in the frame the operation starts, before any tick.
     const auto& req = b.onlyRequest();
     EXPECT_EQ(req.url, std::string(kBaseUrl) + c.script);

@@ -2,6 +2,7 @@
 // session-guarded writes, the league list and the password reset by mailed code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "core/ProfileStore.h"
@@ -114,16 +115,12 @@ TEST_F(WebServiceTest, AccountWritesNeedTheSessionOfTheirPlayer) {
 
     client->web->GetLeague(ann.id, again.league);
     runToIdle();
-    ASSERT_EQ(client->lists.size(), 1u);
-    EXPECT_EQ(client->lists[0].first, "league");
-    bool found = false;
-    for (const auto& row : client->lists[0].second.players)
-        if (row.username == "e2e_ann") {
-            found = true;
-            EXPECT_EQ(row.rating, "15");
-            EXPECT_EQ(row.country, "Turkey");
-        }
-    EXPECT_TRUE(found);
+    std::vector<std::string> names = BackendApp::names(client->leagueRows);
+    auto own = std::find(names.begin(), names.end(), "e2e_ann");
+    ASSERT_NE(own, names.end());
+    GameObject* row = client->leagueRows->row(static_cast<int>(own - names.begin()));
+    EXPECT_EQ(row->children()[2]->getComponent<Text>()->text, "15");
+    EXPECT_EQ(row->children()[3]->getComponent<Image>()->sprite, "flagsrounded/turkey");
 }
 
 TEST_F(WebServiceTest, RefusedRegistrationAndLoginComeBackThroughTheCallback) {
@@ -143,7 +140,7 @@ TEST_F(WebServiceTest, QualificationAndDropMoveTheAccountBetweenTiers) {
     keepProfile(eve);
     client->prefs->setString("league_type", eve.league_type);
 
-    client->web->DoQualification();
+    client->web->Qualify();
     runToIdle();
     EXPECT_EQ(client->logCount("Qualified"), 1u) << service_->logText();
     EXPECT_EQ(client->prefs->getString("league_type"), "1");
@@ -151,7 +148,7 @@ TEST_F(WebServiceTest, QualificationAndDropMoveTheAccountBetweenTiers) {
     EXPECT_EQ(up.league_type, "1");
     EXPECT_EQ(up.league, client->prefs->getString("league"));
 
-    client->web->DoDrop();
+    client->web->DropLeague();
     runToIdle();
     EXPECT_EQ(client->logCount("Dropped"), 1u) << service_->logText();
     EXPECT_EQ(client->prefs->getString("league_type"), "0");
@@ -165,7 +162,7 @@ TEST_F(WebServiceTest, SystemSwitchesComeFromTheService) {
     client->web->GetSystemStatus();
     runToIdle();
     EXPECT_GE(core::vars(client->app).PercentageOfBotMatches, 0.0f);
-    EXPECT_EQ(client->maintenancePrompts, std::vector<bool>{false});
+    EXPECT_FALSE(client->maintenancePrompt->activeSelf());
 }
 
 // The code stands alone on an indented line of the mail's body.
@@ -191,8 +188,8 @@ TEST_F(WebServiceTest, PasswordResetWithTheMailedCode) {
 
     client->web->SendResetMail("dan@example.org", "111111");
     runToIdle();
-    ASSERT_EQ(client->statusLines.size(), 1u);
-    EXPECT_FALSE(client->statusLines[0].text.empty());
+    ASSERT_TRUE(BackendApp::shown(client->statusLine));
+    EXPECT_FALSE(client->statusLine->text.empty());
     auto code = resetCodeFor(service_->mails(), "dan@example.org");
     ASSERT_TRUE(code) << "no reset mail in the outbox";
 
@@ -200,15 +197,13 @@ TEST_F(WebServiceTest, PasswordResetWithTheMailedCode) {
     std::string wrong = *code == "111111" ? "222222" : "111111";
     client->web->DoReset("dan@example.org", wrong, "Brand-new-1");
     runToIdle();
-    ASSERT_EQ(client->errorLines.size(), 1u);
-    EXPECT_EQ(client->errorLines[0].text, "HTTP/1.1 400 Bad Request");
-    EXPECT_FLOAT_EQ(client->errorLines[0].seconds, 3.0f);
+    EXPECT_EQ(BackendApp::shown(client->errorLine), "HTTP/1.1 400 Bad Request");
     EXPECT_FALSE(client->prefs->hasKey("username"));
     EXPECT_FALSE(core::profile::hasPassword(*client->credentials));
 
     client->web->DoReset("dan@example.org", *code, "Brand-new-1");
     runToIdle();
-    EXPECT_EQ(client->resets, std::vector<std::string>{"e2e_dan"});
+    EXPECT_EQ(client->app.activeSceneIndex(), 0);
     EXPECT_EQ(client->prefs->getString("username"), "e2e_dan");
     EXPECT_EQ(core::profile::readPassword(*client->credentials), "Brand-new-1");
 

@@ -1,33 +1,23 @@
-// A bot-match fixture with only the objects a test asks for: the manager (its own frame step
-// switched off so turns stay where the test puts them), the coin with its shot controller, and a
-// recording physics world. Random draws are seeded, and frames are a fixed 1/60 s.
+// A bot-match scene with only the objects a test asks for, on the shared headless client: the
+// manager (its own frame step switched off so turns stay where the test puts them), the coin
+// with its shot controller, and a physics double that records forces. Tests add the rest.
 #pragma once
 
 #include <memory>
 
+#include "HeadlessClient.h"
+#include "RecordingPhysics.h"
 #include "botmatch/coinShoot.h"
 #include "botmatch/dungeonKeeper.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/engine/AppContext.h"
 #include "platform/physics/Physics2D.h"
-#include "platform/storage/MemoryPreferences.h"
-#include "RecordingPhysics.h"
 
 namespace tiltaro::testing {
 
-class MiniMatch {
+class MiniMatch : public HeadlessClient {
 public:
-    static constexpr float kFrame = 1.0f / 60.0f;
-
-    explicit MiniMatch(uint64_t seed = 1234) {
-        auto prefs = std::make_unique<MemoryPreferences>();
-        prefsPtr = prefs.get();
-        app.setPreferences(std::move(prefs));
-        auto world = std::make_unique<RecordingPhysics>();
-        physics = world.get();
-        app.setPhysics(std::move(world));
-        app.random().seed(seed);
-    }
+    explicit MiniMatch(uint64_t seed = 1234)
+        : HeadlessClient(options(seed)), physics(static_cast<RecordingPhysics*>(&app.physics())) {}
 
     // The manager, awake, with the bot's league set before the bot's components start.
     botmatch::dungeonKeeper& addManager(int botLeague) {
@@ -54,22 +44,24 @@ public:
     }
 
     void setCoinVelocity(Vec2 v) { coinBody->setVelocity(v); }
+    void frames(int n) { step(n); }
+    void seconds(float s) { stepSeconds(s); }
 
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            app.input().beginFrame();
-            app.tick(kFrame);
-        }
-    }
-    void seconds(float s) { frames(static_cast<int>(s / kFrame + 0.5f)); }
-
-    AppContext app;
-    MemoryPreferences* prefsPtr = nullptr;
     RecordingPhysics* physics = nullptr;
     GameObject* coin = nullptr;
     Rigidbody2D* coinBody = nullptr;
     AudioSource* shotSound = nullptr;
     botmatch::coinShoot* shooter = nullptr;
+
+private:
+    static ClientOptions options(uint64_t seed) {
+        ClientOptions o;
+        o.seed = seed;
+        o.services = [](AppContext& app) { app.setPhysics(std::make_unique<RecordingPhysics>()); };
+        // An empty scene: the test adds the objects it needs.
+        o.build = [](AppContext&) {};
+        return o;
+    }
 };
 
 }  // namespace tiltaro::testing

@@ -42,7 +42,9 @@ public:
     void setAngularVelocity(Rigidbody2D& body, float d) override {
         bodies_[&body].angularVelocity = d;
     }
-    void addForce(Rigidbody2D& body, Vec2 force) override { bodies_[&body].forces.push_back(force); }
+    void addForce(Rigidbody2D& body, Vec2 force) override {
+        bodies_[&body].forces.push_back(force);
+    }
     void addImpulse(Rigidbody2D& body, Vec2 impulse) override {
         bodies_[&body].forces.push_back(impulse);
     }

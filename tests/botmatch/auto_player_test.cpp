@@ -56,7 +56,8 @@ TEST_P(FullMatch, RunsToAFinishedStateWithAConsistentScore) {
     const float skill = GetParam();
     MatchRun run = playMatch(s, {skill, skill}, 99);
     ASSERT_TRUE(run.finished);
-    const auto mine = std::count_if(run.goals.begin(), run.goals.end(), [](const Goal& g) { return !g.byBot; });
+    const auto mine =
+        std::count_if(run.goals.begin(), run.goals.end(), [](const Goal& g) { return !g.byBot; });
     const auto bots = static_cast<long>(run.goals.size()) - mine;
     EXPECT_EQ(s.shot().playerScore, static_cast<float>(mine));
     EXPECT_EQ(s.shot().vexoScore, static_cast<float>(bots));
@@ -72,7 +73,7 @@ TEST_P(FullMatch, RunsToAFinishedStateWithAConsistentScore) {
         EXPECT_EQ(s.text("TimeBoard"), "0");
     }
     EXPECT_EQ(s.text("ScoreBoard"), run.scoreAtFinish) << "nothing counts after the end";
-    EXPECT_EQ(s.prefs->getString(mine > bots ? "winstreak" : "losestreak"), "1");
+    EXPECT_EQ(s.prefs().getString(mine > bots ? "winstreak" : "losestreak"), "1");
 }
 
 INSTANTIATE_TEST_SUITE_P(Skills, FullMatch, ::testing::Values(0.2f, 0.9f));
@@ -131,8 +132,10 @@ TEST(BotShots, SpreadBelowTheSpeedCapFromTheCentre) {
             lo = std::min(lo, v);
             hi = std::max(hi, v);
         }
-        ::testing::Test::RecordProperty("league" + std::to_string(league) + "_min", std::to_string(lo));
-        ::testing::Test::RecordProperty("league" + std::to_string(league) + "_max", std::to_string(hi));
+        ::testing::Test::RecordProperty("league" + std::to_string(league) + "_min",
+                                        std::to_string(lo));
+        ::testing::Test::RecordProperty("league" + std::to_string(league) + "_max",
+                                        std::to_string(hi));
         EXPECT_GT(lo, 12.0f) << "league " << league;
         EXPECT_LT(lo, 18.0f) << "league " << league;
         EXPECT_LE(hi, 21.0f + 1e-3f) << "league " << league;

@@ -37,7 +37,7 @@ protected:
     }
     DeskScene s{[] {
         DeskScene::Options o;
-        o.prefs = [](tiltaro::MemoryPreferences& p) { tiltaro::testing::loggedIn(p, "420", "3"); };
+        o.prefs = [](tiltaro::IPreferences& p) { tiltaro::testing::loggedIn(p, "420", "3"); };
         return o;
     }()};
     std::unique_ptr<tiltaro::IRenderer> renderer;
@@ -87,7 +87,7 @@ TEST_F(SceneRender, EveryMomentOfAMatchDrawsWithItsArt) {
 
 TEST(SceneRenderClassroom2, TheLossScreenAfterAnAutomaticMatch) {
     DeskScene::Options o;
-    o.prefs = [](tiltaro::MemoryPreferences& p) {
+    o.prefs = [](tiltaro::IPreferences& p) {
         tiltaro::testing::loggedIn(p, "1700", "5");
         p.setInt("classroom", 2);
         p.setString("skincolor", "4");

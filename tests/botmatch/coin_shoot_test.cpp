@@ -300,7 +300,8 @@ TEST_P(GoalEmotes, FollowTheGoalStreaks) {
             s.step();
             for (int e = 1; e <= 8; ++e) {
                 if (!s.shown(("Smiley" + std::to_string(e)).c_str())) continue;
-                const bool inMood = std::find(c.moodEmotes.begin(), c.moodEmotes.end(), e) != c.moodEmotes.end();
+                const bool inMood =
+                    std::find(c.moodEmotes.begin(), c.moodEmotes.end(), e) != c.moodEmotes.end();
                 (inMood ? shownMood : shownOther) = true;
             }
         }
@@ -308,7 +309,8 @@ TEST_P(GoalEmotes, FollowTheGoalStreaks) {
         wrongMood += shownOther;
     }
     EXPECT_EQ(wrongMood, 0);
-    EXPECT_NEAR(static_cast<double>(reacted) / trials, c.chance, 0.12) << reacted << " of " << trials;
+    EXPECT_NEAR(static_cast<double>(reacted) / trials, c.chance, 0.12)
+        << reacted << " of " << trials;
 }
 
 INSTANTIATE_TEST_SUITE_P(

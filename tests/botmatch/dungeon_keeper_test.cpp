@@ -2,10 +2,12 @@
 // overtime and the end of the match.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 
 #include "DeskScene.h"
 #include "botmatch/roster/Roster.h"
+#include "core/ResourceNames.h"
 #include "core/Rules.h"
 #include "platform/audio/AudioSource.h"
 
@@ -31,7 +33,7 @@ TEST_P(OpponentIdentity, DrawsLevelAndLeagueNearThePlayers) {
     for (uint64_t seed = 1; seed <= 24; ++seed) {
         DeskScene::Options o;
         o.seed = seed;
-        if (!c.guest) o.prefs = [&](tiltaro::MemoryPreferences& p) { loggedIn(p, c.rating, c.league); };
+        if (!c.guest) o.prefs = [&](tiltaro::IPreferences& p) { loggedIn(p, c.rating, c.league); };
         DeskScene s(o);
         auto& m = s.manager();
         levels.insert(static_cast<int>(m.BotLevel));
@@ -54,7 +56,7 @@ TEST_P(OpponentIdentity, DrawsLevelAndLeagueNearThePlayers) {
             EXPECT_EQ(m.myId, "0");
         } else {
             EXPECT_FALSE(m.BotName.empty());
-            EXPECT_EQ(flag, tiltaro::botmatch::flagResourceForCountry(m.BotCountry));
+            EXPECT_EQ(flag, tiltaro::core::flagResource(m.BotCountry));
             EXPECT_EQ(m.myId, "42");
         }
         EXPECT_EQ(s.text("OpponentName"), m.BotName);
@@ -78,9 +80,10 @@ TEST(RatingIncrease, IsAFifthOfTheRatingGapButNeverBelowFive) {
         float expected;
     };
     // A level-1 player always meets a level-1 bot (rating 50).
-    for (Case c : {Case{"0", 10.0f}, Case{"10", 8.0f}, Case{"25", 5.0f}, Case{"30", 5.0f}, Case{"99", 5.0f}}) {
+    for (Case c : {Case{"0", 10.0f}, Case{"10", 8.0f}, Case{"25", 5.0f}, Case{"30", 5.0f},
+                   Case{"99", 5.0f}}) {
         DeskScene::Options o;
-        o.prefs = [&](tiltaro::MemoryPreferences& p) { loggedIn(p, c.rating, "0"); };
+        o.prefs = [&](tiltaro::IPreferences& p) { loggedIn(p, c.rating, "0"); };
         DeskScene s(o);
         EXPECT_EQ(s.manager().RatingIncrease, c.expected) << "rating " << c.rating;
     }
@@ -162,7 +165,7 @@ TEST(EndOfRegularTime, DifferentScoresEndTheMatchWithTheTimeBoardAtZero) {
     EXPECT_FALSE(s.shot().overTime);
     EXPECT_EQ(s.text("TimeBoard"), "0");
     EXPECT_TRUE(s.shown("LostScreen"));
-    EXPECT_EQ(s.prefs->getString("losestreak"), "1");
+    EXPECT_EQ(s.prefs().getString("losestreak"), "1");
 }
 
 struct EndCase {
@@ -180,7 +183,7 @@ class EndGame : public ::testing::TestWithParam<EndCase> {};
 TEST_P(EndGame, RunsTheEndSequenceOnceHoweverOftenItIsCalled) {
     const EndCase& c = GetParam();
     DeskScene::Options o;
-    o.prefs = [&](tiltaro::MemoryPreferences& p) {
+    o.prefs = [&](tiltaro::IPreferences& p) {
         if (c.loggedIn) loggedIn(p, "0", "0");
         if (c.mode) p.setString("randomHostJoin", c.mode);
         p.setInt("cachedwins", 2);
@@ -195,21 +198,21 @@ TEST_P(EndGame, RunsTheEndSequenceOnceHoweverOftenItIsCalled) {
     s.step(2);
     s.manager().EndGameWithScore();
 
-    auto* bell = s.app.find("MatchSounds")->getComponents<tiltaro::AudioSource>()[1];
+    auto* bell = s.manager().Bell;
     EXPECT_EQ(bell->clip, "sounds/bell");
     EXPECT_EQ(bell->playCount(), 1);
     EXPECT_TRUE(s.shot().MatchFinished);
     EXPECT_TRUE(s.manager().ShotClockStopped);
-    EXPECT_EQ(s.prefs->getInt("cachedwins"), c.cachedWinsAfter);
-    EXPECT_EQ(s.prefs->getString("winstreak"), c.win ? "3" : "0");
-    EXPECT_EQ(s.prefs->getString("losestreak"), c.win ? "0" : "1");
+    EXPECT_EQ(s.prefs().getInt("cachedwins"), c.cachedWinsAfter);
+    EXPECT_EQ(s.prefs().getString("winstreak"), c.win ? "3" : "0");
+    EXPECT_EQ(s.prefs().getString("losestreak"), c.win ? "0" : "1");
     EXPECT_EQ(s.shown("WinScreen"), c.win);
     EXPECT_EQ(s.shown("LostScreen"), !c.win);
     EXPECT_EQ(s.shown(c.win ? "WinScreenOptionals" : "LostScreenOptionals"), c.loggedIn);
     EXPECT_EQ(s.requestsTo("increaserating.php"), c.ratingRequests);
     ASSERT_EQ(s.requestsTo("storematch.php"), c.storeRequests);
     if (c.storeRequests == 1) {
-        const auto& r = s.http->requests().back();
+        const auto& r = *s.lastRequestTo("storematch.php");
         EXPECT_EQ(r.field("player1"), "42");
         EXPECT_EQ(r.field("player2"), "0");
         EXPECT_EQ(r.field("winner"), c.win ? "42" : "0");
@@ -217,20 +220,21 @@ TEST_P(EndGame, RunsTheEndSequenceOnceHoweverOftenItIsCalled) {
         EXPECT_EQ(r.field("player2_score"), c.win ? "0" : "3");
     }
     if (c.ratingRequests == 1) {
-        EXPECT_EQ(s.http->requests().front().field("increment"), "10");
+        EXPECT_EQ(s.lastRequestTo("increaserating.php")->field("increment"), "10");
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EndGame,
-                         ::testing::Values(EndCase{"LoggedInWin", true, true, "random", 3, 1, 1},
-                                           EndCase{"LoggedInLoss", false, true, "random", 0, 0, 1},
-                                           EndCase{"FriendModeSendsNothing", true, true, "host", 3, 0, 0},
-                                           EndCase{"GuestSendsNothing", true, false, nullptr, 3, 0, 0}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EndGame,
+    ::testing::Values(EndCase{"LoggedInWin", true, true, "random", 3, 1, 1},
+                      EndCase{"LoggedInLoss", false, true, "random", 0, 0, 1},
+                      EndCase{"FriendModeSendsNothing", true, true, "host", 3, 0, 0},
+                      EndCase{"GuestSendsNothing", true, false, nullptr, 3, 0, 0}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(Disconnect, ReportsALossToTheBotAndGoesBackToTheMenu) {
     DeskScene::Options o;
-    o.prefs = [](tiltaro::MemoryPreferences& p) { loggedIn(p, "0", "0"); };
+    o.prefs = [](tiltaro::IPreferences& p) { loggedIn(p, "0", "0"); };
     DeskScene s(o);
     s.app.registerScene(0, "Menu", [](tiltaro::AppContext&) {});
     s.step();
@@ -238,10 +242,58 @@ TEST(Disconnect, ReportsALossToTheBotAndGoesBackToTheMenu) {
     s.manager().Disconnect();
     s.step();
     ASSERT_EQ(s.requestsTo("storematch.php"), 1u);
-    EXPECT_EQ(s.http->requests().back().field("winner"), "0");
-    EXPECT_EQ(s.http->requests().back().field("player1_score"), "2");
+    EXPECT_EQ(s.lastRequestTo("storematch.php")->field("winner"), "0");
+    EXPECT_EQ(s.lastRequestTo("storematch.php")->field("player1_score"), "2");
     EXPECT_EQ(s.app.activeSceneIndex(), 0);
 }
+
+// Leaving the app for the permitted time forfeits a running match, reported only for an account;
+// once the end sequence has run, an absence changes nothing.
+struct AwayCase {
+    const char* name;
+    bool loggedIn;
+    bool finishedFirst;
+    size_t reports;  // storematch requests in all
+    int sceneAfter;
+};
+
+class AwayFromTheApp : public ::testing::TestWithParam<AwayCase> {};
+
+TEST_P(AwayFromTheApp, ForfeitsOnlyARunningMatchAndReportsOnlyForAnAccount) {
+    const AwayCase& c = GetParam();
+    DeskScene::Options o;
+    if (c.loggedIn) o.prefs = [](tiltaro::IPreferences& p) { loggedIn(p, "0", "0"); };
+    DeskScene s(o);
+    auto now = std::chrono::system_clock::time_point{} + std::chrono::seconds(1'800'000'000);
+    s.app.time().utcClock = [&now] { return now; };
+    s.step();
+    s.shot().playerScore = 2.0f;
+    s.shot().vexoScore = 1.0f;
+    if (c.finishedFirst) s.manager().EndGameWithScore();
+    s.step();
+    s.answerPending();
+    const std::string winsBefore = s.prefs().getString("winstreak");
+
+    s.app.notifyPause(true);
+    now += std::chrono::seconds(12);
+    s.app.notifyPause(false);
+    s.step(2);
+
+    EXPECT_EQ(s.requestsTo("storematch.php"), c.reports);
+    if (c.reports > 0)
+        EXPECT_EQ(s.lastRequestTo("storematch.php")->field("winner"), c.finishedFirst ? "42" : "0");
+    EXPECT_EQ(s.prefs().getString("winstreak"), winsBefore);
+    EXPECT_EQ(s.app.activeSceneIndex(), c.sceneAfter);
+    if (c.finishedFirst) EXPECT_TRUE(s.shown("WinScreen"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AwayFromTheApp,
+    ::testing::Values(AwayCase{"AccountMidMatchForfeits", true, false, 1, 0},
+                      AwayCase{"GuestMidMatchReportsNothing", false, false, 0, 0},
+                      AwayCase{"AccountAfterTheEndKeepsTheWin", true, true, 1, 3},
+                      AwayCase{"GuestAfterTheEndKeepsTheScreen", false, true, 0, 3}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(Collectible, AppearsAfterTheIntervalAndAnimatesItsBattery) {
     DeskScene s;
@@ -274,24 +326,25 @@ std::string spriteOf(DeskScene& s, const char* object) {
     // Hidden objects are not found by name; the manager holds all four.
     auto& m = s.manager();
     tiltaro::GameObject* o = std::string(object) == "PlayerHand"     ? m.PlayerHand
-                    : std::string(object) == "PlayerKeeper" ? m.PlayerKeeper
-                    : std::string(object) == "OppoHand"     ? m.OppoHand
-                                                            : m.OppoKeeper;
+                             : std::string(object) == "PlayerKeeper" ? m.PlayerKeeper
+                             : std::string(object) == "OppoHand"     ? m.OppoHand
+                                                                     : m.OppoKeeper;
     return o->getComponent<tiltaro::SpriteRenderer>()->sprite;
 }
 
 TEST(SceneDress, SkinsAndClassroomComeFromTheProfileOrAreDrawn) {
     struct Case {
-        const char* skin;  // nullptr: not stored
-        int classroom;     // 0: not stored
+        const char* skin;        // nullptr: not stored
+        int classroom;           // 0: not stored
         const char* playerSkin;  // nullptr: any of 1..4
         const char* room;
         bool gold;
     };
-    for (Case c : {Case{"3", 2, "3", "2", true}, Case{"1", 1, "1", "1", false}, Case{nullptr, 0, nullptr, "1", false},
-                   Case{"9", 1, nullptr, "1", false}, Case{"x", 2, nullptr, "2", true}}) {
+    for (Case c : {Case{"3", 2, "3", "2", true}, Case{"1", 1, "1", "1", false},
+                   Case{nullptr, 0, nullptr, "1", false}, Case{"9", 1, nullptr, "1", false},
+                   Case{"x", 2, nullptr, "2", true}}) {
         DeskScene::Options o;
-        o.prefs = [&](tiltaro::MemoryPreferences& p) {
+        o.prefs = [&](tiltaro::IPreferences& p) {
             if (c.skin) p.setString("skincolor", c.skin);
             if (c.classroom) p.setInt("classroom", c.classroom);
         };
@@ -312,14 +365,15 @@ TEST(SceneDress, SkinsAndClassroomComeFromTheProfileOrAreDrawn) {
         EXPECT_EQ(s.manager().DeskOverlay->sprite, std::string("desks/desk") + c.room);
         const tiltaro::Color gold = tiltaro::core::ToColor("FDBB30");
         EXPECT_EQ(s.manager().TimeBoard->color == gold, c.gold);
-        EXPECT_EQ(s.meters().sliderColor, tiltaro::core::ToColor(c.classroom == 1 ? "#5E5E9A" : "#FDBB30"));
+        EXPECT_EQ(s.meters().sliderColor,
+                  tiltaro::core::ToColor(c.classroom == 1 ? "#5E5E9A" : "#FDBB30"));
     }
 }
 
 TEST(SceneDress, ABrokenStoredRatingCountsAsZero) {
     for (const char* rating : {"-100000", "nan", "abc"}) {
         DeskScene::Options o;
-        o.prefs = [&](tiltaro::MemoryPreferences& p) { loggedIn(p, rating, "0"); };
+        o.prefs = [&](tiltaro::IPreferences& p) { loggedIn(p, rating, "0"); };
         DeskScene s(o);
         EXPECT_EQ(s.manager().myRating, 0.0f) << rating;
         EXPECT_EQ(s.manager().RatingIncrease, 10.0f) << rating;

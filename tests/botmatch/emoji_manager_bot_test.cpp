@@ -1,10 +1,9 @@
-#include "botmatch/EmojiManagerBot.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
 #include <functional>
 
+#include "botmatch/EmojiManagerBot.h"
 #include "platform/engine/AppContext.h"
 
 namespace {

@@ -44,7 +44,8 @@ protected:
         p.level = text("CurrentLevel");
         p.nextLevel = text("NextLevel");
         p.score = text("Score");
-        p.slider = &match.app.createObject("LevelSlider", "Untagged", p.root).addComponent<Slider>();
+        p.slider =
+            &match.app.createObject("LevelSlider", "Untagged", p.root).addComponent<Slider>();
         p.levelUp = &match.app.createObject("LevelUp", "Untagged", p.root);
         p.levelUp->setActive(false);
         p.horn = &p.root->addComponent<AudioSource>();
@@ -64,9 +65,9 @@ protected:
         return s;
     }
     void logIn(const char* rating, const char* level) {
-        match.prefsPtr->setString("username", "kim");
-        match.prefsPtr->setString("rating", rating);
-        match.prefsPtr->setString("level", level);
+        match.prefs().setString("username", "kim");
+        match.prefs().setString("rating", rating);
+        match.prefs().setString("level", level);
     }
 
     MiniMatch match;
@@ -154,7 +155,7 @@ TEST_F(EndScreens, ShowingAgainReplaysTheHornOnly) {
     match.frames(1);
     p.root->setActive(true);
     match.seconds(1.2f);
-    match.prefsPtr->setString("rating", "403");  // the rating increase came back meanwhile
+    match.prefs().setString("rating", "403");  // the rating increase came back meanwhile
     p.root->setActive(false);
     p.root->setActive(true);
     match.seconds(1.2f);

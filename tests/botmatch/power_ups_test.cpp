@@ -18,8 +18,8 @@ TEST(PowerUpMeter, AddsOnlyBelowFullAndShowsFullPastTheTop) {
         bool collectible;
         float expected;
     };
-    for (Case c : {Case{95, false, 125}, Case{100, false, 100}, Case{40, true, 100}, Case{110, true, 110},
-                   Case{0, false, 30}}) {
+    for (Case c : {Case{95, false, 125}, Case{100, false, 100}, Case{40, true, 100},
+                   Case{110, true, 110}, Case{0, false, 30}}) {
         m.ownPowerUpSliderValue = c.start;
         if (c.collectible)
             m.fillMyPowerupSlider();
@@ -43,7 +43,8 @@ TEST(PowerUpMeter, AFullMeterRollsOnePowerUpAndKeepsIt) {
     s.step();
     ASSERT_TRUE(s.shot().botPowerupActive);
     const std::string rolled = s.shot().botPowerupName;
-    EXPECT_TRUE(rolled == "BotDoubleShot" || rolled == "BotPenalty" || rolled == "BotFreezeKeeper") << rolled;
+    EXPECT_TRUE(rolled == "BotDoubleShot" || rolled == "BotPenalty" || rolled == "BotFreezeKeeper")
+        << rolled;
     s.step(30);
     EXPECT_EQ(s.shot().botPowerupName, rolled);
 }
@@ -83,10 +84,12 @@ TEST_P(PowerUp, TakesEffectEarlyInTheNextTurnAndEndsWithIt) {
     EXPECT_FALSE(s.shown("DoubleShotText")) << "not before 0.3 s";
     s.stepSeconds(0.1f);
     ASSERT_TRUE(s.shown("DoubleShotText"));
-    EXPECT_EQ(c.bot ? s.meters().opponentPowerUpSliderValue : s.meters().ownPowerUpSliderValue, 0.0f);
+    EXPECT_EQ(c.bot ? s.meters().opponentPowerUpSliderValue : s.meters().ownPowerUpSliderValue,
+              0.0f);
     c.check(s);
     s.step();
-    EXPECT_FALSE(c.bot ? s.shot().botPowerupActive : s.shot().powerUpActive) << "the emptied meter clears the roll";
+    EXPECT_FALSE(c.bot ? s.shot().botPowerupActive : s.shot().powerUpActive)
+        << "the emptied meter clears the roll";
 
     s.shot().CancelPowerUps();
     EXPECT_FALSE(s.shown("DoubleShotText"));
@@ -111,13 +114,16 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_EQ(s.shot().doubleShot, 2);
                         EXPECT_EQ(s.text("ShotsLeft"), "x2");
                     }},
-        PowerUpCase{"FreezeKeeper", false,
-                    [](DeskScene& s) {
-                        EXPECT_EQ(s.text("DoubleShotText"), "Keeper Frozen!!");
-                        EXPECT_TRUE(tiltaro::botmatch::VexoKeeper::Instance(s.app)->frozen);
-                        EXPECT_TRUE(s.shown("VexoIce"));
-                        EXPECT_EQ(s.app.find("VexoIce")->getComponents<tiltaro::AudioSource>()[0]->playCount(), 1);
-                    }},
+        PowerUpCase{
+            "FreezeKeeper", false,
+            [](DeskScene& s) {
+                EXPECT_EQ(s.text("DoubleShotText"), "Keeper Frozen!!");
+                EXPECT_TRUE(tiltaro::botmatch::VexoKeeper::Instance(s.app)->frozen);
+                EXPECT_TRUE(s.shown("VexoIce"));
+                EXPECT_EQ(
+                    s.app.find("VexoIce")->getComponents<tiltaro::AudioSource>()[0]->playCount(),
+                    1);
+            }},
         PowerUpCase{"Penalty", false,
                     [](DeskScene& s) {
                         EXPECT_EQ(s.text("DoubleShotText"), "Counter Attack!!");
@@ -134,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
         PowerUpCase{"BotFreezeKeeper", true,
                     [](DeskScene& s) {
                         EXPECT_EQ(s.text("DoubleShotText"), "Keeper Frozen!!");
-                        EXPECT_TRUE(tiltaro::botmatch::keeperFaceMouseLocal::Instance(s.app)->frozen);
+                        EXPECT_TRUE(
+                            tiltaro::botmatch::keeperFaceMouseLocal::Instance(s.app)->frozen);
                         EXPECT_TRUE(s.shown("MyIce"));
                     }},
         PowerUpCase{"BotPenalty", true,
@@ -191,9 +198,12 @@ TEST(PowerUp, ABotTurnEndedByTheShotClockLeavesTheEffectsInPlace) {
 
 TEST(PowerUpReels, TheEndlessReelWrapsAndTheStoppingReelRests) {
     tiltaro::AppContext app;
-    auto& endless = app.createObject("Reel").addComponent<tiltaro::botmatch::PowerUpRollerSlideDown>();
-    auto& slow = app.createObject("SlowReel").addComponent<tiltaro::botmatch::PowerUpRollerSlideDownSlow>();
-    auto& stop = app.createObject("StopReel").addComponent<tiltaro::botmatch::PowerUpRollerSlideDownStop>();
+    auto& endless =
+        app.createObject("Reel").addComponent<tiltaro::botmatch::PowerUpRollerSlideDown>();
+    auto& slow =
+        app.createObject("SlowReel").addComponent<tiltaro::botmatch::PowerUpRollerSlideDownSlow>();
+    auto& stop =
+        app.createObject("StopReel").addComponent<tiltaro::botmatch::PowerUpRollerSlideDownStop>();
     stop.transform().localPosition = {5, 100, 0};
     app.tick(0.0f);
     for (int i = 0; i < 17; ++i) app.tick(0.0175f);  // 0.2975 s: past -297

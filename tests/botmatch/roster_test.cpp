@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "RosterTsv.h"
+#include "core/ResourceNames.h"
 
 namespace {
 
-using tiltaro::botmatch::flagResourceForCountry;
 using tiltaro::botmatch::makeRoster;
 using tiltaro::botmatch::RosterTable;
+using tiltaro::core::flagResource;
 
 const RosterTable& roster() {
     static const RosterTable table = makeRoster();
@@ -92,10 +93,14 @@ TEST(Roster, CountriesFormContiguousBlocksInOrder) {
         const char* country;
     };
     const Block blocks[] = {
-        {0, 398, "United States of America"}, {399, 1215, "united kingdom"},
-        {1216, 1216, "United Kingdom"},       {1217, 1292, "Japan"},
-        {1293, 1338, "Turkey"},               {1339, 1391, "Spain"},
-        {1392, 1465, "Portugal"},             {1466, 1486, "Chile"},
+        {0, 398, "United States of America"},
+        {399, 1215, "united kingdom"},
+        {1216, 1216, "United Kingdom"},
+        {1217, 1292, "Japan"},
+        {1293, 1338, "Turkey"},
+        {1339, 1391, "Spain"},
+        {1392, 1465, "Portugal"},
+        {1466, 1486, "Chile"},
         {1487, 1544, "Russia"},
     };
     std::size_t expectedFirst = 0;
@@ -111,11 +116,10 @@ TEST(Roster, CountriesFormContiguousBlocksInOrder) {
 
 TEST(Roster, BothUnitedKingdomSpellingsSelectOneFlag) {
     for (std::size_t row = 399; row <= 1216; ++row) {
-        EXPECT_EQ(flagResourceForCountry(country(row)), "flagsrounded/united-kingdom")
-            << "row " << row;
+        EXPECT_EQ(flagResource(country(row)), "flagsrounded/united-kingdom") << "row " << row;
     }
-    EXPECT_EQ(flagResourceForCountry(country(0)), "flagsrounded/united-states-of-america");
-    EXPECT_EQ(flagResourceForCountry(country(1544)), "flagsrounded/russia");
+    EXPECT_EQ(flagResource(country(0)), "flagsrounded/united-states-of-america");
+    EXPECT_EQ(flagResource(country(1544)), "flagsrounded/russia");
 }
 
 // Only antoncanton and ten lower/capitalised pairs repeat, even ignoring case.
@@ -196,44 +200,6 @@ TEST(Roster, EveryCallReturnsAFreshCopy) {
     const RosterTable second = makeRoster();
     ASSERT_EQ(second.size(), 1545u);
     EXPECT_EQ(second[0][0], "aaron");
-}
-
-TEST(FlagResourceForCountry, LowerCasesAndJoinsWithDashes) {
-    struct Case {
-        const char* country;
-        const char* flag;
-    };
-    const Case cases[] = {
-        {"United States of America", "flagsrounded/united-states-of-america"},
-        {"Korea, Republic of", "flagsrounded/korea,-republic-of"},
-        {"Cote D'Ivoire", "flagsrounded/cote-d'ivoire"},
-        {"Falkland Islands (Malvinas)", "flagsrounded/falkland-islands-(malvinas)"},
-        {"Virgin Islands, US", "flagsrounded/virgin-islands,-us"},
-        {"hqx", "flagsrounded/hqx"},
-        {"Benjam\xC3\xADn Land", "flagsrounded/benjam\xC3\xADn-land"},
-        {"", "flagsrounded/"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(flagResourceForCountry(c.country), c.flag) << c.country;
-    }
-}
-
-// Two countries sharing a flag name would show the wrong flag for one of them.
-TEST(FlagResourceForCountry, GivesEveryKnownCountryItsOwnName) {
-    std::ifstream file(TILTARO_COUNTRIES_FILE);
-    ASSERT_TRUE(file) << TILTARO_COUNTRIES_FILE;
-    std::set<std::string> flags;
-    std::size_t countries = 0;
-    for (std::string line; std::getline(file, line);) {
-        if (line.empty()) continue;
-        ++countries;
-        const std::string flag = flagResourceForCountry(line);
-        EXPECT_EQ(flag.find(' '), std::string::npos) << line;
-        EXPECT_EQ(flag, lowerAscii(flag)) << line;
-        flags.insert(flag);
-    }
-    EXPECT_EQ(countries, 239u);
-    EXPECT_EQ(flags.size(), countries);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-#include "RosterTsv.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "RosterTsv.h"
 
 namespace {
 
@@ -10,8 +10,8 @@ using tiltaro::tools::isValidUtf8;
 using tiltaro::tools::parseRosterTsv;
 
 TEST(RosterTsv, ReadsRowsWithOrWithoutFinalNewline) {
-    for (const std::string content : {"aaron\tChile\nBenjam\xC3\xADn\tSpain\n",
-                                      "aaron\tChile\nBenjam\xC3\xADn\tSpain"}) {
+    for (const std::string content :
+         {"aaron\tChile\nBenjam\xC3\xADn\tSpain\n", "aaron\tChile\nBenjam\xC3\xADn\tSpain"}) {
         const auto result = parseRosterTsv(content);
         ASSERT_FALSE(result.error) << result.error->message;
         ASSERT_EQ(result.rows.size(), 2u);
@@ -39,7 +39,10 @@ TEST(RosterTsv, RejectsMalformedRowsNamingTheLine) {
         {"windows line ends", "a\tb\r\nc\td\r\n", 1, "LF line endings"},
         {"invalid utf-8", "a\tb\nBenjam\xEDn\tSpain\n", 2, "invalid UTF-8"},
         {"control character", "a\x01\tb\n", 1, "control character"},
-        {"byte order mark", "\xEF\xBB\xBF" "a\tb\n", 1, "byte order mark"},
+        {"byte order mark",
+         "\xEF\xBB\xBF"
+         "a\tb\n",
+         1, "byte order mark"},
         {"empty file", "", 0, "no rows"},
     };
     for (const Case& c : cases) {
@@ -47,7 +50,8 @@ TEST(RosterTsv, RejectsMalformedRowsNamingTheLine) {
         const auto result = parseRosterTsv(c.content);
         ASSERT_TRUE(result.error);
         EXPECT_EQ(result.error->line, c.line);
-        EXPECT_NE(result.error->message.find(c.message), std::string::npos) << result.error->message;
+        EXPECT_NE(result.error->message.find(c.message), std::string::npos)
+            << result.error->message;
         EXPECT_TRUE(result.rows.empty());
     }
 }
@@ -59,15 +63,15 @@ TEST(RosterTsv, Utf8CheckRejectsIllFormedSequences) {
     };
     const Case cases[] = {
         {"plain", true},
-        {"Gol\xC4\xB1", true},             // U+0131
-        {"\xF0\x9F\x8F\x86", true},        // U+1F3C6
-        {"\xC3", false},                   // cut short
-        {"\xC0\xAF", false},               // overlong '/'
-        {"\xE0\x80\xAF", false},           // overlong '/'
-        {"\xED\xA0\x80", false},           // surrogate
-        {"\xF4\x90\x80\x80", false},       // past U+10FFFF
-        {"\x80", false},                   // stray continuation
-        {"\xC3\x28", false},               // bad continuation
+        {"Gol\xC4\xB1", true},        // U+0131
+        {"\xF0\x9F\x8F\x86", true},   // U+1F3C6
+        {"\xC3", false},              // cut short
+        {"\xC0\xAF", false},          // overlong '/'
+        {"\xE0\x80\xAF", false},      // overlong '/'
+        {"\xED\xA0\x80", false},      // surrogate
+        {"\xF4\x90\x80\x80", false},  // past U+10FFFF
+        {"\x80", false},              // stray continuation
+        {"\xC3\x28", false},          // bad continuation
     };
     for (const Case& c : cases) {
         EXPECT_EQ(isValidUtf8(c.text), c.valid) << c.text;

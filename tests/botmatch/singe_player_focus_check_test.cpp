@@ -1,8 +1,7 @@
-#include "botmatch/SingePlayerFocusCheck.h"
-
 #include <gtest/gtest.h>
 
 #include "MiniMatch.h"
+#include "botmatch/SingePlayerFocusCheck.h"
 
 namespace {
 
@@ -30,8 +29,8 @@ protected:
         match.frames(1);
     }
 
-    Clock::time_point now = Clock::time_point{} + std::chrono::seconds(1'800'000'000) +
-                            std::chrono::milliseconds(700);
+    Clock::time_point now =
+        Clock::time_point{} + std::chrono::seconds(1'800'000'000) + std::chrono::milliseconds(700);
     MiniMatch match;
     SingePlayerFocusCheck* check = nullptr;
 };

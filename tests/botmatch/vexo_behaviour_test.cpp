@@ -1,5 +1,3 @@
-#include "botmatch/vexoBehaviour.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +5,7 @@
 #include <map>
 
 #include "MiniMatch.h"
+#include "botmatch/vexoBehaviour.h"
 #include "core/Vars.h"
 
 namespace {
@@ -44,7 +43,8 @@ protected:
         const size_t before = match.physics->forcesOn(*match.coinBody).size();
         for (int i = 0; i < static_cast<int>(limit * 60.0f); ++i) {
             match.frames(1);
-            if (match.physics->forcesOn(*match.coinBody).size() > before) return match.app.time().time;
+            if (match.physics->forcesOn(*match.coinBody).size() > before)
+                return match.app.time().time;
         }
         return -1.0;
     }
@@ -93,8 +93,8 @@ TEST_P(BotShooterAim, AimsOnTheGoalLineNeverNearTheKeeper) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bands, BotShooterAim,
-                         ::testing::Values(BandCase{0, 0.0f}, BandCase{6, 0.0f},
-                                           BandCase{0, 0.85f}, BandCase{3, -0.5f}));
+                         ::testing::Values(BandCase{0, 0.0f}, BandCase{6, 0.0f}, BandCase{0, 0.85f},
+                                           BandCase{3, -0.5f}));
 
 TEST_F(BotShooter, LeagueZeroWithTheKeeperCentredUsesBothBandsToTheirEnds) {
     build(0, 0.0f);

@@ -1,10 +1,9 @@
-#include "botmatch/VexoKeeper.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "MiniMatch.h"
+#include "botmatch/VexoKeeper.h"
 #include "core/Vars.h"
 
 namespace {

@@ -13,7 +13,9 @@ namespace tiltaro::testing {
 class MapPreferences : public IPreferences {
 public:
     std::map<std::string, std::variant<std::string, int32_t>, std::less<>> values;
-    void setString(std::string_view k, std::string_view v) override { values[std::string(k)] = std::string(v); }
+    void setString(std::string_view k, std::string_view v) override {
+        values[std::string(k)] = std::string(v);
+    }
     std::string getString(std::string_view k) const override {
         auto it = values.find(k);
         if (it == values.end()) return "";
@@ -38,10 +40,16 @@ class MapCredentials : public ICredentialStore {
 public:
     std::optional<Credential> credential;
     std::map<std::string, std::string, std::less<>> secrets;
-    bool store(const Credential& c) override { credential = c; return true; }
+    bool store(const Credential& c) override {
+        credential = c;
+        return true;
+    }
     std::optional<Credential> read() const override { return credential; }
     void remove() override { credential.reset(); }
-    bool storeSecret(std::string_view n, std::string_view v) override { secrets[std::string(n)] = v; return true; }
+    bool storeSecret(std::string_view n, std::string_view v) override {
+        secrets[std::string(n)] = v;
+        return true;
+    }
     std::optional<std::string> readSecret(std::string_view n) const override {
         auto it = secrets.find(n);
         if (it == secrets.end()) return std::nullopt;

@@ -11,7 +11,8 @@ struct Profile : ::testing::Test {
     testing::MapCredentials creds;
 
     void logIn(const std::string& name) {
-        for (std::string_view key : kAccountKeys) writeKey(prefs, creds, key, std::string(key) + "-" + name);
+        for (std::string_view key : kAccountKeys)
+            writeKey(prefs, creds, key, std::string(key) + "-" + name);
         writeKey(prefs, creds, "username", name);
     }
 };
@@ -38,7 +39,8 @@ TEST_F(Profile, LogoutKeepsTutorialAndRatingPromptFlagsAndDeviceKeys) {
     EXPECT_FALSE(hasPassword(creds));
     EXPECT_FALSE(creds.readSecret(kSessionSecret)) << "the session goes with the password";
     for (std::string_view key : kLogoutKeys) EXPECT_FALSE(prefs.hasKey(key)) << key;
-    for (const char* kept : {"tutored", "matchtutored", "askedtorate", "guestname", "randomHostJoin"})
+    for (const char* kept :
+         {"tutored", "matchtutored", "askedtorate", "guestname", "randomHostJoin"})
         EXPECT_TRUE(prefs.hasKey(kept)) << kept;
     EXPECT_EQ(prefs.getInt("cachedwins"), 2);
 }

@@ -1,7 +1,8 @@
+#include "core/Rules.h"
+
 #include <gtest/gtest.h>
 
 #include "MapStores.h"
-#include "core/Rules.h"
 #include "platform/engine/Random.h"
 
 namespace tiltaro::core {
@@ -30,12 +31,13 @@ TEST(LevelLadder, LevelsAndTheirLowestRatings) {
     struct Case {
         const char* rating;
         int level;
-    } cases[] = {{"0", 1},   {"99", 1},  {"100", 2}, {"399", 2}, {"400", 3},
-                 {"900", 4}, {"10000", 11}, {"abc", 1}, {"-5", 1}, {"", 1}};
+    } cases[] = {{"0", 1},   {"99", 1},     {"100", 2}, {"399", 2}, {"400", 3},
+                 {"900", 4}, {"10000", 11}, {"abc", 1}, {"-5", 1},  {"", 1}};
     for (const auto& c : cases) EXPECT_EQ(CalculateLevel(c.rating), c.level) << c.rating;
 
     const int minRatings[] = {0, 100, 400, 900, 1600, 2500, 3600};
-    for (int level = 1; level <= 7; ++level) EXPECT_EQ(CalculateMinRating(level), minRatings[level - 1]);
+    for (int level = 1; level <= 7; ++level)
+        EXPECT_EQ(CalculateMinRating(level), minRatings[level - 1]);
 
     for (int r = 0; r <= 20000; r += 7) {
         int level = CalculateLevel(std::to_string(r));

@@ -1,13 +1,13 @@
-#include "presentation/AdsManager.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "botmatch/dungeonKeeper.h"
+#include "core/MatchFlow.h"
+#include "core/SceneIndex.h"
 #include "platform/engine/AppContext.h"
 #include "platform/storage/MemoryPreferences.h"
+#include "presentation/AdsManager.h"
 
 namespace {
 
@@ -51,6 +51,16 @@ public:
     std::vector<std::shared_ptr<Banner>> banners;
 };
 
+// The match of a scene as the ads manager sees it: leaving after the ad goes to the menu.
+class RecordingMatch : public Component, public core::IMatchFlow {
+public:
+    void awake() override {
+        app().registry().lend<core::IMatchFlow>(*this, gameObject().lifeToken());
+    }
+    void CloseVideoAd() override { app().loadScene(core::scene::kMenu); }
+    void LeaveMatch() override {}
+};
+
 class Ads : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -63,7 +73,7 @@ protected:
             a.createObject("AdsManager").addComponent<AdsManager>();
         });
         app.registerScene(3, "BotMatch", [](AppContext& a) {
-            a.createObject("Manager").addComponent<botmatch::dungeonKeeper>();
+            a.createObject("Manager").addComponent<RecordingMatch>();
             a.createObject("Ambience", "ambientsounds");
         });
         app.loadScene(0);
@@ -183,6 +193,20 @@ TEST_F(Ads, NewestManagerWinsAfterASecondMenuLoad) {
     const size_t bannersBefore = platform->banners.size();
     firstInterstitial->onFailedToLoad("late");
     EXPECT_EQ(platform->banners.size(), bannersBefore);
+}
+
+// The match that lent its flow is gone with its scene; an ad closed later reaches nobody.
+TEST_F(Ads, AnAdClosedAfterTheMatchSceneWasLeftReachesNoMatch) {
+    toBotMatch();
+    app.registerScene(2, "Tutorial", [](AppContext&) {});
+    app.loadScene(2);
+    frames(1);
+    ASSERT_EQ(app.registry().find<core::IMatchFlow>(), nullptr);
+    platform->interstitials.back()->loaded = true;
+    ads().ShowVideo();
+    platform->interstitials.back()->onClosed();
+    frames(1);
+    EXPECT_EQ(app.activeSceneIndex(), 2);
 }
 
 TEST_F(Ads, HideVideoReleasesTheInterstitial) {

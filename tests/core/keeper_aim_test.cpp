@@ -1,14 +1,14 @@
-#include "botmatch/KeeperAim.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
+#include "core/KeeperAim.h"
+
 namespace {
 
 using tiltaro::Vec2;
-using tiltaro::botmatch::keeperAim;
+using tiltaro::core::keeperAim;
 
 struct AimCase {
     const char* name;

@@ -4,9 +4,9 @@
 
 #include "platform/engine/Math.h"
 
-namespace tiltaro::botmatch {
+namespace tiltaro::core {
 
 // Degrees, 0 up the desk, positive counter-clockwise; result in [-30, 30] or |a| in [150, 180].
 float keeperAim(Vec2 pivot, Vec2 target);
 
-}  // namespace tiltaro::botmatch
+}  // namespace tiltaro::core

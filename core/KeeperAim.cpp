@@ -1,9 +1,9 @@
-#include "botmatch/KeeperAim.h"
+#include "core/KeeperAim.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace tiltaro::botmatch {
+namespace tiltaro::core {
 
 float keeperAim(Vec2 pivot, Vec2 target) {
     float a = std::atan2(pivot.x - target.x, target.y - pivot.y) * 57.29578f;
@@ -13,4 +13,4 @@ float keeperAim(Vec2 pivot, Vec2 target) {
     return a;
 }
 
-}  // namespace tiltaro::botmatch
+}  // namespace tiltaro::core

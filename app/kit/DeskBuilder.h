@@ -1,0 +1,42 @@
+// Builds the desk every match scene plays on, from DeskLayout: camera, classroom and desk art,
+// rails and paper goals, both hands with their solid fingers and hands areas, both keepers with
+// their ice, the coin with its body and sounds, the aim line, the goal sign and the collectible.
+// The scene attaches its mode's behaviours to the pieces afterwards. The bottom side is the one
+// the camera shows at the bottom (the player's in the bot match).
+#pragma once
+
+namespace tiltaro {
+class AppContext;
+class AudioSource;
+class Camera;
+class GameObject;
+class SpriteRenderer;
+}  // namespace tiltaro
+
+namespace tiltaro::app::kit {
+
+struct Desk {
+    Camera* camera = nullptr;
+    SpriteRenderer* classroom = nullptr;
+    SpriteRenderer* deskOverlay = nullptr;
+    GameObject* sounds = nullptr;           // holds the match's own sounds
+    AudioSource* click = nullptr;           // the UI click
+    GameObject* bottomHand = nullptr;       // "PlayerHand"
+    GameObject* topHand = nullptr;          // "OppoHand"
+    GameObject* bottomKeeper = nullptr;     // "PlayerKeeper"
+    GameObject* bottomKeeperTip = nullptr;  // marks the tip of the bottom keeper
+    GameObject* topKeeper = nullptr;        // "OppoKeeper"
+    GameObject* bottomIce = nullptr;        // over the bottom keeper, hidden ("MyIce")
+    GameObject* topIce = nullptr;           // over the top keeper, hidden ("VexoIce")
+    GameObject* coin = nullptr;             // tagged "coin": body, collider, slide and shot sounds
+    GameObject* aimLine = nullptr;          // carries a LineRenderer, hidden
+    GameObject* goalSign = nullptr;         // carries a core::GoalSign, hidden
+    GameObject* collectible = nullptr;      // tagged "collectible", hidden
+};
+
+Desk buildDesk(AppContext& app);
+
+// The battery frames of the collectible, in the order they play.
+inline constexpr int kBatteryFrames = 5;
+
+}  // namespace tiltaro::app::kit

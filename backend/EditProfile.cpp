@@ -1,0 +1,171 @@
+#include "backend/EditProfile.h"
+
+#include <span>
+#include <vector>
+
+#include "backend/BackendRequest.h"
+#include "backend/Countries.h"
+#include "backend/MenuWidgets.h"
+#include "core/ProfileStore.h"
+#include "core/Rules.h"
+#include "core/Vars.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/AppContext.h"
+#include "platform/storage/Preferences.h"
+#include "platform/ui/Dropdown.h"
+
+namespace tiltaro::backend {
+
+namespace {
+constexpr const char* kNoSkin = "A problem occured";
+constexpr const char* kChosen = "CHOSEN";
+}  // namespace
+
+EditProfile::EditProfile() {
+    defineOperation("FixCountry", [this] { FixCountry(); });
+    defineOperation("ClearStatus", [this] { ClearStatus(); });
+}
+
+void EditProfile::start() {
+    if (CountryDropdown && CountryDropdown->options().empty()) {
+        std::span<const char* const> names = countryNames();
+        CountryDropdown->addOptions(std::vector<std::string>(names.begin(), names.end()));
+    }
+    setText(UserName, app().prefs().getString("username"));
+    const core::Vars& v = core::vars(app());
+    token = v.backendToken;
+    scriptsLocation = v.backend_url;
+    setText(StatusText, "");
+}
+
+void EditProfile::click() {
+    if (Click) Click->play();
+}
+
+// Only sets the text: the label stays as shown or hidden as it was.
+void EditProfile::connectionError() { setText(ErrorText, "Connection Error"); }
+
+Text* EditProfile::skinLabel(int skin) const {
+    Button* buttons[] = {Skin1Button, Skin2Button, Skin3Button, Skin4Button};
+    if (skin < 1 || skin > 4 || !buttons[skin - 1]) return nullptr;
+    return buttons[skin - 1]->gameObject().getComponentInChildren<Text>();
+}
+
+void EditProfile::post(const char* script, FormFields fields, std::function<void(const HttpResult&)> done) {
+    sendBackendRequest(app(), {scriptsLocation, token}, script, std::move(fields), gameObject().lifeToken(),
+                       std::move(done));
+}
+
+void EditProfile::CallScreen() {
+    for (GameObject* screen : {LoginForm, RegisterForm, LoggedIn, GuestScreen, ProfileScreen, FriendGameScreen})
+        setActive(screen, false);
+    setActive(EditProfileScreen, true);
+    click();
+    invoke("FixCountry", 0.05f);
+    getSkin(false);
+    setText(StatusText, "");
+}
+
+void EditProfile::FixCountry() {
+    if (!CountryDropdown) return;
+    const std::string country = app().prefs().getString("country");
+    const auto& options = CountryDropdown->options();
+    int index = 0;
+    for (size_t i = 0; i < options.size(); ++i)
+        if (options[i] == country) {
+            index = static_cast<int>(i);
+            break;
+        }
+    CountryDropdown->setValueWithoutNotify(index);
+    if (CountryFlag) CountryFlag->setSprite(flagImage(CountryDropdown->selectedText()));
+}
+
+void EditProfile::ClearStatus() { setText(StatusText, ""); }
+
+void EditProfile::getSkin(bool newSkin) {
+    post("getskin.php", {{"id", app().prefs().getString("id")}}, [this, newSkin](const HttpResult& r) {
+        if (!r.ok()) {
+            connectionError();
+            return;
+        }
+        if (r.body == kNoSkin) {
+            setText(skinLabel(1), kChosen);
+            return;
+        }
+        for (int skin = 1; skin <= 4; ++skin) setText(skinLabel(skin), "");
+        const int skin = core::parseIntOr(r.body, 0);
+        if (skin < 1 || skin > 4) {
+            // Stored, it would name hand images that do not exist.
+            log().error("Skin reply is not a skin 1 to 4: \"" + r.body.substr(0, 40) + "\"");
+            return;
+        }
+        setText(skinLabel(skin), kChosen);
+        if (!newSkin) return;
+        setText(StatusText, "Skin Set!");
+        invoke("ClearStatus", 2.0f);
+        app().prefs().setString("skincolor", r.body);
+    });
+}
+
+void EditProfile::setSkin(std::string skin) {
+    post("changeskin.php", {{"skin", skin}, {"id", app().prefs().getString("id")}}, [this](const HttpResult& r) {
+        if (!r.ok()) {
+            connectionError();
+            return;
+        }
+        // The backend's answer, not the button pressed, decides the skin.
+        getSkin(true);
+    });
+}
+
+void EditProfile::SetSkin(int skin) {
+    setSkin(std::to_string(skin));
+    click();
+}
+
+void EditProfile::setPassword(std::string pass) {
+    post("changepassword.php", {{"pass", pass}, {"id", app().prefs().getString("id")}},
+         [this, pass](const HttpResult& r) {
+             if (!r.ok()) {
+                 connectionError();
+                 return;
+             }
+             setText(StatusText, r.body);
+             AppContext& a = app();
+             core::profile::writeKey(a.prefs(), a.credentials(), "password", pass);
+         });
+}
+
+void EditProfile::ChangePassword() {
+    setPassword(newPassword ? newPassword->text : std::string());
+    click();
+}
+
+void EditProfile::SetNewCountry(std::string country) {
+    post("changecountry.php", {{"country", country}, {"id", app().prefs().getString("id")}},
+         [this, country](const HttpResult& r) {
+             if (!r.ok()) {
+                 connectionError();
+                 return;
+             }
+             setText(StatusText, "Flag Set!");
+             invoke("ClearStatus", 2.0f);
+             app().prefs().setString("country", country);
+             if (CountryDropdown) {
+                 const auto& options = CountryDropdown->options();
+                 for (size_t i = 0; i < options.size(); ++i)
+                     if (options[i] == country) {
+                         CountryDropdown->setValueWithoutNotify(static_cast<int>(i));
+                         break;
+                     }
+             }
+             if (CountryFlag) CountryFlag->setSprite(flagImage(country));
+         });
+}
+
+void EditProfile::ChangeCountry() {
+    SetNewCountry(CountryDropdown ? CountryDropdown->selectedText() : std::string());
+    click();
+}
+
+}  // namespace tiltaro::backend

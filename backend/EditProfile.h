@@ -1,0 +1,68 @@
+// The profile-editing screen of the main menu: one of four hand skins, a new password and a
+// country from the fixed list. Every change is made on the backend first and stored on the device
+// only after the backend has accepted it.
+#pragma once
+
+#include <string>
+
+#include "platform/engine/Component.h"
+#include "platform/http/HttpClient.h"
+
+namespace tiltaro {
+class AudioSource;
+class Button;
+class Dropdown;
+class Image;
+class InputField;
+class Text;
+}  // namespace tiltaro
+
+namespace tiltaro::backend {
+
+class EditProfile : public Component {
+public:
+    EditProfile();
+    void start() override;
+
+    // Buttons.
+    void CallScreen();
+    void ChangePassword();
+    void ChangeCountry();
+    void SetSkin1() { SetSkin(1); }
+    void SetSkin2() { SetSkin(2); }
+    void SetSkin3() { SetSkin(3); }
+    void SetSkin4() { SetSkin(4); }
+    // Scheduled.
+    void FixCountry();
+    void ClearStatus();
+    // Exchanges.
+    void setPassword(std::string pass);
+    void setSkin(std::string skin);
+    void SetNewCountry(std::string country);
+    void getSkin(bool newSkin);
+
+    std::string token;
+    std::string scriptsLocation;
+
+    // The screens shared with the menu controller.
+    GameObject *LoginForm = nullptr, *RegisterForm = nullptr, *LoggedIn = nullptr, *GuestScreen = nullptr,
+               *ProfileScreen = nullptr, *FriendGameScreen = nullptr, *EditProfileScreen = nullptr;
+    Image* CountryFlag = nullptr;
+    // Each with a text label inside, "CHOSEN" on the skin the backend has.
+    Button *Skin1Button = nullptr, *Skin2Button = nullptr, *Skin3Button = nullptr, *Skin4Button = nullptr;
+    Dropdown* CountryDropdown = nullptr;
+    InputField* newPassword = nullptr;
+    Text* UserName = nullptr;
+    Text* ErrorText = nullptr;
+    Text* StatusText = nullptr;
+    AudioSource* Click = nullptr;
+
+private:
+    void SetSkin(int skin);
+    void click();
+    void connectionError();
+    Text* skinLabel(int skin) const;
+    void post(const char* script, FormFields fields, std::function<void(const HttpResult&)> done);
+};
+
+}  // namespace tiltaro::backend

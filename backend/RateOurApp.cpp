@@ -1,0 +1,58 @@
+#include "backend/RateOurApp.h"
+
+#include "backend/BackendRequest.h"
+#include "backend/MenuWidgets.h"
+#include "backend/VersionCheck.h"
+#include "platform/device/Device.h"
+#include "platform/engine/AppContext.h"
+#include "platform/storage/Preferences.h"
+
+namespace tiltaro::backend {
+
+void RateOurApp::start() {
+    setActive(EnjoyScreen, false);
+    setActive(RateScreen, false);
+    IPreferences& prefs = app().prefs();
+    if (!prefs.hasKey("askedtorate")) prefs.setString("askedtorate", "0");
+    if (prefs.hasKey("cachedwins") && prefs.getInt("cachedwins") > 1 && prefs.getString("askedtorate") == "0") {
+        setActive(EnjoyScreen, true);
+        SetAskedToRate();
+    }
+}
+
+// Marked as asked the moment it is shown, whatever the answer.
+void RateOurApp::SetAskedToRate() {
+    IPreferences& prefs = app().prefs();
+    prefs.setString("askedtorate", "1");
+    prefs.setInt("cachedwins", 0);
+    if (prefs.hasKey("id")) SetRated();
+}
+
+void RateOurApp::SetRated() {
+    AppContext& a = app();
+    sendBackendRequest(a, endpointFromVars(a), "setrated.php", {{"playerid", a.prefs().getString("id")}},
+                       gameObject().lifeToken(), [&a](const HttpResult& r) {
+                           if (!r.ok()) {
+                               a.log().error(r.error);
+                               return;
+                           }
+                           a.log().info("Rated Ok.");
+                       });
+}
+
+void RateOurApp::HideEverything() {
+    setActive(EnjoyScreen, false);
+    setActive(RateScreen, false);
+}
+
+void RateOurApp::ActivateRateScreen() {
+    setActive(EnjoyScreen, false);
+    setActive(RateScreen, true);
+}
+
+void RateOurApp::SendToRate() {
+    HideEverything();
+    if (app().hasDevice()) app().device().openUrl(storePageAddress(app()));
+}
+
+}  // namespace tiltaro::backend

@@ -1,0 +1,74 @@
+#include "backend/VersionCheck.h"
+
+#include "backend/BackendRequest.h"
+#include "backend/MenuWidgets.h"
+#include "backend/Records.h"
+#include "backend/VersionNumber.h"
+#include "core/Vars.h"
+#include "platform/device/Device.h"
+#include "platform/engine/AppContext.h"
+
+namespace tiltaro::backend {
+
+std::string storePageAddress(AppContext& app) {
+    return "market://details?id=" + core::vars(app).storePackageId;
+}
+
+void VersionCheck::awake() {
+    setActive(VersionWindow, false);
+    setActive(ForceVersionWindow, false);
+    CheckVersion();
+}
+
+void VersionCheck::CheckVersion() {
+    AppContext& a = app();
+    sendBackendRequest(a, endpointFromVars(a), "versioncheck.php", {}, gameObject().lifeToken(),
+                       [this](const HttpResult& r) {
+                           if (!r.ok()) {
+                               log().error(r.error);
+                               setActive(VersionWindow, false);
+                               return;
+                           }
+                           std::string why;
+                           auto list = parseVersions(r.body, &why);
+                           if (!list) {
+                               log().error("Version list unreadable: " + why);
+                               return;
+                           }
+                           const std::string& running = core::vars(app()).gameVersion;
+                           std::optional<double> mine = versionNumber(running);
+                           if (!mine) {
+                               log().error("The game's own version is not a number: \"" + running + "\"");
+                               return;
+                           }
+                           for (const Version& v : list->versions) {
+                               std::optional<double> released = versionNumber(v.version);
+                               if (!released) {
+                                   log().warning("Released version is not a number: \"" + v.version + "\"");
+                                   continue;
+                               }
+                               if (*released <= *mine) continue;
+                               if (v.forceupdate == 1) {
+                                   setActive(VersionWindow, false);
+                                   setActive(ForceVersionWindow, true);
+                                   return;
+                               }
+                               setActive(VersionWindow, true);
+                           }
+                       });
+}
+
+void VersionCheck::GoToApp() {
+    if (app().hasDevice()) app().device().openUrl(storePageAddress(app()));
+}
+
+void VersionCheck::QuitApp() {
+    if (app().hasDevice()) app().device().quit();
+}
+
+void VersionCheck::CloseVersionWindow() {
+    setActive(VersionWindow, false);
+    setActive(ForceVersionWindow, false);
+}
+
+}  // namespace tiltaro::backend

@@ -1,0 +1,65 @@
+// The menu's play modes: the random match, single player, and friend play with a host code or a
+// typed code. Each stores its mode for the match scene and loads it.
+#include "backend/MenuCodes.h"
+#include "backend/MenuWidgets.h"
+#include "backend/SceneIndex.h"
+#include "backend/WebCommunication.h"
+#include "core/Vars.h"
+#include "platform/engine/AppContext.h"
+#include "platform/storage/Preferences.h"
+
+namespace tiltaro::backend {
+
+void WebCommunication::loadPlayScene(int scene) {
+    AppContext& a = app();
+    if (scene == kTutorialSceneIndex && !a.hasScene(scene)) scene = kOnlineSceneIndex;
+    if (scene == kOnlineSceneIndex && !a.hasScene(scene)) {
+        // Until online matches exist, every match is played against the bot.
+        log().warning("No online match scene; playing against the bot");
+        scene = kBotMatchSceneIndex;
+    }
+    a.loadScene(scene);
+}
+
+void WebCommunication::MultiPlayer() {
+    IPreferences& prefs = app().prefs();
+    prefs.setString("randomHostJoin", "random");
+    click();
+    loadPlayScene(prefs.getString("matchtutored") == "1" ? kOnlineSceneIndex : kTutorialSceneIndex);
+}
+
+void WebCommunication::SinglePlayer() {
+    loadPlayScene(kOnlineSceneIndex);
+    click();
+}
+
+void WebCommunication::PlayWithFriendScreen() {
+    if (core::vars(app()).PercentageOfBotMatches > 99.0f) {
+        setActive(PlayFriendDisabledPrompt, true);
+        click();
+        return;
+    }
+    setText(hostCode, randomCode(random(), 1111.0f, 9999.0f));
+    showOnly(FriendGameScreen, true);
+    click();
+}
+
+void WebCommunication::ClosePlayWithAFriendDisabledPrompt() { setActive(PlayFriendDisabledPrompt, false); }
+
+void WebCommunication::HostWithFriend() {
+    click();
+    IPreferences& prefs = app().prefs();
+    prefs.setString("randomHostJoin", "host");
+    prefs.setString("room_name", hostCode ? hostCode->text : std::string());
+    loadPlayScene(kOnlineSceneIndex);
+}
+
+void WebCommunication::JoinWithFriend() {
+    click();
+    IPreferences& prefs = app().prefs();
+    prefs.setString("randomHostJoin", "join");
+    prefs.setString("room_name", fieldText(joinCode));
+    loadPlayScene(kOnlineSceneIndex);
+}
+
+}  // namespace tiltaro::backend

@@ -1,0 +1,69 @@
+// The flick mechanics every mode's shot controller shares (bot match, online match, tutorial):
+// finding the coin under a press, the aim line while dragging, the flick from a drag, keeping the
+// coin on the desk and under the speed cap, and how the coin answers a finger, keeper or rail.
+// A controller owns one ShotMechanics, gives it its scene references at start and calls it from
+// its frame step and contact hooks; what the mode does with a flick or a goal stays its own.
+#pragma once
+
+#include "platform/engine/Math.h"
+
+namespace tiltaro {
+class AppContext;
+class Camera;
+class GameObject;
+class Random;
+class Rigidbody2D;
+}  // namespace tiltaro
+
+namespace tiltaro::core {
+
+struct DeskBounds {
+    float minX = -2.6f, maxX = 2.6f;
+    float minY = -4.9f, maxY = 4.55f;
+};
+
+// What the coin struck: a defender (a finger, tagged "goal", or a keeper, "keeper"), a rail
+// ("desk"), or anything else.
+enum class Hit { Other, Finger, Keeper, Rail };
+
+class ShotMechanics {
+public:
+    static constexpr float kPressRadius = 0.7f;  // world units around the finger
+    static constexpr float kCoinZ = -4.0f;       // the coin and the aim line lie here
+
+    Camera* camera = nullptr;
+    GameObject* aimLine = nullptr;  // carries a LineRenderer; shown only while aiming
+    DeskBounds bounds{};
+    float speedCap = 0.0f;  // world units per second; 0 leaves the speed alone
+
+    // The pointer in world units through the camera (the origin without a camera).
+    Vec2 pointerWorld(AppContext& app) const;
+    // The object tagged "coin" within kPressRadius of `at` that this frame's press picked, or
+    // null: no press this frame, the press belongs to the UI, or no coin lies there.
+    GameObject* pressedCoin(AppContext& app, Vec2 at) const;
+
+    // Caps the coin's speed (direction kept) and clamps it into the bounds; returns the velocity.
+    Vec2 keepOnDesk(GameObject& coin) const;
+
+    // The line from the coin to the finger while the player drags.
+    void drawAimLine(Vec3 coin, Vec2 finger) const;
+    void hideAimLine() const;
+
+    // Force of a flick: the drag from press to release times the force per unit of drag.
+    static Vec2 flickForce(Vec2 pressed, Vec2 released, float forcePerUnit);
+    // Pushes the coin once (force mode) and plays its shot sound, its second sound source.
+    static void flick(GameObject& coin, Vec2 force);
+    // Puts the coin at (x, y) on its plane, keeping its motion.
+    static void placeCoin(GameObject& coin, Vec2 at);
+    // Puts the coin at (x, y) at rest: a restart after a goal.
+    static void restCoinAt(GameObject& coin, Vec2 at);
+
+    static Hit classify(const GameObject& struck);
+    // The struck object's own sound at a random pitch in [0.9, 1.5].
+    static void playHitSound(GameObject& struck, Random& random);
+    // A finger or keeper takes most of the coin's speed, a rail kicks it on (the next frame's
+    // speed cap applies again).
+    static void bounce(Rigidbody2D& coin, Hit hit);
+};
+
+}  // namespace tiltaro::core

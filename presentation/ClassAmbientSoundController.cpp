@@ -1,0 +1,43 @@
+#include "presentation/ClassAmbientSoundController.h"
+
+#include <cmath>
+
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/AppContext.h"
+
+namespace tiltaro::presentation {
+
+void ClassAmbientSoundController::awake() {
+    app().dontDestroyOnLoad(gameObject());
+    // The older copy may be switched off (the menu does that), so it is tracked here, not looked up.
+    if (auto* older = app().instance<ClassAmbientSoundController>(); older && older != this)
+        app().destroy(older->gameObject());
+    app().setInstance(this);
+}
+
+void ClassAmbientSoundController::onDestroy() {
+    if (app().instance<ClassAmbientSoundController>() == this)
+        app().setInstance<ClassAmbientSoundController>(nullptr);
+}
+
+void ClassAmbientSoundController::onEnable() {
+    pitch = random().rangeFloat(0.85f, 1.15f);
+    time = random().rangeFloat(0.0f, 15.0f);
+    if (!AmbientSound) return;
+    // A clip shorter than the offset starts where the offset falls in its loop.
+    float start = time;
+    if (app().hasAudio()) {
+        const float length = app().audio().clipLength(AmbientSound->clip);
+        if (length > 0.0f) start = std::fmod(start, length);
+    }
+    AmbientSound->time = start;
+    AmbientSound->setPitch(pitch);
+    AmbientSound->play();
+}
+
+void ClassAmbientSoundController::onDisable() {
+    if (AmbientSound) AmbientSound->stop();
+}
+
+}  // namespace tiltaro::presentation

@@ -44,6 +44,8 @@ public:
 struct NetSettings {
     std::string address = "127.0.0.1:5056";  // host:port of the lobby
     std::string appId = "tiltaro-local";
+    // A connection that acknowledges nothing for this long is dead; also how long a connect may take.
+    int timeoutMillis = 8000;
 };
 
 }  // namespace tiltaro

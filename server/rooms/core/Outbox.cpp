@@ -14,20 +14,19 @@ Outbox::Slot& Outbox::slot(ConnId conn) {
     return s;
 }
 
-std::vector<std::uint8_t>& Outbox::bundle(ConnId conn, wire::Channel channel) {
-    Slot& s = slot(conn);
-    return channel == wire::Channel::Reliable ? s.reliable : s.streams;
-}
-
 void Outbox::send(ConnId conn, wire::Channel channel, const wire::ServerMessage& message) {
-    auto& b = bundle(conn, channel);
+    Slot& s = slot(conn);
+    auto& b = channel == wire::Channel::Reliable ? s.reliable : s.streams;
+    ++messages_;
     std::size_t start = wire::beginMessage(b);
     wire::encode(message, b);
     wire::endMessage(b, start);
 }
 
 void Outbox::sendEncoded(ConnId conn, wire::Channel channel, std::span<const std::uint8_t> message) {
-    auto& b = bundle(conn, channel);
+    Slot& s = slot(conn);
+    auto& b = channel == wire::Channel::Reliable ? s.reliable : s.streams;
+    ++messages_;
     std::size_t start = wire::beginMessage(b);
     b.insert(b.end(), message.begin(), message.end());
     wire::endMessage(b, start);

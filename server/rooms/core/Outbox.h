@@ -19,8 +19,6 @@ public:
     void send(ConnId conn, wire::Channel channel, const wire::ServerMessage& message);
     // Appends one message that is already encoded.
     void sendEncoded(ConnId conn, wire::Channel channel, std::span<const std::uint8_t> message);
-    // The bundle to write one message into, between beginMessage and endMessage.
-    std::vector<std::uint8_t>& bundle(ConnId conn, wire::Channel channel);
     // Closes the connection once what is queued for it has gone out.
     void close(ConnId conn);
     // Forgets everything queued for a connection that has gone.
@@ -40,6 +38,8 @@ public:
         dirty_.clear();
     }
     bool empty() const { return dirty_.empty(); }
+    // Messages queued since the start, for the stats.
+    std::uint64_t messages() const { return messages_; }
 
 private:
     struct Slot {
@@ -51,6 +51,7 @@ private:
 
     std::vector<Slot> slots_;
     std::vector<ConnId> dirty_;
+    std::uint64_t messages_ = 0;
 };
 
 }  // namespace tiltaro::rooms

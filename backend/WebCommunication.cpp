@@ -210,6 +210,19 @@ void WebCommunication::changeLeague(const char* script, const char* loggedText) 
                        });
 }
 
+void WebCommunication::EndSession() {
+    AppContext& a = app();
+    if (!a.prefs().hasKey("id")) return;
+    sendBackendRequest(a, endpoint(), "logout.php", {{"playerid", a.prefs().getString("id")}}, kForTheApp,
+                       [&a](const HttpResult& r) {
+                           if (!r.ok()) {
+                               a.log().warning("Logout not confirmed by the backend: " + r.error);
+                               return;
+                           }
+                           a.log().info("Logged Out.");
+                       });
+}
+
 void WebCommunication::DoQualification() { changeLeague("qualify.php", "Qualified"); }
 
 void WebCommunication::DoDrop() { changeLeague("drop.php", "Dropped"); }

@@ -62,6 +62,8 @@ public:
     void GetCountry(std::string playerid, std::string player_league, std::string player_country,
                     std::string country_ranking);
     void GetGlobal();
+    // Ends the session on the backend as well (the form carries it); the reply is only logged.
+    void EndSession();
 
     // --- menu buttons ---
     void Login();

@@ -87,6 +87,8 @@ void WebCommunication::ResetPassword() {
 void WebCommunication::Logout() {
     click();
     AppContext& a = app();
+    // Built now, while the session is still stored.
+    EndSession();
     core::profile::logout(a.prefs(), a.credentials());
     a.loadScene(core::scene::kMenu);
 }

@@ -303,7 +303,13 @@ void dungeonKeeper::sendMatch(const std::string& winner) {
 }
 
 void dungeonKeeper::Disconnect() {
-    sendMatch(BotId);
+    // A finished match was reported and counted already; an absence afterwards changes nothing.
+    if (endrituals) {
+        log().info("Away after the end of the match; nothing to forfeit.");
+        return;
+    }
+    // A guest has no account to report a loss for.
+    if (core::profile::isLoggedIn(app().prefs())) sendMatch(BotId);
     app().loadScene(core::scene::kMenu);
 }
 

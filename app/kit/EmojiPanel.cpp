@@ -28,12 +28,14 @@ EmojiPanel buildEmojiPanel(AppContext& app, const EmojiPanelDef& def) {
                                             .anchor = {0, 1},
                                             .position = {150, -250},
                                             .size = {150, 150}},
-                                    .sprite = "ui/bubble_own"});
+                                    .sprite = "ui/bubble_own",
+                                    .catchesTaps = false});
         plate(app, {.box = {.name = "EmojiFace" + n,
                             .parent = &bubble.gameObject(),
                             .position = {0, -6},
                             .size = {104, 104}},
-                    .sprite = "emojis/" + n});
+                    .sprite = "emojis/" + n,
+                    .catchesTaps = false});
         bubble.gameObject().setActive(false);
         into.ownBubbles[i] = &bubble.gameObject();
     }

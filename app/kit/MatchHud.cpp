@@ -25,10 +25,12 @@ MeterPieces meter(AppContext& app, const std::string& name, GameObject* parent, 
                                      .position = position,
                                      .size = {d::kMeterWidth, d::kMeterHeight}},
                              .sprite = "ui/meter_bg",
-                             .slice = 16.0f});
+                             .slice = 16.0f,
+                             .catchesTaps = false});
     GameObject& fillObject = stretch(app, name + "Fill", &bar.gameObject(), 5.0f);
     Image& fill = addPicture(fillObject, "ui/meter_fill", kSlate, 12.0f);
     fill.fillVertical = true;
+    fill.raycastTarget = false;
     auto& slider = bar.gameObject().addComponent<Slider>();
     slider.minValue = 0.0f;
     slider.maxValue = botmatch::PowerUpController::kFull;
@@ -40,7 +42,8 @@ MeterPieces meter(AppContext& app, const std::string& name, GameObject* parent, 
                         .anchor = {0.5f, 0.0f},
                         .position = {0, -36},
                         .size = {42, 56}},
-                .sprite = "collectible/battery4"});
+                .sprite = "collectible/battery4",
+                .catchesTaps = false});
     return {&slider, &fill};
 }
 
@@ -56,12 +59,14 @@ void reelWindow(AppContext& app, const std::string& name, GameObject* parent, Ve
                                         .position = position,
                                         .size = {112, 112}},
                                 .sprite = "ui/card",
-                                .slice = 24.0f});
+                                .slice = 24.0f,
+                                .catchesTaps = false});
     auto strip = [&](const std::string& stripName) -> Image& {
         Image& image = plate(
             app,
             {.box = {.name = name + stripName, .parent = &window.gameObject(), .size = {88, 88}},
-             .sprite = "powerups/reel"});
+             .sprite = "powerups/reel",
+             .catchesTaps = false});
         botmatch::PowerUpReelWindow::showStripAt(image, 168.0f);
         return image;
     };
@@ -71,7 +76,8 @@ void reelWindow(AppContext& app, const std::string& name, GameObject* parent, Ve
     reel.slowStrip->gameObject().addComponent<botmatch::PowerUpRollerSlideDownSlow>();
     reel.result = &plate(
         app, {.box = {.name = name + "Result", .parent = &window.gameObject(), .size = {88, 88}},
-              .sprite = "powerups/doubleshot"});
+              .sprite = "powerups/doubleshot",
+              .catchesTaps = false});
     reel.window = &window.gameObject();
     window.gameObject().setActive(false);
 }
@@ -93,7 +99,8 @@ MatchHud buildMatchHud(AppContext& app) {
                                       .pivot = {0, 0}},
                               .sprite = "ui/card",
                               .color = Color::white().withAlpha(0.94f),
-                              .slice = 28.0f});
+                              .slice = 28.0f,
+                              .catchesTaps = false});
     GameObject* cardObject = &card.gameObject();
     hud.opponentFlag = &plate(app, {.box = {.name = "BotFlag",
                                             .parent = cardObject,
@@ -101,7 +108,8 @@ MatchHud buildMatchHud(AppContext& app) {
                                             .position = {14, 0},
                                             .size = {76, 76},
                                             .pivot = {0, 0.5f}},
-                                    .sprite = "flagsrounded/hqx"});
+                                    .sprite = "flagsrounded/hqx",
+                                    .catchesTaps = false});
     hud.opponentName = &label(app, {.box = {.name = "OpponentName",
                                             .parent = cardObject,
                                             .anchor = {0, 0},
@@ -131,7 +139,8 @@ MatchHud buildMatchHud(AppContext& app) {
                                              .position = {-12, 0},
                                              .size = {70, 80},
                                              .pivot = {1, 0.5f}},
-                                     .sprite = "leagues/0"});
+                                     .sprite = "leagues/0",
+                                     .catchesTaps = false});
 
     Image& scorePlate = plate(app, {.box = {.name = "ScoreBoard",
                                             .parent = &canvas,
@@ -141,7 +150,8 @@ MatchHud buildMatchHud(AppContext& app) {
                                             .pivot = {0.5f, 0}},
                                     .sprite = "ui/card",
                                     .color = kInk.withAlpha(0.8f),
-                                    .slice = 28.0f});
+                                    .slice = 28.0f,
+                                    .catchesTaps = false});
     hud.score = &addText(scorePlate.gameObject(), "0-0", {52, true, kPaper});
 
     Image& clockCard = plate(app, {.box = {.name = "ClockCard",
@@ -152,7 +162,8 @@ MatchHud buildMatchHud(AppContext& app) {
                                            .pivot = {1, 0}},
                                    .sprite = "ui/card",
                                    .color = Color::white().withAlpha(0.94f),
-                                   .slice = 28.0f});
+                                   .slice = 28.0f,
+                                   .catchesTaps = false});
     hud.gameClock = &label(app, {.box = {.name = "TimeBoard",
                                          .parent = &clockCard.gameObject(),
                                          .position = {0, -2},
@@ -168,12 +179,14 @@ MatchHud buildMatchHud(AppContext& app) {
                                             .anchor = {0, 0},
                                             .position = {84, barY + 190},
                                             .size = {136, 136}},
-                                    .sprite = "ui/bubble_opponent"});
+                                    .sprite = "ui/bubble_opponent",
+                                    .catchesTaps = false});
         plate(app, {.box = {.name = "SmileyFace" + n,
                             .parent = &bubble.gameObject(),
                             .position = {0, 6},
                             .size = {94, 94}},
-                    .sprite = "emojis/" + n});
+                    .sprite = "emojis/" + n,
+                    .catchesTaps = false});
         bubble.gameObject().setActive(false);
         hud.opponentEmotes[i] = &bubble.gameObject();
     }
@@ -190,7 +203,8 @@ MatchHud buildMatchHud(AppContext& app) {
                                         .position = {20, barY + 140},
                                         .size = {540, 96},
                                         .pivot = {0.5f, 0}},
-                                .sprite = "powerups/banner"});
+                                .sprite = "powerups/banner",
+                                .catchesTaps = false});
     addText(banner.gameObject(), "", prompt(44, kPaper));
     banner.gameObject().setActive(false);
     hud.banner = &banner.gameObject();
@@ -202,7 +216,8 @@ MatchHud buildMatchHud(AppContext& app) {
                                        .size = {110, 84}},
                                .sprite = "ui/card",
                                .color = kOwn,
-                               .slice = 24.0f});
+                               .slice = 24.0f,
+                               .catchesTaps = false});
     addText(shots.gameObject(), "", {52, true, kPaper});
     shots.gameObject().setActive(false);
     hud.shotsLeft = &shots.gameObject();

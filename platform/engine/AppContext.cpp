@@ -6,6 +6,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/device/Device.h"
 #include "platform/http/HttpClient.h"
+#include "platform/net/Network.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderable.h"
@@ -42,6 +43,7 @@ void AppContext::setCredentials(std::unique_ptr<ICredentialStore> c) { registry_
 void AppContext::setHttp(std::unique_ptr<IHttpClient> h) { registry_.install(std::move(h)); }
 void AppContext::setAds(std::unique_ptr<IAdsPlatform> a) { registry_.install(std::move(a)); }
 void AppContext::setDevice(std::unique_ptr<IDevice> d) { registry_.install(std::move(d)); }
+void AppContext::setNetwork(std::unique_ptr<INetwork> n) { registry_.install(std::move(n)); }
 
 // ---------------------------------------------------------------- scenes
 
@@ -347,6 +349,8 @@ void AppContext::tick(float frameSeconds) {
     if (auto* http = registry_.find<IHttpClient>()) http->poll();
     if (auto* ads = registry_.find<IAdsPlatform>()) ads->poll();
     if (auto* device = registry_.find<IDevice>()) device->poll();
+    // Network callbacks, calls and stream reads arrive here, between frames.
+    if (auto* network = registry_.find<INetwork>()) network->poll();
 
     flushPending();
     auto runStarts = [&] {
@@ -392,6 +396,8 @@ void AppContext::tick(float frameSeconds) {
     forEachLiveComponent([](Component& c) {
         if (c.started_) c.lateUpdate();
     });
+    // What the frame sent, and the owned objects' streams when due, leave now.
+    if (auto* network = registry_.find<INetwork>()) network->flush();
     if (auto* audio = registry_.find<IAudioDevice>()) audio->update(time_.unscaledDeltaTime);
 
     processDestroyQueue();

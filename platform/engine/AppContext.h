@@ -30,6 +30,7 @@ class ICredentialStore;
 class IHttpClient;
 class IAdsPlatform;
 class IDevice;
+class INetwork;
 class Camera;
 class Renderable;
 
@@ -55,6 +56,7 @@ public:
     void setHttp(std::unique_ptr<IHttpClient> h);
     void setAds(std::unique_ptr<IAdsPlatform> a);
     void setDevice(std::unique_ptr<IDevice> d);
+    void setNetwork(std::unique_ptr<INetwork> n);
 
     IPhysicsWorld& physics() { return *registry_.find<IPhysicsWorld>(); }
     IAudioDevice& audio() { return *registry_.find<IAudioDevice>(); }
@@ -63,10 +65,12 @@ public:
     IHttpClient& http() { return *registry_.find<IHttpClient>(); }
     IAdsPlatform& ads() { return *registry_.find<IAdsPlatform>(); }
     IDevice& device() { return *registry_.find<IDevice>(); }
+    INetwork& network() { return *registry_.find<INetwork>(); }
     bool hasPhysics() const { return registry_.has<IPhysicsWorld>(); }
     bool hasAudio() const { return registry_.has<IAudioDevice>(); }
     bool hasDevice() const { return registry_.has<IDevice>(); }
     bool hasAds() const { return registry_.has<IAdsPlatform>(); }
+    bool hasNetwork() const { return registry_.has<INetwork>(); }
 
     Time& time() { return time_; }
     const Time& time() const { return time_; }

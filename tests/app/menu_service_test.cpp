@@ -24,8 +24,8 @@ constexpr const char* kWebExe = TILTARO_WEB_EXE;
 #else
 constexpr const char* kWebExe = "";
 #endif
-// Switches reach the game at once.
-constexpr const char* kConfig = "[limits]\nswitches_cache_ms = 0\n";
+// Switches and list changes reach the game at once.
+constexpr const char* kConfig = "switches_cache_ms = 0\nlists_cache_ms = 0\n";
 
 class MenuServiceTest : public ::testing::Test {
 protected:
@@ -109,8 +109,17 @@ TEST_F(MenuServiceTest, RegisterLogOutAndLogInAgain) {
     // The registration restarted the menu, which checked the login: two starts, two events.
     EXPECT_EQ(c->analytics->events, (std::vector<std::string>{"check", "login", "check", "login"}));
 
+    const std::string id = c->prefs().getString("id");
+    const std::string session = c->app.credentials().readSecret("session").value_or("");
     logoutByTaps(*c);
     EXPECT_FALSE(c->prefs().hasKey("username"));
+    // The service has ended the session too: a write with it is refused.
+    ASSERT_TRUE(c->until([&] { return c->app.log().contains("Logged Out."); }));
+    c->app.credentials().storeSecret("session", session);
+    c->web().GetLeague(id, "1");
+    ASSERT_TRUE(c->until([&] { return c->app.http().inFlight() == 0; }));
+    EXPECT_TRUE(c->app.log().contains("403"));
+    c->app.credentials().removeSecret("session");
     loginByTaps(*c, "menu_ann", "Secret123");
     ASSERT_TRUE(c->untilShown("LoggedIn"));
     EXPECT_EQ(c->text("UsernameText"), "menu_ann");
@@ -136,7 +145,7 @@ TEST_F(MenuServiceTest, RefusalsShowTheServicesTextForTheirTime) {
     ASSERT_TRUE(c->tap("RegisterButton"));
     ASSERT_TRUE(c->untilShown("ErrorText"));
     EXPECT_TRUE(c->shown("RegisterForm"));
-    EXPECT_EQ(c->text("ErrorText"), "This username is already taken. Please choose another one.");
+    EXPECT_EQ(c->text("ErrorText"), "This username or e-mail address is already taken.");
     EXPECT_NEAR(c->shownFor("ErrorText"), 3.0f, 0.05f);
 }
 
@@ -262,41 +271,43 @@ TEST_F(MenuServiceTest, RankingListsShowTheOwnRowInRed) {
 TEST_F(MenuServiceTest, QualificationAfterTheStreakAndTheDropWindow) {
     auto c = phone();
     registerByTaps(*c, "menu_fay", "fay@example.org");
-    // A rating of level 2, then two wins in a row, as the bot match reports them.
-    backend::WebCommunication& web = c->web();
+    // Twenty bot-match wins as the bot match reports them, five points each: rating 100 (level 2)
+    // and a streak the service has seen.
     const std::string id = c->prefs().getString("id");
-    web.IncreaseRating(id, 120);
-    web.StoreMatch(id, "0", id, "3", "0");
-    web.StoreMatch(id, "0", id, "2", "1");
-    ASSERT_TRUE(c->until([&] { return c->app.http().inFlight() == 0; }));
+    auto report = [&](bool won, int matches) {
+        for (int i = 0; i < matches; ++i) {
+            if (won) c->web().IncreaseRating(id, 5);
+            c->web().StoreMatch(id, "0", won ? id : "0", won ? "3" : "0", won ? "1" : "2");
+            ASSERT_TRUE(c->until([&] { return c->app.http().inFlight() == 0; }));
+        }
+    };
+    report(true, 20);
+    EXPECT_EQ(c->prefs().getString("rating"), "100");
 
     // The next start of the app checks the login, copies the streak and moves the player up.
     auto d = phone(sameDevice(*c));
-    c.reset();
     ASSERT_TRUE(d->untilShown("QualifyWindow"));
     EXPECT_EQ(d->text("QualifyWindowText"), "You are qualified for Bronze league!");
     EXPECT_EQ(d->prefs().getString("league_type"), "1");
-    const std::string oldGroup = d->prefs().getString("league");
     ASSERT_TRUE(d->until([&] { return d->app.http().inFlight() == 0; }));
+    EXPECT_TRUE(d->app.log().contains("Qualified"));
     ASSERT_TRUE(d->tap("QualifyWindowYes"));
-    EXPECT_FALSE(d->shown("QualifyWindow")) << "Bronze needs three wins in a row";
+    EXPECT_FALSE(d->shown("QualifyWindow")) << "Bronze needs level 4";
     EXPECT_EQ(d->text("LeagueInfo"), "Bronze League #" + d->prefs().getString("league"));
     EXPECT_EQ(d->sprite("ProfileBadge"), "leagues/1");
 
-    // Six lost matches in a row, back from the last of them: the drop window.
-    for (int i = 0; i < 6; ++i) core::IncreaseStreak(d->prefs(), false);
-    d->app.loadScene(core::scene::kMenu);
-    ASSERT_TRUE(d->untilShown("DropWindow"));
-    EXPECT_EQ(d->text("DropWindowText"), "You have dropped to Wooden league.");
-    EXPECT_EQ(d->prefs().getString("league_type"), "0");
-    ASSERT_TRUE(d->until([&] { return d->app.http().inFlight() == 0; }));
-    EXPECT_FALSE(d->app.log().contains("409"));
-
-    // The service has the player in Wooden again: with the two wins it still counts, the next
-    // login check qualifies anew from there.
-    auto e = phone(sameDevice(*d));
-    ASSERT_TRUE(e->untilShown("QualifyWindow"));
-    EXPECT_EQ(e->text("QualifyWindowText"), "You are qualified for Bronze league!");
+    // Six lost matches in a row: the next login check brings the drop window.
+    c = std::move(d);
+    report(false, 6);
+    auto e = phone(sameDevice(*c));
+    ASSERT_TRUE(e->untilShown("DropWindow"));
+    EXPECT_EQ(e->text("DropWindowText"), "You have dropped to Wooden league.");
+    EXPECT_EQ(e->prefs().getString("league_type"), "0");
+    ASSERT_TRUE(e->until([&] { return e->app.http().inFlight() == 0; }));
+    EXPECT_TRUE(e->app.log().contains("Dropped")) << service_->logText();
+    ASSERT_TRUE(e->tap("DropWindowYes"));
+    EXPECT_FALSE(e->shown("DropWindow"));
+    EXPECT_EQ(e->sprite("ProfileBadge"), "leagues/0");
 }
 
 TEST_F(MenuServiceTest, ProfileEditsReachTheService) {

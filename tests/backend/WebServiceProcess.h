@@ -22,15 +22,18 @@ namespace tiltaro::testing {
 
 class WebServiceProcess {
 public:
-    // extraConfig: more TOML for the service's settings file.
-    WebServiceProcess(const std::string& exe, const std::string& token, const std::string& extraConfig = {})
+    // extraLimits: more lines of the settings file's [limits] table.
+    WebServiceProcess(const std::string& exe, const std::string& token, const std::string& extraLimits = {})
         : exe_(exe), token_(token) {
         namespace fs = std::filesystem;
         std::string pattern = (fs::temp_directory_path() / "tiltaro-backend-e2e-XXXXXX").string();
         if (!mkdtemp(pattern.data())) return;
         dir_ = pattern;
-        // Cheap password hashing keeps registration and login fast in tests.
-        std::ofstream(dir_ + "/web.toml") << "[hash]\nopslimit = 1\nmemlimit = 8192\n" << extraConfig;
+        // Cheap password hashing keeps registration and login fast in tests; matches may follow
+        // each other at once.
+        std::ofstream(dir_ + "/web.toml") << "[hash]\nopslimit = 1\nmemlimit = 8192\n"
+                                          << "[limits]\nmatch_interval_seconds = 0\nbot_matches_per_day = 0\n"
+                                          << extraLimits;
         const std::vector<std::string> args = {exe,         "--config", dir_ + "/web.toml", "--listen",
                                                "127.0.0.1", "--port",   "0",                "--sqlite",
                                                dir_ + "/web.db", "--outbox", outbox(), "--threads", "24"};

@@ -112,12 +112,11 @@ TEST(FaultServerTest, AnswerThatNeverComesLeavesTheGameRunning) {
     client->web->CheckLogin("ann", "pw1234", client->loginCallback());
     ASSERT_TRUE(client->tickUntil([&] { return server.waiting() == 1; }));
 
-    // Other exchanges go on meanwhile, and the frames keep coming.
-    const auto framesBefore = client->app.time().frameCount;
+    // Other exchanges go on meanwhile; the login neither gives up nor answers itself.
     client->web->GetSystemStatus();
     ASSERT_TRUE(client->tickUntil([&] { return client->maintenancePrompt->activeSelf(); }));
     client->tick(120);
-    EXPECT_GE(client->app.time().frameCount, framesBefore + 120);
+    EXPECT_EQ(server.waiting(), 1);
     EXPECT_FLOAT_EQ(core::vars(client->app).PercentageOfBotMatches, 25.0f);
     EXPECT_TRUE(client->logins.empty());
     EXPECT_EQ(client->app.http().inFlight(), 1u);
@@ -131,15 +130,21 @@ TEST(FaultServerTest, AnswerThatNeverComesLeavesTheGameRunning) {
     client->tick(10);
 }
 
+// A client closed with its answer still pending takes nothing down with it: the answer arriving
+// afterwards reaches nobody, and another client in the process keeps working.
 TEST(FaultServerTest, ClientClosedWhileAnAnswerIsPending) {
     FaultServer server;
     server.hold("getleague.php");
+    server.reply("getgloballist.php", 200, R"({"players":[{"username":"top"}]})");
+    auto other = clientOf(server.baseUrl());
     auto client = clientOf(server.baseUrl());
     client->web->GetLeague("42", "7");
     ASSERT_TRUE(client->tickUntil([&] { return server.waiting() == 1; }));
     client.reset();
-    server.shutdown();
-    EXPECT_EQ(server.received().size(), 1u);
+    server.release("getleague.php", 200, R"({"players":[{"username":"ann"}]})");
+    other->web->GetGlobal();
+    ASSERT_TRUE(other->tickUntil([&] { return other->globalRows->rowCount() == 1; }));
+    EXPECT_EQ(other->leagueRows->rowCount(), 0);
 }
 
 TEST(FaultServerTest, SeveralInFlightCompleteInCompletionOrder) {

@@ -2,6 +2,7 @@
 // overtime and the end of the match.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 
 #include "DeskScene.h"
@@ -246,6 +247,54 @@ TEST(Disconnect, ReportsALossToTheBotAndGoesBackToTheMenu) {
     EXPECT_EQ(s.lastRequestTo("storematch.php")->field("player1_score"), "2");
     EXPECT_EQ(s.app.activeSceneIndex(), 0);
 }
+
+// Leaving the app for the permitted time forfeits a running match, reported only for an account;
+// once the end sequence has run, an absence changes nothing.
+struct AwayCase {
+    const char* name;
+    bool loggedIn;
+    bool finishedFirst;
+    size_t reports;  // storematch requests in all
+    int sceneAfter;
+};
+
+class AwayFromTheApp : public ::testing::TestWithParam<AwayCase> {};
+
+TEST_P(AwayFromTheApp, ForfeitsOnlyARunningMatchAndReportsOnlyForAnAccount) {
+    const AwayCase& c = GetParam();
+    DeskScene::Options o;
+    if (c.loggedIn) o.prefs = [](tiltaro::IPreferences& p) { loggedIn(p, "0", "0"); };
+    DeskScene s(o);
+    auto now = std::chrono::system_clock::time_point{} + std::chrono::seconds(1'800'000'000);
+    s.app.time().utcClock = [&now] { return now; };
+    s.step();
+    s.shot().playerScore = 2.0f;
+    s.shot().vexoScore = 1.0f;
+    if (c.finishedFirst) s.manager().EndGameWithScore();
+    s.step();
+    s.answerPending();
+    const std::string winsBefore = s.prefs().getString("winstreak");
+
+    s.app.notifyPause(true);
+    now += std::chrono::seconds(12);
+    s.app.notifyPause(false);
+    s.step(2);
+
+    EXPECT_EQ(s.requestsTo("storematch.php"), c.reports);
+    if (c.reports > 0)
+        EXPECT_EQ(s.lastRequestTo("storematch.php")->field("winner"), c.finishedFirst ? "42" : "0");
+    EXPECT_EQ(s.prefs().getString("winstreak"), winsBefore);
+    EXPECT_EQ(s.app.activeSceneIndex(), c.sceneAfter);
+    if (c.finishedFirst) EXPECT_TRUE(s.shown("WinScreen"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AwayFromTheApp,
+    ::testing::Values(AwayCase{"AccountMidMatchForfeits", true, false, 1, 0},
+                      AwayCase{"GuestMidMatchReportsNothing", false, false, 0, 0},
+                      AwayCase{"AccountAfterTheEndKeepsTheWin", true, true, 1, 3},
+                      AwayCase{"GuestAfterTheEndKeepsTheScreen", false, true, 0, 3}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(Collectible, AppearsAfterTheIntervalAndAnimatesItsBattery) {
     DeskScene s;

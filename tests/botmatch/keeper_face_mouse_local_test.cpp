@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "botmatch/keeperFaceMouseLocal.h"
 #include "platform/engine/AppContext.h"
 #include "platform/render/Camera.h"
@@ -39,11 +41,25 @@ protected:
     keeperFaceMouseLocal* keeper = nullptr;
 };
 
-TEST_F(PlayerKeeper, StartsAimedAtTheDeskCentreAndIsTheInstance) {
-    pointAt({0.0f, 2.0f});
-    frames(1);
-    EXPECT_EQ(keeperFaceMouseLocal::Instance(app), keeper);
-    EXPECT_NEAR(rotation(), 0.0f, 1e-3f);
+// A keeper off the desk's centre line, turned away and with the pointer off the desk: at start it
+// points at the desk centre at once, whatever the pointer and however far it has to turn.
+TEST(PlayerKeeperStart, AimsAtTheDeskCentreAtOnceAndIsTheInstance) {
+    AppContext app;
+    GameObject& cam = app.createObject("Main Camera");
+    cam.transform().localPosition = {0.0f, -0.175f, -10.0f};
+    auto& camera = cam.addComponent<Camera>();
+    GameObject& k = app.createObject("PlayerKeeper", "keeper");
+    k.transform().localPosition = {0.8f, -4.55f, -3.0f};
+    k.transform().localRotation = 120.0f;
+    auto& keeper = k.addComponent<keeperFaceMouseLocal>();
+    keeper.MainCamera = &camera;
+    app.flushPending();
+    app.input().pointerMove(camera.worldToScreenPoint({3.2f, -1.0f}));
+    app.tick(kFrame);
+    const float expected = std::atan2(0.8f, 4.55f) * 57.29578f;  // about 10 degrees toward -x
+    EXPECT_EQ(keeperFaceMouseLocal::Instance(app), &keeper);
+    EXPECT_NEAR(keeper.aci, expected, 1e-3f);
+    EXPECT_NEAR(k.transform().rotation(), expected, 1e-3f);
 }
 
 TEST_F(PlayerKeeper, TurnsNinetyDegreesInHalfASecond) {

@@ -119,6 +119,18 @@ public:
     }
 
     // --- what the screen shows ---
+    // An object by name, shown or hidden (AppContext::find sees only shown ones).
+    GameObject* object(std::string_view name) {
+        std::function<GameObject*(GameObject*)> search = [&](GameObject* o) -> GameObject* {
+            if (o->name() == name) return o;
+            for (GameObject* child : o->children())
+                if (GameObject* hit = search(child)) return hit;
+            return nullptr;
+        };
+        for (GameObject* root : app.rootObjects())
+            if (GameObject* hit = search(root)) return hit;
+        return nullptr;
+    }
     std::string text(const char* object) {
         GameObject* o = app.find(object);
         Text* t = o ? o->getComponent<Text>() : nullptr;

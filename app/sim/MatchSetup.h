@@ -29,7 +29,8 @@ struct MatchSetup {
 // Installs headless services, registers the scenes, logs the account in and loads `scene`.
 FakeHttpClient& startHeadless(AppContext& app, const MatchSetup& setup, int scene);
 
-// Answers every request still waiting with an empty success, as a quiet backend would.
+// Answers every request still waiting as a quiet backend would: the shipped system switches to
+// the status request, an empty success to everything else.
 void answerPendingRequests(FakeHttpClient& http);
 
 }  // namespace tiltaro::app

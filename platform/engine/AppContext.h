@@ -3,6 +3,7 @@
 // Two contexts can run side by side in one process; nothing in the engine is process-global.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -178,7 +179,7 @@ private:
     void resumeTasks(bool physicsStep);
     void placeTask(RunningTask& rt);
     template <class F>
-    void forEachLiveComponent(F&& f);
+    void forEachLiveComponent(uint8_t hook, F&& f);
     template <class F>
     void dispatchNotice(F&& f);
 
@@ -200,9 +201,11 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;     // every live component, in creation order
     std::vector<Component*> pendingWake_;
-    std::vector<size_t> liveComponents_;  // indices into components_, as of liveVersion_
+    // Indices into components_ as of liveVersion_: every live one, then those with each frame hook.
+    std::array<std::vector<size_t>, 4> liveComponents_;
     std::vector<size_t> passIndices_;
     uint64_t liveVersion_ = ~uint64_t{0};
+    uint64_t startsDoneAt_ = ~uint64_t{0};
     std::vector<GameObject*> destroyQueue_;
     bool componentsDirty_ = false;
     uint64_t hierarchyVersion_ = 0;

@@ -26,6 +26,7 @@ void logIn(AppContext& app, const Account& a) {
 
 FakeHttpClient& startHeadless(AppContext& app, const MatchSetup& setup, int scene) {
     FakeHttpClient& http = installHeadlessServices(app, setup.resourceDir, setup.seed);
+    if (setup.before) setup.before(app);
     registerGameScenes(app);
     if (setup.account) logIn(app, *setup.account);
     app.loadScene(kStartScene);

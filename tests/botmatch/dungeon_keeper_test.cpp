@@ -187,6 +187,7 @@ TEST_P(EndGame, RunsTheEndSequenceOnceHoweverOftenItIsCalled) {
         if (c.loggedIn) loggedIn(p, "0", "0");
         if (c.mode) p.setString("randomHostJoin", c.mode);
         p.setInt("cachedwins", 2);
+        p.setString("askedtorate", "1");  // else the menu's rating prompt takes the cached wins
         p.setString("winstreak", "2");
         p.setString("losestreak", "0");
     };

@@ -179,7 +179,15 @@ void coinShootTutorial::resetGoal() {
     goalPending_ = false;
 }
 
-void coinShootTutorial::EndTutorial() { app().loadScene(core::scene::kOnlineMatch); }
+void coinShootTutorial::EndTutorial() {
+    if (!app().hasScene(core::scene::kOnlineMatch)) {
+        // Until online matches exist, the match after the tutorial is played against the bot.
+        log().warning("No online match scene; playing against the bot");
+        app().loadScene(core::scene::kBotMatch);
+        return;
+    }
+    app().loadScene(core::scene::kOnlineMatch);
+}
 
 void coinShootTutorial::Restart() { app().loadScene(core::scene::kTutorial); }
 

@@ -108,11 +108,13 @@ TEST(AdsInTheGame, AnInterstitialThatNeverAnswersDoesNotKeepThePlayerWaiting) {
 // The banner goes where it is hidden and comes back only through a new request.
 TEST(AdsInTheGame, TheBannerIsHiddenWhereItIsHiddenAndBackWhenAMatchStarts) {
     HeadlessClient c(ClientOptions{.scene = core::scene::kMenu});
-    c.step(2);
+    c.stepSeconds(4.0f);  // past the splash
     ASSERT_TRUE(c.shown("HouseBanner"));
-    AdsManager::Instance(c.app)->HideBanner();
+    ASSERT_TRUE(c.tap("GuestTutorialButton"));  // the guide of a fresh device
+    ASSERT_TRUE(c.tap("GuestLoginButton"));
+    ASSERT_TRUE(c.shown("LoginForm"));
     c.step();
-    EXPECT_FALSE(c.shown("HouseBanner"));
+    EXPECT_FALSE(c.shown("HouseBanner")) << "the login form has the screen to itself";
     EXPECT_TRUE(AdsManager::Instance(c.app)->BannerHidden);
 
     c.prefs().setString("randomHostJoin", "random");

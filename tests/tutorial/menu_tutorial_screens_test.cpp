@@ -4,6 +4,7 @@
 
 #include "HeadlessClient.h"
 #include "app/kit/UiKit.h"
+#include "platform/ui/UiRect.h"
 #include "app/scenes/MenuTutorialScreens.h"
 #include "tutorial/TutorialManagerScript.h"
 
@@ -131,6 +132,29 @@ TEST(MenuTutorialScreens, PagesStepForwardAndBackAndStopAtTheirEnds) {
     EXPECT_EQ(script->activescreen, 3);
     ASSERT_TRUE(c.tap("DoneButton"));
     EXPECT_FALSE(c.shown("UserTutorialScreen"));
+}
+
+// The covers leave open exactly the part of the real logged-in menu that each page talks about.
+TEST(MenuTutorialScreens, InTheMenuEachPageLeavesOpenWhatItTalksAbout) {
+    ClientOptions o;
+    o.scene = core::scene::kMenu;
+    o.prefs = [](IPreferences& p) {
+        signedIn(p);
+        p.setString("guesttutorial", "1");
+    };
+    HeadlessClient c(o);
+    c.step();
+    ASSERT_TRUE(c.shown("UserTutorialScreen"));
+    auto rectOf = [&](const char* name) { return UiRect::on(*c.object(name)).rect(); };
+    auto inside = [](const Rect& inner, const Rect& outer) {
+        return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+               inner.y + inner.h <= outer.y + outer.h;
+    };
+    EXPECT_TRUE(inside(rectOf("PlayButton"), rectOf("bg4")));
+    for (const char* button : {"FriendButton", "RankingsButton", "ProfileButton"})
+        EXPECT_TRUE(inside(rectOf(button), rectOf("bg3"))) << button;
+    EXPECT_TRUE(inside(rectOf("PlayerCard"), rectOf("bg1")));
+    EXPECT_TRUE(inside(rectOf("UserTutorialPanel"), rectOf("bg2")));
 }
 
 }  // namespace

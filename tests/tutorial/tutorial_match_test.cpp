@@ -22,6 +22,7 @@ bool inTopGoal(Vec2 p) { return p.y > 4.2f && p.x > -1.0f && p.x < 1.0f; }
 TEST(TutorialMatch, TheLessonRunsToItsEndWithFlicksAndReportsTheStartOnce) {
     TutorialDesk t(signedIn());
     ASSERT_EQ(t.app.activeSceneIndex(), core::scene::kTutorial);
+    const size_t menuReports = t.requestsTo("settutored.php");
     t.app.registerScene(core::scene::kOnlineMatch, "Online", [](AppContext&) {});
     EXPECT_EQ(t.prefs().getString("matchtutored"), "1");
     ASSERT_EQ(t.requestsTo("setmatchtutored.php"), 1u);
@@ -98,7 +99,7 @@ TEST(TutorialMatch, TheLessonRunsToItsEndWithFlicksAndReportsTheStartOnce) {
     EXPECT_FALSE(t.shown("Gesture"));
 
     EXPECT_EQ(t.requestsTo("setmatchtutored.php"), 1u) << "reported once, at the start";
-    EXPECT_EQ(t.requestsTo("settutored.php"), 0u);
+    EXPECT_EQ(t.requestsTo("settutored.php"), menuReports) << "the menu's tutorial is the menu's to report";
     EXPECT_TRUE(t.tap("EndTutorialButton"));
     t.step();
     EXPECT_EQ(t.app.activeSceneIndex(), core::scene::kOnlineMatch);
@@ -110,18 +111,22 @@ TEST(TutorialMatch, AGuestIsSentOnlineNextTimeWithoutTellingTheBackend) {
     EXPECT_EQ(t.requestsTo("setmatchtutored.php"), 0u);
 }
 
-// The start is what counts: a player who leaves in the middle goes online next time, and the
-// match never marks the menu's tutorial as seen.
-TEST(TutorialMatch, LeavingMidwayKeepsTheStartAndMarksNothingElse) {
+// The start is what counts: a player who leaves in the middle of a lesson step goes online next
+// time; nothing more is reported or stored, and the steps under way end with the scene.
+TEST(TutorialMatch, LeavingMidwayKeepsTheStartAndSendsNothingMore) {
     TutorialDesk t(signedIn());
+    const std::string tutored = t.prefs().getString("tutored");
+    const size_t menuReports = t.requestsTo("settutored.php");
     t.flickTo({0.0f, 1.0f});
     ASSERT_TRUE(t.runUntil([&] { return t.shot().goals == 1; }, 4.0f));
+    t.stepSeconds(1.5f);  // the meter is filling
     t.app.loadScene(core::scene::kBotMatch);  // any way out of the scene
     t.stepSeconds(5.0f);
+    EXPECT_EQ(t.app.activeSceneIndex(), core::scene::kBotMatch);
     EXPECT_EQ(t.prefs().getString("matchtutored"), "1");
-    EXPECT_FALSE(t.prefs().hasKey("tutored"));
+    EXPECT_EQ(t.prefs().getString("tutored"), tutored);
     EXPECT_EQ(t.requestsTo("setmatchtutored.php"), 1u);
-    EXPECT_EQ(t.requestsTo("settutored.php"), 0u);
+    EXPECT_EQ(t.requestsTo("settutored.php"), menuReports);
 }
 
 TEST(TutorialMatch, RestartBeginsAgainAtNoGoalsAndReportsTheNewStart) {

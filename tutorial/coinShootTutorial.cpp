@@ -5,6 +5,7 @@
 #include "core/GoalSign.h"
 #include "core/ProfileStore.h"
 #include "core/SceneIndex.h"
+#include "core/Vars.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/AppContext.h"
 #include "platform/physics/Physics2D.h"
@@ -34,6 +35,9 @@ core::ShotMechanics coinShootTutorial::mechanics() const {
     m.aimLine = CoinShootNotCurve;
     m.bounds = {minX, maxX, minY, maxY};
     m.speedCap = 0.0f;  // the tutorial's coin is not capped
+    // The aim arrow shows power on the match's scale, so the lesson teaches the match's feel.
+    if (const auto* rb = gameObject().getComponent<Rigidbody2D>())
+        m.fullPowerForce = core::vars(app()).MaxShotVelocity * rb->mass / app().time().fixedDeltaTime;
     return m;
 }
 
@@ -83,7 +87,8 @@ void coinShootTutorial::update() {
 
     const Vec2 moved = in.pointerDelta();
     if (in.pointerHeld() && coinClicked && (moved.x != 0.0f || moved.y != 0.0f))
-        m.drawAimLine((currentCoin ? *currentCoin : gameObject()).transform().position(), mouseCurrent);
+        m.drawAimLine((currentCoin ? *currentCoin : gameObject()).transform().position(),
+                      core::ShotMechanics::flickForce(clicked, mouseCurrent, kFlickForce));
 
     if (in.pointerReleasedThisFrame() && coinClicked) PrepareForShot();
 
@@ -91,7 +96,8 @@ void coinShootTutorial::update() {
         coinWait += deltaTime();
         if (coinWait > kRestCheckAfter && currentCoin) {
             const auto* body = currentCoin->getComponent<Rigidbody2D>();
-            if (!body || body->velocity().length() < kStillSpeed) {
+            const Vec2 v = body ? body->velocity() : Vec2{};
+            if (v.x == 0.0f && v.y == 0.0f) {
                 EndTurn();
                 coinWait = 0.0f;
             }

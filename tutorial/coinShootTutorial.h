@@ -26,9 +26,6 @@ public:
     static constexpr float kTurnEndGrace = 0.1f;      // getOffMyHands
     static constexpr float kReturnAfterGoal = 3.0f;   // resetGoal
     static constexpr Vec2 kPenaltySpot{0.0f, 1.75f};  // the counter-attack
-    // Our physics never puts a body to sleep, so a sliding coin's speed only tends to zero; below
-    // this speed (an engine's sleep tolerance) the coin counts as still.
-    static constexpr float kStillSpeed = 0.01f;
 
     static coinShootTutorial* Instance(AppContext& app);
 

@@ -55,8 +55,8 @@ TEST(MenuTutorialScreens, OnAFreshDeviceAnUntutoredPlayerGetsTheGuideAndPageOneO
     c.step();
     EXPECT_TRUE(c.shown("GuestTutorialScreen"));
     expectPage(c, kPages[0]);
-    EXPECT_EQ(c.text("LeagueText"), "<none>") << "on page 3 only";
-    EXPECT_EQ(c.object("LeagueText")->getComponent<Text>()->text, "Wooden League #7");
+    EXPECT_FALSE(c.shown("LeagueText")) << "on page 3 only";
+    EXPECT_EQ(c.text("LeagueText"), "Wooden League #7");
     ASSERT_EQ(c.requestsTo("settutored.php"), 1u);
     EXPECT_EQ(c.lastRequestTo("settutored.php")->fields.front(),
               (std::pair<std::string, std::string>{"playerid", "42"}));
@@ -71,7 +71,7 @@ TEST(MenuTutorialScreens, OnAFreshDeviceAnUntutoredPlayerGetsTheGuideAndPageOneO
     EXPECT_FALSE(c.shown("GuestTutorialScreen"));
     EXPECT_FALSE(c.shown("UserTutorialScreen"));
     EXPECT_EQ(c.requestsTo("settutored.php"), 1u);
-    EXPECT_EQ(c.object("LeagueText")->getComponent<Text>()->text, "Wooden League #7");
+    EXPECT_EQ(c.text("LeagueText"), "Wooden League #7");
 }
 
 TEST(MenuTutorialScreens, AGuestSeesTheGuideOncePerDeviceAndNoPages) {

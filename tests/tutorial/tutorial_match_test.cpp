@@ -172,13 +172,13 @@ TEST(TutorialMatch, ATapShootsWithNoForceAndTheCoinIsStillOnlyAfterASecond) {
 
 TEST(TutorialMatch, ASlidingCoinIsJudgedAtRestOnlyOnceItHasStopped) {
     TutorialDesk t;
-    t.flickTo({0.6f, -2.2f});
+    t.flickTo({0.0f, -0.5f});
     ASSERT_TRUE(t.shot().coinShot);
     t.stepSeconds(1.2f);
     EXPECT_TRUE(t.shot().coinShot) << "still sliding";
-    EXPECT_GT(t.body().velocity().length(), 0.01f);
-    ASSERT_TRUE(t.runUntil([&] { return !t.shot().coinShot; }, 8.0f));
-    EXPECT_LT(t.body().velocity().length(), 0.01f);
+    EXPECT_GT(t.body().velocity().length(), 0.0f);
+    ASSERT_TRUE(t.runUntil([&] { return !t.shot().coinShot; }, 4.0f));
+    EXPECT_EQ(t.body().velocity().length(), 0.0f);
 }
 
 TEST(TutorialMatch, GoalsAfterTheThirdCelebrateAndReturnTheCoinButStartNoStep) {

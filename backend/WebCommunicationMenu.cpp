@@ -135,7 +135,6 @@ void WebCommunication::HideStatus(float time) { invoke("ClearStatusLine", time);
 void WebCommunication::SetMenuVariablesLoggedin() {
     IPreferences& prefs = app().prefs();
     refreshLeagueLabel();
-    if (Image* badge = ProfileBadge.get()) badge->setSprite("leagues/" + prefs.getString("league_type"));
     runLeagueTests();
 
     const std::string flag = core::flagResource(prefs.getString("country"));
@@ -168,11 +167,13 @@ void WebCommunication::SetMenuVariablesLoggedin() {
     refreshRatingLabels();
 }
 
+// The league label and badge, from the stored tier and group.
 void WebCommunication::refreshLeagueLabel() {
     IPreferences& prefs = app().prefs();
     if (!core::profile::isLoggedIn(prefs)) return;
     setText(LeagueInfo, core::GetLeagueName(core::parseIntOr(prefs.getString("league_type"), 0)) +
                             " League #" + prefs.getString("league"));
+    if (Image* badge = ProfileBadge.get()) badge->setSprite("leagues/" + prefs.getString("league_type"));
 }
 
 void WebCommunication::refreshRatingLabels() {

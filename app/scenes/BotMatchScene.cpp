@@ -5,6 +5,7 @@
 #include "app/kit/EndScreens.h"
 #include "app/kit/LeaveDialog.h"
 #include "app/kit/MatchHud.h"
+#include "app/kit/MatchHudView.h"
 #include "app/kit/UiKit.h"
 #include "botmatch/EmojiManagerBot.h"
 #include "botmatch/Freeze.h"
@@ -95,12 +96,15 @@ void buildBotMatchScene(AppContext& app) {
     manager.ShotClock = hud.shotClock;
     manager.ShootPrompt = hud.shootPrompt;
     manager.GoPrompt = hud.bigPrompt;
-    manager.OwnPowerUpFill = hud.ownMeter.fill;
-    manager.OppoPowerUpFill = hud.opponentMeter.fill;
+    // The kit's fills are drawn in their side's colour, so the manager does not tint them.
     meters.ownPowerUpSlider = hud.ownMeter.bar;
     meters.opponentPowerUpSlider = hud.opponentMeter.bar;
     meters.myFill = hud.ownMeter.fill;
     meters.opponentFill = hud.opponentMeter.fill;
+    meters.myGlow = hud.ownMeter.glow;
+    meters.opponentGlow = hud.opponentMeter.glow;
+    hud.view->ice[0] = desk.bottomIce;
+    hud.view->ice[1] = desk.topIce;
     shot.ScoreBoard = hud.score;
     shot.DoubleShotText = hud.banner;
     shot.ShotsLeft = hud.shotsLeft;

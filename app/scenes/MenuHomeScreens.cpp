@@ -205,8 +205,8 @@ void buildFriendGameScreen(MenuScene& m) {
     web.FriendGameScreen = &s;
     backButton(m, s, "FriendBackButton", m.home);
 
-    GameObject& host = panel(m, s, "HostPanel", 300, 560, "Host a match");
-    label(m.app, {.box = {.name = "HostHint", .parent = &host, .anchor = {0.5f, 0.0f}, .position = {0, 170}, .size = {kWide - 100, 50}},
+    GameObject& host = panel(m, s, "HostPanel", 300, 600, "Host a match");
+    label(m.app, {.box = {.name = "HostHint", .parent = &host, .anchor = {0.5f, 0.0f}, .position = {0, 160}, .size = {kWide - 100, 50}},
                   .text = "Tell your friend this code:",
                   .style = body(38, kSlate)});
     web.hostCode = &label(m.app, {.box = {.name = "hostCode",
@@ -215,17 +215,17 @@ void buildFriendGameScreen(MenuScene& m) {
                                           .position = {0, 280},
                                           .size = {600, 150}},
                                   .style = heading(140, kInk)});
-    primaryButton(m, host, "HostButton", 560 - kPrimaryHeight - 40, "HOST", [&web] { web.HostWithFriend(); });
+    primaryButton(m, host, "HostButton", 600 - kPrimaryHeight - 45, "HOST", [&web] { web.HostWithFriend(); });
 
-    GameObject& join = panel(m, s, "JoinPanel", 900, 440, "Join a friend");
+    GameObject& join = panel(m, s, "JoinPanel", 940, 450, "Join a friend");
     web.joinCode = &field(m, {.box = {.name = "joinCode",
                                       .parent = &join,
                                       .anchor = {0.5f, 0.0f},
-                                      .position = {0, 200 + kFieldHeight / 2},
+                                      .position = {0, 160 + kFieldHeight / 2},
                                       .size = {420, kFieldHeight}},
                               .placeholder = "Their code",
                               .characterLimit = 4});
-    wideButton(m, join, "JoinButton", 440 - kButtonHeight - 40, "JOIN", [&web] { web.JoinWithFriend(); }, 420);
+    wideButton(m, join, "JoinButton", 160 + kFieldHeight + 30, "JOIN", [&web] { web.JoinWithFriend(); }, 420);
 }
 
 }  // namespace tiltaro::app::menu

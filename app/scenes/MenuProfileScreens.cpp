@@ -133,10 +133,10 @@ void buildEditProfileScreen(MenuScene& m) {
                                      .style = heading(34, kInk),
                                      .fit = true});
 
-    constexpr float kPanelHeight = 360.0f;
-    constexpr float kRowY = 175.0f;     // the row of a panel under its title
-    constexpr float kButtonY = 300.0f;  // its button
-    GameObject& hands = panel(m, s, "SkinPanel", 310, kPanelHeight, "Your hand");
+    constexpr float kPanelHeight = 340.0f;
+    constexpr float kRowY = 170.0f;     // the row of a panel under its title
+    constexpr float kButtonY = 282.0f;  // its button
+    GameObject& hands = panel(m, s, "SkinPanel", 300, kPanelHeight, "Your hand");
     Button** skins[] = {&editor.Skin1Button, &editor.Skin2Button, &editor.Skin3Button, &editor.Skin4Button};
     const std::function<void()> choose[] = {[&editor] { editor.SetSkin1(); }, [&editor] { editor.SetSkin2(); },
                                             [&editor] { editor.SetSkin3(); }, [&editor] { editor.SetSkin4(); }};
@@ -145,7 +145,7 @@ void buildEditProfileScreen(MenuScene& m) {
         Button& b = button(m.app, {.box = {.name = "Skin" + n + "Button",
                                            .parent = &hands,
                                            .anchor = {0.5f, 0.0f},
-                                           .position = {(i - 1.5f) * 185.0f, 240},
+                                           .position = {(i - 1.5f) * 185.0f, 232},
                                            .size = {165, 200}},
                                    .sprite = "ui/card",
                                    .onClick = choose[i]});
@@ -158,7 +158,7 @@ void buildEditProfileScreen(MenuScene& m) {
         *skins[i] = &b;
     }
 
-    GameObject& country = panel(m, s, "CountryPanel", 690, kPanelHeight, "Your country");
+    GameObject& country = panel(m, s, "CountryPanel", 655, kPanelHeight, "Your country");
     editor.CountryFlag = &plate(m.app, {.box = {.name = "CountryFlag", .parent = &country, .anchor = {0.0f, 0.0f}, .position = {50 + 50, kRowY}, .size = {100, 100}},
                                         .sprite = "flagsrounded/hqx"});
     const float pickerWidth = kWide - 100 - 120;
@@ -192,7 +192,7 @@ void buildEditProfileScreen(MenuScene& m) {
                    .captionStyle = heading(42, kPaper),
                    .onClick = [&editor] { editor.ChangeCountry(); }});
 
-    GameObject& password = panel(m, s, "PasswordPanel", 1070, kPanelHeight, "New password");
+    GameObject& password = panel(m, s, "PasswordPanel", 1010, kPanelHeight, "New password");
     editor.newPassword = &field(m, {.box = {.name = "newPassword",
                                             .parent = &password,
                                             .anchor = {0.5f, 0.0f},
@@ -210,12 +210,12 @@ void buildEditProfileScreen(MenuScene& m) {
                    .captionStyle = heading(42, kPaper),
                    .onClick = [&editor] { editor.ChangePassword(); }});
 
-    // Left of the sound toggle in the bottom corner.
-    editor.StatusText = &label(m.app, {.box = {.name = "StatusText", .parent = &s, .anchor = {0.5f, 0.0f}, .position = {-70, 1478}, .size = {680, 56}},
-                                       .style = prompt(42, kOwn),
+    // Under the panels, above the goal drawn on the desk.
+    editor.StatusText = &label(m.app, {.box = {.name = "StatusText", .parent = &s, .anchor = {0.5f, 0.0f}, .position = {0, 1392}, .size = {kWide, 56}},
+                                       .style = prompt(44, kOwn),
                                        .fit = true});
-    editor.ErrorText = &label(m.app, {.box = {.name = "EditProfileErrorText", .parent = &s, .anchor = {0.5f, 0.0f}, .position = {-70, 1540}, .size = {680, 56}},
-                                      .style = prompt(42, kOpponent),
+    editor.ErrorText = &label(m.app, {.box = {.name = "EditProfileErrorText", .parent = &s, .anchor = {0.5f, 0.0f}, .position = {0, 1446}, .size = {kWide, 56}},
+                                      .style = prompt(44, kOpponent),
                                       .fit = true});
 }
 

@@ -23,15 +23,17 @@ using namespace kit;
 namespace {
 
 // A one-line strip that the controller shows for a while.
+// Left of the sound toggle in the bottom corner.
 GameObject& line(MenuScene& m, const std::string& name, float y, Color color) {
-    Image& strip = plate(m.app, {.box = {.name = name, .parent = &m.canvas, .anchor = {0.5f, 0.0f}, .position = {0, y}, .size = {kWide, 110}},
+    const float width = kWide - kIconSize - 20;
+    Image& strip = plate(m.app, {.box = {.name = name, .parent = &m.canvas, .anchor = {0.0f, 0.0f}, .position = {kSide + width / 2, y}, .size = {width, 110}},
                                  .sprite = "ui/card",
                                  .color = color,
                                  .slice = 24.0f,
                                  .catchesTaps = false});
     UiRect::on(strip.gameObject()).order = 60;
-    label(m.app, {.box = {.name = name + "Label", .parent = &strip.gameObject(), .size = {kWide - 60, 96}},
-                  .style = body(36, kPaper)});
+    label(m.app, {.box = {.name = name + "Label", .parent = &strip.gameObject(), .size = {width - 50, 100}},
+                  .style = body(32, kPaper)});
     strip.gameObject().setActive(false);
     return strip.gameObject();
 }
@@ -48,8 +50,8 @@ Button& iconButton(MenuScene& m, GameObject& parent, const std::string& name, Ve
 }  // namespace
 
 void buildLines(MenuScene& m) {
-    m.web.ForgotStatus = &line(m, "ForgotStatus", 1340, kOwn);
-    m.web.ErrorText = &line(m, "ErrorText", 1460, Color::rgb(0xD9534F));
+    m.web.ForgotStatus = &line(m, "ForgotStatus", 1370, kOwn);
+    m.web.ErrorText = &line(m, "ErrorText", 1495, Color::rgb(0xD9534F));
 }
 
 void buildPrompts(MenuScene& m) {
@@ -88,7 +90,7 @@ void buildPrompts(MenuScene& m) {
                                 .root;
     web.PlayFriendDisabledPrompt = dialog(m, {.name = "PlayFriendDisabledPrompt",
                                               .title = "Friend matches are resting",
-                                              .text = "Friend matches are not open right now. A random match is waiting for you!",
+                                              .text = "Friend matches are closed for now. A random match is waiting!",
                                               .yes = "OK",
                                               .onYes = [&web] { web.ClosePlayWithAFriendDisabledPrompt(); }})
                                        .root;
@@ -129,7 +131,8 @@ void buildPrompts(MenuScene& m) {
                                  .onNo = [&rate] { rate.HideEverything(); }})
                           .root;
 
-    Image& offline = plate(app, {.box = {.name = "NoInternet", .parent = &m.canvas, .anchor = {0.5f, 0.0f}, .position = {0, kBannerHeight + 60}, .size = {kWide, 100}},
+    // In the banner strip: without a connection there is no ad to show there.
+    Image& offline = plate(app, {.box = {.name = "NoInternet", .parent = &m.canvas, .anchor = {0.5f, 0.0f}, .position = {0, kBannerHeight / 2}, .size = {kWide, 100}},
                                  .sprite = "ui/card",
                                  .color = kWarn,
                                  .slice = 24.0f,
@@ -147,7 +150,7 @@ void buildSplash(MenuScene& m) {
     GameObject& splash = stretch(app, "SplashScreen", &m.canvas);
     UiRect::on(splash).order = 200;
     plate(app, {.box = {.name = "SplashArt", .parent = &splash, .size = {900, 1600}}, .sprite = "ui/splash"});
-    GameObject& bar = box(app, {.name = "SplashBar", .parent = &splash, .anchor = {0.5f, 0.0f}, .position = {0, 1250}, .size = {560, 40}});
+    GameObject& bar = box(app, {.name = "SplashBar", .parent = &splash, .anchor = {0.5f, 0.0f}, .position = {0, 1318}, .size = {560, 40}});
     addPicture(bar, "ui/slider_bg", Color::white(), 18.0f);
     GameObject& fill = stretch(app, "SplashBarFill", &bar, 5.0f);
     Image& fillImage = addPicture(fill, "ui/slider_fill", kOwn, 14.0f);
@@ -155,7 +158,7 @@ void buildSplash(MenuScene& m) {
     slider.fill = &fillImage;
     slider.stretchFill = true;
     splash.addComponent<presentation::SplashLoader>().Loader = &slider;
-    Text& loading = label(app, {.box = {.name = "SplashLoading", .parent = &splash, .anchor = {0.5f, 0.0f}, .position = {0, 1190}, .size = {220, 60}},
+    Text& loading = label(app, {.box = {.name = "SplashLoading", .parent = &splash, .anchor = {0.5f, 0.0f}, .position = {0, 1262}, .size = {220, 60}},
                                 .text = "Loading.",
                                 .style = {40, true, kInk, TextAlign::Left}});
     loading.gameObject().addComponent<presentation::LoadingTextAnimator>().LoadingText = &loading;

@@ -34,7 +34,8 @@ struct MatchSetup {
 // Returns the fake HTTP client, which is gone when `before` replaced it.
 FakeHttpClient& startHeadless(AppContext& app, const MatchSetup& setup, int scene);
 
-// Answers every request still waiting with an empty success, as a quiet backend would.
+// Answers every request still waiting as a quiet backend would: the shipped system switches to
+// the status request, an empty success to everything else.
 void answerPendingRequests(FakeHttpClient& http);
 
 }  // namespace tiltaro::app

@@ -36,11 +36,13 @@ std::optional<std::vector<PointerEvent>> parsePointerScript(const std::string& t
             return fail("expected <seconds> <press|move|release> <x> <y>");
         if (kind == "tap" || kind == "type") {
             e.kind = kind == "tap" ? PointerEvent::Kind::Tap : PointerEvent::Kind::Type;
-            if (!(fields >> e.target)) return fail("expected <seconds> " + kind + " <object>");
-            if (e.kind == PointerEvent::Kind::Type)
+            // Object names may hold spaces ("Item 12"); a typed text comes after a one-word name.
+            if (e.kind == PointerEvent::Kind::Tap) {
+                e.target = restOfLine(fields);
+            } else if (fields >> e.target) {
                 e.text = restOfLine(fields);
-            else if (fields >> extra)
-                return fail("expected <seconds> tap <object>");
+            }
+            if (e.target.empty()) return fail("expected <seconds> " + kind + " <object>");
             events.push_back(std::move(e));
             continue;
         }

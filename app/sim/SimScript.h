@@ -1,7 +1,7 @@
 // Input for the headless runner, one event per line:
 //   <seconds> press|move|release <x> <y>   the finger at a world position
-//   <seconds> tap <object>                 a press and release on a widget found by its name
-//   <seconds> type <object> <text...>      a tap on a text field, then the text typed into it
+//   <seconds> tap <object name...>         a press and release on a widget found by its name
+//   <seconds> type <field> <text...>       a tap on a text field, then the text typed into it
 // Blank lines and lines starting with # are skipped.
 #pragma once
 

@@ -143,7 +143,7 @@ TEST(Overtime, ATieGoesToOvertimeAndTheNextGoalEndsTheMatch) {
     EXPECT_FALSE(s.shot().MatchFinished);
 
     // The player scores in overtime.
-    s.placeCoin({0.0f, 4.3f});
+    s.placeCoin({0.7f, 4.3f});  // beside the keeper, heading into the goal
     s.body().setVelocity({0.0f, 3.0f});
     ASSERT_TRUE(s.runUntil([&] { return s.shot().MatchFinished; }, 1.0f));
     EXPECT_EQ(s.shot().playerScore, 1.0f);

@@ -74,5 +74,25 @@ TEST_F(Tasks, StartingOnAnInactiveObjectIsRefusedWithAWarning) {
     EXPECT_TRUE(app.log().contains("Task not started"));
 }
 
+// A scene load leaves the old scene's tasks behind until they are next resumed; the new scene's
+// builder switching its objects off must not touch their freed components.
+TEST_F(Tasks, ObjectsSwitchedOffRightAfterASceneLoadPassOverTheOldScenesTasks) {
+    app.registerScene(3, "Match", [](AppContext& a) { a.createObject("s").addComponent<Stepper>(); });
+    int built = 0;
+    app.registerScene(0, "Menu", [&](AppContext& a) {
+        a.createObject("screen").setActive(false);
+        ++built;
+    });
+    app.loadScene(3);
+    frames(1);
+    auto* s = app.find("s")->getComponent<Stepper>();
+    s->startTask(s->forever());
+    frames(1);
+    app.loadScene(0);
+    frames(2);
+    EXPECT_EQ(built, 1);
+    EXPECT_EQ(app.find("s"), nullptr);
+}
+
 }  // namespace
 }  // namespace tiltaro::testing

@@ -3,14 +3,14 @@
 #include <string>
 
 #include "app/scenes/BotMatchScene.h"
-#include "app/scenes/StartScene.h"
+#include "app/scenes/MenuScene.h"
 #include "platform/engine/AppContext.h"
 
 namespace tiltaro::app {
 
 void registerGameScenes(AppContext& app) {
     namespace s = core::scene;
-    app.registerScene(s::kMenu, std::string(s::nameOf(s::kMenu)), buildStartScene);
+    app.registerScene(s::kMenu, std::string(s::nameOf(s::kMenu)), buildMenuScene);
     app.registerScene(s::kBotMatch, std::string(s::nameOf(s::kBotMatch)), buildBotMatchScene);
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/Vars.h"
 #include "platform/ads/LocalAdsPlatform.h"
+#include "platform/analytics/LocalAnalytics.h"
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/audio/OpenAlAudioDevice.h"
 #include "platform/device/Device.h"
@@ -31,6 +32,8 @@ void installDesktopServices(AppContext& app, const DesktopPaths& paths) {
     app.setCredentials(makeCredentialStore(paths.dataDir, app.log()));
     app.setHttp(std::make_unique<CurlHttpClient>());
     app.setAds(std::make_unique<LocalAdsPlatform>(app.log()));
+    app.registry().install<IAnalytics>(
+        std::make_unique<LocalAnalytics>(paths.dataDir + "/analytics.jsonl", app.log()));
     const core::Vars& vars = core::vars(app);
     app.setNetwork(makeEnetNetwork(app, {vars.roomServiceAddress, vars.roomAppId}));
 }

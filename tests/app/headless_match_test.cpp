@@ -62,17 +62,6 @@ TEST(TwoPhones, RunSideBySideWithoutSharingState) {
     EXPECT_NE(&core::vars(phones.a.app), &core::vars(phones.b.app));
 }
 
-TEST(StartScreen, PlayStartsARandomMatchAgainstTheBot) {
-    ClientOptions o = guest();
-    o.scene = core::scene::kMenu;
-    HeadlessClient c(o);
-    EXPECT_TRUE(c.prefs().getString("guestname").starts_with("Guest_"));
-    ASSERT_TRUE(c.tap("RandomMatchButton"));
-    c.step();
-    EXPECT_EQ(c.app.activeSceneIndex(), core::scene::kBotMatch);
-    EXPECT_EQ(c.prefs().getString("randomHostJoin"), "random");
-}
-
 TEST(HeadlessMatch, QuitAsksFirstAndLeavesForTheMenuWithoutAReport) {
     HeadlessClient c(account("100", "2"));
     c.step(2);

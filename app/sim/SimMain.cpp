@@ -68,7 +68,7 @@ struct Options {
 void usage() {
     std::cout <<
         R"(usage: tiltaro-sim [options]
-  --scene N              scene build index to run (0 start screen, 3 bot match; default 3)
+  --scene N              scene build index to run (0 menu, 2 tutorial, 3 bot match; default 3)
   --seconds S            simulated seconds to run (default 10)
   --frames N             frames to run instead of seconds
   --dt SECONDS           frame time of the virtual clock (default 1/60)
@@ -221,7 +221,7 @@ int main(int argc, char** argv) {
     AppContext app;
     app.log().setEcho(!o.quiet);
     std::string resources = o.resources.empty() ? app::defaultResourceDir(argv[0]) : o.resources;
-    if (o.scene != app::kStartScene && o.scene != app::kBotMatchScene) {
+    if (core::scene::nameOf(o.scene).empty()) {
         std::cerr << "tiltaro-sim: no scene " << o.scene << "\n";
         return 2;
     }

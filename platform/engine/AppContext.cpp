@@ -309,11 +309,12 @@ void AppContext::stopTasks(const Component& c) {
         if (t.component == &c) t.component = nullptr;
 }
 
+// Tasks of destroyed objects stay listed until the next resume; their components are freed, so
+// only the life token may be looked at.
 void AppContext::stopTasksOf(const GameObject& object) {
-    for (auto& t : tasks_)
-        if (t.component && t.component->object_ == &object) t.component = nullptr;
-    for (auto& t : newTasks_)
-        if (t.component && t.component->object_ == &object) t.component = nullptr;
+    for (auto* list : {&tasks_, &newTasks_})
+        for (auto& t : *list)
+            if (t.component && !t.life.expired() && t.component->object_ == &object) t.component = nullptr;
 }
 
 void AppContext::resumeTasks(bool physicsStep) {

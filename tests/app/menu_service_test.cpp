@@ -362,6 +362,7 @@ TEST_F(MenuServiceTest, ProfileEditsReachTheService) {
 TEST_F(MenuServiceTest, ABotMatchWinShowsInTheMenuAndTheRankings) {
     auto c = phone();
     registerByTaps(*c, "menu_hal", "hal@example.org");
+    c->prefs().setString("matchtutored", "1");  // past the tutorial match, on to a real one
     ASSERT_TRUE(c->tap("PlayButton"));
     c->seconds(1.0f);
     ASSERT_EQ(c->app.activeSceneIndex(), core::scene::kBotMatch);
@@ -370,6 +371,13 @@ TEST_F(MenuServiceTest, ABotMatchWinShowsInTheMenuAndTheRankings) {
     ASSERT_TRUE(c->untilShown("WinScreenMenuButton"));
     ASSERT_TRUE(c->tap("WinScreenMenuButton"));
     ASSERT_TRUE(c->untilShown("LoggedIn"));
+    // The login check brought the new account's record, not yet tutored: the menu's pages show
+    // once, and the service hears of it.
+    ASSERT_TRUE(c->shown("UserTutorialScreen"));
+    ASSERT_TRUE(c->tap("NextButton"));
+    ASSERT_TRUE(c->tap("NextButton"));
+    ASSERT_TRUE(c->tap("DoneButton"));
+    ASSERT_TRUE(c->until([&] { return c->app.log().contains("Tutorial Ok."); }));
     ASSERT_TRUE(c->until([&] { return c->text("RatingText") != "0"; }));
     const std::string rating = c->text("RatingText");
     EXPECT_GT(std::stoi(rating), 0);

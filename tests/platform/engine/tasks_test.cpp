@@ -64,6 +64,21 @@ TEST_F(Tasks, StopWhenTheObjectIsDeactivatedOrDestroyed) {
     frames(3);  // must not touch the freed component
 }
 
+// A scene load destroys objects whose tasks are still listed; the next scene's builder then hides
+// its own objects, which stops their tasks, and must not look at the freed ones.
+TEST_F(Tasks, HidingAnObjectRightAfterALoadIgnoresTasksOfDestroyedObjects) {
+    app.registerScene(0, "First", [](AppContext& a) { a.createObject("s").addComponent<Stepper>(); });
+    app.registerScene(1, "Second", [](AppContext& a) { a.createObject("hidden").setActive(false); });
+    app.loadScene(0);
+    frames(1);
+    auto* s = app.find("s")->getComponent<Stepper>();
+    s->startTask(s->forever());
+    frames(1);
+    app.loadScene(1);
+    frames(2);
+    EXPECT_EQ(app.find("s"), nullptr);
+}
+
 TEST_F(Tasks, StartingOnAnInactiveObjectIsRefusedWithAWarning) {
     auto& o = app.createObject("s");
     auto& s = o.addComponent<Stepper>();

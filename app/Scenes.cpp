@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/scenes/BotMatchScene.h"
+#include "app/scenes/OnlineMatchScene.h"
 #include "app/scenes/StartScene.h"
 #include "platform/engine/AppContext.h"
 
@@ -11,6 +12,7 @@ namespace tiltaro::app {
 void registerGameScenes(AppContext& app) {
     namespace s = core::scene;
     app.registerScene(s::kMenu, std::string(s::nameOf(s::kMenu)), buildStartScene);
+    app.registerScene(s::kOnlineMatch, std::string(s::nameOf(s::kOnlineMatch)), buildOnlineMatchScene);
     app.registerScene(s::kBotMatch, std::string(s::nameOf(s::kBotMatch)), buildBotMatchScene);
 }
 

@@ -18,6 +18,8 @@ int main(int argc, char** argv) {
     // A window check for people and scripts: a picture after some seconds, then optionally quit.
     double screenshotAfter = -1, quitAfter = -1;
     std::string screenshotPath;
+    // Without a GPU the software renderer costs less CPU and memory than Mesa's llvmpipe.
+    WindowOptions window;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--settings") == 0 && i + 1 < argc) {
             settingsPath = argv[++i];
@@ -26,9 +28,16 @@ int main(int argc, char** argv) {
             screenshotPath = argv[++i];
         } else if (std::strcmp(argv[i], "--quit-after") == 0 && i + 1 < argc) {
             quitAfter = std::atof(argv[++i]);
+        } else if (std::strcmp(argv[i], "--renderer") == 0 && i + 1 < argc &&
+                   (std::strcmp(argv[i + 1], "auto") == 0 || std::strcmp(argv[i + 1], "software") == 0 ||
+                    std::strcmp(argv[i + 1], "gpu") == 0)) {
+            const std::string choice = argv[++i];
+            window.renderer = choice == "software" ? RendererChoice::Software
+                              : choice == "gpu"    ? RendererChoice::Gpu
+                                                   : RendererChoice::Auto;
         } else {
             std::cout << "usage: tiltaro [--settings FILE] [--screenshot-after SECONDS PNG]"
-                         " [--quit-after SECONDS]\n";
+                         " [--quit-after SECONDS] [--renderer auto|software|gpu]\n";
             return std::strcmp(argv[i], "--help") == 0 ? 0 : 2;
         }
     }
@@ -37,7 +46,7 @@ int main(int argc, char** argv) {
     app::loadClientSettings(settingsPath, core::vars(app), app.log());
     std::string resources = app::defaultResourceDir(argv[0]);
     app.resourceDir = resources;  // the window's renderer loads images from here
-    WindowHost host(app);
+    WindowHost host(app, window);
     if (!host.open()) {
         std::cerr << "tiltaro: cannot open a window (is a display available?)\n";
         return 1;

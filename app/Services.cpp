@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "core/Vars.h"
 #include "platform/ads/LocalAdsPlatform.h"
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/audio/OpenAlAudioDevice.h"
@@ -13,6 +14,7 @@
 #include "platform/engine/AppContext.h"
 #include "platform/http/CurlHttpClient.h"
 #include "platform/http/FakeHttpClient.h"
+#include "platform/net/enet/EnetTransport.h"
 #include "platform/physics/Box2DWorld.h"
 #include "platform/storage/CredentialStoreFactory.h"
 #include "platform/storage/FilePreferences.h"
@@ -29,6 +31,8 @@ void installDesktopServices(AppContext& app, const DesktopPaths& paths) {
     app.setCredentials(makeCredentialStore(paths.dataDir, app.log()));
     app.setHttp(std::make_unique<CurlHttpClient>());
     app.setAds(std::make_unique<LocalAdsPlatform>(app.log()));
+    const core::Vars& vars = core::vars(app);
+    app.setNetwork(makeEnetNetwork(app, {vars.roomServiceAddress, vars.roomAppId}));
 }
 
 FakeHttpClient& installHeadlessServices(AppContext& app, const std::string& resourceDir,

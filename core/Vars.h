@@ -56,6 +56,7 @@ struct Vars {
 
     // --- deployment settings (the settings file replaces them) ------------------------------
     std::string roomServiceAddress = "127.0.0.1:5056";
+    std::string roomAppId = "tiltaro-local";
     std::string adsAppId = "ca-app-pub-0000000000000000~0000000000";
     std::string adsBannerUnit = "ca-app-pub-0000000000000000/0000000001";
     std::string adsInterstitialUnit = "ca-app-pub-0000000000000000/0000000002";

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the game with its local web service on loopback.
+# Sets up, builds and runs the game with its local web service and room service on loopback.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +14,8 @@ mkdir -p "$DATA/outbox"
 "$BUILD"/server/web/tiltaro-web --listen 127.0.0.1 --port 8081 \
   --sqlite "$DATA/web.db" --outbox "$DATA/outbox" >"$DATA/web.log" 2>&1 &
 WEB_PID=$!
-trap 'kill $WEB_PID 2>/dev/null || true' EXIT
+"$BUILD"/server/rooms/tiltaro-rooms --listen 127.0.0.1 --port 5056 >"$DATA/rooms.log" 2>&1 &
+ROOMS_PID=$!
+trap 'kill $WEB_PID $ROOMS_PID 2>/dev/null || true' EXIT
 
 "$BUILD"/app/tiltaro "$@"

@@ -11,7 +11,7 @@ PACKAGES=(
   libopenal-dev libsndfile1-dev libcurl4-openssl-dev libenet-dev
   nlohmann-json3-dev libtomlplusplus-dev libsecret-1-dev
   # web service
-  libcpp-httplib-dev libsqlite3-dev libpq-dev libsodium-dev libssl-dev
+  libcpp-httplib-dev libsqlite3-dev libpq-dev libsodium-dev libssl-dev libargon2-dev libboost-dev
   # resource pack generators
   libcairo2-dev librsvg2-dev librsvg2-bin libfreetype-dev
   fonts-dejavu-core fonts-comfortaa fonts-open-sans iso-flags-svg

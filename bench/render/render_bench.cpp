@@ -29,6 +29,7 @@ struct Path {
     std::string name;
     std::unique_ptr<IRenderer> renderer;
     std::vector<double> ms;
+    std::vector<double> shakingMs;  // the frames the camera shakes in, also in ms
 };
 
 double percentile(std::vector<double> v, double p) {
@@ -69,7 +70,9 @@ int main(int argc, char** argv) {
     app::AutoPlayer player(app, {0.6f, 0.6f}, seed * 31 + 7);
 
     std::vector<Path> paths;
-    paths.push_back({"software", makeSoftwareRenderer(width, height, resources, app.log()), {}});
+    // The plain path draws as the renderer did before the layered one: the baseline of this run.
+    paths.push_back({"plain", makeSoftwareRenderer(width, height, resources, app.log(), false), {}});
+    paths.push_back({"layered", makeSoftwareRenderer(width, height, resources, app.log(), true), {}});
     for (const Path& p : paths)
         if (!p.renderer) {
             std::cerr << "render_bench: no renderer for " << p.name << "\n";
@@ -91,7 +94,8 @@ int main(int argc, char** argv) {
         if (!measured) continue;
         gameMs.push_back(since(t0));
         ++frames;
-        if (list.camera.position.x != 0.0f) ++shaking;
+        const bool shakes = list.camera.position.x != 0.0f;
+        shaking += shakes ? 1 : 0;
         for (const DrawItem& item : list.ui)
             if (item.kind == DrawItem::Kind::Sprite && item.sprite.image == "powerups/banner") {
                 ++banner;
@@ -103,6 +107,7 @@ int main(int argc, char** argv) {
             auto r0 = Clock::now();
             p.renderer->render(list);
             p.ms.push_back(since(r0));
+            if (shakes) p.shakingMs.push_back(p.ms.back());
         }
     }
 
@@ -114,7 +119,10 @@ int main(int argc, char** argv) {
     out["world_items"] = list.world.size();
     out["ui_items"] = list.ui.size();
     out["game_tick_and_draw_list"] = figures(gameMs);
-    for (const Path& p : paths) out["render"][p.name] = figures(p.ms);
+    for (const Path& p : paths) {
+        out["render"][p.name] = figures(p.ms);
+        out["render_while_shaking"][p.name] = figures(p.shakingMs);
+    }
     std::cout << out.dump(2) << std::endl;
     return 0;
 }

@@ -1,11 +1,13 @@
 #include "platform/engine/AppContext.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "platform/ads/AdsPlatform.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/device/Device.h"
 #include "platform/http/HttpClient.h"
+#include "platform/net/Network.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderable.h"
@@ -42,6 +44,7 @@ void AppContext::setCredentials(std::unique_ptr<ICredentialStore> c) { registry_
 void AppContext::setHttp(std::unique_ptr<IHttpClient> h) { registry_.install(std::move(h)); }
 void AppContext::setAds(std::unique_ptr<IAdsPlatform> a) { registry_.install(std::move(a)); }
 void AppContext::setDevice(std::unique_ptr<IDevice> d) { registry_.install(std::move(d)); }
+void AppContext::setNetwork(std::unique_ptr<INetwork> n) { registry_.install(std::move(n)); }
 
 // ---------------------------------------------------------------- scenes
 
@@ -229,27 +232,35 @@ void AppContext::flushPending() {
     if (pendingScene_ >= 0) performSceneLoad(pendingScene_);
 }
 
-// Visits the components that are awake, active and enabled, in creation order, as a walk over
-// every component would. Most components are inactive most of the time, so the walk goes over the
-// remembered live ones; should a hook change what is live, the rest of the pass walks them all.
+// Visits the components that are awake, active and enabled (and, for a frame hook, override it),
+// in creation order, as a walk over every component would. Most components are inactive or have
+// no such hook, so the walk goes over remembered lists; should a hook change what is live, the
+// rest of the pass walks them all.
 template <class F>
-void AppContext::forEachLiveComponent(F&& f) {
-    auto live = [](const Component* c) { return !c->destroyed_ && c->awoken_ && c->isActiveAndEnabled(); };
+void AppContext::forEachLiveComponent(uint8_t hook, F&& f) {
+    auto visits = [hook](const Component* c) {
+        return !c->destroyed_ && c->awoken_ && c->isActiveAndEnabled() && (hook == 0 || (c->frameHooks_ & hook));
+    };
     if (liveVersion_ != hierarchyVersion_) {
-        liveComponents_.clear();
-        for (size_t i = 0; i < components_.size(); ++i)
-            if (live(components_[i])) liveComponents_.push_back(i);
+        for (auto& list : liveComponents_) list.clear();
+        for (size_t i = 0; i < components_.size(); ++i) {
+            const Component* c = components_[i];
+            if (c->destroyed_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;
+            liveComponents_[0].push_back(i);
+            for (uint8_t h : {kFixedUpdateHook, kUpdateHook, kLateUpdateHook})
+                if (c->frameHooks_ & h) liveComponents_[std::countr_zero(h) + 1].push_back(i);
+        }
         liveVersion_ = hierarchyVersion_;
     }
     // Hooks only append components during a pass, so indices below `total` stay put.
     const size_t total = components_.size();
     const uint64_t version = hierarchyVersion_;
-    passIndices_ = liveComponents_;
+    passIndices_ = liveComponents_[hook == 0 ? 0 : std::countr_zero(hook) + 1];
     for (size_t i : passIndices_) {
-        if (live(components_[i])) f(*components_[i]);
+        if (visits(components_[i])) f(*components_[i]);
         if (hierarchyVersion_ == version) continue;
         for (size_t j = i + 1; j < total; ++j)
-            if (live(components_[j])) f(*components_[j]);
+            if (visits(components_[j])) f(*components_[j]);
         break;
     }
 }
@@ -347,16 +358,22 @@ void AppContext::tick(float frameSeconds) {
     if (auto* http = registry_.find<IHttpClient>()) http->poll();
     if (auto* ads = registry_.find<IAdsPlatform>()) ads->poll();
     if (auto* device = registry_.find<IDevice>()) device->poll();
+    // Network callbacks, calls and stream reads arrive here, between frames.
+    if (auto* network = registry_.find<INetwork>()) network->poll();
 
     flushPending();
+    // Only a component that became live can be waiting to start, and that changes the version.
     auto runStarts = [&] {
-        forEachLiveComponent([](Component& c) {
+        if (startsDoneAt_ == hierarchyVersion_) return;
+        const uint64_t version = hierarchyVersion_;
+        forEachLiveComponent(0, [](Component& c) {
             if (!c.started_) {
                 c.started_ = true;
                 c.start();
             }
         });
         flushPending();
+        startsDoneAt_ = version;
     };
     runStarts();
 
@@ -366,7 +383,7 @@ void AppContext::tick(float frameSeconds) {
         accumulator_ -= time_.fixedDeltaTime;
         time_.inFixedStep = true;
         time_.deltaTime = time_.fixedDeltaTime;
-        forEachLiveComponent([](Component& c) { c.fixedUpdate(); });
+        forEachLiveComponent(kFixedUpdateHook, [](Component& c) { c.fixedUpdate(); });
         if (auto* physics = registry_.find<IPhysicsWorld>()) {
             physics->step(time_.fixedDeltaTime);
             ++physicsSteps_;
@@ -381,7 +398,7 @@ void AppContext::tick(float frameSeconds) {
     }
 
     runStarts();
-    forEachLiveComponent([](Component& c) {
+    forEachLiveComponent(kUpdateHook, [](Component& c) {
         if (c.started_) c.update();
     });
     flushPending();
@@ -389,9 +406,11 @@ void AppContext::tick(float frameSeconds) {
     flushPending();
     resumeTasks(false);
     flushPending();
-    forEachLiveComponent([](Component& c) {
+    forEachLiveComponent(kLateUpdateHook, [](Component& c) {
         if (c.started_) c.lateUpdate();
     });
+    // What the frame sent, and the owned objects' streams when due, leave now.
+    if (auto* network = registry_.find<INetwork>()) network->flush();
     if (auto* audio = registry_.find<IAudioDevice>()) audio->update(time_.unscaledDeltaTime);
 
     processDestroyQueue();
@@ -417,7 +436,7 @@ template <class F>
 void AppContext::dispatchNotice(F&& f) {
     const bool wasInFrame = inFrame_;
     inFrame_ = true;
-    forEachLiveComponent(f);
+    forEachLiveComponent(0, f);
     inFrame_ = wasInFrame;
     if (wasInFrame) return;
     processDestroyQueue();

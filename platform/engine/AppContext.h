@@ -3,6 +3,7 @@
 // Two contexts can run side by side in one process; nothing in the engine is process-global.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -30,6 +31,7 @@ class ICredentialStore;
 class IHttpClient;
 class IAdsPlatform;
 class IDevice;
+class INetwork;
 class Camera;
 class Renderable;
 
@@ -55,6 +57,7 @@ public:
     void setHttp(std::unique_ptr<IHttpClient> h);
     void setAds(std::unique_ptr<IAdsPlatform> a);
     void setDevice(std::unique_ptr<IDevice> d);
+    void setNetwork(std::unique_ptr<INetwork> n);
 
     IPhysicsWorld& physics() { return *registry_.find<IPhysicsWorld>(); }
     IAudioDevice& audio() { return *registry_.find<IAudioDevice>(); }
@@ -63,10 +66,12 @@ public:
     IHttpClient& http() { return *registry_.find<IHttpClient>(); }
     IAdsPlatform& ads() { return *registry_.find<IAdsPlatform>(); }
     IDevice& device() { return *registry_.find<IDevice>(); }
+    INetwork& network() { return *registry_.find<INetwork>(); }
     bool hasPhysics() const { return registry_.has<IPhysicsWorld>(); }
     bool hasAudio() const { return registry_.has<IAudioDevice>(); }
     bool hasDevice() const { return registry_.has<IDevice>(); }
     bool hasAds() const { return registry_.has<IAdsPlatform>(); }
+    bool hasNetwork() const { return registry_.has<INetwork>(); }
 
     Time& time() { return time_; }
     const Time& time() const { return time_; }
@@ -174,7 +179,7 @@ private:
     void resumeTasks(bool physicsStep);
     void placeTask(RunningTask& rt);
     template <class F>
-    void forEachLiveComponent(F&& f);
+    void forEachLiveComponent(uint8_t hook, F&& f);
     template <class F>
     void dispatchNotice(F&& f);
 
@@ -196,9 +201,11 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;     // every live component, in creation order
     std::vector<Component*> pendingWake_;
-    std::vector<size_t> liveComponents_;  // indices into components_, as of liveVersion_
+    // Indices into components_ as of liveVersion_: every live one, then those with each frame hook.
+    std::array<std::vector<size_t>, 4> liveComponents_;
     std::vector<size_t> passIndices_;
     uint64_t liveVersion_ = ~uint64_t{0};
+    uint64_t startsDoneAt_ = ~uint64_t{0};
     std::vector<GameObject*> destroyQueue_;
     bool componentsDirty_ = false;
     uint64_t hierarchyVersion_ = 0;

@@ -21,10 +21,6 @@ void Component::setEnabled(bool enabled) {
         app().disableComponent(*this);
 }
 
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && !destroyed_ && object_ && object_->activeInHierarchy();
-}
-
 void Component::defineOperation(std::string name, std::function<void()> operation) {
     for (auto& [n, op] : operations_) {
         if (n == name) {

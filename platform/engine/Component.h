@@ -6,6 +6,7 @@
 // Contact hooks run after the physics step, so they may move, enable or disable bodies.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +25,9 @@ class Random;
 class Log;
 struct Collision2D;
 
+// The per-frame hooks; the frame loop calls only those a component's class overrides.
+enum FrameHook : uint8_t { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4, kEveryFrameHook = 7 };
+
 class Component {
 public:
     Component() = default;
@@ -37,7 +41,7 @@ public:
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
-    bool isActiveAndEnabled() const;
+    bool isActiveAndEnabled() const { return enabled_ && !destroyed_ && objectActive_ && *objectActive_; }
 
     virtual void awake() {}
     virtual void onEnable() {}
@@ -78,6 +82,8 @@ private:
     friend class AppContext;
 
     GameObject* object_ = nullptr;
+    const bool* objectActive_ = nullptr;  // the object's cached "active in hierarchy"
+    uint8_t frameHooks_ = kEveryFrameHook;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

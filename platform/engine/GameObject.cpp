@@ -85,6 +85,7 @@ GameObject* GameObject::findChild(std::string_view name) const {
 
 void GameObject::attach(std::unique_ptr<Component> c) {
     c->object_ = this;
+    c->objectActive_ = &hierarchyActive_;
     Component& ref = *c;
     components_.push_back(std::move(c));
     // A remembered "none" may now be this one; a remembered hit stays the first of its type.

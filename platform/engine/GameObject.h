@@ -21,6 +21,31 @@ namespace tiltaro {
 
 class AppContext;
 
+// Whether T (or a class between it and Component) overrides a frame hook: &T::update names
+// Component's own member otherwise. A name that cannot be taken (private, overloaded) counts as
+// overridden.
+template <class T>
+constexpr uint8_t frameHooksOf() {
+    using Hook = void (Component::*)();
+    uint8_t hooks = 0;
+    if constexpr (requires { &T::fixedUpdate; }) {
+        if (!std::is_same_v<decltype(&T::fixedUpdate), Hook>) hooks |= kFixedUpdateHook;
+    } else {
+        hooks |= kFixedUpdateHook;
+    }
+    if constexpr (requires { &T::update; }) {
+        if (!std::is_same_v<decltype(&T::update), Hook>) hooks |= kUpdateHook;
+    } else {
+        hooks |= kUpdateHook;
+    }
+    if constexpr (requires { &T::lateUpdate; }) {
+        if (!std::is_same_v<decltype(&T::lateUpdate), Hook>) hooks |= kLateUpdateHook;
+    } else {
+        hooks |= kLateUpdateHook;
+    }
+    return hooks;
+}
+
 class GameObject {
 public:
     GameObject(AppContext& app, std::string name, std::string tag);
@@ -51,6 +76,7 @@ public:
     T& addComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        c->frameHooks_ = frameHooksOf<T>();
         T& ref = *c;
         attach(std::move(c));
         return ref;

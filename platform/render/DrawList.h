@@ -1,6 +1,9 @@
 // What one frame shows, as plain commands: world-space items seen through the camera, then
 // screen-space UI items in reference pixels (900 x 1600, origin top left). Back ends (an SDL window
 // or the software renderer of the headless runner) execute it.
+//
+// World items of a negative order are the backdrop (the classroom and the desk): back ends may
+// compose them once and reuse the result for as long as they and the camera stay the same.
 #pragma once
 
 #include <string>
@@ -28,6 +31,7 @@ struct DrawSprite {
     // The part of the source image drawn, as fractions (top left origin); the whole by default.
     Vec2 uvMin{0.0f, 0.0f};
     Vec2 uvMax{1.0f, 1.0f};
+    bool operator==(const DrawSprite&) const = default;
 };
 
 struct DrawLine {
@@ -37,6 +41,7 @@ struct DrawLine {
     Color toColor = Color::white();
     float fromWidth = 0.1f;
     float toWidth = 0.1f;
+    bool operator==(const DrawLine&) const = default;
 };
 
 struct DrawText {
@@ -50,6 +55,7 @@ struct DrawText {
     float rotation = 0.0f;
     bool outline = false;
     Color outlineColor = Color::black();
+    bool operator==(const DrawText&) const = default;
 };
 
 struct DrawItem {
@@ -58,6 +64,7 @@ struct DrawItem {
     DrawSprite sprite;
     DrawLine line;
     DrawText text;
+    bool operator==(const DrawItem&) const = default;
 };
 
 struct CameraView {
@@ -65,6 +72,7 @@ struct CameraView {
     float rotation = 0.0f;          // degrees; 180 for the second online player
     float orthographicSize = 6.1f;  // half of the visible height, world units
     Color background = Color::rgb(0x1B1B2F);
+    bool operator==(const CameraView&) const = default;
 };
 
 struct DrawList {

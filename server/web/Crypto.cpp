@@ -6,17 +6,6 @@ namespace tiltaro::web {
 
 bool initCrypto() { return sodium_init() >= 0; }
 
-std::optional<std::string> hashSecret(std::string_view secret, HashCost cost) {
-    char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(out, secret.data(), secret.size(), cost.opsLimit, cost.memLimit) != 0)
-        return std::nullopt;
-    return std::string(out);
-}
-
-bool verifySecret(const std::string& storedHash, std::string_view secret) {
-    return crypto_pwhash_str_verify(storedHash.c_str(), secret.data(), secret.size()) == 0;
-}
-
 std::string randomSessionCredential() {
     unsigned char raw[32];
     randombytes_buf(raw, sizeof raw);

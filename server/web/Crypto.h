@@ -1,5 +1,4 @@
-// Secrets: argon2id hashes for passwords and reset codes, random session
-// credentials and codes, digests for high-entropy secrets, constant-time compare.
+// Secrets: random session credentials and codes, digests for high-entropy secrets, constant-time compare.
 #pragma once
 
 #include <cstddef>
@@ -16,9 +15,6 @@ struct HashCost {
 
 // Must run once before any other function here; false when libsodium cannot start.
 bool initCrypto();
-
-std::optional<std::string> hashSecret(std::string_view secret, HashCost cost);
-bool verifySecret(const std::string& storedHash, std::string_view secret);
 
 // 32 random bytes as unpadded base64url.
 std::string randomSessionCredential();

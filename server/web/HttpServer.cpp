@@ -1,110 +1,432 @@
+// The only translation unit that includes Boost.Beast and Asio.
 #include "HttpServer.h"
 
-#include <httplib.h>
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <mutex>
 #include <thread>
+#include <unordered_map>
 
 #include "Form.h"
 #include "Log.h"
+#include "WorkerPool.h"
 
 namespace tiltaro::web {
 namespace {
 
-void plain(httplib::Response& res, int status, const std::string& text) {
-    res.status = status;
-    res.set_content(text, "text/plain; charset=utf-8");
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+using Millis = std::chrono::milliseconds;
+
+constexpr std::size_t kHeaderLimit = 8 * 1024;
+
+// Open connections, in total and per client address.
+class ConnectionCounts {
+public:
+    ConnectionCounts(int total, int perClient) : m_total(total), m_perClient(perClient) {}
+
+    bool admit(const std::string& peer, bool exempt) {
+        std::lock_guard lock(m_mutex);
+        if (m_open >= m_total) return false;
+        int& mine = m_byPeer[peer];
+        if (!exempt && mine >= m_perClient) {
+            if (mine == 0) m_byPeer.erase(peer);
+            return false;
+        }
+        ++mine;
+        ++m_open;
+        return true;
+    }
+
+    void release(const std::string& peer) {
+        std::lock_guard lock(m_mutex);
+        --m_open;
+        auto it = m_byPeer.find(peer);
+        if (it != m_byPeer.end() && --it->second <= 0) m_byPeer.erase(it);
+    }
+
+private:
+    int m_total, m_perClient;
+    std::mutex m_mutex;
+    int m_open = 0;
+    std::unordered_map<std::string, int> m_byPeer;
+};
+
+struct Shared {
+    const Settings& settings;
+    Service& service;
+    WorkerPool& workers;
+    ConnectionCounts& counts;
+};
+
+bool isFormContent(std::string_view type) {
+    std::string t(type.substr(0, 33));
+    std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return std::tolower(c); });
+    return t == "application/x-www-form-urlencoded";
 }
 
-bool isFormContent(const httplib::Request& req) {
-    std::string type = req.get_header_value("Content-Type");
-    std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::tolower(c); });
-    return type.rfind("application/x-www-form-urlencoded", 0) == 0;
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+class Connection : public std::enable_shared_from_this<Connection> {
+public:
+    Connection(tcp::socket socket, Shared& shared, std::string peer, bool trustedPeer)
+        : m_socket(std::move(socket)),
+          m_timer(m_socket.get_executor()),
+          m_shared(shared),
+          m_peer(std::move(peer)),
+          m_trustedPeer(trustedPeer) {}
+
+    ~Connection() { m_shared.counts.release(m_peer); }
+
+    void start() { waitForRequest(); }
+
+private:
+    enum class Phase { Idle, Header, Body, Working, Writing };
+
+    // The first request of a connection must come within the header deadline;
+    // a kept-alive connection may then sit idle for the keep-alive limit.
+    void waitForRequest() {
+        m_phase = Phase::Idle;
+        const auto& h = m_shared.settings.http;
+        arm(Millis(m_requests == 0 ? h.headerTimeoutMillis : h.keepAliveIdleMillis));
+        if (m_buffer.size() > 0) return readHeader();
+        m_socket.async_wait(tcp::socket::wait_read, [self = shared_from_this()](beast::error_code ec) {
+            if (ec) return self->onReadError(ec);
+            self->readHeader();
+        });
+    }
+
+    void readHeader() {
+        m_phase = Phase::Header;
+        arm(Millis(m_shared.settings.http.headerTimeoutMillis));
+        m_parser.emplace();
+        m_parser->header_limit(kHeaderLimit);
+        m_parser->body_limit(m_shared.settings.maxBodyBytes);
+        http::async_read_header(m_socket, m_buffer, *m_parser,
+                                [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                                    if (ec) return self->onReadError(ec);
+                                    self->onHeader();
+                                });
+    }
+
+    void onHeader() {
+        m_phase = Phase::Body;
+        arm(Millis(m_shared.settings.http.bodyTimeoutMillis));
+        auto& req = m_parser->get();
+        if (beast::iequals(req[http::field::expect], "100-continue") && !m_parser->is_done()) {
+            static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+            asio::async_write(m_socket, asio::buffer(kContinue),
+                              [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                                  if (ec) return self->close();
+                                  self->readBody();
+                              });
+            return;
+        }
+        readBody();
+    }
+
+    void readBody() {
+        http::async_read(m_socket, m_buffer, *m_parser, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+            if (ec) return self->onReadError(ec);
+            self->disarm();
+            self->route();
+        });
+    }
+
+    void onReadError(beast::error_code ec) {
+        if (m_timedOut) {
+            // An idle kept-alive connection is closed quietly; a request that
+            // does not arrive in time is told so.
+            if (m_phase == Phase::Idle && m_requests > 0) return close();
+            return answer(408, "the request did not arrive in time", false, false);
+        }
+        if (ec == http::error::end_of_stream || ec == asio::error::eof || ec == asio::error::connection_reset ||
+            ec == asio::error::operation_aborted || ec == asio::error::broken_pipe)
+            return close();
+        if (ec == http::error::body_limit) return answer(413, "request body too large", false, false);
+        if (ec == http::error::header_limit) return answer(431, "request headers too large", false, false);
+        answer(400, "malformed request", false, false);
+    }
+
+    void route() {
+        m_phase = Phase::Working;
+        auto& req = m_parser->get();
+        m_keepAlive = req.keep_alive();
+        std::string_view target(req.target().data(), req.target().size());
+        if (auto q = target.find('?'); q != std::string_view::npos) target = target.substr(0, q);
+        const Settings& s = m_shared.settings;
+
+        bool game = startsWith(target, s.basePath);
+        bool serviceCall = !game && startsWith(target, s.servicePath);
+        std::string name(target.substr(game ? s.basePath.size() : serviceCall ? s.servicePath.size() : 0));
+        if (!game && !serviceCall) return answer(404, "unknown script", false, m_keepAlive);
+        if (game ? !Service::knowsScript(name) : !Service::knowsServiceCall(name))
+            return answer(404, game ? "unknown script" : "unknown call", false, m_keepAlive);
+        if (req.method() != http::verb::post) return answer(405, "use POST", false, m_keepAlive, true);
+        auto type = req[http::field::content_type];
+        if (!isFormContent(std::string_view(type.data(), type.size())))
+            return answer(415, "send an application/x-www-form-urlencoded form", false, m_keepAlive);
+        auto form = parseForm(req.body());
+        if (!form) {
+            log::warning(name + ": refused, malformed form body");
+            return answer(400, "malformed form body", false, m_keepAlive);
+        }
+
+        m_call = std::make_shared<Call>();
+        m_call->serviceCall = serviceCall;
+        m_call->request.script = std::move(name);
+        m_call->request.form = std::move(*form);
+        m_call->request.clientAddress = clientAddress(req);
+        if (serviceCall) {
+            auto auth = req[http::field::authorization];
+            m_call->authorization.assign(auth.data(), auth.size());
+        } else if (auto quick = m_shared.service.quickReply(m_call->request)) {
+            return reply(std::move(*quick));
+        } else if (m_shared.service.runsOnEventLoop(m_call->request.script)) {
+            return reply(m_shared.service.handle(m_call->request));
+        }
+        submit();
+    }
+
+    // Behind a trusted proxy the client is the one it names.
+    std::string clientAddress(const http::request<http::string_body>& req) const {
+        if (!m_trustedPeer) return m_peer;
+        auto real = req["X-Real-IP"];
+        beast::error_code ec;
+        auto address = asio::ip::make_address(std::string(real.data(), real.size()), ec);
+        return ec ? m_peer : address.to_string();
+    }
+
+    void submit() {
+        auto self = shared_from_this();
+        bool queued = m_shared.workers.tryPost([self, call = m_call] {
+            Reply r = call->serviceCall
+                          ? self->m_shared.service.handleServiceCall(call->request, call->authorization)
+                          : self->m_shared.service.handle(call->request);
+            asio::post(self->m_socket.get_executor(), [self, r = std::move(r)]() mutable { self->reply(std::move(r)); });
+        });
+        if (!queued) {
+            log::warning(m_call->request.script + ": refused, every worker is busy");
+            answer(503, "the service is busy, please try again", false, m_keepAlive);
+        }
+    }
+
+    // A reply may ask to run the request again later (a rating increase
+    // waiting for its match report); meanwhile no thread is held.
+    void reply(Reply r) {
+        if (r.retryAfterMillis > 0) {
+            ++m_call->request.attempt;
+            m_timer.expires_after(Millis(r.retryAfterMillis));
+            m_timer.async_wait([self = shared_from_this(), generation = ++m_generation](beast::error_code ec) {
+                if (ec || generation != self->m_generation) return;
+                self->submit();
+            });
+            return;
+        }
+        answer(r.status, std::move(r.body), r.json, m_keepAlive);
+    }
+
+    void answer(int status, std::string body, bool json, bool keepAlive, bool allowPost = false) {
+        m_phase = Phase::Writing;
+        arm(Millis(m_shared.settings.http.writeTimeoutMillis));
+        m_keepAlive = keepAlive;
+        m_response = {};
+        m_response.version(11);
+        m_response.result(static_cast<unsigned>(status));
+        m_response.set(http::field::content_type,
+                       json ? "application/json; charset=utf-8" : "text/plain; charset=utf-8");
+        if (allowPost) m_response.set(http::field::allow, "POST");
+        m_response.keep_alive(keepAlive);
+        m_response.body() = std::move(body);
+        m_response.prepare_payload();
+        http::async_write(m_socket, m_response, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+            self->disarm();
+            if (ec || !self->m_keepAlive) return self->close();
+            ++self->m_requests;
+            self->m_call.reset();
+            self->waitForRequest();
+        });
+    }
+
+    void arm(Millis deadline) {
+        m_timedOut = false;
+        m_timer.expires_after(deadline);
+        m_timer.async_wait([self = shared_from_this(), generation = ++m_generation](beast::error_code ec) {
+            if (ec || generation != self->m_generation) return;
+            self->m_timedOut = true;
+            beast::error_code ignored;
+            self->m_socket.cancel(ignored);
+        });
+    }
+
+    void disarm() {
+        ++m_generation;
+        m_timer.cancel();
+    }
+
+    void close() {
+        disarm();
+        beast::error_code ignored;
+        m_socket.shutdown(tcp::socket::shutdown_both, ignored);
+        m_socket.close(ignored);
+    }
+
+    struct Call {
+        bool serviceCall = false;
+        ServiceRequest request;
+        std::string authorization;
+    };
+
+    tcp::socket m_socket;
+    asio::steady_timer m_timer;
+    Shared& m_shared;
+    std::string m_peer;
+    bool m_trustedPeer;
+    beast::flat_buffer m_buffer;
+    std::optional<http::request_parser<http::string_body>> m_parser;
+    http::response<http::string_body> m_response;
+    std::shared_ptr<Call> m_call;
+    Phase m_phase = Phase::Idle;
+    bool m_timedOut = false;
+    bool m_keepAlive = true;
+    unsigned m_generation = 0;
+    std::uint64_t m_requests = 0;
+};
+
+// Said to a connection over the caps, which is then closed.
+void refuse(tcp::socket socket) {
+    static const std::string kBusy =
+        "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: 20\r\n"
+        "Connection: close\r\n\r\ntoo many connections";
+    auto s = std::make_shared<tcp::socket>(std::move(socket));
+    asio::async_write(*s, asio::buffer(kBusy), [s](beast::error_code, std::size_t) {
+        beast::error_code ignored;
+        s->shutdown(tcp::socket::shutdown_both, ignored);
+        s->close(ignored);
+    });
 }
 
 }  // namespace
 
-int workerThreads(const Settings& s) {
-    if (s.threads > 0) return s.threads;
-    return 64;
-}
+struct HttpServer::Impl {
+    Impl(const Settings& s, Service& service)
+        : settings(s),
+          counts(s.http.maxConnections, s.http.maxConnectionsPerClient),
+          workers(workerThreads(s), static_cast<std::size_t>(s.http.queue)),
+          shared{settings, service, workers, counts} {
+        int loops = ioThreads(s);
+        for (int i = 0; i < loops; ++i) {
+            contexts.push_back(std::make_unique<asio::io_context>(1));
+            guards.emplace_back(asio::make_work_guard(*contexts.back()));
+        }
+        for (const auto& p : s.http.trustedProxies) {
+            beast::error_code ec;
+            auto a = asio::ip::make_address(p, ec);
+            if (ec) log::warning("server.trusted_proxies: " + p + " is not an address, ignored");
+            else trusted.push_back(a.to_string());
+        }
+    }
+
+    void accept() {
+        auto& next = *contexts[nextContext++ % contexts.size()];
+        acceptor->async_accept(next, [this](beast::error_code ec, tcp::socket socket) {
+            if (ec == asio::error::operation_aborted) return;
+            if (ec) {
+                // Out of descriptors, most likely: pause rather than spin.
+                log::warning("accept failed: " + ec.message());
+                acceptPause = std::make_unique<asio::steady_timer>(*contexts[0], Millis(50));
+                acceptPause->async_wait([this](beast::error_code e) {
+                    if (!e) accept();
+                });
+                return;
+            }
+            beast::error_code pe;
+            auto endpoint = socket.remote_endpoint(pe);
+            std::string peer = pe ? std::string("?") : endpoint.address().to_string();
+            bool exempt = std::find(trusted.begin(), trusted.end(), peer) != trusted.end();
+            if (!counts.admit(peer, exempt)) {
+                refuse(std::move(socket));
+            } else {
+                socket.set_option(tcp::no_delay(true), pe);
+                std::make_shared<Connection>(std::move(socket), shared, peer, exempt)->start();
+            }
+            accept();
+        });
+    }
+
+    Settings settings;
+    ConnectionCounts counts;
+    std::vector<std::unique_ptr<asio::io_context>> contexts;
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards;
+    WorkerPool workers;
+    Shared shared;
+    std::vector<std::string> trusted;
+    std::unique_ptr<tcp::acceptor> acceptor;
+    std::unique_ptr<asio::steady_timer> acceptPause;
+    std::unique_ptr<asio::signal_set> signals;
+    std::size_t nextContext = 0;
+};
 
 HttpServer::HttpServer(const Settings& settings, Service& service)
-    : m_settings(settings), m_service(service), m_server(std::make_unique<httplib::Server>()) {
-    auto& srv = *m_server;
-    int threads = workerThreads(settings);
-    srv.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-    srv.set_payload_max_length(settings.maxBodyBytes);
-    srv.set_read_timeout(10);
-    srv.set_write_timeout(10);
-    srv.set_keep_alive_timeout(5);
-    srv.set_keep_alive_max_count(1000);
-    srv.set_tcp_nodelay(true);
-    // The library's default adds SO_REUSEPORT, which would let a second copy
-    // start on the same port unnoticed and share its connections.
-    srv.set_socket_options([](socket_t sock) {
-        int yes = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
+    : m_impl(std::make_unique<Impl>(settings, service)) {}
 
-    const std::string base = settings.basePath;
-    auto scriptOf = [base](const httplib::Request& req) -> std::string {
-        if (req.path.size() <= base.size() || req.path.compare(0, base.size(), base) != 0) return {};
-        std::string script = req.path.substr(base.size());
-        return Service::knowsScript(script) ? script : std::string{};
-    };
-
-    srv.Post(".*", [this, scriptOf](const httplib::Request& req, httplib::Response& res) {
-        std::string script = scriptOf(req);
-        if (script.empty()) return plain(res, 404, "unknown script");
-        if (!isFormContent(req)) return plain(res, 415, "send an application/x-www-form-urlencoded form");
-        auto form = parseForm(req.body);
-        if (!form) {
-            log::warning(script + ": refused, malformed form body");
-            return plain(res, 400, "malformed form body");
-        }
-        Reply reply = m_service.handle(script, *form);
-        res.status = reply.status;
-        res.set_content(reply.body, reply.json ? "application/json; charset=utf-8" : "text/plain; charset=utf-8");
-    });
-    srv.Get(".*", [scriptOf](const httplib::Request& req, httplib::Response& res) {
-        if (scriptOf(req).empty()) return plain(res, 404, "unknown script");
-        res.set_header("Allow", "POST");
-        plain(res, 405, "use POST");
-    });
-    srv.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (!res.body.empty()) return;
-        if (res.status == 413) return plain(res, 413, "request body too large");
-        plain(res, res.status, "request refused");
-    });
-    srv.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
-        try {
-            std::rethrow_exception(ep);
-        } catch (const std::exception& e) {
-            log::error(req.path + ": unexpected failure: " + e.what());
-        } catch (...) {
-            log::error(req.path + ": unexpected failure");
-        }
-        plain(res, 500, "internal error");
-    });
+HttpServer::~HttpServer() {
+    stop();
+    // Pending handlers own connections; they go with their loops, before the counts.
+    m_impl->acceptor.reset();
+    m_impl->acceptPause.reset();
+    m_impl->signals.reset();
 }
-
-HttpServer::~HttpServer() { stop(); }
 
 std::optional<int> HttpServer::bind() {
-    if (m_settings.port == 0) {
-        int port = m_server->bind_to_any_port(m_settings.listenAddress);
-        if (port <= 0) return std::nullopt;
-        return port;
-    }
-    if (!m_server->bind_to_port(m_settings.listenAddress, m_settings.port)) return std::nullopt;
-    return m_settings.port;
+    auto& im = *m_impl;
+    beast::error_code ec;
+    auto address = asio::ip::make_address(im.settings.listenAddress, ec);
+    if (ec) return std::nullopt;
+    auto acceptor = std::make_unique<tcp::acceptor>(*im.contexts[0]);
+    tcp::endpoint endpoint(address, static_cast<unsigned short>(im.settings.port));
+    acceptor->open(endpoint.protocol(), ec);
+    // SO_REUSEADDR only: SO_REUSEPORT would let a second copy share the port unnoticed.
+    if (!ec) acceptor->set_option(tcp::acceptor::reuse_address(true), ec);
+    if (!ec) acceptor->bind(endpoint, ec);
+    if (!ec) acceptor->listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) return std::nullopt;
+    int port = acceptor->local_endpoint().port();
+    im.acceptor = std::move(acceptor);
+    return port;
 }
 
-void HttpServer::run() { m_server->listen_after_bind(); }
+void HttpServer::stopOnTerminationSignals() {
+    auto& im = *m_impl;
+    im.signals = std::make_unique<asio::signal_set>(*im.contexts[0], SIGINT, SIGTERM);
+    im.signals->async_wait([this](beast::error_code ec, int) {
+        if (!ec) stop();
+    });
+}
+
+void HttpServer::run() {
+    auto& im = *m_impl;
+    if (!im.acceptor) return;
+    asio::post(*im.contexts[0], [&im] { im.accept(); });
+    std::vector<std::thread> loops;
+    for (std::size_t i = 1; i < im.contexts.size(); ++i)
+        loops.emplace_back([ctx = im.contexts[i].get()] { ctx->run(); });
+    im.contexts[0]->run();
+    for (auto& t : loops) t.join();
+}
 
 void HttpServer::stop() {
-    if (m_server) m_server->stop();
+    for (auto& ctx : m_impl->contexts) ctx->stop();
 }
 
 }  // namespace tiltaro::web

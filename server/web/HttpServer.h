@@ -1,5 +1,8 @@
-// The HTTP side: form posts to <base path><script> are decoded and handed to
-// the Service; everything else gets a plain 4xx answer.
+// The HTTP side: event loops (Boost.Beast over Asio) read requests under
+// deadlines, answer what needs no storage at once and hand the rest to a
+// bounded pool of storage workers. An idle or slow connection holds no thread.
+// Form posts to <base path><script> go to the game's endpoints, those to
+// <service path><call> to the room service's calls; everything else gets a 4xx.
 #pragma once
 
 #include <memory>
@@ -7,10 +10,6 @@
 
 #include "Service.h"
 #include "Settings.h"
-
-namespace httplib {
-class Server;
-}
 
 namespace tiltaro::web {
 
@@ -21,16 +20,16 @@ public:
 
     // Binds the listen address; returns the port (a free one when the setting is 0).
     std::optional<int> bind();
+    // SIGINT and SIGTERM stop run(); for the service process, not for tests.
+    void stopOnTerminationSignals();
     // Serves until stop(); call after bind().
     void run();
+    // Safe from any thread.
     void stop();
 
 private:
-    Settings m_settings;
-    Service& m_service;
-    std::unique_ptr<httplib::Server> m_server;
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
 };
-
-int workerThreads(const Settings& settings);
 
 }  // namespace tiltaro::web

@@ -2,43 +2,38 @@
 
 #include <algorithm>
 
+#include "Log.h"
+#include "Validation.h"
+
 namespace tiltaro::web {
+namespace {
 
-LoginThrottle::LoginThrottle(int failuresBeforeLock, std::chrono::seconds firstLock, std::chrono::seconds maxLock)
-    : m_failuresBeforeLock(std::max(1, failuresBeforeLock)), m_firstLock(firstLock), m_maxLock(maxLock) {}
+std::string pairKey(const std::string& address, const std::string& name) { return "p:" + address + "|" + foldCase(name); }
+std::string addressKey(const std::string& address) { return "a:" + address; }
+std::string nameKey(const std::string& name) { return "n:" + foldCase(name); }
 
-std::int64_t LoginThrottle::waitSeconds(const std::string& key, Clock::time_point now) {
-    std::lock_guard lock(m_mutex);
-    auto it = m_entries.find(key);
-    if (it == m_entries.end() || it->second.lockedUntil <= now) return 0;
-    auto left = std::chrono::ceil<std::chrono::seconds>(it->second.lockedUntil - now);
-    return std::max<std::int64_t>(1, left.count());
+}  // namespace
+
+LoginThrottle::LoginThrottle(Storage& storage, const LimitSettings& l)
+    : m_storage(storage),
+      m_pair{l.loginFailuresBeforeLock, l.loginLockSeconds, l.loginLockMaxSeconds, 86400},
+      m_address{l.loginAddressFailuresBeforeLock, l.loginLockSeconds, l.loginLockMaxSeconds, 86400},
+      m_name{l.loginNameFailuresPerDay, l.loginLockMaxSeconds, l.loginLockMaxSeconds, 86400} {}
+
+std::int64_t LoginThrottle::waitSeconds(const std::string& address, const std::string& name, std::int64_t now) {
+    std::int64_t until = m_storage.blockedUntil({pairKey(address, name), addressKey(address), nameKey(name)});
+    return std::max<std::int64_t>(0, until - now);
 }
 
-void LoginThrottle::recordFailure(const std::string& key, Clock::time_point now) {
-    std::lock_guard lock(m_mutex);
-    if (m_entries.size() > 100000) forgetOld(now);
-    Entry& e = m_entries[key];
-    // A quiet day wipes the slate.
-    if (e.failures > 0 && now - e.lastFailure > std::chrono::hours(24)) e = Entry{};
-    ++e.failures;
-    e.lastFailure = now;
-    int over = e.failures - m_failuresBeforeLock;
-    if (over >= 0) {
-        auto lock = m_firstLock * (std::int64_t{1} << std::min(over, 20));
-        e.lockedUntil = now + std::min<std::chrono::seconds>(lock, m_maxLock);
-    }
+void LoginThrottle::recordFailure(const std::string& address, const std::string& name, std::int64_t now) {
+    m_storage.countFailure({{pairKey(address, name), m_pair}, {addressKey(address), m_address}, {nameKey(name), m_name}},
+                           now);
+    if (m_storage.blockedUntil({nameKey(name)}) > now)
+        log::warning("getuser.php: a name has reached its daily ceiling of failed logins and waits for everyone");
 }
 
-void LoginThrottle::recordSuccess(const std::string& key) {
-    std::lock_guard lock(m_mutex);
-    m_entries.erase(key);
-}
-
-void LoginThrottle::forgetOld(Clock::time_point now) {
-    std::erase_if(m_entries, [&](const auto& kv) {
-        return kv.second.lockedUntil <= now && now - kv.second.lastFailure > m_maxLock;
-    });
+void LoginThrottle::recordSuccess(const std::string& address, const std::string& name) {
+    m_storage.clearFailures({pairKey(address, name), nameKey(name)});
 }
 
 }  // namespace tiltaro::web

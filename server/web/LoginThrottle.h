@@ -1,37 +1,32 @@
-// Slows down password guessing: after a few failed logins for one name, that
-// name is refused for a while, the pause doubling with each further failure.
+// Slows down password guessing without locking the rightful owner out:
+// failures count per client address and name, so a guesser's address waits
+// (the pause doubling) while the owner elsewhere logs in as usual. An address
+// trying many names waits too, and a name under a sustained attack from many
+// addresses reaches a daily ceiling after which it waits for everyone.
+// The counters live in the database, so several nodes share them.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
-#include <mutex>
 #include <string>
-#include <unordered_map>
+
+#include "Settings.h"
+#include "Storage.h"
 
 namespace tiltaro::web {
 
 class LoginThrottle {
 public:
-    using Clock = std::chrono::steady_clock;
-    LoginThrottle(int failuresBeforeLock, std::chrono::seconds firstLock, std::chrono::seconds maxLock);
+    LoginThrottle(Storage& storage, const LimitSettings& limits);
 
-    // Seconds the name must still wait; 0 when a try is allowed.
-    std::int64_t waitSeconds(const std::string& key, Clock::time_point now = Clock::now());
-    void recordFailure(const std::string& key, Clock::time_point now = Clock::now());
-    void recordSuccess(const std::string& key);
+    // Seconds this address must still wait before trying this name; 0: go ahead.
+    std::int64_t waitSeconds(const std::string& address, const std::string& name, std::int64_t now);
+    void recordFailure(const std::string& address, const std::string& name, std::int64_t now);
+    // The name's own counters go; the address keeps what it did to other names.
+    void recordSuccess(const std::string& address, const std::string& name);
 
 private:
-    struct Entry {
-        int failures = 0;
-        Clock::time_point lockedUntil{};
-        Clock::time_point lastFailure{};
-    };
-    void forgetOld(Clock::time_point now);
-
-    int m_failuresBeforeLock;
-    std::chrono::seconds m_firstLock, m_maxLock;
-    std::mutex m_mutex;
-    std::unordered_map<std::string, Entry> m_entries;
+    Storage& m_storage;
+    FailureRule m_pair, m_address, m_name;
 };
 
 }  // namespace tiltaro::web

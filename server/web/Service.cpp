@@ -27,6 +27,15 @@ std::int64_t integerField(const Form& f, const char* name, std::int64_t min, std
 Reply textReply(std::string body) { return Reply{200, std::move(body), false}; }
 Reply jsonReply(std::string body) { return Reply{200, std::move(body), true}; }
 
+namespace {
+
+int hashWorkers(const Settings& s) {
+    return s.limits.concurrentHashes > 0 ? s.limits.concurrentHashes
+                                         : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+}  // namespace
+
 Service::Service(const Settings& settings, Storage& storage, Mailer& mailer, UnixClock clock)
     : m_settings(settings),
       m_storage(storage),
@@ -37,26 +46,23 @@ Service::Service(const Settings& settings, Storage& storage, Mailer& mailer, Uni
                                      std::chrono::system_clock::now().time_since_epoch())
                               .count();
                       })),
-      m_throttle(settings.limits.loginFailuresBeforeLock, std::chrono::seconds(settings.limits.loginLockSeconds),
-                 std::chrono::seconds(settings.limits.loginLockMaxSeconds)),
-      m_hashSlots(std::clamp<std::ptrdiff_t>(
-          settings.limits.concurrentHashes > 0 ? settings.limits.concurrentHashes
-                                               : static_cast<std::ptrdiff_t>(std::thread::hardware_concurrency()),
-          1, 4096)),
-      m_dummyHash(hashSecret(randomSessionCredential(), settings.hashCost).value_or("")) {}
+      m_throttle(storage, settings.limits),
+      m_hasher(settings.hashCost, hashWorkers(settings),
+               settings.limits.hashQueue > 0 ? settings.limits.hashQueue
+                                             : defaultHashQueue(hashWorkers(settings), workerThreads(settings))),
+      m_lists(std::chrono::milliseconds(settings.limits.listsCacheMillis)),
+      m_dummyHash(m_hasher.hash(randomSessionCredential()).value_or("")) {}
 
-std::optional<std::string> Service::hash(std::string_view secret) {
-    m_hashSlots.acquire();
-    auto result = hashSecret(secret, m_settings.hashCost);
-    m_hashSlots.release();
-    return result;
+std::string Service::hash(std::string_view secret) {
+    auto result = m_hasher.hash(secret);
+    if (!result) throw HttpError{503, "the service is busy, please try again in a moment"};
+    return *result;
 }
 
 bool Service::verify(const std::string& storedHash, std::string_view secret) {
-    m_hashSlots.acquire();
-    bool ok = verifySecret(storedHash, secret);
-    m_hashSlots.release();
-    return ok;
+    auto result = m_hasher.verify(storedHash, secret);
+    if (!result) throw HttpError{503, "the service is busy, please try again in a moment"};
+    return *result;
 }
 
 const std::unordered_map<std::string_view, Service::Handler>& Service::handlers() {
@@ -82,28 +88,74 @@ const std::unordered_map<std::string_view, Service::Handler>& Service::handlers(
         {"settutored.php", &Service::setTutored},
         {"setrated.php", &Service::setRated},
         {"versioncheck.php", &Service::versionCheck},
+        {"logout.php", &Service::logout},
+    };
+    return table;
+}
+
+const std::unordered_map<std::string_view, Service::Handler>& Service::serviceCalls() {
+    static const std::unordered_map<std::string_view, Handler> table = {
+        {"checksession", &Service::checkSession},
+        {"ticket", &Service::fileTicket},
     };
     return table;
 }
 
 bool Service::knowsScript(std::string_view script) { return handlers().count(script) != 0; }
+bool Service::knowsServiceCall(std::string_view call) { return serviceCalls().count(call) != 0; }
 
-Reply Service::handle(std::string_view script, const Form& form) {
-    auto it = handlers().find(script);
-    if (it == handlers().end()) return Reply{404, "unknown script"};
-    auto token = form.find("token");
-    if (token == form.end() || !equalConstantTime(token->second, m_settings.token)) {
-        log::warning(std::string(script) + ": refused, wrong or missing token");
-        return Reply{403, "wrong token"};
-    }
+std::optional<Reply> Service::refusal(const ServiceRequest& r) const {
+    const Form& form = r.form;
     for (const auto& [name, value] : form) {
         if (!isValidUtf8(name) || !isValidUtf8(value) || value.find('\0') != std::string::npos) {
-            log::warning(std::string(script) + ": refused, a field is not UTF-8 text");
+            log::warning(r.script + ": refused, a field is not UTF-8 text");
             return Reply{400, "form fields must be UTF-8 text"};
         }
     }
+    return std::nullopt;
+}
+
+std::optional<Reply> Service::quickReply(const ServiceRequest& r) {
+    if (!knowsScript(r.script)) return Reply{404, "unknown script"};
+    auto token = r.form.find("token");
+    if (token == r.form.end() || !equalConstantTime(token->second, m_settings.token)) {
+        log::warning(r.script + ": refused, wrong or missing token");
+        return Reply{403, "wrong token"};
+    }
+    if (auto refused = refusal(r)) return refused;
+    if (r.script == "getsystemvars.php") return cachedSwitches();
+    return std::nullopt;
+}
+
+bool Service::runsOnEventLoop(std::string_view script) const {
+    if (m_settings.database != DatabaseKind::Sqlite) return false;
+    return script == "getleague.php" || script == "getgloballist.php" || script == "getskin.php" ||
+           script == "getsystemvars.php" || script == "versioncheck.php";
+}
+
+Reply Service::handle(const ServiceRequest& r) {
+    if (auto quick = quickReply(r)) return *quick;
+    return guarded(r, handlers().at(r.script));
+}
+
+Reply Service::handleServiceCall(const ServiceRequest& r, std::string_view authorization) {
+    auto it = serviceCalls().find(r.script);
+    if (it == serviceCalls().end()) return Reply{404, "unknown call"};
+    if (m_settings.serviceToken.empty()) return Reply{404, "the room service's calls are not enabled here"};
+    constexpr std::string_view kBearer = "Bearer ";
+    if (authorization.substr(0, kBearer.size()) != kBearer ||
+        !equalConstantTime(authorization.substr(kBearer.size()), m_settings.serviceToken)) {
+        log::warning(r.script + ": refused, wrong or missing service token");
+        return Reply{403, "wrong service token"};
+    }
+    if (auto refused = refusal(r)) return *refused;
+    return guarded(r, it->second);
+}
+
+Reply Service::guarded(const ServiceRequest& r, Handler handler) {
+    const std::string& script = r.script;
     try {
-        return (this->*(it->second))(form);
+        return (this->*handler)(r);
     } catch (const HttpError& e) {
         log::warning(std::string(script) + ": refused (" + std::to_string(e.status) + "): " + e.message);
         return Reply{e.status, e.message};
@@ -116,11 +168,18 @@ Reply Service::handle(std::string_view script, const Form& form) {
     }
 }
 
+bool Service::sessionIsValid(std::int64_t playerId, const std::string& session) {
+    if (session.empty() || playerId == 0) return false;
+    const auto& l = m_settings.limits;
+    SessionRules rules{m_clock(), l.sessionIdleSeconds, l.sessionLifetimeSeconds,
+                       std::min<std::int64_t>(300, l.sessionIdleSeconds / 10)};
+    return m_storage.sessionBelongsTo(playerId, secretDigest(session), rules);
+}
+
 std::int64_t Service::authorisedPlayer(const Form& f, const char* idField) {
     std::int64_t id = integerField(f, idField, 0, INT64_MAX);
     auto session = f.find("session");
-    if (session == f.end() || session->second.empty() || id == 0 ||
-        !m_storage.sessionBelongsTo(id, secretDigest(session->second)))
+    if (session == f.end() || !sessionIsValid(id, session->second))
         throw HttpError{403, "this request needs the session of the player it names"};
     return id;
 }

@@ -6,14 +6,16 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
-#include <semaphore>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 #include "Form.h"
+#include "ListCache.h"
 #include "LoginThrottle.h"
 #include "Mailer.h"
+#include "PasswordHasher.h"
 #include "Settings.h"
 #include "Storage.h"
 
@@ -23,6 +25,15 @@ struct Reply {
     int status = 200;
     std::string body;
     bool json = false;
+    // Above 0: nothing is answered yet; run the same request again after this many ms.
+    int retryAfterMillis = 0;
+};
+
+struct ServiceRequest {
+    std::string script;         // the name after the base path, such as "getuser.php"
+    Form form;
+    std::string clientAddress;  // the client's IP address, as the per-client limits count it
+    int attempt = 0;            // how often this request has been run again after a retry reply
 };
 
 class Service {
@@ -31,46 +42,65 @@ public:
     Service(const Settings& settings, Storage& storage, Mailer& mailer, UnixClock clock = {});
 
     static bool knowsScript(std::string_view script);
-    // `script` is the name after the base path, such as "getuser.php".
-    Reply handle(std::string_view script, const Form& form);
+    static bool knowsServiceCall(std::string_view call);
+    // Runs on a storage worker.
+    Reply handle(const ServiceRequest& request);
+    // The answers that need no storage (cached switches, refusals), on the event loop.
+    std::optional<Reply> quickReply(const ServiceRequest& request);
+    // Short reads of a bounded size from SQLite, which answers them from memory
+    // in microseconds, run on the event loop too: a hand-over to a worker and
+    // back would cost more than the read.
+    bool runsOnEventLoop(std::string_view script) const;
+    std::uint64_t hashesRun() const { return m_hasher.runs(); }
+    // The room service's calls; `authorization` is the request's Authorization header.
+    Reply handleServiceCall(const ServiceRequest& request, std::string_view authorization);
 
 private:
-    using Handler = Reply (Service::*)(const Form&);
+    using Handler = Reply (Service::*)(const ServiceRequest&);
     static const std::unordered_map<std::string_view, Handler>& handlers();
+    static const std::unordered_map<std::string_view, Handler>& serviceCalls();
+    std::optional<Reply> refusal(const ServiceRequest& request) const;
+    Reply guarded(const ServiceRequest& request, Handler handler);
 
     // Accounts and password reset.
-    Reply getUser(const Form& f);
-    Reply registerAccount(const Form& f);
-    Reply passResetMail(const Form& f);
-    Reply passResetAction(const Form& f);
+    Reply getUser(const ServiceRequest& r);
+    Reply registerAccount(const ServiceRequest& r);
+    Reply passResetMail(const ServiceRequest& r);
+    Reply passResetAction(const ServiceRequest& r);
     // Matches, leagues and lists.
-    Reply storeMatch(const Form& f);
-    Reply storeFriendlyMatch(const Form& f);
-    Reply increaseRating(const Form& f);
-    Reply qualify(const Form& f);
-    Reply drop(const Form& f);
-    Reply getLeague(const Form& f);
-    Reply getCountryList(const Form& f);
-    Reply getGlobalList(const Form& f);
+    Reply storeMatch(const ServiceRequest& r);
+    Reply storeFriendlyMatch(const ServiceRequest& r);
+    Reply increaseRating(const ServiceRequest& r);
+    Reply qualify(const ServiceRequest& r);
+    Reply drop(const ServiceRequest& r);
+    Reply getLeague(const ServiceRequest& r);
+    Reply getCountryList(const ServiceRequest& r);
+    Reply getGlobalList(const ServiceRequest& r);
     // Profile, flags and the system switches.
-    Reply changePassword(const Form& f);
-    Reply changeSkin(const Form& f);
-    Reply getSkin(const Form& f);
-    Reply changeCountry(const Form& f);
-    Reply setMatchTutored(const Form& f);
-    Reply setTutored(const Form& f);
-    Reply setRated(const Form& f);
-    Reply getSystemVars(const Form& f);
-    Reply versionCheck(const Form& f);
+    Reply changePassword(const ServiceRequest& r);
+    Reply changeSkin(const ServiceRequest& r);
+    Reply getSkin(const ServiceRequest& r);
+    Reply changeCountry(const ServiceRequest& r);
+    Reply setMatchTutored(const ServiceRequest& r);
+    Reply setTutored(const ServiceRequest& r);
+    Reply setRated(const ServiceRequest& r);
+    Reply getSystemVars(const ServiceRequest& r);
+    std::optional<Reply> cachedSwitches();
+    Reply versionCheck(const ServiceRequest& r);
+    Reply logout(const ServiceRequest& r);
+    // The room service's calls.
+    Reply checkSession(const ServiceRequest& r);
+    Reply fileTicket(const ServiceRequest& r);
 
     Reply recordMatch(const Form& f, bool friendly);
     Reply moveLeague(const Form& f, bool up);
     Reply setFlag(const Form& f, PlayerFlag flag);
     // The id named by `idField` once the form's "session" proves it is the sender.
     std::int64_t authorisedPlayer(const Form& f, const char* idField);
+    bool sessionIsValid(std::int64_t playerId, const std::string& session);
     std::string newSession(std::int64_t playerId);
-    // argon2id behind a gate, so a login storm cannot take all memory.
-    std::optional<std::string> hash(std::string_view secret);
+    // argon2id on a bounded set of reused buffers; throws HttpError 503 when the queue is full.
+    std::string hash(std::string_view secret);
     bool verify(const std::string& storedHash, std::string_view secret);
 
     Settings m_settings;
@@ -78,7 +108,8 @@ private:
     Mailer& m_mailer;
     UnixClock m_clock;
     LoginThrottle m_throttle;
-    std::counting_semaphore<4096> m_hashSlots;
+    PasswordHasher m_hasher;
+    ListCache m_lists;
     // The system-status reply is asked for at every menu start; it is cached briefly.
     std::mutex m_switchesMutex;
     std::string m_switchesReply;

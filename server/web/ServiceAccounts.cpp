@@ -1,4 +1,4 @@
-// Login, registration and the password reset by mailed code.
+// Login, registration, logout and the password reset by mailed code.
 #include <algorithm>
 
 #include "CountryNames.h"
@@ -12,32 +12,37 @@ namespace tiltaro::web {
 namespace {
 
 const char* const kWrongLogin = "Wrong username or password.";
+const char* const kTaken = "This username or e-mail address is already taken.";
 const char* const kResetMailReply =
     "If an account uses this e-mail address, a reset code is on its way to it.";
 const char* const kWrongCode = "The reset code is wrong or has expired.";
 
+std::string resetKey(std::int64_t playerId) { return "r:" + std::to_string(playerId); }
+
 }  // namespace
 
-Reply Service::getUser(const Form& f) {
+Reply Service::getUser(const ServiceRequest& r) {
+    const Form& f = r.form;
     const std::string& username = requiredField(f, "username");
     const std::string& password = requiredField(f, "password");
-    std::string key = foldCase(username);
-    if (auto wait = m_throttle.waitSeconds(key); wait > 0)
-        return jsonReply(playerErrorJson("Too many failed logins for this name. Please wait " +
-                                         std::to_string(wait) + " seconds and try again."));
+    std::int64_t now = m_clock();
+    if (auto wait = m_throttle.waitSeconds(r.clientAddress, username, now); wait > 0)
+        return jsonReply(playerErrorJson("Too many failed logins. Please wait " + std::to_string(wait) +
+                                         " seconds and try again."));
     auto account = m_storage.accountByName(username);
     bool ok = account ? verify(account->passwordHash, password) : (verify(m_dummyHash, password), false);
     if (!ok) {
-        m_throttle.recordFailure(key);
+        m_throttle.recordFailure(r.clientAddress, username, now);
         log::info("getuser.php: failed login");
         return jsonReply(playerErrorJson(kWrongLogin));
     }
-    m_throttle.recordSuccess(key);
+    m_throttle.recordSuccess(r.clientAddress, username);
     std::string session = newSession(account->id);
     return jsonReply(playerJson(*account, m_storage.ranks(*account), password, session));
 }
 
-Reply Service::registerAccount(const Form& f) {
+Reply Service::registerAccount(const ServiceRequest& r) {
+    const Form& f = r.form;
     const std::string& username = requiredField(f, "username");
     const std::string& password = requiredField(f, "password");
     const std::string& email = requiredField(f, "email");
@@ -47,36 +52,39 @@ Reply Service::registerAccount(const Form& f) {
     if (auto p = passwordProblem(password)) return jsonReply(playerErrorJson(*p));
     if (!isCountryName(country)) return jsonReply(playerErrorJson("Please choose a country from the list."));
 
-    const char* const nameTaken = "This username is already taken. Please choose another one.";
-    const char* const emailTaken = "An account with this e-mail address already exists.";
-    // Cheap checks first so that a duplicate does not cost a hash.
-    if (m_storage.accountByName(username)) return jsonReply(playerErrorJson(nameTaken));
-    if (m_storage.accountByEmail(email)) return jsonReply(playerErrorJson(emailTaken));
-
-    auto newHash = hash(password);
-    if (!newHash) throw std::runtime_error("password hashing failed (out of memory?)");
+    // Hashed before the look-up, so that a taken name or address answers no sooner.
+    std::string newHash = hash(password);
+    if (m_storage.accountByName(username) || m_storage.accountByEmail(email)) return jsonReply(playerErrorJson(kTaken));
     std::string session = randomSessionCredential();
-    auto created = m_storage.createAccount({username, email, *newHash, country}, m_settings.groupSize,
+    auto created = m_storage.createAccount({username, email, newHash, country}, m_settings.groupSize,
                                            secretDigest(session), m_clock());
-    if (created.outcome == CreateOutcome::UsernameTaken) return jsonReply(playerErrorJson(nameTaken));
-    if (created.outcome == CreateOutcome::EmailTaken) return jsonReply(playerErrorJson(emailTaken));
+    if (created.outcome != CreateOutcome::Created) return jsonReply(playerErrorJson(kTaken));
     auto account = m_storage.accountById(created.id);
     if (!account) throw StorageError("new account vanished");
     log::info("register.php: new account " + std::to_string(account->id));
     return jsonReply(playerJson(*account, m_storage.ranks(*account), password, session));
 }
 
-Reply Service::passResetMail(const Form& f) {
-    const std::string& email = requiredField(f, "email");
+Reply Service::logout(const ServiceRequest& r) {
+    std::int64_t id = authorisedPlayer(r.form, "playerid");
+    m_storage.endSession(id, secretDigest(r.form.at("session")));
+    return textReply("Logged Out");
+}
+
+Reply Service::passResetMail(const ServiceRequest& r) {
+    const std::string& email = requiredField(r.form, "email");
     // The client's own "phrase" is not used: the code must come from us.
     std::string code = randomDigits(6);
-    auto codeHash = hash(code);
-    if (!codeHash) throw std::runtime_error("code hashing failed (out of memory?)");
+    std::string codeHash = hash(code);
     auto account = emailProblem(email) ? std::nullopt : m_storage.accountByEmail(email);
     if (!account) return textReply(kResetMailReply);
 
     std::int64_t now = m_clock();
-    ResetCode stored{*codeHash, now + std::int64_t{m_settings.limits.resetCodeMinutes} * 60,
+    if (m_storage.blockedUntil({resetKey(account->id)}) > now) {
+        log::info("passresetmail.php: resets of this account are locked for today, no code sent");
+        return textReply(kResetMailReply);
+    }
+    ResetCode stored{codeHash, now + std::int64_t{m_settings.limits.resetCodeMinutes} * 60,
                      m_settings.limits.resetCodeTries};
     if (!m_storage.putResetCode(account->id, stored, now, now - m_settings.limits.resetMailIntervalSeconds)) {
         log::info("passresetmail.php: a code was sent moments ago, none sent now");
@@ -91,7 +99,10 @@ Reply Service::passResetMail(const Form& f) {
     return textReply(kResetMailReply);
 }
 
-Reply Service::passResetAction(const Form& f) {
+// Every refusal costs the same one hash, so the answer's timing says nothing
+// about whether the address has an account or a code.
+Reply Service::passResetAction(const ServiceRequest& r) {
+    const Form& f = r.form;
     const std::string& email = requiredField(f, "email");
     const std::string& phrase = requiredField(f, "phrase");
     const std::string& pass = requiredField(f, "pass");
@@ -99,14 +110,26 @@ Reply Service::passResetAction(const Form& f) {
     bool wellFormed = phrase.size() == 6 && std::all_of(phrase.begin(), phrase.end(), [](char c) {
                           return c >= '0' && c <= '9';
                       });
+    std::int64_t now = m_clock();
     auto account = wellFormed && !emailProblem(email) ? m_storage.accountByEmail(email) : std::nullopt;
-    if (!account) throw HttpError{400, kWrongCode};
-    auto code = m_storage.claimResetTry(account->id, m_clock());
-    if (!code || !verify(code->codeHash, phrase)) throw HttpError{400, kWrongCode};
-    auto newHash = hash(pass);
-    if (!newHash) throw std::runtime_error("password hashing failed (out of memory?)");
-    if (!m_storage.completeReset(account->id, *newHash)) throw HttpError{400, kWrongCode};
-    m_throttle.recordSuccess(foldCase(account->username));
+    if (account && m_storage.blockedUntil({resetKey(account->id)}) > now) account.reset();
+    auto code = account ? m_storage.claimResetTry(account->id, now) : std::nullopt;
+    if (!code) {
+        verify(m_dummyHash, phrase);
+        throw HttpError{400, kWrongCode};
+    }
+    if (!verify(code->codeHash, phrase)) {
+        const auto& l = m_settings.limits;
+        FailureRule perDay{l.resetFailuresPerDay, 86400, 86400, 86400};
+        if (m_storage.countFailure({{resetKey(account->id), perDay}}, now) > now)
+            log::warning("passresetaction.php: account " + std::to_string(account->id) + " had " +
+                         std::to_string(l.resetFailuresPerDay) + " wrong reset codes today; its resets are locked for a day");
+        throw HttpError{400, kWrongCode};
+    }
+    std::string newHash = hash(pass);
+    if (!m_storage.completeReset(account->id, newHash)) throw HttpError{400, kWrongCode};
+    m_storage.clearFailures({resetKey(account->id)});
+    m_throttle.recordSuccess(r.clientAddress, account->username);
     log::info("passresetaction.php: password reset for account " + std::to_string(account->id));
     return textReply(account->username);
 }

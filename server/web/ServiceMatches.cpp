@@ -1,7 +1,11 @@
-// Match results, rating, league moves and the three ranking lists.
+// Match results, rating, league moves and the three ranking lists. A report
+// is believed only as far as the game's own rules and the room service's
+// tickets allow.
 #include <algorithm>
 
 #include "CountryNames.h"
+#include "LeagueRules.h"
+#include "Log.h"
 #include "Records.h"
 #include "Service.h"
 
@@ -10,7 +14,6 @@ namespace {
 
 constexpr std::int64_t kMaxScore = 1000;
 constexpr std::int64_t kMaxRatingIncrement = 1'000'000;
-constexpr int kTopTier = 6;
 
 }  // namespace
 
@@ -24,19 +27,43 @@ Reply Service::recordMatch(const Form& f, bool friendly) {
     m.friendly = friendly;
     if (m.player2 == m.player1) throw HttpError{400, "a player cannot play against themselves"};
     if (m.winner != m.player1 && m.winner != m.player2) throw HttpError{400, "the winner must be one of the players"};
-    if (m_storage.recordMatch(m, m_clock()) == MatchOutcome::UnknownPlayer)
-        throw HttpError{400, "player2 is not an account"};
-    return textReply("Match Stored");
+    const auto& l = m_settings.limits;
+    switch (m_storage.recordMatch(m, m_clock(), {l.matchIntervalSeconds, l.botMatchesPerDay})) {
+    case MatchOutcome::Stored: return textReply("Match Stored");
+    case MatchOutcome::UnknownPlayer: throw HttpError{400, "player2 is not an account"};
+    case MatchOutcome::TooSoon:
+        throw HttpError{429, "a match was stored for this player less than " + std::to_string(l.matchIntervalSeconds) +
+                                 " seconds ago"};
+    case MatchOutcome::BotCeiling:
+        throw HttpError{429, "this player has reported " + std::to_string(l.botMatchesPerDay) +
+                                 " matches without a second player today"};
+    case MatchOutcome::NoTicket:
+        throw HttpError{409, "the room service has seen no match between these two players"};
+    }
+    throw std::logic_error("unhandled match outcome");
 }
 
-Reply Service::storeMatch(const Form& f) { return recordMatch(f, false); }
-Reply Service::storeFriendlyMatch(const Form& f) { return recordMatch(f, true); }
+Reply Service::storeMatch(const ServiceRequest& r) { return recordMatch(r.form, false); }
+Reply Service::storeFriendlyMatch(const ServiceRequest& r) { return recordMatch(r.form, true); }
 
-Reply Service::increaseRating(const Form& f) {
-    std::int64_t id = authorisedPlayer(f, "playerid");
-    std::int64_t increment = integerField(f, "increment", 0, kMaxRatingIncrement);
-    if (!m_storage.addRating(id, increment)) throw HttpError{400, "unknown player"};
-    return textReply("Rating Updated");
+// The game sends the increase just before the match report, so an increase
+// that finds no stored win asks to be run again shortly, for a while.
+Reply Service::increaseRating(const ServiceRequest& r) {
+    std::int64_t id = authorisedPlayer(r.form, "playerid");
+    std::int64_t increment = integerField(r.form, "increment", 0, kMaxRatingIncrement);
+    std::int64_t now = m_clock();
+    switch (m_storage.claimWinRating(id, increment, now - m_settings.limits.ratingClaimSeconds)) {
+    case RatingOutcome::Raised: return textReply("Rating Updated");
+    case RatingOutcome::OutOfBounds:
+        throw HttpError{409, "the increase is outside what the last win allows"};
+    case RatingOutcome::NoFreshWin: break;
+    }
+    // 20, 40, 80, ... ms, at most 500 ms apart, until the wait setting is used up.
+    int delay = std::min(500, 20 << std::min(r.attempt, 5));
+    int waited = 0;
+    for (int a = 0; a < r.attempt; ++a) waited += std::min(500, 20 << std::min(a, 5));
+    if (waited + delay <= m_settings.limits.ratingWaitMillis) return Reply{0, {}, false, delay};
+    throw HttpError{409, "no win was stored for this player to raise the rating for"};
 }
 
 // qualify.php names the tier the player moves up to; drop.php the tier it leaves.
@@ -47,21 +74,31 @@ Reply Service::moveLeague(const Form& f, bool up) {
     int from = up ? named - 1 : named;
     int to = up ? named : named - 1;
     if (from < 0 || to < 0) throw HttpError{409, up ? "tier 0 is the lowest tier" : "the lowest tier cannot drop"};
-    auto group = m_storage.moveTier(id, from, to, m_settings.groupSize);
-    if (!group) throw HttpError{409, "the player is not in the tier this move starts from"};
-    return textReply(std::to_string(*group));
+    auto moved = m_storage.moveTier(id, from, to, m_settings.groupSize);
+    switch (moved.outcome) {
+    case MoveOutcome::Moved: return textReply(std::to_string(moved.group));
+    case MoveOutcome::WrongTier: throw HttpError{409, "the player is not in the tier this move starts from"};
+    case MoveOutcome::NotEarned:
+        throw HttpError{409, up ? "the stored win streak and level do not allow this qualification"
+                                : "the stored lose streak does not allow this drop"};
+    }
+    throw std::logic_error("unhandled move outcome");
 }
 
-Reply Service::qualify(const Form& f) { return moveLeague(f, true); }
-Reply Service::drop(const Form& f) { return moveLeague(f, false); }
+Reply Service::qualify(const ServiceRequest& r) { return moveLeague(r.form, true); }
+Reply Service::drop(const ServiceRequest& r) { return moveLeague(r.form, false); }
 
-Reply Service::getLeague(const Form& f) {
+Reply Service::getLeague(const ServiceRequest& r) {
+    const Form& f = r.form;
     authorisedPlayer(f, "playerid");
     std::int64_t group = integerField(f, "league", 0, INT64_MAX);
-    return jsonReply(topListJson(m_storage.leagueList(group, m_settings.leagueListLength), ListKind::League, 1));
+    return jsonReply(m_lists.get("league:" + std::to_string(group), [&] {
+        return topListJson(m_storage.leagueList(group, m_settings.leagueListLength), ListKind::League, 1);
+    }));
 }
 
-Reply Service::getCountryList(const Form& f) {
+Reply Service::getCountryList(const ServiceRequest& r) {
+    const Form& f = r.form;
     authorisedPlayer(f, "playerid");
     integerField(f, "league", 0, INT64_MAX);
     const std::string& country = requiredField(f, "country");
@@ -73,8 +110,35 @@ Reply Service::getCountryList(const Form& f) {
     return jsonReply(topListJson(rows, ListKind::Country, first));
 }
 
-Reply Service::getGlobalList(const Form&) {
-    return jsonReply(topListJson(m_storage.globalList(m_settings.globalListLength), ListKind::Global, 1));
+Reply Service::getGlobalList(const ServiceRequest&) {
+    return jsonReply(m_lists.get("global", [&] {
+        return topListJson(m_storage.globalList(m_settings.globalListLength), ListKind::Global, 1);
+    }));
+}
+
+// The room service's calls.
+
+Reply Service::checkSession(const ServiceRequest& r) {
+    std::int64_t id = integerField(r.form, "playerid", 0, INT64_MAX);
+    const std::string& session = requiredField(r.form, "session");
+    if (!sessionIsValid(id, session)) return jsonReply(R"({"valid":false})");
+    auto account = m_storage.accountById(id);
+    if (!account) return jsonReply(R"({"valid":false})");
+    return jsonReply(sessionCheckJson(*account));
+}
+
+Reply Service::fileTicket(const ServiceRequest& r) {
+    const Form& f = r.form;
+    std::int64_t a = integerField(f, "player1", 1, INT64_MAX);
+    std::int64_t b = integerField(f, "player2", 1, INT64_MAX);
+    if (a == b) throw HttpError{400, "a ticket needs two different players"};
+    if (!sessionIsValid(a, requiredField(f, "session1")) || !sessionIsValid(b, requiredField(f, "session2")))
+        throw HttpError{409, "a session is not (or no longer) valid for its player"};
+    std::int64_t now = m_clock();
+    std::int64_t expires = now + m_settings.limits.ticketLifetimeSeconds;
+    if (!m_storage.fileTicket(a, b, now, expires)) throw HttpError{409, "a player is not an account"};
+    log::info("ticket: filed for a match of accounts " + std::to_string(a) + " and " + std::to_string(b));
+    return jsonReply("{\"expires_at\":" + std::to_string(expires) + "}");
 }
 
 }  // namespace tiltaro::web

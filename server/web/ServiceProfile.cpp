@@ -7,18 +7,19 @@
 
 namespace tiltaro::web {
 
-Reply Service::changePassword(const Form& f) {
+Reply Service::changePassword(const ServiceRequest& r) {
+    const Form& f = r.form;
     const std::string& pass = requiredField(f, "pass");
     std::int64_t id = authorisedPlayer(f, "id");
     if (auto p = passwordProblem(pass)) throw HttpError{400, *p};
-    auto newHash = hash(pass);
-    if (!newHash) throw std::runtime_error("password hashing failed (out of memory?)");
+    std::string newHash = hash(pass);
     // Other devices must log in again; this one keeps its session.
-    if (!m_storage.setPassword(id, *newHash, secretDigest(f.at("session")))) throw HttpError{400, "unknown player"};
+    if (!m_storage.setPassword(id, newHash, secretDigest(f.at("session")))) throw HttpError{400, "unknown player"};
     return textReply("Your password has been changed.");
 }
 
-Reply Service::changeSkin(const Form& f) {
+Reply Service::changeSkin(const ServiceRequest& r) {
+    const Form& f = r.form;
     const std::string& skin = requiredField(f, "skin");
     std::int64_t id = authorisedPlayer(f, "id");
     auto n = parseInteger(skin, 1, 4);
@@ -27,14 +28,16 @@ Reply Service::changeSkin(const Form& f) {
     return textReply("Skin Set");
 }
 
-Reply Service::getSkin(const Form& f) {
+Reply Service::getSkin(const ServiceRequest& r) {
+    const Form& f = r.form;
     std::int64_t id = authorisedPlayer(f, "id");
     auto account = m_storage.accountById(id);
     if (!account || account->skincolor < 1 || account->skincolor > 4) return textReply("A problem occured");
     return textReply(std::to_string(account->skincolor));
 }
 
-Reply Service::changeCountry(const Form& f) {
+Reply Service::changeCountry(const ServiceRequest& r) {
+    const Form& f = r.form;
     const std::string& country = requiredField(f, "country");
     std::int64_t id = authorisedPlayer(f, "id");
     if (!isCountryName(country)) throw HttpError{400, "unknown country"};
@@ -48,23 +51,27 @@ Reply Service::setFlag(const Form& f, PlayerFlag flag) {
     return textReply("OK");
 }
 
-Reply Service::setMatchTutored(const Form& f) { return setFlag(f, PlayerFlag::MatchTutored); }
-Reply Service::setTutored(const Form& f) { return setFlag(f, PlayerFlag::Tutored); }
-Reply Service::setRated(const Form& f) { return setFlag(f, PlayerFlag::AskedToRate); }
+Reply Service::setMatchTutored(const ServiceRequest& r) { return setFlag(r.form, PlayerFlag::MatchTutored); }
+Reply Service::setTutored(const ServiceRequest& r) { return setFlag(r.form, PlayerFlag::Tutored); }
+Reply Service::setRated(const ServiceRequest& r) { return setFlag(r.form, PlayerFlag::AskedToRate); }
 
-Reply Service::getSystemVars(const Form&) {
-    auto now = std::chrono::steady_clock::now();
+std::optional<Reply> Service::cachedSwitches() {
     auto ttl = std::chrono::milliseconds(m_settings.limits.switchesCacheMillis);
-    {
-        std::lock_guard lock(m_switchesMutex);
-        if (!m_switchesReply.empty() && now - m_switchesAt < ttl) return jsonReply(m_switchesReply);
-    }
+    std::lock_guard lock(m_switchesMutex);
+    if (!m_switchesReply.empty() && std::chrono::steady_clock::now() - m_switchesAt < ttl)
+        return jsonReply(m_switchesReply);
+    return std::nullopt;
+}
+
+Reply Service::getSystemVars(const ServiceRequest&) {
+    auto now = std::chrono::steady_clock::now();
     std::string body = systemStatusJson(m_storage.switches());
     std::lock_guard lock(m_switchesMutex);
     m_switchesReply = body;
     m_switchesAt = now;
     return jsonReply(std::move(body));
 }
-Reply Service::versionCheck(const Form&) { return jsonReply(versionsJson(m_storage.versions())); }
+
+Reply Service::versionCheck(const ServiceRequest&) { return jsonReply(versionsJson(m_storage.versions())); }
 
 }  // namespace tiltaro::web

@@ -4,6 +4,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <algorithm>
 #include <toml++/toml.h>
 
 #include "Validation.h"
@@ -47,6 +51,21 @@ std::string checkRanges(const Settings& s) {
     if (s.maxBodyBytes < 256) return "server.max_body_bytes must be at least 256";
     if (s.limits.resetCodeTries < 1) return "limits.reset_code_tries must be at least 1";
     if (s.limits.sessionsPerPlayer < 1) return "limits.sessions_per_player must be at least 1";
+    if (s.limits.loginFailuresBeforeLock < 1 || s.limits.loginAddressFailuresBeforeLock < 1 ||
+        s.limits.loginNameFailuresPerDay < 1 || s.limits.resetFailuresPerDay < 1)
+        return "the failure limits must be at least 1";
+    if (s.limits.sessionIdleSeconds < 60 || s.limits.sessionLifetimeSeconds < 60)
+        return "session lifetimes must be at least 60 seconds";
+    if (s.http.headerTimeoutMillis < 1 || s.http.bodyTimeoutMillis < 1 || s.http.keepAliveIdleMillis < 1 ||
+        s.http.writeTimeoutMillis < 1)
+        return "the server timeouts must be at least 1 ms";
+    if (s.http.maxConnections < 1 || s.http.maxConnectionsPerClient < 1 || s.http.queue < 1)
+        return "server.max_connections, max_connections_per_client and queue must be at least 1";
+    if (!s.serviceToken.empty() && s.serviceToken == s.token)
+        return "the room service's token must differ from the game's token";
+    if (s.servicePath.size() < 2 || s.servicePath.front() != '/' || s.servicePath.back() != '/' ||
+        s.servicePath == s.basePath)
+        return "server.service_path must start and end with '/' and differ from base_path";
     if (s.hashCost.opsLimit < crypto_pwhash_OPSLIMIT_MIN ||
         s.hashCost.memLimit < crypto_pwhash_MEMLIMIT_MIN)
         return "hash.opslimit or hash.memlimit below the library minimum";
@@ -57,6 +76,11 @@ std::string checkRanges(const Settings& s) {
 
 HashCost Settings::defaultHashCost() {
     return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
+}
+
+int ioThreads(const Settings& s) {
+    if (s.http.ioThreads > 0) return s.http.ioThreads;
+    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
 }
 
 std::string defaultSqlitePath() {
@@ -75,11 +99,19 @@ std::string defaultSqlitePath() {
 }
 
 std::string applyToml(Settings& s, const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "cannot read settings file " + path;
+    std::stringstream text;
+    text << in.rdbuf();
+    return applyTomlText(s, text.str(), path);
+}
+
+std::string applyTomlText(Settings& s, std::string_view text, const std::string& sourceName) {
     toml::table t;
     try {
-        t = toml::parse_file(path);
+        t = toml::parse(text, sourceName);
     } catch (const toml::parse_error& e) {
-        return "cannot read settings file " + path + ": " + std::string(e.description());
+        return "cannot read settings file " + sourceName + ": " + std::string(e.description());
     }
     std::string error;
     readText(t, "server", "listen", s.listenAddress, error);
@@ -88,6 +120,28 @@ std::string applyToml(Settings& s, const std::string& path) {
     readInt(t, "server", "threads", s.threads, error);
     readInt(t, "server", "max_body_bytes", s.maxBodyBytes, error);
     readText(t, "server", "token", s.token, error);
+    readText(t, "server", "service_token", s.serviceToken, error);
+    readText(t, "server", "service_path", s.servicePath, error);
+    readInt(t, "server", "io_threads", s.http.ioThreads, error);
+    readInt(t, "server", "queue", s.http.queue, error);
+    readInt(t, "server", "header_timeout_ms", s.http.headerTimeoutMillis, error);
+    readInt(t, "server", "body_timeout_ms", s.http.bodyTimeoutMillis, error);
+    readInt(t, "server", "keepalive_idle_ms", s.http.keepAliveIdleMillis, error);
+    readInt(t, "server", "write_timeout_ms", s.http.writeTimeoutMillis, error);
+    readInt(t, "server", "max_connections", s.http.maxConnections, error);
+    readInt(t, "server", "max_connections_per_client", s.http.maxConnectionsPerClient, error);
+    if (auto node = t["server"]["trusted_proxies"]) {
+        s.http.trustedProxies.clear();
+        auto* list = node.as_array();
+        bool ok = list != nullptr;
+        if (list)
+            for (const auto& e : *list) {
+                auto v = e.value<std::string>();
+                if (!v) ok = false;
+                else s.http.trustedProxies.push_back(*v);
+            }
+        if (!ok) error = "setting server.trusted_proxies must be a list of addresses";
+    }
 
     std::string sqlite, postgres;
     readText(t, "database", "sqlite", sqlite, error);
@@ -117,12 +171,24 @@ std::string applyToml(Settings& s, const std::string& path) {
     readInt(t, "limits", "login_failures_before_lock", s.limits.loginFailuresBeforeLock, error);
     readInt(t, "limits", "login_lock_seconds", s.limits.loginLockSeconds, error);
     readInt(t, "limits", "login_lock_max_seconds", s.limits.loginLockMaxSeconds, error);
+    readInt(t, "limits", "login_address_failures_before_lock", s.limits.loginAddressFailuresBeforeLock, error);
+    readInt(t, "limits", "login_name_failures_per_day", s.limits.loginNameFailuresPerDay, error);
+    readInt(t, "limits", "reset_failures_per_day", s.limits.resetFailuresPerDay, error);
+    readInt(t, "limits", "session_idle_seconds", s.limits.sessionIdleSeconds, error);
+    readInt(t, "limits", "session_lifetime_seconds", s.limits.sessionLifetimeSeconds, error);
+    readInt(t, "limits", "hash_queue", s.limits.hashQueue, error);
+    readInt(t, "limits", "match_interval_seconds", s.limits.matchIntervalSeconds, error);
+    readInt(t, "limits", "bot_matches_per_day", s.limits.botMatchesPerDay, error);
+    readInt(t, "limits", "rating_claim_seconds", s.limits.ratingClaimSeconds, error);
+    readInt(t, "limits", "rating_wait_ms", s.limits.ratingWaitMillis, error);
+    readInt(t, "limits", "ticket_lifetime_seconds", s.limits.ticketLifetimeSeconds, error);
     readInt(t, "limits", "reset_code_minutes", s.limits.resetCodeMinutes, error);
     readInt(t, "limits", "reset_code_tries", s.limits.resetCodeTries, error);
     readInt(t, "limits", "reset_mail_interval_seconds", s.limits.resetMailIntervalSeconds, error);
     readInt(t, "limits", "sessions_per_player", s.limits.sessionsPerPlayer, error);
     readInt(t, "limits", "concurrent_hashes", s.limits.concurrentHashes, error);
     readInt(t, "limits", "switches_cache_ms", s.limits.switchesCacheMillis, error);
+    readInt(t, "limits", "lists_cache_ms", s.limits.listsCacheMillis, error);
 
     readInt(t, "hash", "opslimit", s.hashCost.opsLimit, error);
     readInt(t, "hash", "memlimit", s.hashCost.memLimit, error);
@@ -139,9 +205,10 @@ std::string usageText() {
            "  --sqlite PATH        SQLite database file\n"
            "  --postgres CONNINFO  PostgreSQL connection (libpq conninfo)\n"
            "  --token TOKEN        API token (prefer TILTARO_WEB_TOKEN)\n"
+           "  --service-token T    token of the room service's calls (prefer TILTARO_WEB_SERVICE_TOKEN)\n"
            "  --group-size N       players per league group\n"
            "  --outbox DIR         folder for mail files when no SMTP is set\n"
-           "  --threads N          worker threads\n"
+           "  --threads N          storage worker threads\n"
            "admin commands:\n"
            "  set-bot-percentage P        share of random matches played by the bot, 0-100\n"
            "  set-maintenance 0|1         maintenance switch\n"
@@ -161,6 +228,7 @@ SettingsResult parseCommandLine(const std::vector<std::string>& args) {
         if (auto err = applyToml(s, *configPath); !err.empty()) return {std::nullopt, err};
     }
     if (const char* env = std::getenv("TILTARO_WEB_TOKEN"); env && *env) s.token = env;
+    if (const char* env = std::getenv("TILTARO_WEB_SERVICE_TOKEN"); env && *env) s.serviceToken = env;
 
     auto needValue = [&](std::size_t& i, const std::string& flag) -> std::optional<std::string> {
         if (i + 1 >= args.size()) return std::nullopt;
@@ -197,6 +265,8 @@ SettingsResult parseCommandLine(const std::vector<std::string>& args) {
                 s.postgresConninfo = *v;
             } else if (a == "--token") {
                 s.token = *v;
+            } else if (a == "--service-token") {
+                s.serviceToken = *v;
             } else if (a == "--group-size") {
                 ok = intFlag(*v, s.groupSize);
             } else if (a == "--outbox") {

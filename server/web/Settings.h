@@ -22,23 +22,52 @@ struct MailSettings {
 };
 
 struct LimitSettings {
-    int loginFailuresBeforeLock = 5;
-    int loginLockSeconds = 30;  // doubles with each further failure
+    // Failed logins are counted per client address and name: after a few, that
+    // address waits before it may try that name again, the pause doubling.
+    int loginFailuresBeforeLock = 3;
+    int loginLockSeconds = 2;
     int loginLockMaxSeconds = 900;
+    int loginAddressFailuresBeforeLock = 30;  // one address trying many names
+    int loginNameFailuresPerDay = 200;         // all addresses together; then the name waits loginLockMaxSeconds
     int resetCodeMinutes = 30;
     int resetCodeTries = 5;
+    int resetFailuresPerDay = 20;       // wrong codes per account and day; then resets wait for the next day
     int resetMailIntervalSeconds = 60;  // no second code for an account sooner than this
     int sessionsPerPlayer = 10;
+    int sessionIdleSeconds = 7 * 86400;
+    int sessionLifetimeSeconds = 30 * 86400;
     int switchesCacheMillis = 1000;  // how stale getsystemvars.php may be after an admin change
-    int concurrentHashes = 0;  // argon2id runs at once (each takes memlimit); 0: one per core
+    int listsCacheMillis = 1000;     // how stale the league and global lists may be
+    int concurrentHashes = 0;  // argon2id runs at once (each holds memlimit); 0: one per core
+    int hashQueue = 0;         // hashes waiting beyond those; then 503. 0: four per running hash
+    int matchIntervalSeconds = 110;  // a player reports at most one match per match length
+    int botMatchesPerDay = 100;      // reports against the bot or a guest; 0: no ceiling
+    int ratingClaimSeconds = 300;    // a win raises the rating only this soon after it was stored
+    int ratingWaitMillis = 10000;    // an increase sent before its match report waits this long for it
+    int ticketLifetimeSeconds = 1800;
+};
+
+struct HttpSettings {
+    int ioThreads = 0;  // event loops; 0: one per core, at most 8
+    int queue = 4096;   // requests waiting for a worker; then 503
+    int headerTimeoutMillis = 5000;  // request line and headers, in total
+    int bodyTimeoutMillis = 5000;
+    int keepAliveIdleMillis = 30000;
+    int writeTimeoutMillis = 10000;
+    int maxConnections = 10000;
+    int maxConnectionsPerClient = 64;
+    // Peers (a proxy such as nginx) whose X-Real-IP header names the client;
+    // they are exempt from the per-client connection cap.
+    std::vector<std::string> trustedProxies;
 };
 
 struct Settings {
     std::string listenAddress = "127.0.0.1";
     int port = 8081;
     std::string basePath = "/backend2/";
-    int threads = 0;  // 0: 64; a keep-alive connection holds one while it lasts
+    int threads = 0;  // storage workers; 0: 64 (writes wait for their group commit there)
     std::size_t maxBodyBytes = 16 * 1024;
+    HttpSettings http;
 
     DatabaseKind database = DatabaseKind::Sqlite;
     std::string sqlitePath;        // empty: the per-user default
@@ -46,6 +75,9 @@ struct Settings {
     std::string postgresSchema;    // empty: the server's default search path
 
     std::string token = "TK-00000000000-0";
+    // Token of the room service's calls under servicePath; empty: those calls are off.
+    std::string serviceToken;
+    std::string servicePath = "/service/v1/";
 
     int groupSize = 50;
     int leagueListLength = 50;
@@ -58,6 +90,13 @@ struct Settings {
 
     static HashCost defaultHashCost();
 };
+
+// Storage worker threads.
+inline int workerThreads(const Settings& s) { return s.threads > 0 ? s.threads : 64; }
+// Event loops, one thread each.
+int ioThreads(const Settings& s);
+// Database connections: one per worker and per event loop.
+inline int databaseConnections(const Settings& s) { return workerThreads(s) + ioThreads(s); }
 
 // The per-user database file: $XDG_DATA_HOME/tiltaro or ~/.local/share/tiltaro,
 // else ./tiltaro-web.db.
@@ -80,6 +119,7 @@ struct SettingsResult {
 SettingsResult parseCommandLine(const std::vector<std::string>& args);
 // Applies one TOML document to `settings`; returns an error text or empty.
 std::string applyToml(Settings& settings, const std::string& path);
+std::string applyTomlText(Settings& settings, std::string_view text, const std::string& sourceName);
 std::string usageText();
 
 }  // namespace tiltaro::web

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "GroupCommitter.h"
 #include "SqlConnection.h"
 #include "Storage.h"
 
@@ -47,9 +48,10 @@ private:
 
 class SqlStorage final : public Storage {
 public:
-    // `serialiseWrites`: SQLite has one writer at a time anyway; queueing our own
-    // writers on a mutex is fairer than SQLite's sleeping busy handler.
-    SqlStorage(ConnectionPool::Factory factory, int connections, bool serialiseWrites);
+    // `groupCommit`: SQLite has one writer at a time and one sync per commit,
+    // so its writes go through one GroupCommitter. PostgreSQL runs concurrent
+    // writers and already shares its WAL flushes between concurrent commits.
+    SqlStorage(ConnectionPool::Factory factory, int connections, bool groupCommit);
 
     CreateResult createAccount(const NewAccount& account, int groupSize, const std::string& sessionDigest,
                                std::int64_t now) override;
@@ -58,14 +60,20 @@ public:
     std::optional<Account> accountByEmail(const std::string& email) override;
     Ranks ranks(const Account& account) override;
     void addSession(std::int64_t playerId, const std::string& digest, std::int64_t now, int keep) override;
-    bool sessionBelongsTo(std::int64_t playerId, const std::string& digest) override;
+    bool sessionBelongsTo(std::int64_t playerId, const std::string& digest, const SessionRules& rules) override;
+    void endSession(std::int64_t playerId, const std::string& digest) override;
+    std::int64_t countFailure(const std::vector<std::pair<std::string, FailureRule>>& keys, std::int64_t now) override;
+    std::int64_t blockedUntil(const std::vector<std::string>& keys) override;
+    void clearFailures(const std::vector<std::string>& keys) override;
     bool setPassword(std::int64_t playerId, const std::string& hash, const std::string& keepDigest) override;
     bool setSkin(std::int64_t playerId, int skin) override;
     bool setCountry(std::int64_t playerId, const std::string& country) override;
     bool setFlag(std::int64_t playerId, PlayerFlag flag) override;
-    MatchOutcome recordMatch(const MatchReport& report, std::int64_t now) override;
+    MatchOutcome recordMatch(const MatchReport& report, std::int64_t now, const MatchRules& rules) override;
+    RatingOutcome claimWinRating(std::int64_t playerId, std::int64_t increment, std::int64_t freshSince) override;
     bool addRating(std::int64_t playerId, std::int64_t increment) override;
-    std::optional<std::int64_t> moveTier(std::int64_t playerId, int from, int to, int groupSize) override;
+    bool fileTicket(std::int64_t playerA, std::int64_t playerB, std::int64_t now, std::int64_t expiresAt) override;
+    MoveResult moveTier(std::int64_t playerId, int from, int to, int groupSize) override;
     std::vector<ListRow> leagueList(std::int64_t group, int limit) override;
     std::vector<ListRow> countryList(const std::string& country, std::int64_t offset, int limit) override;
     std::vector<ListRow> globalList(int limit) override;
@@ -89,8 +97,7 @@ private:
     void setSwitch(const char* name, const std::string& value);
 
     ConnectionPool m_pool;
-    bool m_serialiseWrites;
-    std::mutex m_writeMutex;
+    std::unique_ptr<GroupCommitter> m_committer;
 };
 
 }  // namespace tiltaro::web

@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tiltaro::web {
@@ -50,7 +51,36 @@ struct MatchReport {
     std::int64_t player1Score = 0, player2Score = 0;
     bool friendly = false;  // friendly matches leave the streaks alone
 };
-enum class MatchOutcome { Stored, UnknownPlayer };
+
+struct MatchRules {
+    std::int64_t intervalSeconds = 0;  // no report by a player who played a match this recently; 0: none
+    int botMatchesPerDay = 0;          // reports against the bot or a guest per reporter; 0: no ceiling
+};
+
+// Stored; or refused: an opponent that is no account, a reporter who played
+// moments ago, the daily bot ceiling reached, two players with no fresh ticket.
+enum class MatchOutcome { Stored, UnknownPlayer, TooSoon, BotCeiling, NoTicket };
+enum class RatingOutcome { Raised, NoFreshWin, OutOfBounds };
+
+enum class MoveOutcome { Moved, WrongTier, NotEarned };
+struct MoveResult {
+    MoveOutcome outcome = MoveOutcome::WrongTier;
+    std::int64_t group = 0;
+};
+
+struct SessionRules {
+    std::int64_t now = 0;
+    std::int64_t idleSeconds = 0, lifetimeSeconds = 0;
+    std::int64_t touchSeconds = 0;  // last use is written at most this often
+};
+
+// How failures under one key turn into a pause: failure number
+// `failuresBeforePause` starts a pause of firstPause, each further one doubles
+// it up to maxPause; a key quiet for `window` seconds starts over.
+struct FailureRule {
+    std::int64_t failuresBeforePause = 1, firstPause = 1, maxPause = 1, window = 86400;
+    std::int64_t pauseAfter(std::int64_t failures) const;
+};
 
 struct ListRow {
     std::string username, country;
@@ -92,7 +122,17 @@ public:
     // Keeps at most `keep` sessions per player, dropping the oldest.
     virtual void addSession(std::int64_t playerId, const std::string& digest, std::int64_t now,
                             int keep) = 0;
-    virtual bool sessionBelongsTo(std::int64_t playerId, const std::string& digest) = 0;
+    // True for a session of the player that is neither idle nor older than the rules allow.
+    virtual bool sessionBelongsTo(std::int64_t playerId, const std::string& digest,
+                                  const SessionRules& rules) = 0;
+    virtual void endSession(std::int64_t playerId, const std::string& digest) = 0;
+
+    // Counts one failure under each key; answers the time until which the keys
+    // are blocked (the latest of them).
+    virtual std::int64_t countFailure(const std::vector<std::pair<std::string, FailureRule>>& keys,
+                                      std::int64_t now) = 0;
+    virtual std::int64_t blockedUntil(const std::vector<std::string>& keys) = 0;
+    virtual void clearFailures(const std::vector<std::string>& keys) = 0;
 
     // Ends every session of the player except `keepDigest` (empty: ends all).
     virtual bool setPassword(std::int64_t playerId, const std::string& hash,
@@ -101,12 +141,20 @@ public:
     virtual bool setCountry(std::int64_t playerId, const std::string& country) = 0;
     virtual bool setFlag(std::int64_t playerId, PlayerFlag flag) = 0;
 
-    virtual MatchOutcome recordMatch(const MatchReport& report, std::int64_t now) = 0;
+    // A report naming two accounts uses up a fresh ticket of that pair. A won
+    // random match keeps the rating gain it may bring for one later claim.
+    virtual MatchOutcome recordMatch(const MatchReport& report, std::int64_t now, const MatchRules& rules) = 0;
+    // Adds `increment` for the oldest unclaimed win stored since `freshSince`,
+    // if the increment is within what that win allows.
+    virtual RatingOutcome claimWinRating(std::int64_t playerId, std::int64_t increment,
+                                         std::int64_t freshSince) = 0;
     virtual bool addRating(std::int64_t playerId, std::int64_t increment) = 0;
-    // Moves from tier `from` to `to` into a group with room; nullopt when the
-    // player is not at tier `from`.
-    virtual std::optional<std::int64_t> moveTier(std::int64_t playerId, int from, int to,
-                                                 int groupSize) = 0;
+    // Files one ticket for a match of the two accounts; true when both exist.
+    virtual bool fileTicket(std::int64_t playerA, std::int64_t playerB, std::int64_t now,
+                            std::int64_t expiresAt) = 0;
+    // Moves one tier up or down into a group with room, if the player is at
+    // tier `from` and the stored streaks (and level, upward) earn the move.
+    virtual MoveResult moveTier(std::int64_t playerId, int from, int to, int groupSize) = 0;
 
     virtual std::vector<ListRow> leagueList(std::int64_t group, int limit) = 0;
     virtual std::vector<ListRow> countryList(const std::string& country, std::int64_t offset,

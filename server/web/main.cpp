@@ -1,7 +1,7 @@
 // tiltaro-web: runs the service, or with "admin ..." changes stored switches.
-#include <csignal>
+#include <sys/stat.h>
+
 #include <iostream>
-#include <thread>
 
 #include "Admin.h"
 #include "Crypto.h"
@@ -12,12 +12,6 @@
 #include "Settings.h"
 
 namespace {
-
-tiltaro::web::HttpServer* g_server = nullptr;
-
-void onSignal(int) {
-    if (g_server) g_server->stop();
-}
 
 std::string describeDatabase(const tiltaro::web::Settings& s) {
     // The conninfo may carry a password, so only the kind is logged for PostgreSQL.
@@ -39,6 +33,8 @@ int main(int argc, char** argv) {
         std::cout << usageText();
         return 0;
     }
+    // Every file we make (database, its journal, mails) is for our own user only.
+    umask(077);
     if (!initCrypto()) {
         log::error("libsodium failed to start");
         return 1;
@@ -50,7 +46,7 @@ int main(int argc, char** argv) {
     }
     const Settings& settings = cl.settings;
     try {
-        auto storage = openStorage(settings, admin ? 1 : workerThreads(settings));
+        auto storage = openStorage(settings, admin ? 1 : databaseConnections(settings));
         if (admin) return runAdmin(cl, *storage, std::cout, std::cerr);
 
         auto mailer = makeMailer(settings.mail);
@@ -61,16 +57,13 @@ int main(int argc, char** argv) {
             log::error("cannot listen on " + settings.listenAddress + ":" + std::to_string(settings.port));
             return 1;
         }
-        g_server = &server;
-        std::signal(SIGINT, onSignal);
-        std::signal(SIGTERM, onSignal);
+        server.stopOnTerminationSignals();
         log::info("listening on http://" + settings.listenAddress + ":" + std::to_string(*port) + settings.basePath +
                   ", database " + describeDatabase(settings) +
                   (settings.mail.smtpUrl.empty() ? ", mail to outbox " + settings.mail.outboxDir : ", mail by SMTP"));
         // Scripts that start us read this line to learn the port.
         std::cout << "tiltaro-web listening on port " << *port << std::endl;
         server.run();
-        g_server = nullptr;
         log::info("stopped");
         return 0;
     } catch (const StorageError& e) {

@@ -27,8 +27,10 @@ public:
         std::string pattern = (fs::temp_directory_path() / "tiltaro-backend-e2e-XXXXXX").string();
         if (!mkdtemp(pattern.data())) return;
         dir_ = pattern;
-        // Cheap password hashing keeps registration and login fast in tests.
-        std::ofstream(dir_ + "/web.toml") << "[hash]\nopslimit = 1\nmemlimit = 8192\n";
+        // Cheap password hashing keeps registration and login fast in tests; matches may follow
+        // each other at once.
+        std::ofstream(dir_ + "/web.toml") << "[hash]\nopslimit = 1\nmemlimit = 8192\n"
+                                          << "[limits]\nmatch_interval_seconds = 0\nbot_matches_per_day = 0\n";
         const std::vector<std::string> args = {exe,         "--config", dir_ + "/web.toml", "--listen",
                                                "127.0.0.1", "--port",   "0",                "--sqlite",
                                                dir_ + "/web.db", "--outbox", outbox(), "--threads", "4"};

@@ -80,11 +80,11 @@ TEST_F(WebServiceTest, AccountWritesNeedTheSessionOfTheirPlayer) {
     keepProfile(login);
 
     client->web->StoreMatch(ann.id, "0", ann.id, "3", "1");
-    client->web->IncreaseRating(ann.id, 15);
+    client->web->IncreaseRating(ann.id, 10);  // what a win over the bot gives at rating 0
     runToIdle();
     EXPECT_EQ(client->logCount("Match Stored."), 1u);
     EXPECT_EQ(client->logCount("Rating Updated."), 1u);
-    EXPECT_EQ(client->prefs->getString("rating"), "15");
+    EXPECT_EQ(client->prefs->getString("rating"), "10");
 
     // Without the session, with a forged one and with another player's: refused, nothing stored.
     backend::Player bob = registerAccount("e2e_bob_other", "bob.other@example.org");
@@ -102,12 +102,12 @@ TEST_F(WebServiceTest, AccountWritesNeedTheSessionOfTheirPlayer) {
         EXPECT_EQ(client->logCount("Match Stored."), 0u);
         EXPECT_EQ(client->logCount("Rating Updated."), 0u);
         EXPECT_EQ(client->logCount("403"), 2u);
-        EXPECT_EQ(client->prefs->getString("rating"), "15");
+        EXPECT_EQ(client->prefs->getString("rating"), "10");
     }
 
     // The accepted writes, and only they, are on the account.
     backend::Player again = expectWelcome([&] { client->web->CheckLogin("e2e_ann", "Secret123", client->loginCallback()); });
-    EXPECT_EQ(again.rating, "15");
+    EXPECT_EQ(again.rating, "10");
     EXPECT_EQ(again.matches, "1");
     EXPECT_EQ(again.wins, "1");
     EXPECT_EQ(again.scored, "3");
@@ -119,7 +119,7 @@ TEST_F(WebServiceTest, AccountWritesNeedTheSessionOfTheirPlayer) {
     auto own = std::find(names.begin(), names.end(), "e2e_ann");
     ASSERT_NE(own, names.end());
     GameObject* row = client->leagueRows->row(static_cast<int>(own - names.begin()));
-    EXPECT_EQ(row->children()[2]->getComponent<Text>()->text, "15");
+    EXPECT_EQ(row->children()[2]->getComponent<Text>()->text, "10");
     EXPECT_EQ(row->children()[3]->getComponent<Image>()->sprite, "flagsrounded/turkey");
 }
 
@@ -139,6 +139,15 @@ TEST_F(WebServiceTest, QualificationAndDropMoveTheAccountBetweenTiers) {
     backend::Player eve = registerAccount("e2e_eve", "eve@example.org");
     keepProfile(eve);
     client->prefs->setString("league_type", eve.league_type);
+    // The service moves a tier only when the stored streaks allow it: up from tier 0 after two
+    // wins in a row at level 2, each win raising the rating by what a win over the bot gives.
+    for (int rating = 0; rating < 100;) {
+        int gain = std::max(5, (50 - rating) / 5);
+        client->web->StoreMatch(eve.id, "0", eve.id, "1", "0");
+        client->web->IncreaseRating(eve.id, gain);
+        runToIdle();
+        rating += gain;
+    }
 
     client->web->Qualify();
     runToIdle();
@@ -148,6 +157,8 @@ TEST_F(WebServiceTest, QualificationAndDropMoveTheAccountBetweenTiers) {
     EXPECT_EQ(up.league_type, "1");
     EXPECT_EQ(up.league, client->prefs->getString("league"));
 
+    for (int i = 0; i < 6; ++i) client->web->StoreMatch(eve.id, "0", "0", "0", "1");
+    runToIdle();
     client->web->DropLeague();
     runToIdle();
     EXPECT_EQ(client->logCount("Dropped"), 1u) << service_->logText();

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "Form.h"
+#include "ServiceProcess.h"
 #include "SqlConnection.h"
 #include "TestDatabase.h"
 
@@ -22,44 +23,8 @@ namespace tiltaro::web {
 namespace {
 
 constexpr const char* kToken = "TK-00000000000-0";
-
-class ServiceProcess {
-public:
-    ServiceProcess(const std::string& config, const std::string& logPath) {
-        int out[2];
-        if (pipe(out) != 0) return;
-        m_pid = fork();
-        if (m_pid == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-            if (log >= 0) dup2(log, STDERR_FILENO);
-            close(out[0]);
-            execl(TILTARO_WEB_EXE, TILTARO_WEB_EXE, "--config", config.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(out[1]);
-        std::string line;
-        char c;
-        while (read(out[0], &c, 1) == 1 && c != '\n') line.push_back(c);
-        close(out[0]);
-        auto pos = line.rfind(' ');
-        if (line.find("listening on port") != std::string::npos && pos != std::string::npos)
-            m_port = std::stoi(line.substr(pos + 1));
-    }
-    ~ServiceProcess() { kill(SIGTERM); }
-
-    int port() const { return m_port; }
-    void kill(int sig) {
-        if (m_pid <= 0) return;
-        ::kill(m_pid, sig);
-        waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_port = 0;
-};
+constexpr const char* kServiceToken = "crash-test-service";
+constexpr const char* kForm = "application/x-www-form-urlencoded";
 
 struct Player {
     std::int64_t id = 0;
@@ -76,8 +41,10 @@ std::string form(std::vector<std::pair<std::string, std::string>> fields) {
 TEST(CrashTest, AcknowledgedWritesSurviveSigkillWhole) {
     test::TestDatabase db(test::Backend::Sqlite);
     std::string config = db.dir() + "/web.toml";
-    std::ofstream(config) << "[server]\nport = 0\nthreads = 8\n[database]\nsqlite = \"" << db.settings().sqlitePath
-                          << "\"\n[mail]\noutbox = \"" << db.dir() << "/outbox\"\n[hash]\nopslimit = 1\nmemlimit = 8192\n";
+    std::ofstream(config) << "[server]\nport = 0\nthreads = 8\nservice_token = \"" << kServiceToken
+                          << "\"\n[database]\nsqlite = \"" << db.settings().sqlitePath << "\"\n[mail]\noutbox = \""
+                          << db.dir() << "/outbox\"\n[hash]\nopslimit = 1\nmemlimit = 8192\n"
+                          << "[limits]\nmatch_interval_seconds = 0\nbot_matches_per_day = 0\n";
     std::string logPath = db.dir() + "/service.log";
 
     constexpr int kPlayers = 8;
@@ -86,7 +53,7 @@ TEST(CrashTest, AcknowledgedWritesSurviveSigkillWhole) {
     std::vector<std::atomic<std::int64_t>> ackedMatches(kPlayers), sentMatches(kPlayers);
     std::atomic<int> acknowledged{0};
     {
-        ServiceProcess service(config, logPath);
+        test::ServiceProcess service(TILTARO_WEB_EXE, config, logPath);
         ASSERT_GT(service.port(), 0) << "service did not start";
         httplib::Client c("127.0.0.1", service.port());
         for (int i = 0; i < kPlayers; ++i) {
@@ -111,32 +78,38 @@ TEST(CrashTest, AcknowledgedWritesSurviveSigkillWhole) {
                 while (!stop) {
                     int opponent = static_cast<int>(rng() % (kPlayers + 1)) - 1;  // -1: the bot
                     if (opponent == t) opponent = -1;
-                    if (rng() % 2) {
-                        std::int64_t inc = 1 + rng() % 5;
-                        sentRating[t] += inc;
-                        auto r = cl.Post("/backend2/increaserating.php",
-                                         form({{"playerid", std::to_string(me.id)}, {"increment", std::to_string(inc)},
-                                               {"session", me.session}}),
-                                         "application/x-www-form-urlencoded");
-                        if (r && r->status == 200) ackedRating[t] += inc, ++acknowledged;
-                        else if (!r) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                    } else {
-                        std::string p2 = opponent < 0 ? "0" : std::to_string(players[opponent].id);
-                        sentMatches[t]++;
-                        if (opponent >= 0) sentMatches[opponent]++;
-                        auto r = cl.Post("/backend2/storematch.php",
-                                         form({{"player1", std::to_string(me.id)}, {"player2", p2},
-                                               {"winner", std::to_string(me.id)}, {"player1_score", "3"},
-                                               {"player2_score", "1"}, {"session", me.session}}),
-                                         "application/x-www-form-urlencoded");
-                        if (r && r->status == 200) {
-                            ackedMatches[t]++;
-                            if (opponent >= 0) ackedMatches[opponent]++;
-                            ++acknowledged;
-                        } else if (!r) {
+                    std::string p2 = opponent < 0 ? "0" : std::to_string(players[opponent].id);
+                    if (opponent >= 0) {
+                        auto ticket = cl.Post("/service/v1/ticket", {{"Authorization", std::string("Bearer ") + kServiceToken}},
+                                              form({{"player1", std::to_string(me.id)}, {"session1", me.session},
+                                                    {"player2", p2}, {"session2", players[opponent].session}}),
+                                              kForm);
+                        if (!ticket) {
                             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                            continue;
                         }
                     }
+                    sentMatches[t]++;
+                    if (opponent >= 0) sentMatches[opponent]++;
+                    auto r = cl.Post("/backend2/storematch.php",
+                                     form({{"player1", std::to_string(me.id)}, {"player2", p2},
+                                           {"winner", std::to_string(me.id)}, {"player1_score", "3"},
+                                           {"player2_score", "1"}, {"session", me.session}}),
+                                     kForm);
+                    if (!r) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                        continue;
+                    }
+                    if (r->status != 200) continue;
+                    ackedMatches[t]++;
+                    if (opponent >= 0) ackedMatches[opponent]++;
+                    ++acknowledged;
+                    // Every win allows at least five points.
+                    sentRating[t] += 5;
+                    auto up = cl.Post("/backend2/increaserating.php",
+                                      form({{"playerid", std::to_string(me.id)}, {"increment", "5"}, {"session", me.session}}),
+                                      kForm);
+                    if (up && up->status == 200) ackedRating[t] += 5, ++acknowledged;
                 }
             });
         }
@@ -149,7 +122,7 @@ TEST(CrashTest, AcknowledgedWritesSurviveSigkillWhole) {
     ASSERT_GT(acknowledged.load(), 50) << "the storm hardly ran";
     std::printf("%d writes acknowledged before SIGKILL\n", acknowledged.load());
 
-    ServiceProcess restarted(config, logPath);
+    test::ServiceProcess restarted(TILTARO_WEB_EXE, config, logPath);
     ASSERT_GT(restarted.port(), 0) << "service did not restart";
     httplib::Client c("127.0.0.1", restarted.port());
     for (int i = 0; i < kPlayers; ++i) {
@@ -173,10 +146,16 @@ TEST(CrashTest, AcknowledgedWritesSurviveSigkillWhole) {
         "m.player2 = p.id) OR p.wins + p.losses <> p.matches",
         {});
     EXPECT_TRUE(mismatched.empty()) << mismatched.size() << " accounts disagree with the match rows";
+    auto unclaimed = sql->query(
+        "SELECT p.id FROM players p WHERE p.rating <> 5 * (SELECT COUNT(*) FROM matches m WHERE m.winner = p.id AND "
+        "m.rating_claimed = 1)",
+        {});
+    EXPECT_TRUE(unclaimed.empty()) << unclaimed.size() << " ratings disagree with the claimed wins";
 
-    auto after = c.Post("/backend2/increaserating.php",
-                        form({{"playerid", std::to_string(players[0].id)}, {"increment", "1"}, {"session", players[0].session}}),
-                        "application/x-www-form-urlencoded");
+    auto after = c.Post("/backend2/storematch.php",
+                        form({{"player1", std::to_string(players[0].id)}, {"player2", "0"}, {"winner", "0"},
+                              {"player1_score", "0"}, {"player2_score", "1"}, {"session", players[0].session}}),
+                        kForm);
     ASSERT_TRUE(after);
     EXPECT_EQ(after->status, 200);
 }

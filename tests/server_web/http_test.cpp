@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -32,6 +33,8 @@ struct Player {
     std::string id, name, password, session;
 };
 
+const char* const kServiceToken = "room-service-token";
+
 const char* const kPlayerFields[] = {
     "id", "username", "password", "country", "email", "scored", "received", "rating",
     "matches", "wins", "status", "losses", "error", "skincolor", "league_ranking", "league",
@@ -46,10 +49,14 @@ protected:
         db = std::make_unique<test::TestDatabase>(GetParam());
         Settings& s = db->settings();
         s.limits.loginFailuresBeforeLock = 3;
+        s.limits.ratingWaitMillis = 400;
+        s.limits.resetFailuresPerDay = 7;
+        s.http.trustedProxies = {"127.0.0.1"};
+        s.serviceToken = kServiceToken;
         s.globalListLength = 5;
         s.countryListLength = 10;
         configure(s);
-        storage = openStorage(s, 4);
+        storage = openStorage(s, databaseConnections(s));
         mailer = makeMailer(s.mail);
         service = std::make_unique<Service>(s, *storage, *mailer, [this] { return now.load(); });
         server = std::make_unique<HttpServer>(s, *service);
@@ -70,18 +77,54 @@ protected:
     virtual void configure(Settings&) {}
 
     Res raw(const std::string& path, const std::string& body,
-            const std::string& type = "application/x-www-form-urlencoded") {
-        auto r = client->Post(path.c_str(), body, type.c_str());
+            const std::string& type = "application/x-www-form-urlencoded", const httplib::Headers& headers = {}) {
+        auto r = client->Post(path.c_str(), headers, body, type.c_str());
         if (!r) return {};
         return {r->status, r->body};
     }
 
     // Fields in the order given, then the token, as the game sends them.
     Res post(const std::string& script, Fields fields, const std::string& token = "TK-00000000000-0") {
+        return postFrom("", script, std::move(fields), token);
+    }
+
+    // As forwarded by the trusted proxy (this test's own address) for the client `address`.
+    Res postFrom(const std::string& address, const std::string& script, Fields fields,
+                 const std::string& token = "TK-00000000000-0") {
         std::string body;
         if (!token.empty()) fields.emplace_back("token", token);
         for (const auto& [k, v] : fields) body += (body.empty() ? "" : "&") + k + "=" + encodeFormValue(v);
-        return raw("/backend2/" + script, body);
+        httplib::Headers headers;
+        if (!address.empty()) headers.emplace("X-Real-IP", address);
+        return raw("/backend2/" + script, body, "application/x-www-form-urlencoded", headers);
+    }
+
+    Json loginFrom(const std::string& address, const std::string& name, const std::string& password) {
+        return postFrom(address, "getuser.php", {{"username", name}, {"password", password}}).json();
+    }
+
+    // A call of the room service: its token in the Authorization header.
+    Res serviceCall(const std::string& call, Fields fields, const std::string& token = kServiceToken) {
+        std::string body;
+        for (const auto& [k, v] : fields) body += (body.empty() ? "" : "&") + k + "=" + encodeFormValue(v);
+        httplib::Headers headers{{"Authorization", "Bearer " + token}};
+        auto r = client->Post(("/service/v1/" + call).c_str(), headers, body, "application/x-www-form-urlencoded");
+        if (!r) return {};
+        return {r->status, r->body};
+    }
+
+    Res ticket(const Player& a, const Player& b) {
+        return serviceCall("ticket", {{"player1", a.id}, {"session1", a.session}, {"player2", b.id}, {"session2", b.session}});
+    }
+
+    Res report(const char* script, const Player& reporter, const std::string& opponentId, const std::string& winner,
+               const char* s1 = "3", const char* s2 = "1") {
+        return post(script, {{"player1", reporter.id}, {"player2", opponentId}, {"winner", winner},
+                             {"player1_score", s1}, {"player2_score", s2}, {"session", reporter.session}});
+    }
+
+    Res increase(const Player& p, const std::string& increment) {
+        return post("increaserating.php", {{"playerid", p.id}, {"increment", increment}, {"session", p.session}});
     }
 
     Player registerPlayer(const std::string& name, const std::string& password = "secret1") {
@@ -172,7 +215,7 @@ TEST_P(HttpTest, RegistrationRefusalsSayWhy) {
         {"Bob", "short", "x@example.org", "Turkey", "password"},
         {"Bob", "secret1", "x@example.org", "Narnia", "country"},
         {"ALICE", "secret1", "x@example.org", "Turkey", "already taken"},
-        {"Bob", "secret1", "Alice@Example.org", "Turkey", "already exists"},
+        {"Bob", "secret1", "Alice@Example.org", "Turkey", "already taken"},
     };
     for (const auto& c : cases) {
         Res r = post("register.php", {{"username", c.name}, {"password", c.password}, {"email", c.email},
@@ -199,6 +242,76 @@ TEST_P(HttpTest, WrongLoginsAreRefusedAndThenSlowedDown) {
     EXPECT_EQ(locked["status"], "0");
     EXPECT_NE(locked["error"].get<std::string>().find("wait"), std::string::npos);
     EXPECT_EQ(login("Nobody2", "whatever")["error"], "Wrong username or password.");
+}
+
+TEST_P(HttpTest, WrongPasswordsFromOneAddressDoNotLockTheOwnerOutElsewhere) {
+    registerPlayer("Alice");
+    for (int i = 0; i < 6; ++i) loginFrom("198.51.100.7", "Alice", "guess" + std::to_string(i));
+    EXPECT_NE(loginFrom("198.51.100.7", "Alice", "secret1")["error"].get<std::string>().find("wait"), std::string::npos);
+    EXPECT_EQ(loginFrom("203.0.113.20", "Alice", "secret1")["status"], "1");  // the owner, at home
+    // Each attacking address waits on its own; the owner is still let in.
+    for (int a = 1; a <= 20; ++a)
+        for (int i = 0; i < 3; ++i) loginFrom("198.51.100." + std::to_string(100 + a), "Alice", "guess");
+    EXPECT_EQ(loginFrom("203.0.113.21", "Alice", "secret1")["status"], "1");
+}
+
+TEST_P(HttpTest, WrongResetCodesLockTheAccountsResetsForADay) {
+    registerPlayer("Alice");
+    auto request = [&] { post("passresetmail.php", {{"email", "alice@example.org"}, {"phrase", "000000"}}); };
+    auto reset = [&](const std::string& code) {
+        return post("passresetaction.php", {{"email", "alice@example.org"}, {"phrase", code}, {"pass", "brand-new"}})
+            .status;
+    };
+    std::set<std::string> seen;
+    auto newCode = [&] {  // the code of the one mail not seen before
+        std::string code;
+        for (const auto& m : outbox())
+            if (seen.insert(m).second) code = codeIn(m);
+        return code;
+    };
+    request();
+    std::string code = newCode();
+    std::string wrong = code == "111111" ? "222222" : "111111";
+    for (int i = 0; i < 5; ++i) reset(wrong);
+    now += 120;
+    request();
+    code = newCode();
+    ASSERT_EQ(code.size(), 6u);
+    wrong = code == "111111" ? "222222" : "111111";
+    reset(wrong);
+    reset(wrong);  // the seventh wrong code today
+    EXPECT_EQ(reset(code), 400);  // even the right code now
+    now += 120;
+    request();
+    EXPECT_EQ(newCode(), "");  // and no new code is sent
+    now += 86400;
+    request();
+    code = newCode();
+    ASSERT_EQ(code.size(), 6u);
+    EXPECT_EQ(reset(code), 200);
+}
+
+TEST_P(HttpTest, EveryRefusedResetCostsOneHashWhateverTheAddress) {
+    registerPlayer("Alice");
+    registerPlayer("Bob");
+    post("passresetmail.php", {{"email", "bob@example.org"}, {"phrase", "000000"}});
+    std::string bobCode = codeIn(outbox().back());
+    struct Case {
+        const char* what;
+        const char* email;
+        std::string phrase;
+    } cases[] = {
+        {"no such account", "nobody@example.org", "123456"},
+        {"an account without a code", "alice@example.org", "123456"},
+        {"an account with a code, wrong code", "bob@example.org", bobCode == "123456" ? "654321" : "123456"},
+    };
+    for (const auto& c : cases) {
+        std::uint64_t before = service->hashesRun();
+        EXPECT_EQ(post("passresetaction.php", {{"email", c.email}, {"phrase", c.phrase}, {"pass", "brand-new"}}).status,
+                  400)
+            << c.what;
+        EXPECT_EQ(service->hashesRun() - before, 1u) << c.what;
+    }
 }
 
 TEST_P(HttpTest, WrongOrMissingTokenIsForbidden) {
@@ -241,7 +354,7 @@ TEST_P(HttpTest, RequestsNamingAPlayerNeedThatPlayersSession) {
         }
         Fields f = c.fields;
         f.emplace_back("session", a.session);
-        EXPECT_EQ(post(c.script, f).status, 200) << c.script;
+        EXPECT_NE(post(c.script, f).status, 403) << c.script;
     }
     // Nothing that Bob's session tried was written for Alice.
     EXPECT_EQ(storage->accountById(std::stoll(a.id))->rating, 10);
@@ -250,18 +363,17 @@ TEST_P(HttpTest, RequestsNamingAPlayerNeedThatPlayersSession) {
 TEST_P(HttpTest, MatchesAndRatingShowAtTheNextLogin) {
     Player a = registerPlayer("Alice");
     Player b = registerPlayer("Bob");
-    auto store = [&](const char* script, const std::string& winner, const char* s1, const char* s2) {
-        return post(script, {{"player1", a.id}, {"player2", b.id}, {"winner", winner}, {"player1_score", s1},
-                             {"player2_score", s2}, {"session", a.session}});
-    };
-    EXPECT_EQ(store("storematch.php", a.id, "3", "1").status, 200);
-    EXPECT_EQ(store("storematch.php", a.id, "2", "0").status, 200);
-    EXPECT_EQ(store("storefriendlymatch.php", b.id, "1", "4").status, 200);
-    EXPECT_EQ(post("storematch.php", {{"player1", a.id}, {"player2", "0"}, {"winner", "0"}, {"player1_score", "0"},
-                                      {"player2_score", "2"}, {"session", a.session}})
-                  .status,
-              200);
-    EXPECT_EQ(post("increaserating.php", {{"playerid", a.id}, {"increment", "15"}, {"session", a.session}}).status, 200);
+    ASSERT_EQ(ticket(a, b).status, 200);
+    EXPECT_EQ(report("storematch.php", a, b.id, a.id, "3", "1").status, 200);
+    EXPECT_EQ(increase(a, "5").status, 200);
+    now += 120;
+    ASSERT_EQ(ticket(b, a).status, 200);
+    EXPECT_EQ(report("storematch.php", a, b.id, a.id, "2", "0").status, 200);
+    now += 120;
+    ASSERT_EQ(ticket(a, b).status, 200);
+    EXPECT_EQ(report("storefriendlymatch.php", a, b.id, b.id, "1", "4").status, 200);
+    now += 120;
+    EXPECT_EQ(report("storematch.php", a, "0", "0", "0", "2").status, 200);
 
     Json ja = login("Alice", "secret1");
     EXPECT_EQ(ja["matches"], "4");
@@ -271,12 +383,118 @@ TEST_P(HttpTest, MatchesAndRatingShowAtTheNextLogin) {
     EXPECT_EQ(ja["received"], "7");
     EXPECT_EQ(ja["winstreak"], "0");   // the bot match broke it; the friendly one did not
     EXPECT_EQ(ja["losestreak"], "1");
-    EXPECT_EQ(ja["rating"], "15");
+    EXPECT_EQ(ja["rating"], "5");
     Json jb = login("Bob", "secret1");
     EXPECT_EQ(jb["matches"], "3");
     EXPECT_EQ(jb["wins"], "1");
     EXPECT_EQ(jb["losestreak"], "2");
     EXPECT_EQ(jb["global_ranking"], "2");
+}
+
+// The five calls that used to put a new account first with five million points.
+TEST_P(HttpTest, ResultsAreBelievedOnlyAsFarAsTheGameCouldHaveProducedThem) {
+    Player mallory = registerPlayer("Mallory");
+    Player victim = registerPlayer("Victim");
+    EXPECT_EQ(increase(mallory, "1000000").status, 409);            // no win at all
+    EXPECT_EQ(report("storematch.php", mallory, "0", mallory.id).status, 200);
+    EXPECT_EQ(increase(mallory, "1000000").status, 409);            // more than a bot win gives
+    EXPECT_EQ(increase(mallory, "10").status, 200);                 // what a bot win at rating 0 gives
+    EXPECT_EQ(increase(mallory, "10").status, 409);                 // once per win
+    EXPECT_EQ(report("storematch.php", mallory, "0", mallory.id).status, 429);  // a match takes 110 s
+    EXPECT_EQ(report("storematch.php", mallory, victim.id, mallory.id).status, 409);  // never met the victim
+    now += 120;
+    EXPECT_EQ(report("storefriendlymatch.php", mallory, victim.id, mallory.id).status, 409);
+    EXPECT_EQ(post("qualify.php", {{"id", mallory.id}, {"current_league", "1"}, {"current_league_id", "1"},
+                                   {"session", mallory.session}})
+                  .status,
+              409);  // one win, level 1
+    Json top = post("getgloballist.php", {}).json();
+    EXPECT_EQ(top["players"][0]["rating"], "10");
+    Json v = login("Victim", "secret1");
+    EXPECT_EQ(v["matches"], "0");
+    EXPECT_EQ(v["losses"], "0");
+}
+
+TEST_P(HttpTest, AnIncreaseSentJustBeforeItsMatchReportWaitsForIt) {
+    Player a = registerPlayer("Alice");
+    Player b = registerPlayer("Bob");
+    post("increaserating.php", {{"playerid", b.id}, {"increment", "5"}, {"session", b.session}});
+    storage->addRating(std::stoll(b.id), 100);
+    ASSERT_EQ(ticket(a, b).status, 200);
+    // As the game sends them: the increase first, the report at once after it.
+    std::thread early([&] {
+        httplib::Client c("127.0.0.1", port);
+        auto r = c.Post("/backend2/increaserating.php",
+                        "playerid=" + a.id + "&increment=20&session=" + encodeFormValue(a.session) +
+                            "&token=TK-00000000000-0",
+                        "application/x-www-form-urlencoded");
+        EXPECT_TRUE(r && r->status == 200) << (r ? r->body : "no answer");
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(report("storematch.php", a, b.id, a.id).status, 200);
+    early.join();
+    EXPECT_EQ(storage->accountById(std::stoll(a.id))->rating, 20);  // (100 - 0) / 5
+}
+
+TEST_P(HttpTest, TheRoomServiceChecksSessionsAndFilesTicketsWithItsOwnToken) {
+    Player a = registerPlayer("Alice");
+    Player b = registerPlayer("Bob");
+    Res ok = serviceCall("checksession", {{"playerid", a.id}, {"session", a.session}});
+    ASSERT_EQ(ok.status, 200);
+    EXPECT_EQ(ok.json()["valid"], true);
+    EXPECT_EQ(ok.json()["playerid"], a.id);
+    EXPECT_EQ(ok.json()["username"], "Alice");
+    EXPECT_EQ(serviceCall("checksession", {{"playerid", a.id}, {"session", b.session}}).json()["valid"], false);
+    EXPECT_EQ(serviceCall("checksession", {{"playerid", a.id}, {"session", a.session}}, "TK-00000000000-0").status, 403);
+    EXPECT_EQ(serviceCall("checksession", {{"playerid", a.id}, {"session", a.session}}, "").status, 403);
+    // The game's token opens no service call, and the service token no game script.
+    EXPECT_EQ(post("getsystemvars.php", {}, kServiceToken).status, 403);
+    EXPECT_EQ(serviceCall("nothing", {}).status, 404);
+
+    EXPECT_EQ(serviceCall("ticket", {{"player1", a.id}, {"session1", a.session}, {"player2", b.id},
+                                     {"session2", a.session}}).status,
+              409);  // Bob's session is not checked
+    EXPECT_EQ(serviceCall("ticket", {{"player1", a.id}, {"session1", a.session}, {"player2", a.id},
+                                     {"session2", a.session}}).status,
+              400);
+    Res filed = ticket(a, b);
+    ASSERT_EQ(filed.status, 200);
+    EXPECT_EQ(filed.json()["expires_at"], now.load() + db->settings().limits.ticketLifetimeSeconds);
+    EXPECT_EQ(report("storematch.php", b, a.id, b.id).status, 200);
+    now += 120;
+    EXPECT_EQ(report("storematch.php", b, a.id, b.id).status, 409);  // one report per ticket
+}
+
+TEST_P(HttpTest, LogoutEndsTheSessionOnTheServer) {
+    Player a = registerPlayer("Alice");
+    Json other = login("Alice", "secret1");
+    EXPECT_EQ(post("logout.php", {{"playerid", a.id}, {"session", a.session}}).status, 200);
+    EXPECT_EQ(post("getskin.php", {{"id", a.id}, {"session", a.session}}).status, 403);
+    EXPECT_EQ(post("getskin.php", {{"id", a.id}, {"session", other["session"]}}).status, 200);
+    EXPECT_EQ(post("logout.php", {{"playerid", a.id}, {"session", a.session}}).status, 403);
+}
+
+TEST_P(HttpTest, SessionsExpireWhenIdleAndAfterTheirLifetime) {
+    Player a = registerPlayer("Alice");
+    auto skin = [&](const std::string& session) {
+        int status = post("getskin.php", {{"id", a.id}, {"session", session}}).status;
+        storage->setMaintenance("0");  // writes commit in order: the session's last use is written by now
+        return status;
+    };
+    const auto& l = db->settings().limits;
+    now += l.sessionIdleSeconds - 10;
+    EXPECT_EQ(skin(a.session), 200);
+    now += l.sessionIdleSeconds - 10;  // used meanwhile, so not idle
+    EXPECT_EQ(skin(a.session), 200);
+    now += l.sessionIdleSeconds + 1;
+    EXPECT_EQ(skin(a.session), 403);
+    std::string fresh = login("Alice", "secret1")["session"];
+    for (int days : {6, 6, 6, 6, 5}) {
+        now += days * 86400;
+        EXPECT_EQ(skin(fresh), 200) << days;
+    }
+    now += 86400 + 1;  // 30 days and a second since the login, one day since the last use
+    EXPECT_EQ(skin(fresh), 403);  // in use all along, but too old
 }
 
 TEST_P(HttpTest, MatchReportsThatMakeNoSenseAreRefused) {
@@ -303,12 +521,19 @@ TEST_P(HttpTest, MatchReportsThatMakeNoSenseAreRefused) {
     EXPECT_EQ(storage->accountById(std::stoll(b.id))->matches, 0);
 }
 
-TEST_P(HttpTest, QualifyAndDropMoveTiersAndAnswerTheNewGroup) {
+TEST_P(HttpTest, QualifyAndDropMoveTiersWhenTheStoredStreaksAllowAndAnswerTheNewGroup) {
     Player a = registerPlayer("Alice");
+    std::int64_t id = std::stoll(a.id);
     auto move = [&](const char* script, const char* tier) {
         return post(script, {{"id", a.id}, {"current_league", tier}, {"current_league_id", "1"}, {"session", a.session}});
     };
+    auto botMatches = [&](int n, bool won) {
+        for (int i = 0; i < n; ++i) storage->recordMatch({id, 0, won ? id : 0, 1, 0, false}, now + i, {});
+    };
     EXPECT_EQ(move("drop.php", "0").status, 409);      // tier 0 cannot drop
+    EXPECT_EQ(move("qualify.php", "1").status, 409);   // no win streak yet
+    storage->addRating(id, 100);
+    botMatches(2, true);
     EXPECT_EQ(move("qualify.php", "2").status, 409);   // skips a tier
     Res up = move("qualify.php", "1");                 // the new tier, as the client sends it
     ASSERT_EQ(up.status, 200);
@@ -316,6 +541,9 @@ TEST_P(HttpTest, QualifyAndDropMoveTiersAndAnswerTheNewGroup) {
     EXPECT_EQ(j["league_type"], "1");
     EXPECT_EQ(j["league"], up.body);
     EXPECT_EQ(move("qualify.php", "1").status, 409);   // already there
+    EXPECT_EQ(move("qualify.php", "2").status, 409);   // tier 1 needs three wins in a row and level 4
+    EXPECT_EQ(move("drop.php", "1").status, 409);      // no lose streak
+    botMatches(6, false);
     Res down = move("drop.php", "1");                  // the old tier, as the client sends it
     ASSERT_EQ(down.status, 200);
     j = login("Alice", "secret1");
@@ -530,6 +758,37 @@ TEST_P(HttpTest, ASecondCopyCannotTakeTheSamePort) {
     HttpServer second(same, *service);
     EXPECT_FALSE(second.bind());
 }
+
+// One hash at a time and one waiting: a burst of logins is refused with 503
+// at once rather than queued for seconds.
+class HashQueueTest : public HttpTest {
+    void configure(Settings& s) override {
+        s.limits.concurrentHashes = 1;
+        s.limits.hashQueue = 1;
+        s.hashCost = {3, 16 * 1024 * 1024};
+    }
+};
+
+TEST_P(HashQueueTest, LoginsBeyondTheHashQueueAreRefusedWith503) {
+    std::vector<std::thread> burst;
+    std::atomic<int> busy{0}, answered{0};
+    for (int i = 0; i < 12; ++i)
+        burst.emplace_back([&, i] {
+            httplib::Client c("127.0.0.1", port);
+            httplib::Headers h{{"X-Real-IP", "192.0.2." + std::to_string(i + 1)}};
+            auto r = c.Post("/backend2/getuser.php", h, "username=nobody&password=guess&token=TK-00000000000-0",
+                            "application/x-www-form-urlencoded");
+            if (r && r->status == 503) ++busy;
+            if (r && r->status == 200) ++answered;
+        });
+    for (auto& t : burst) t.join();
+    EXPECT_GT(busy.load(), 0);
+    EXPECT_GT(answered.load(), 0);
+    EXPECT_EQ(busy + answered, 12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, HashQueueTest, ::testing::Values(test::Backend::Sqlite),
+                         [](const auto& info) { return test::backendName(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Backends, HttpTest, ::testing::Values(test::Backend::Sqlite, test::Backend::Postgres),
                          [](const auto& info) { return test::backendName(info.param); });

@@ -1,6 +1,8 @@
 // The storage operations, run against SQLite and (with TILTARO_TEST_PG) PostgreSQL.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <map>
 #include <thread>
 
@@ -30,6 +32,16 @@ protected:
 
     Account get(std::int64_t id) { return storage->accountById(id).value(); }
 
+    bool owns(std::int64_t id, const std::string& digest, std::int64_t now = 2100) {
+        return storage->sessionBelongsTo(id, digest, {now, 1'000'000, 1'000'000, 1'000'000});
+    }
+
+    // A report as the service stores it once the room service has seen the match.
+    MatchOutcome match(const MatchReport& m, std::int64_t now, MatchRules rules = {}) {
+        if (m.player2 != 0) storage->fileTicket(m.player1, m.player2, now - 1, now + 600);
+        return storage->recordMatch(m, now, rules);
+    }
+
     std::unique_ptr<test::TestDatabase> db;
     std::unique_ptr<Storage> storage;
 };
@@ -45,7 +57,7 @@ TEST_P(StorageTest, NewAccountStartsAtZeroInATierZeroGroupWithItsSession) {
     EXPECT_EQ(a.leagueType, 0);
     EXPECT_GT(a.league, 0);
     EXPECT_FALSE(a.tutored || a.matchtutored || a.askedtorate);
-    EXPECT_TRUE(storage->sessionBelongsTo(id, "session-Alice"));
+    EXPECT_TRUE(owns(id, "session-Alice"));
     EXPECT_EQ(storage->accountByName("aLiCe")->id, id);
     EXPECT_EQ(storage->accountByEmail("ALICE@example.org")->id, id);
 }
@@ -57,7 +69,7 @@ TEST_P(StorageTest, DuplicatesAreRefusedWhateverTheirCase) {
     EXPECT_EQ(storage->createAccount({"Bob", "Alice@Example.org", "h", "Turkey"}, 50, "s2", 1).outcome,
               CreateOutcome::EmailTaken);
     EXPECT_FALSE(storage->accountByName("Bob"));
-    EXPECT_FALSE(storage->sessionBelongsTo(1, "s2"));
+    EXPECT_FALSE(owns(1, "s2"));
 }
 
 TEST_P(StorageTest, GroupsFillUpToTheirSizeThenANewOneOpens) {
@@ -90,11 +102,11 @@ TEST_P(StorageTest, ConcurrentRegistrationsNeverOverfillAGroup) {
 
 TEST_P(StorageTest, SessionsBelongToOnePlayerAndTheOldestAreDropped) {
     std::int64_t a = make("Alice"), b = make("Bob");
-    EXPECT_FALSE(storage->sessionBelongsTo(b, "session-Alice"));
+    EXPECT_FALSE(owns(b, "session-Alice"));
     for (int i = 0; i < 3; ++i) storage->addSession(a, "extra" + std::to_string(i), 2000 + i, 3);
-    EXPECT_FALSE(storage->sessionBelongsTo(a, "session-Alice"));
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(storage->sessionBelongsTo(a, "extra" + std::to_string(i)));
-    EXPECT_TRUE(storage->sessionBelongsTo(b, "session-Bob"));
+    EXPECT_FALSE(owns(a, "session-Alice"));
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(owns(a, "extra" + std::to_string(i)));
+    EXPECT_TRUE(owns(b, "session-Bob"));
 }
 
 TEST_P(StorageTest, PasswordChangeEndsOtherSessionsOnly) {
@@ -102,15 +114,15 @@ TEST_P(StorageTest, PasswordChangeEndsOtherSessionsOnly) {
     storage->addSession(a, "phone", 2000, 10);
     ASSERT_TRUE(storage->setPassword(a, "new-hash", "phone"));
     EXPECT_EQ(get(a).passwordHash, "new-hash");
-    EXPECT_TRUE(storage->sessionBelongsTo(a, "phone"));
-    EXPECT_FALSE(storage->sessionBelongsTo(a, "session-Alice"));
+    EXPECT_TRUE(owns(a, "phone"));
+    EXPECT_FALSE(owns(a, "session-Alice"));
     EXPECT_FALSE(storage->setPassword(999, "x", ""));
 }
 
 TEST_P(StorageTest, RandomMatchUpdatesBothAccountsAndStreaks) {
     std::int64_t a = make("Alice"), b = make("Bob");
-    storage->recordMatch({a, b, a, 3, 1, false}, 5);
-    storage->recordMatch({a, b, a, 2, 0, false}, 6);
+    match({a, b, a, 3, 1, false}, 5);
+    match({a, b, a, 2, 0, false}, 6);
     Account wa = get(a), lb = get(b);
     EXPECT_EQ(wa.matches, 2);
     EXPECT_EQ(wa.wins, 2);
@@ -125,7 +137,7 @@ TEST_P(StorageTest, RandomMatchUpdatesBothAccountsAndStreaks) {
     EXPECT_EQ(lb.winstreak, 0);
 
     // A loss breaks the win streak; the other side starts a new one.
-    storage->recordMatch({b, a, b, 4, 3, false}, 7);
+    match({b, a, b, 4, 3, false}, 7);
     EXPECT_EQ(get(a).winstreak, 0);
     EXPECT_EQ(get(a).losestreak, 1);
     EXPECT_EQ(get(b).winstreak, 1);
@@ -134,8 +146,8 @@ TEST_P(StorageTest, RandomMatchUpdatesBothAccountsAndStreaks) {
 
 TEST_P(StorageTest, FriendlyMatchCountsButLeavesStreaks) {
     std::int64_t a = make("Alice"), b = make("Bob");
-    storage->recordMatch({a, b, a, 1, 0, false}, 5);
-    storage->recordMatch({a, b, b, 0, 2, true}, 6);
+    match({a, b, a, 1, 0, false}, 5);
+    match({a, b, b, 0, 2, true}, 6);
     EXPECT_EQ(get(a).matches, 2);
     EXPECT_EQ(get(a).losses, 1);
     EXPECT_EQ(get(a).winstreak, 1);
@@ -144,10 +156,10 @@ TEST_P(StorageTest, FriendlyMatchCountsButLeavesStreaks) {
 
 TEST_P(StorageTest, BotIsNoAccountAndUnknownOpponentWritesNothing) {
     std::int64_t a = make("Alice");
-    EXPECT_EQ(storage->recordMatch({a, 0, 0, 1, 4, false}, 5), MatchOutcome::Stored);
+    EXPECT_EQ(match({a, 0, 0, 1, 4, false}, 5), MatchOutcome::Stored);
     EXPECT_EQ(get(a).losses, 1);
     EXPECT_EQ(get(a).losestreak, 1);
-    EXPECT_EQ(storage->recordMatch({a, 777, a, 1, 0, false}, 6), MatchOutcome::UnknownPlayer);
+    EXPECT_EQ(match({a, 777, a, 1, 0, false}, 6), MatchOutcome::UnknownPlayer);
     EXPECT_EQ(get(a).matches, 1);
 }
 
@@ -172,18 +184,155 @@ TEST_P(StorageTest, RanksCountHigherRatingsThenEarlierAccounts) {
 TEST_P(StorageTest, MoveTierChecksTheStartingTierAndJoinsAGroupOfTheNewTier) {
     std::int64_t a = make("Alice"), b = make("Bob");
     std::int64_t oldGroup = get(a).league;
-    EXPECT_FALSE(storage->moveTier(a, 1, 2, 50));
+    for (std::int64_t p : {a, b}) {
+        storage->addRating(p, 100);  // level 2
+        for (int i = 0; i < 2; ++i) match({p, 0, p, 1, 0, false}, 10 + i);
+    }
+    EXPECT_EQ(storage->moveTier(a, 1, 2, 50).outcome, MoveOutcome::WrongTier);
     auto up = storage->moveTier(a, 0, 1, 50);
-    ASSERT_TRUE(up);
-    EXPECT_NE(*up, oldGroup);
+    ASSERT_EQ(up.outcome, MoveOutcome::Moved);
+    EXPECT_NE(up.group, oldGroup);
     EXPECT_EQ(get(a).leagueType, 1);
-    EXPECT_EQ(get(a).league, *up);
+    EXPECT_EQ(get(a).league, up.group);
     // Bob qualifying too lands in the same tier-1 group, which has room.
-    EXPECT_EQ(storage->moveTier(b, 0, 1, 50), up);
+    EXPECT_EQ(storage->moveTier(b, 0, 1, 50).group, up.group);
+    EXPECT_EQ(storage->moveTier(a, 1, 0, 50).outcome, MoveOutcome::NotEarned);
+    for (int i = 0; i < 6; ++i) match({a, 0, 0, 0, 1, false}, 20 + i);
     auto down = storage->moveTier(a, 1, 0, 50);
-    ASSERT_TRUE(down);
-    EXPECT_EQ(*down, oldGroup);
+    ASSERT_EQ(down.outcome, MoveOutcome::Moved);
+    EXPECT_EQ(down.group, oldGroup);
     EXPECT_EQ(get(a).leagueType, 0);
+}
+
+// What the stored streaks and rating allow, move by move.
+TEST_P(StorageTest, LeagueMovesNeedTheStreaksAndLevelTheGameAsksFor) {
+    struct Case {
+        const char* what;
+        std::int64_t rating;
+        int wins, losses;  // then the streak at the end
+        int from, to;
+        MoveOutcome expected;
+    } cases[] = {
+        {"tier 0, two wins, level 2", 100, 2, 0, 0, 1, MoveOutcome::Moved},
+        {"tier 0, one win", 100, 1, 0, 0, 1, MoveOutcome::NotEarned},
+        {"tier 0, two wins, level 1", 99, 2, 0, 0, 1, MoveOutcome::NotEarned},
+        {"tier 0 cannot drop", 0, 0, 6, 0, -1, MoveOutcome::NotEarned},
+        {"tier 0, skipping a tier", 1000, 5, 0, 0, 2, MoveOutcome::NotEarned},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        std::int64_t p = make("p" + std::to_string(n++));
+        storage->addRating(p, c.rating);
+        std::int64_t t = 100;
+        for (int i = 0; i < c.wins; ++i) match({p, 0, p, 1, 0, false}, t++);
+        for (int i = 0; i < c.losses; ++i) match({p, 0, 0, 0, 1, false}, t++);
+        EXPECT_EQ(storage->moveTier(p, c.from, c.to, 50).outcome, c.expected) << c.what;
+    }
+    // The streaks stay after a move, so a long one carries the player up tier by tier.
+    std::int64_t p = make("climber");
+    storage->addRating(p, 6400);  // level 9
+    for (int i = 0; i < 4; ++i) match({p, 0, p, 1, 0, false}, 200 + i);
+    for (int tier = 0; tier < 3; ++tier) EXPECT_EQ(storage->moveTier(p, tier, tier + 1, 50).outcome, MoveOutcome::Moved);
+    EXPECT_EQ(storage->moveTier(p, 3, 4, 50).outcome, MoveOutcome::NotEarned);  // tier 3 needs five wins
+}
+
+TEST_P(StorageTest, ReportsFollowTheIntervalTheBotCeilingAndTheTickets) {
+    std::int64_t a = make("Alice"), b = make("Bob"), c = make("Cem");
+    MatchRules rules{110, 2};
+    EXPECT_EQ(storage->recordMatch({a, 0, a, 1, 0, false}, 1000, rules), MatchOutcome::Stored);
+    EXPECT_EQ(storage->recordMatch({a, 0, a, 1, 0, false}, 1109, rules), MatchOutcome::TooSoon);
+    EXPECT_EQ(storage->recordMatch({a, 0, a, 1, 0, false}, 1110, rules), MatchOutcome::Stored);
+    EXPECT_EQ(storage->recordMatch({a, 0, a, 1, 0, false}, 1300, rules), MatchOutcome::BotCeiling);
+    EXPECT_EQ(storage->recordMatch({a, 0, a, 1, 0, false}, 1000 + 86401, rules), MatchOutcome::Stored);
+
+    // Two players: one fresh ticket of the pair, in either order, for one report.
+    EXPECT_EQ(storage->recordMatch({b, c, b, 1, 0, false}, 2000, {}), MatchOutcome::NoTicket);
+    ASSERT_TRUE(storage->fileTicket(c, b, 2000, 2600));
+    EXPECT_FALSE(storage->fileTicket(b, 999, 2000, 2600));
+    EXPECT_EQ(storage->recordMatch({b, a, b, 1, 0, false}, 2100, {}), MatchOutcome::NoTicket);  // another pair
+    EXPECT_EQ(storage->recordMatch({b, c, b, 1, 0, false}, 2100, {}), MatchOutcome::Stored);
+    EXPECT_EQ(storage->recordMatch({c, b, c, 1, 0, true}, 2200, {}), MatchOutcome::NoTicket);   // used up
+    ASSERT_TRUE(storage->fileTicket(b, c, 3000, 3600));
+    EXPECT_EQ(storage->recordMatch({c, b, c, 1, 0, true}, 3600, {}), MatchOutcome::NoTicket);   // expired
+    EXPECT_EQ(get(b).matches, 1);
+    EXPECT_EQ(get(c).matches, 1);
+    // The interval holds for the opponent named in the report as well.
+    ASSERT_TRUE(storage->fileTicket(a, c, 2150, 2800));
+    EXPECT_EQ(storage->recordMatch({a, c, a, 1, 0, false}, 2150, rules), MatchOutcome::TooSoon);
+}
+
+TEST_P(StorageTest, AWinRaisesTheRatingOnceWithinWhatItAllows) {
+    std::int64_t a = make("Alice"), b = make("Bob");
+    EXPECT_EQ(storage->claimWinRating(a, 5, 0), RatingOutcome::NoFreshWin);
+    storage->addRating(b, 200);
+    match({a, b, a, 2, 1, false}, 1000);  // 200 above: up to 40
+    EXPECT_EQ(storage->claimWinRating(a, 41, 900), RatingOutcome::OutOfBounds);
+    EXPECT_EQ(storage->claimWinRating(a, 4, 900), RatingOutcome::OutOfBounds);
+    EXPECT_EQ(storage->claimWinRating(b, 5, 900), RatingOutcome::NoFreshWin);  // the loser
+    EXPECT_EQ(storage->claimWinRating(a, 40, 1001), RatingOutcome::NoFreshWin);  // too old
+    EXPECT_EQ(storage->claimWinRating(a, 40, 900), RatingOutcome::Raised);
+    EXPECT_EQ(storage->claimWinRating(a, 40, 900), RatingOutcome::NoFreshWin);  // once
+    EXPECT_EQ(get(a).rating, 40);
+
+    struct Case {
+        std::int64_t rating, bound;
+    } bot[] = {{0, 10}, {25, 5}, {100, 10}, {150, 5}, {400, 5}};  // the bot is rated 100 x level - 50
+    for (const auto& k : bot) {
+        std::int64_t p = make("bot" + std::to_string(k.rating));
+        storage->addRating(p, k.rating);
+        match({p, 0, p, 3, 0, false}, 2000);
+        EXPECT_EQ(storage->claimWinRating(p, k.bound + 1, 1900), RatingOutcome::OutOfBounds) << k.rating;
+        EXPECT_EQ(storage->claimWinRating(p, k.bound, 1900), RatingOutcome::Raised) << k.rating;
+    }
+    // Friendly wins and bot wins are no claims.
+    std::int64_t f = make("Friendly");
+    match({f, b, f, 1, 0, true}, 3000);
+    match({f, 0, 0, 0, 1, false}, 3001);
+    EXPECT_EQ(storage->claimWinRating(f, 5, 2900), RatingOutcome::NoFreshWin);
+}
+
+TEST_P(StorageTest, SessionsEndWhenIdleOrTooOldOrLoggedOut) {
+    std::int64_t a = make("Alice");
+    storage->addSession(a, "phone", 10'000, 10);
+    SessionRules rules{0, 100, 1000, 10};
+    auto at = [&](std::int64_t now) {
+        rules.now = now;
+        bool ok = storage->sessionBelongsTo(a, "phone", rules);
+        storage->setMaintenance("0");  // writes commit in order: the last use is written by now
+        return ok;
+    };
+    EXPECT_TRUE(at(10'099));
+    EXPECT_TRUE(at(10'198));  // the use at 10'099 was written
+    EXPECT_TRUE(at(10'205));  // within the touch interval of the last write: not written again
+    EXPECT_FALSE(at(10'299)); // idle since 10'198
+    storage->addSession(a, "tablet", 20'000, 10);
+    rules.now = 20'950;
+    for (std::int64_t t = 20'050; t < 21'000; t += 50) {
+        rules.now = t;
+        EXPECT_TRUE(storage->sessionBelongsTo(a, "tablet", rules)) << t;
+        storage->setMaintenance("0");
+    }
+    rules.now = 21'000;
+    EXPECT_FALSE(storage->sessionBelongsTo(a, "tablet", rules));  // older than its lifetime
+    storage->addSession(a, "laptop", 30'000, 10);
+    storage->endSession(a, "laptop");
+    rules.now = 30'001;
+    EXPECT_FALSE(storage->sessionBelongsTo(a, "laptop", rules));
+}
+
+TEST_P(StorageTest, FailuresPauseAKeyAfterTheFreeOnesAndDoubleUpToTheCeiling) {
+    FailureRule rule{2, 10, 35, 1000};
+    auto fail = [&](std::int64_t now) { return storage->countFailure({{"k", rule}, {"other", {100, 1, 1, 1000}}}, now); };
+    EXPECT_EQ(fail(100), 0);
+    EXPECT_EQ(fail(100), 110);
+    EXPECT_EQ(storage->blockedUntil({"k"}), 110);
+    EXPECT_EQ(storage->blockedUntil({"other"}), 0);
+    EXPECT_EQ(fail(200), 220);
+    EXPECT_EQ(fail(300), 335);
+    EXPECT_EQ(fail(400), 435);
+    EXPECT_EQ(fail(2000), 435);  // quiet longer than the window: counted afresh
+    storage->clearFailures({"k"});
+    EXPECT_EQ(storage->blockedUntil({"k", "nothing"}), 0);
 }
 
 TEST_P(StorageTest, ListsAreInRankOrderWithLimitAndOffset) {
@@ -221,7 +370,7 @@ TEST_P(StorageTest, ResetCodeHasLimitedTriesExpiryAndResendPause) {
     EXPECT_TRUE(storage->completeReset(a, "new-hash"));
     EXPECT_EQ(get(a).passwordHash, "new-hash");
     EXPECT_FALSE(storage->claimResetTry(a, 4001));
-    EXPECT_FALSE(storage->sessionBelongsTo(a, "session-Alice"));
+    EXPECT_FALSE(owns(a, "session-Alice"));
 }
 
 TEST_P(StorageTest, ProfileEditsAndFlags) {
@@ -267,6 +416,27 @@ TEST_P(StorageTest, TextIsStoredVerbatimNotInterpreted) {
     EXPECT_EQ(get(r.id).passwordHash, tricky);
     EXPECT_EQ(get(r.id).country, "Cote D'Ivoire");
     EXPECT_EQ(storage->countryList("Cote D'Ivoire", 0, 5).size(), 1u);
+}
+
+TEST(SqliteFileTest, TheDatabaseIsForItsOwnerOnly) {
+    test::TestDatabase db(Backend::Sqlite);
+    const std::string path = db.settings().sqlitePath;
+    {
+        auto storage = openStorage(db.settings(), 2);
+        storage->setMaintenance("1");
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            struct stat st {};
+            ASSERT_EQ(::stat((path + suffix).c_str(), &st), 0) << suffix;
+            EXPECT_EQ(st.st_mode & 0777, 0600u) << suffix;
+        }
+    }
+    ::chmod(path.c_str(), 0644);
+    try {
+        openStorage(db.settings(), 2);
+        ADD_FAILURE() << "opened a database that others can read";
+    } catch (const StorageError& e) {
+        EXPECT_NE(std::string(e.what()).find("chmod 600"), std::string::npos) << e.what();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StorageTest, ::testing::Values(Backend::Sqlite, Backend::Postgres),

@@ -13,10 +13,11 @@ namespace {
 class SoftwareRenderer : public IRenderer {
 public:
     SoftwareRenderer(sdl::SurfacePtr surface, sdl::RendererPtr renderer, std::string resourceDir,
-                     Log& log)
+                     Log& log, bool layered)
         : surface_(std::move(surface)),
           renderer_(std::move(renderer)),
-          drawer_(renderer_.get(), std::move(resourceDir), log) {}
+          drawer_(renderer_.get(), std::move(resourceDir), log,
+                  SdlRenderOptions{.layered = layered, .outputPersists = true}) {}
 
     void render(const DrawList& list) override { drawer_.render(list); }
     bool saveScreenshot(const std::string& path) override { return drawer_.saveScreenshot(path); }
@@ -32,7 +33,7 @@ private:
 }  // namespace
 
 std::unique_ptr<IRenderer> makeSoftwareRenderer(int width, int height, std::string resourceDir,
-                                                Log& log) {
+                                                Log& log, bool layered) {
     if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
         log.error("render: invalid software renderer size " + std::to_string(width) + "x" +
                   std::to_string(height));
@@ -50,7 +51,7 @@ std::unique_ptr<IRenderer> makeSoftwareRenderer(int width, int height, std::stri
         return nullptr;
     }
     return std::make_unique<SoftwareRenderer>(std::move(surface), std::move(renderer),
-                                              std::move(resourceDir), log);
+                                              std::move(resourceDir), log, layered);
 }
 
 }  // namespace tiltaro

@@ -10,8 +10,9 @@
 
 namespace tiltaro {
 
-// Null (logged) when the surface or renderer cannot be made.
+// Null (logged) when the surface or renderer cannot be made. layered false selects the plain
+// path (see SdlRenderer.h), the reference for tests and benchmarks.
 std::unique_ptr<IRenderer> makeSoftwareRenderer(int width, int height, std::string resourceDir,
-                                                Log& log);
+                                                Log& log, bool layered = true);
 
 }  // namespace tiltaro

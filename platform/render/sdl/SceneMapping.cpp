@@ -20,6 +20,12 @@ SceneMapping SceneMapping::ui(int windowW, int windowH) {
     return m;
 }
 
+SceneMapping SceneMapping::pixels(float pixelsPerUnit) {
+    SceneMapping m;
+    m.scale_ = pixelsPerUnit;
+    return m;
+}
+
 Vec2 SceneMapping::toWindow(Vec2 point) const {
     if (!world_) return offset_ + point * scale_;
     Vec2 local = rotate(point - origin_, -cameraRotation_);

@@ -11,6 +11,8 @@ class SceneMapping {
 public:
     static SceneMapping world(const CameraView& camera, int windowW, int windowH);
     static SceneMapping ui(int windowW, int windowH);
+    // Pixels of an image of its own, y down and unturned: pixelsPerUnit per item unit from (0, 0).
+    static SceneMapping pixels(float pixelsPerUnit);
 
     // A point of the item's own space (world units or reference pixels) to window pixels.
     Vec2 toWindow(Vec2 point) const;
@@ -19,6 +21,8 @@ public:
     Vec2 placeOnItem(Vec2 center, float rotationDegrees, Vec2 offsetDown) const;
     // Window pixels per unit of the item's space.
     float pixelsPerUnit() const { return scale_; }
+    // Degrees the camera is turned (world items; 0 for the UI).
+    float cameraRotation() const { return world_ ? cameraRotation_ : 0.0f; }
 
 private:
     bool world_ = false;

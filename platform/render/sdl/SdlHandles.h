@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "platform/engine/Math.h"
+
 namespace tiltaro::sdl {
 
 struct TextureDeleter {

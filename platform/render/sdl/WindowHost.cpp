@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "platform/device/DesktopDevice.h"
 #include "platform/input/TextInputService.h"
 #include "platform/render/sdl/SdlRenderer.h"
@@ -24,7 +27,25 @@ std::optional<KeyEvent::Key> mapKey(SDL_Keycode key) {
     }
 }
 
+SDL_Renderer* createSoftwareRenderer(SDL_Window* window) {
+    // Otherwise SDL opens OpenGL once just to judge whether it would draw the window faster, and
+    // Mesa (with LLVM, some 60 MB) stays loaded for nothing.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
 }  // namespace
+
+bool gpuPresent() {
+#ifdef __linux__
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (entry.path().filename().string().starts_with("renderD")) return true;
+    return false;
+#else
+    return true;
+#endif
+}
 
 WindowHost::WindowHost(AppContext& app, WindowOptions options)
     : app_(app), options_(std::move(options)) {}
@@ -54,13 +75,21 @@ bool WindowHost::open() {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, 180, 320);
-    Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
-    if (options_.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
-    sdlRenderer_ = SDL_CreateRenderer(window_, -1, flags);
-    if (!sdlRenderer_) {
-        app_.log().warning(std::string("window: no accelerated renderer (") + SDL_GetError() +
-                           "), using the software one");
-        sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    const bool software = options_.renderer == RendererChoice::Software ||
+                          (options_.renderer == RendererChoice::Auto && !gpuPresent());
+    if (software) {
+        sdlRenderer_ = createSoftwareRenderer(window_);
+    } else {
+        // Mesa's llvmpipe starts a rasterizer thread per core; one keeps the frame on one core.
+        setenv("LP_NUM_THREADS", "1", 0);
+        Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+        if (options_.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+        sdlRenderer_ = SDL_CreateRenderer(window_, -1, flags);
+        if (!sdlRenderer_) {
+            app_.log().warning(std::string("window: no accelerated renderer (") + SDL_GetError() +
+                               "), using the software one");
+            sdlRenderer_ = createSoftwareRenderer(window_);
+        }
     }
     if (!sdlRenderer_) {
         app_.log().error(std::string("window: no renderer: ") + SDL_GetError());
@@ -87,6 +116,12 @@ bool WindowHost::open() {
 bool WindowHost::quitRequested() const { return quit_ || (device_ && device_->quitRequested()); }
 
 IRenderer* WindowHost::renderer() { return renderer_.get(); }
+
+std::string WindowHost::rendererName() const {
+    SDL_RendererInfo info{};
+    if (!sdlRenderer_ || SDL_GetRendererInfo(sdlRenderer_, &info) != 0) return {};
+    return info.name ? info.name : "";
+}
 
 void WindowHost::windowSize(int& w, int& h) const {
     if (window_) {
@@ -175,6 +210,7 @@ void WindowHost::runFrame(float frameSeconds) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handleEvent(e);
     if (quitRequested()) return;
+    if (beforeTick_) beforeTick_();
     app_.tick(frameSeconds);
     app_.buildDrawList(list_);
     if (renderer_ && !paused_) {
@@ -183,11 +219,12 @@ void WindowHost::runFrame(float frameSeconds) {
     }
 }
 
-int WindowHost::run() {
+int WindowHost::run(double maxSeconds) {
     if (!open()) return 1;
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
-    while (!quitRequested()) {
+    const Uint64 began = SDL_GetPerformanceCounter();
+    Uint64 last = began;
+    while (!quitRequested() && (maxSeconds <= 0 || (last - began) / frequency < maxSeconds)) {
         const Uint64 start = SDL_GetPerformanceCounter();
         runFrame(static_cast<float>((start - last) / frequency));
         last = start;

@@ -138,5 +138,62 @@ TEST_F(Lookups, AFramePassReachesWhatAnEarlierHookActivatesOrEnablesAndSkipsWhat
     EXPECT_EQ(fourth.updates, 2);
 }
 
+// The frame loop calls only the hooks a class overrides, told from its type; overrides inherited
+// from a base in between, and overrides that call the base, count.
+struct LateOnly : Component {
+    int lates = 0;
+    void lateUpdate() override { ++lates; }
+};
+struct CountingBase : Component {
+    int updates = 0;
+    void update() override { ++updates; }
+};
+struct InheritsUpdate : CountingBase {};
+struct ExtendsUpdate : CountingBase {
+    int own = 0;
+    void update() override {
+        CountingBase::update();
+        ++own;
+    }
+};
+
+TEST_F(Lookups, EveryOverriddenFrameHookIsCalledWhereverItIsDeclared) {
+    GameObject& o = app.createObject("o");
+    auto& late = o.addComponent<LateOnly>();
+    auto& inherited = o.addComponent<InheritsUpdate>();
+    auto& extended = o.addComponent<ExtendsUpdate>();
+    frames(3);
+    EXPECT_EQ(late.lates, 3);
+    EXPECT_EQ(inherited.updates, 3);
+    EXPECT_EQ(extended.updates, 3);
+    EXPECT_EQ(extended.own, 3);
+}
+
+TEST_F(Lookups, ComponentsThatBecomeLiveLaterStartBeforeTheirFirstUpdate) {
+    GameObject& sleeper = app.createObject("sleeper");
+    struct Starter : Counter {
+        int starts = 0;
+        int updatesAtStart = -1;
+        void start() override {
+            ++starts;
+            updatesAtStart = updates;
+        }
+    };
+    auto& s = sleeper.addComponent<Starter>();
+    auto& disabled = app.createObject("disabled").addComponent<Starter>();
+    sleeper.setActive(false);
+    disabled.setEnabled(false);
+    frames(5);
+    EXPECT_EQ(s.starts, 0);
+    sleeper.setActive(true);
+    disabled.setEnabled(true);
+    frames(2);
+    EXPECT_EQ(s.starts, 1);
+    EXPECT_EQ(s.updatesAtStart, 0);
+    EXPECT_EQ(s.updates, 2);
+    EXPECT_EQ(disabled.starts, 1);
+    EXPECT_EQ(disabled.updates, 2);
+}
+
 }  // namespace
 }  // namespace tiltaro::testing

@@ -1,0 +1,34 @@
+// Images by resource name as textures of one renderer, loaded on first use from
+// <resourceDir>/images/<name>.png. A missing or invalid name is logged once and answered with null;
+// the caller draws the magenta placeholder instead. Internal to the SDL back end.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+#include <unordered_map>
+
+#include "platform/engine/Log.h"
+#include "platform/render/sdl/SdlHandles.h"
+
+namespace tiltaro::sdl {
+
+class ImageCache {
+public:
+    // toFormat: converts images to this pixel format on load (0 keeps the file's), so that
+    // software blits onto a target of that format need no per-pixel conversion.
+    ImageCache(SDL_Renderer* renderer, std::string resourceDir, Log& log, Uint32 toFormat = 0);
+
+    SDL_Texture* image(const std::string& name);
+    SDL_Texture* placeholder();
+
+private:
+    SDL_Renderer* renderer_;
+    std::string resourceDir_;
+    Log& log_;
+    Uint32 toFormat_;
+    std::unordered_map<std::string, TexturePtr> images_;  // null: missing, reported once
+    TexturePtr placeholder_;
+};
+
+}  // namespace tiltaro::sdl

@@ -1,0 +1,65 @@
+// The service's side of ENet: one host (socket) per thread, its connections numbered by peer
+// slot, and the hand-over of a tick's bundles to ENet (reliable bundles on channel 0,
+// stream bundles unsequenced on channel 1).
+#pragma once
+
+#include <enet/enet.h>
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "core/Outbox.h"
+
+namespace tiltaro::rooms {
+
+struct HostOptions {
+    std::string address;
+    int port = 0;
+    int peers = 4095;
+    int connectionsPerAddress = 4095;
+    int maxPacketBytes = 32 * 1024;
+    int peerTimeoutMillis = 5000;
+};
+
+// Counters a thread publishes for the stats line.
+struct ThreadStats {
+    std::atomic<std::uint64_t> rooms{0}, clients{0};
+    std::atomic<std::uint64_t> messagesIn{0}, messagesOut{0}, datagramsIn{0}, datagramsOut{0};
+    std::atomic<std::uint64_t> cpuNanos{0};
+};
+
+class EnetHost {
+public:
+    EnetHost() = default;
+    ~EnetHost();
+    EnetHost(const EnetHost&) = delete;
+    EnetHost& operator=(const EnetHost&) = delete;
+
+    // Binds the socket; false and a reason when it cannot.
+    bool open(const HostOptions& options, std::string& error);
+    std::uint16_t port() const { return port_; }
+    ENetHost* host() const { return host_; }
+    int socket() const { return static_cast<int>(host_->socket); }
+
+    ConnId idOf(const ENetPeer* peer) const { return static_cast<ConnId>(peer - host_->peers); }
+    // Sets the dead-peer timeout of a new connection.
+    void accept(ENetPeer* peer) const;
+    // Sends every bundle queued in the outbox, closes what it asks to close, and flushes.
+    void send(Outbox& out);
+    // Adds the host's datagram counters to the stats and resets them.
+    void count(ThreadStats& stats);
+    std::size_t connectedPeers() const;
+
+private:
+    ENetHost* host_ = nullptr;
+    std::uint16_t port_ = 0;
+    int timeoutMillis_ = 5000;
+};
+
+// One enet_initialize for the process.
+bool initializeEnet();
+std::uint64_t monotonicMillis();
+std::uint64_t threadCpuNanos();
+
+}  // namespace tiltaro::rooms

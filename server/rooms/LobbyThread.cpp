@@ -1,0 +1,92 @@
+#include "LobbyThread.h"
+
+#include <poll.h>
+
+#include "Log.h"
+
+namespace tiltaro::rooms {
+
+LobbyThread::LobbyThread(const Settings& settings, std::vector<RelayLink> relays) : settings_(settings) {
+    lobby_ = std::make_unique<Lobby>(settings.rules, index_, std::move(relays), out_, log::write);
+}
+
+LobbyThread::~LobbyThread() {
+    stop();
+    join();
+}
+
+bool LobbyThread::open(std::string& error) {
+    HostOptions o;
+    o.address = settings_.listenAddress;
+    o.port = settings_.port;
+    o.peers = settings_.lobbyPeers;
+    o.connectionsPerAddress = settings_.connectionsPerAddress;
+    o.maxPacketBytes = settings_.maxPacketBytes;
+    o.peerTimeoutMillis = settings_.peerTimeoutMillis;
+    return host_.open(o, error);
+}
+
+void LobbyThread::start() { thread_ = std::thread([this] { run(); }); }
+
+void LobbyThread::drain() {
+    draining_ = true;
+    notices_.wake();
+}
+
+void LobbyThread::stop() {
+    stop_ = true;
+    notices_.wake();
+}
+
+void LobbyThread::join() {
+    if (thread_.joinable()) thread_.join();
+}
+
+void LobbyThread::run() {
+    bool drained = false;
+    std::uint64_t countedOut = 0;
+    std::uint64_t messagesIn = 0;
+    ENetEvent ev;
+    while (!stop_) {
+        std::uint64_t now = monotonicMillis();
+        if (draining_ && !drained) {
+            lobby_->startDraining();
+            drained = true;
+        }
+        for (auto& n : notices_.take()) lobby_->notice(std::move(n));
+        bool busy = false;
+        int r = enet_host_service(host_.host(), &ev, 0);
+        while (r > 0) {
+            busy = true;
+            const ConnId id = host_.idOf(ev.peer);
+            if (ev.type == ENET_EVENT_TYPE_CONNECT) {
+                host_.accept(ev.peer);
+                lobby_->connected(id, now);
+            } else if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
+                ++messagesIn;
+                lobby_->received(id, std::span<const std::uint8_t>(ev.packet->data, ev.packet->dataLength), now);
+                enet_packet_destroy(ev.packet);
+            } else if (ev.type == ENET_EVENT_TYPE_DISCONNECT) {
+                lobby_->disconnected(id);
+                out_.discard(id);
+            }
+            r = enet_host_check_events(host_.host(), &ev);
+        }
+        lobby_->tick(monotonicMillis());
+        host_.send(out_);
+        host_.count(stats_);
+        stats_.messagesIn = messagesIn;
+        stats_.messagesOut += out_.messages() - countedOut;
+        countedOut = out_.messages();
+        stats_.clients = lobby_->clientCount();
+        stats_.rooms = lobby_->roomCount();
+        stats_.cpuNanos = threadCpuNanos();
+        if (!busy) {
+            pollfd fds[2] = {{host_.socket(), POLLIN, 0}, {notices_.fd(), POLLIN, 0}};
+            poll(fds, 2, 50);
+        }
+    }
+    host_.send(out_);
+}
+
+}  // namespace tiltaro::rooms

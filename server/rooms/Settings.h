@@ -1,0 +1,45 @@
+// Settings of tiltaro-rooms: built-in defaults for local play, then a TOML file, then flags.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/ServiceRules.h"
+
+namespace tiltaro::rooms {
+
+struct Settings {
+    std::string listenAddress = "127.0.0.1";
+    int port = 5056;            // the lobby; 0 picks a free one
+    int relayPortBase = 0;      // relay i listens on base + i; 0: free ports
+    std::string publicHost;     // the address clients reach the relays at; empty: the listen address
+    int relays = 1;             // relay threads, each with its own socket
+    int tickMillis = 4;         // a relay gathers each recipient's messages for this long
+    int peerTimeoutMillis = 5000;  // a connection that acknowledges nothing this long is dead
+    int peersPerRelay = 4095;
+    int lobbyPeers = 4095;
+    int connectionsPerAddress = 4095;
+    int maxPacketBytes = 32 * 1024;
+    int drainSeconds = 30;      // after SIGTERM, running rooms get this long to finish
+    bool stats = false;         // one stats line a second on stderr
+    ServiceRules rules;
+};
+
+struct CommandLine {
+    Settings settings;
+    bool help = false;
+};
+
+struct SettingsResult {
+    std::optional<CommandLine> value;
+    std::string error;
+};
+
+// Reads --config FILE (or TILTARO_ROOMS_CONFIG), then the flags.
+SettingsResult parseCommandLine(const std::vector<std::string>& args);
+// Applies one TOML document to `settings`; returns an error text or empty.
+std::string applyToml(Settings& settings, const std::string& path);
+std::string usageText();
+
+}  // namespace tiltaro::rooms

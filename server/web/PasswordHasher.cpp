@@ -1,0 +1,197 @@
+#include "PasswordHasher.h"
+
+#include <argon2.h>
+#include <sodium.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <stdexcept>
+#include <utility>
+
+namespace tiltaro::web {
+namespace {
+
+constexpr std::size_t kSaltBytes = 16;
+constexpr std::size_t kHashBytes = 32;
+
+// argon2's allocation hooks take no context: the buffer lent to this thread's
+// current hash is handed over through here.
+thread_local std::uint8_t* t_lent = nullptr;
+thread_local std::size_t t_lentSize = 0;
+
+int allocateLent(std::uint8_t** memory, std::size_t bytes) {
+    if (t_lent && bytes <= t_lentSize) {
+        *memory = t_lent;
+        return ARGON2_OK;
+    }
+    *memory = static_cast<std::uint8_t*>(std::malloc(bytes));  // a stored hash dearer than our setting
+    return *memory ? ARGON2_OK : ARGON2_MEMORY_ALLOCATION_ERROR;
+}
+
+void freeLent(std::uint8_t* memory, std::size_t) {
+    if (memory != t_lent) std::free(memory);
+}
+
+std::string base64(const std::uint8_t* data, std::size_t n) {
+    std::string out(sodium_base64_ENCODED_LEN(n, sodium_base64_VARIANT_ORIGINAL_NO_PADDING), '\0');
+    sodium_bin2base64(out.data(), out.size(), data, n, sodium_base64_VARIANT_ORIGINAL_NO_PADDING);
+    out.resize(out.find('\0'));
+    return out;
+}
+
+std::optional<std::vector<std::uint8_t>> unbase64(std::string_view text) {
+    std::vector<std::uint8_t> out(text.size());
+    std::size_t n = 0;
+    if (sodium_base642bin(out.data(), out.size(), text.data(), text.size(), nullptr, &n, nullptr,
+                          sodium_base64_VARIANT_ORIGINAL_NO_PADDING) != 0)
+        return std::nullopt;
+    out.resize(n);
+    return out;
+}
+
+std::optional<std::uint32_t> number(std::string_view text) {
+    std::uint32_t v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return v;
+}
+
+// "$argon2id$v=19$m=65536,t=2,p=1$<salt>$<hash>", as libsodium writes it too.
+struct Encoded {
+    std::uint32_t m = 0, t = 0, p = 0;
+    std::vector<std::uint8_t> salt, hash;
+};
+
+std::optional<Encoded> decode(std::string_view s) {
+    std::vector<std::string_view> parts;
+    for (std::size_t pos = 0; pos <= s.size();) {
+        std::size_t next = s.find('$', pos);
+        if (next == std::string_view::npos) next = s.size();
+        parts.push_back(s.substr(pos, next - pos));
+        pos = next + 1;
+    }
+    if (parts.size() != 6 || !parts[0].empty() || parts[1] != "argon2id" || parts[2] != "v=19") return std::nullopt;
+    Encoded e;
+    std::string_view params = parts[3];
+    for (std::size_t pos = 0; pos < params.size();) {
+        std::size_t comma = params.find(',', pos);
+        if (comma == std::string_view::npos) comma = params.size();
+        std::string_view kv = params.substr(pos, comma - pos);
+        pos = comma + 1;
+        if (kv.size() < 3 || kv[1] != '=') return std::nullopt;
+        auto v = number(kv.substr(2));
+        if (!v) return std::nullopt;
+        if (kv[0] == 'm') e.m = *v;
+        else if (kv[0] == 't') e.t = *v;
+        else if (kv[0] == 'p') e.p = *v;
+        else return std::nullopt;
+    }
+    auto salt = unbase64(parts[4]);
+    auto hash = unbase64(parts[5]);
+    if (!salt || !hash || e.m == 0 || e.t == 0 || e.p == 0 || hash->size() < 4) return std::nullopt;
+    e.salt = std::move(*salt);
+    e.hash = std::move(*hash);
+    return e;
+}
+
+argon2_context context(std::string_view secret, std::uint8_t* out, std::uint32_t outlen, std::uint8_t* salt,
+                       std::uint32_t saltlen, std::uint32_t t, std::uint32_t m, std::uint32_t p) {
+    argon2_context c{};
+    c.out = out;
+    c.outlen = outlen;
+    c.pwd = reinterpret_cast<std::uint8_t*>(const_cast<char*>(secret.data()));
+    c.pwdlen = static_cast<std::uint32_t>(secret.size());
+    c.salt = salt;
+    c.saltlen = saltlen;
+    c.t_cost = t;
+    c.m_cost = m;
+    c.lanes = p;
+    c.threads = 1;
+    c.version = ARGON2_VERSION_13;
+    c.allocate_cbk = allocateLent;
+    c.free_cbk = freeLent;
+    c.flags = ARGON2_DEFAULT_FLAGS;
+    return c;
+}
+
+}  // namespace
+
+int defaultHashQueue(int hashWorkers, int storageWorkers) {
+    return std::max(1, std::min(4 * hashWorkers, storageWorkers / 2 - hashWorkers));
+}
+
+class PasswordHasher::Lease {
+public:
+    Lease(PasswordHasher& owner, std::unique_ptr<std::uint8_t[]> buffer)
+        : m_owner(&owner), m_buffer(std::move(buffer)) {
+        t_lent = m_buffer.get();
+        t_lentSize = owner.m_cost.memLimit;
+    }
+    Lease(Lease&& o) noexcept : m_owner(std::exchange(o.m_owner, nullptr)), m_buffer(std::move(o.m_buffer)) {}
+    Lease& operator=(Lease&&) = delete;
+    ~Lease() {
+        if (!m_owner) return;
+        t_lent = nullptr;
+        t_lentSize = 0;
+        {
+            std::lock_guard lock(m_owner->m_mutex);
+            m_owner->m_free.push_back(std::move(m_buffer));
+            --m_owner->m_admitted;
+        }
+        m_owner->m_freed.notify_one();
+    }
+
+private:
+    PasswordHasher* m_owner;
+    std::unique_ptr<std::uint8_t[]> m_buffer;
+};
+
+PasswordHasher::PasswordHasher(HashCost cost, int workers, int queue)
+    : m_cost(cost), m_workers(std::max(1, workers)), m_capacity(m_workers + std::max(0, queue)) {}
+
+std::optional<PasswordHasher::Lease> PasswordHasher::admit() {
+    std::unique_lock lock(m_mutex);
+    if (m_admitted >= m_capacity) return std::nullopt;
+    ++m_admitted;
+    m_freed.wait(lock, [&] { return !m_free.empty() || m_made < m_workers; });
+    std::unique_ptr<std::uint8_t[]> buffer;
+    if (!m_free.empty()) {
+        buffer = std::move(m_free.back());
+        m_free.pop_back();
+    } else {
+        ++m_made;
+        buffer.reset(new std::uint8_t[m_cost.memLimit]);  // made on first use, then kept
+    }
+    return std::optional<Lease>(std::in_place, *this, std::move(buffer));
+}
+
+std::optional<std::string> PasswordHasher::hash(std::string_view secret) {
+    auto lease = admit();
+    if (!lease) return std::nullopt;
+    ++m_runs;
+    std::uint8_t salt[kSaltBytes];
+    std::uint8_t out[kHashBytes];
+    randombytes_buf(salt, sizeof salt);
+    auto m = static_cast<std::uint32_t>(m_cost.memLimit / 1024);
+    auto t = static_cast<std::uint32_t>(m_cost.opsLimit);
+    auto c = context(secret, out, sizeof out, salt, sizeof salt, t, m, 1);
+    if (int rc = argon2id_ctx(&c); rc != ARGON2_OK)
+        throw std::runtime_error(std::string("argon2id: ") + argon2_error_message(rc));
+    return "$argon2id$v=19$m=" + std::to_string(m) + ",t=" + std::to_string(t) + ",p=1$" +
+           base64(salt, sizeof salt) + "$" + base64(out, sizeof out);
+}
+
+std::optional<bool> PasswordHasher::verify(const std::string& storedHash, std::string_view secret) {
+    auto lease = admit();
+    if (!lease) return std::nullopt;
+    ++m_runs;
+    auto e = decode(storedHash);
+    if (!e) return false;
+    std::vector<std::uint8_t> out(e->hash.size());
+    auto c = context(secret, out.data(), static_cast<std::uint32_t>(out.size()), e->salt.data(),
+                     static_cast<std::uint32_t>(e->salt.size()), e->t, e->m, e->p);
+    return argon2_verify_ctx(&c, reinterpret_cast<const char*>(e->hash.data()), Argon2_id) == ARGON2_OK;
+}
+
+}  // namespace tiltaro::web

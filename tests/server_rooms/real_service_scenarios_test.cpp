@@ -1,0 +1,110 @@
+#include <map>
+
+#include "RoomScenarios.h"
+#include "RoomsProcess.h"
+#include "platform/net/NetClient.h"
+#include "platform/net/enet/EnetTransport.h"
+
+namespace tiltaro::testing {
+namespace {
+
+class RealServiceBackend : public Backend {
+public:
+    explicit RealServiceBackend(const std::string& toml = {}) : process(TILTARO_ROOMS_EXE, toml) {}
+
+    std::unique_ptr<INetwork> network(AppContext& app, const std::string& appId) override {
+        auto transport = std::make_unique<EnetTransport>();
+        transports_[&app] = transport.get();
+        NetSettings s{"127.0.0.1:" + std::to_string(process.port()), appId.empty() ? "tiltaro-local" : appId};
+        return std::make_unique<NetClient>(app, s, std::move(transport));
+    }
+    std::unique_ptr<INetTransport> transport() override { return std::make_unique<EnetTransport>(); }
+    std::string lobbyHost() const override { return "127.0.0.1"; }
+    std::uint16_t lobbyPort() const override { return static_cast<std::uint16_t>(process.port()); }
+    void vanish(Phone& phone) override { transports_.at(&phone.app)->abandon(); }
+    bool realTime() const override { return true; }
+    std::string serviceLog() const override { return process.logText(); }
+
+    RoomsProcess process;
+
+private:
+    std::map<AppContext*, EnetTransport*> transports_;
+};
+
+std::unique_ptr<Backend> realService() {
+    auto b = std::make_unique<RealServiceBackend>();
+    if (b->process.port() == 0) return nullptr;
+    return b;
+}
+
+INSTANTIATE_TEST_SUITE_P(OnLoopbackPorts, RoomScenarios,
+                         ::testing::Values(BackendParam{"RealService", realService}), backendName);
+
+TEST(RoomService, RoomsSpreadOverTheRelaysAndTheLogSaysWhen) {
+    RealServiceBackend backend;
+    ASSERT_NE(backend.process.port(), 0);
+    World world(backend);
+    std::vector<std::pair<Phone*, Phone*>> pairs;
+    for (int i = 0; i < 4; ++i) pairs.push_back(world.pair("room-" + std::to_string(i)));
+    std::map<std::uint16_t, int> relayPorts;
+    for (auto& [a, b] : pairs) {
+        ASSERT_TRUE(b->net().inRoom());
+        a->net().leaveRoom();
+        b->net().leaveRoom();
+    }
+    ASSERT_TRUE(world.until([&] {
+        std::string log = backend.process.logText();
+        int closed = 0;
+        for (std::size_t at = 0; (at = log.find("room closed room-", at)) != std::string::npos; ++at) ++closed;
+        return closed == 4;
+    })) << backend.process.logText();
+    const std::string log = backend.process.logText();
+    EXPECT_NE(log.find("relay 0: room opened room-"), std::string::npos);
+    EXPECT_NE(log.find("relay 1: room opened room-"), std::string::npos);
+    EXPECT_NE(log.find("players, "), std::string::npos);
+}
+
+TEST(RoomService, ShutdownLetsRoomsFinishThenTellsEveryone) {
+    RealServiceBackend backend("[rooms]\nmax_rooms_per_relay = 1\n");
+    ASSERT_NE(backend.process.port(), 0);
+    World world(backend);
+    auto [a, b] = world.pair("last-match");
+    Phone& c = world.connected();
+    c.net().createRoom("second", {}, "");
+    ASSERT_TRUE(world.until([&] { return c.events.has("joined") || c.events.lines.size() > 1; }));
+    // Two relays of one room each: the second room fits, a third does not.
+    EXPECT_TRUE(c.events.has("joined"));
+    Phone& d = world.connected();
+    d.net().createRoom("", {}, "");
+    ASSERT_TRUE(world.until([&] { return d.events.lines.size() > 1; }));
+    EXPECT_TRUE(d.events.has("createFailed " + std::to_string(code(wire::ReturnCode::ServerFull)))) << d.events.text();
+    EXPECT_NE(d.net().lastServiceMessage().find("The room service is full"), std::string::npos);
+
+    backend.process.signal(SIGTERM);
+    ASSERT_TRUE(world.until([&] { return !d.net().isConnected(); }));
+    EXPECT_TRUE(d.events.has("disconnected ServerShuttingDown")) << d.events.text();
+    EXPECT_TRUE(a->net().inRoom()) << "a running match goes on while the service drains";
+    ASSERT_TRUE(world.until([&] { return !a->net().isConnected() && !b->net().isConnected(); }, 10.0));
+    EXPECT_TRUE(a->events.has("disconnected ServerShuttingDown")) << a->events.text();
+    EXPECT_EQ(backend.process.waitExit(5.0), 0);
+    EXPECT_NE(backend.process.logText().find("stopped"), std::string::npos);
+}
+
+TEST(RoomService, NoServiceMeansCannotConnect) {
+    AppContext app;
+    app.log().setEcho(false);
+    EventLog events;
+    app.setNetwork(makeEnetNetwork(app, {"127.0.0.1:9", "tiltaro-local", 1000}));
+    auto sub = app.network().subscribe(events);
+    app.network().setGameVersion("1.09");
+    ASSERT_TRUE(app.network().connectUsingSettings());
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (app.network().isConnected() && std::chrono::steady_clock::now() < end) {
+        app.tick(1.0f / 60.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(events.lines, std::vector<std::string>{"disconnected CannotConnect"});
+}
+
+}  // namespace
+}  // namespace tiltaro::testing

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "Settings.h"
+
+namespace tiltaro::rooms {
+namespace {
+
+SettingsResult parseWith(const std::string& toml, std::vector<std::string> flags = {}) {
+    auto path = std::filesystem::temp_directory_path() / ("tiltaro-rooms-settings-" + std::to_string(getpid()) + ".toml");
+    std::ofstream(path) << toml;
+    std::vector<std::string> args = {"--config", path.string()};
+    args.insert(args.end(), flags.begin(), flags.end());
+    auto r = parseCommandLine(args);
+    std::filesystem::remove(path);
+    return r;
+}
+
+TEST(RoomsSettings, TomlThenFlagsOverTheDefaults) {
+    auto r = parseWith(
+        "[server]\nlisten = \"0.0.0.0\"\npublic_host = \"rooms.example.org\"\nrelays = 4\ntick_ms = 2\n"
+        "[rooms]\napp_ids = [\"tiltaro\", \"tiltaro-beta\"]\nstream_rate = 20\nmax_rooms_per_relay = 900\n",
+        {"--port", "7000", "--stats"});
+    ASSERT_TRUE(r.value) << r.error;
+    const Settings& s = r.value->settings;
+    EXPECT_EQ(s.listenAddress, "0.0.0.0");
+    EXPECT_EQ(s.publicHost, "rooms.example.org");
+    EXPECT_EQ(s.port, 7000);
+    EXPECT_EQ(s.relays, 4);
+    EXPECT_EQ(s.tickMillis, 2);
+    EXPECT_TRUE(s.stats);
+    EXPECT_EQ(s.rules.appIds, (std::vector<std::string>{"tiltaro", "tiltaro-beta"}));
+    EXPECT_EQ(s.rules.streamRate, 20);
+    EXPECT_EQ(s.rules.maxRoomsPerRelay, 900);
+    EXPECT_EQ(s.rules.messagesPerSecond, 300) << "untouched defaults stay";
+
+    auto plain = parseCommandLine({});
+    ASSERT_TRUE(plain.value);
+    EXPECT_EQ(plain.value->settings.publicHost, "127.0.0.1");
+    EXPECT_EQ(plain.value->settings.port, 5056);
+}
+
+TEST(RoomsSettings, BadValuesAreRefusedWithTheirName) {
+    const struct {
+        std::string toml;
+        std::vector<std::string> flags;
+        std::string error;
+    } cases[] = {
+        {"[server]\nport = -1\n", {}, "setting server.port must be a non-negative integer"},
+        {"[server]\nport = 70000\n", {}, "port must be 0 to 65535"},
+        {"[server]\nrelays = 0\n", {}, "relays must be 1 to 64"},
+        {"[server]\nstats = 1\n", {}, "setting server.stats must be true or false"},
+        {"[server]\nlisten = \"0.0.0.0\"\n", {}, "listening on every address needs server.public_host (the address clients use)"},
+        {"[server]\npeers_per_relay = 5000\n", {}, "peer counts must be 2 to 4095 (ENet's limit per socket)"},
+        {"[rooms]\napp_ids = []\n", {}, "rooms.app_ids must name at least one application"},
+        {"[rooms]\napp_ids = \"tiltaro\"\n", {}, "setting rooms.app_ids must be a list of texts"},
+        {"[rooms]\nstream_rate = 0\n", {}, "rooms.stream_rate must be 1 to 60"},
+        {"[rooms]\nmax_players_per_room = 1\n", {}, "rooms.max_players_per_room must be 2 to 255"},
+        {"[server\n", {}, "cannot read settings file"},
+        {"", {"--port", "abc"}, "flag --port needs a whole number"},
+        {"", {"--frobnicate", "1"}, "unknown flag --frobnicate"},
+        {"", {"--port"}, "flag --port needs a value"},
+    };
+    for (const auto& c : cases) {
+        auto r = parseWith(c.toml, c.flags);
+        EXPECT_FALSE(r.value) << c.toml;
+        EXPECT_EQ(r.error.substr(0, c.error.size()), c.error) << c.toml;
+    }
+}
+
+}  // namespace
+}  // namespace tiltaro::rooms

@@ -7,6 +7,7 @@
 #include "online/StoredNumbers.h"
 #include "online/networkCoinShoot.h"
 #include "platform/engine/AppContext.h"
+#include "platform/net/Network.h"
 #include "platform/storage/Preferences.h"
 #include "platform/ui/Widgets.h"
 

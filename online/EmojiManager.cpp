@@ -2,6 +2,7 @@
 
 #include "online/NetCatalogue.h"
 #include "platform/engine/AppContext.h"
+#include "platform/net/Network.h"
 #include "platform/net/NetworkView.h"
 
 namespace tiltaro::online {

@@ -7,6 +7,7 @@
 #include "online/NumberPattern.h"
 #include "online/networkGameManager.h"
 #include "platform/engine/AppContext.h"
+#include "platform/net/Network.h"
 #include "platform/net/NetworkView.h"
 #include "platform/ui/Widgets.h"
 

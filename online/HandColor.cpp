@@ -6,6 +6,7 @@
 #include "online/NetCatalogue.h"
 #include "online/keeperFaceMouse.h"
 #include "platform/engine/AppContext.h"
+#include "platform/net/Network.h"
 #include "platform/net/NetworkView.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/storage/Preferences.h"

@@ -6,6 +6,7 @@
 #include "core/Vars.h"
 #include "online/NetCatalogue.h"
 #include "platform/engine/AppContext.h"
+#include "platform/net/Network.h"
 #include "platform/net/NetworkView.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"

@@ -12,6 +12,7 @@
 #include "online/networkCoinShoot.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/AppContext.h"
+#include "platform/net/Network.h"
 #include "platform/net/NetworkView.h"
 #include "platform/render/Camera.h"
 #include "platform/storage/Preferences.h"

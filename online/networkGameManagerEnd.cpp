@@ -7,6 +7,7 @@
 #include "online/networkGameManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/AppContext.h"
+#include "platform/net/Network.h"
 #include "platform/storage/Preferences.h"
 #include "platform/ui/Widgets.h"
 

@@ -14,6 +14,7 @@
 #include "online/networkGameManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/AppContext.h"
+#include "platform/net/Network.h"
 #include "platform/net/NetworkView.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"

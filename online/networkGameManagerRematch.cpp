@@ -8,6 +8,7 @@
 #include "online/networkPowerUpController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/AppContext.h"
+#include "platform/net/Network.h"
 #include "platform/net/NetworkView.h"
 #include "platform/storage/Preferences.h"
 #include "platform/ui/Widgets.h"

@@ -30,6 +30,8 @@
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Widgets.h"
+#include "platform/net/Network.h"
+#include "platform/storage/Preferences.h"
 #include "presentation/SureQuit.h"
 
 namespace tiltaro::app {

@@ -1,6 +1,7 @@
 #include "app/scenes/StartScene.h"
 
 #include "app/kit/UiKit.h"
+#include "backend/MenuCodes.h"
 #include "backend/WebCommunication.h"
 #include "core/ProfileStore.h"
 #include "core/SceneIndex.h"
@@ -8,6 +9,7 @@
 #include "platform/engine/AppContext.h"
 #include "platform/render/Camera.h"
 #include "platform/storage/Preferences.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/Widgets.h"
 #include "presentation/AdsManager.h"
 
@@ -23,10 +25,53 @@ std::string guestName(AppContext& app) {
     return prefs.getString("guestname");
 }
 
-// Starts the random-match mode; with no matchmaking yet, every random match is a bot match.
-void playRandomMatch(AppContext& app) {
-    app.prefs().setString("randomHostJoin", "random");
-    app.loadScene(core::scene::kBotMatch);
+// Stores the mode (and the friend room's code) the online scene plays, and opens it.
+void playOnline(AppContext& app, const char* mode, const std::string& code = {}) {
+    app.prefs().setString("randomHostJoin", mode);
+    if (!code.empty()) app.prefs().setString("room_name", code);
+    app.loadScene(core::scene::kOnlineMatch);
+}
+
+// Play with a friend: this screen's own room code to host with, or the friend's code to join.
+void friendButtons(AppContext& app, GameObject& canvas, AudioSource& click) {
+    const std::string hostCode = backend::randomCode(app.random(), 1111.0f, 9999.0f);
+    Image& card = kit::plate(app, {.box = {.name = "FriendCard",
+                                           .parent = &canvas,
+                                           .anchor = {0.5f, 0.0f},
+                                           .position = {0, 1000},
+                                           .size = {760, 210}},
+                                   .sprite = "ui/card",
+                                   .slice = 24.0f});
+    GameObject* c = &card.gameObject();
+    kit::label(app, {.box = {.name = "HostCode", .parent = c, .anchor = {0.0f, 0.0f}, .position = {200, 60}, .size = {320, 80}},
+                     .text = hostCode,
+                     .style = kit::heading(64, kit::kInk)});
+    kit::button(app, {.box = {.name = "HostButton", .parent = c, .anchor = {1.0f, 0.0f}, .position = {-170, 60}, .size = {280, 96}},
+                      .sprite = "ui/button_primary",
+                      .caption = "HOST",
+                      .click = &click,
+                      .onClick = [&app, hostCode] { playOnline(app, "host", hostCode); }});
+    Image& field = kit::plate(app, {.box = {.name = "JoinCode",
+                                            .parent = c,
+                                            .anchor = {0.0f, 0.0f},
+                                            .position = {200, 160},
+                                            .size = {320, 80}},
+                                    .sprite = "ui/card",
+                                    .color = kit::kPaper,
+                                    .slice = 24.0f});
+    auto& input = field.gameObject().addComponent<InputField>();
+    input.placeholder = "code";
+    input.characterLimit = 8;
+    input.textComponent = &kit::addText(field.gameObject(), "", kit::heading(56, kit::kInk));
+    kit::button(app, {.box = {.name = "JoinButton", .parent = c, .anchor = {1.0f, 0.0f}, .position = {-170, 160}, .size = {280, 96}},
+                      .caption = "JOIN",
+                      .click = &click,
+                      .onClick = [&app, &input] {
+                          if (input.text.empty())
+                              input.focus();
+                          else
+                              playOnline(app, "join", input.text);
+                      }});
 }
 
 }  // namespace
@@ -74,7 +119,8 @@ void buildStartScene(AppContext& app) {
                       .caption = "Play",
                       .captionStyle = kit::prompt(72, kit::kPaper),
                       .click = &click,
-                      .onClick = [&app] { playRandomMatch(app); }});
+                      .onClick = [&app] { playOnline(app, "random"); }});
+    friendButtons(app, canvas, click);
 }
 
 }  // namespace tiltaro::app

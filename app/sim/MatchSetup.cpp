@@ -12,7 +12,7 @@ namespace tiltaro::app {
 namespace {
 void logIn(AppContext& app, const Account& a) {
     IPreferences& p = app.prefs();
-    p.setString("id", "1");
+    p.setString("id", a.id);
     p.setString("username", a.username);
     p.setString("country", "Turkey");
     p.setString("rating", std::to_string(a.rating));
@@ -26,6 +26,7 @@ void logIn(AppContext& app, const Account& a) {
 
 FakeHttpClient& startHeadless(AppContext& app, const MatchSetup& setup, int scene) {
     FakeHttpClient& http = installHeadlessServices(app, setup.resourceDir, setup.seed);
+    if (setup.services) setup.services(app);
     registerGameScenes(app);
     if (setup.account) logIn(app, *setup.account);
     app.loadScene(kStartScene);

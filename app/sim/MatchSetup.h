@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,7 @@ struct Account {
     std::string username = "ada";
     int rating = 0;
     int league = 0;
+    std::string id = "1";
 };
 
 struct MatchSetup {
@@ -24,6 +26,9 @@ struct MatchSetup {
     float dt = 1.0f / 60.0f;
     std::string resourceDir;
     std::optional<Account> account;  // a guest when empty
+    // Services a scene needs beyond the headless set (the online match's network), installed
+    // before the first scene loads.
+    std::function<void(AppContext&)> services;
 };
 
 // Installs headless services, registers the scenes, logs the account in and loads `scene`.

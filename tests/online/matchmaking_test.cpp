@@ -1,0 +1,8 @@
+#include <gtest/gtest.h>
+
+#include "OnlinePhones.h"
+
+namespace tiltaro::testing {
+namespace {
+}  // namespace
+}  // namespace tiltaro::testing

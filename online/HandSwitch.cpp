@@ -36,11 +36,16 @@ int HandSwitch::ownerNumber() const {
 }
 
 void HandSwitch::update() {
-    if (!view_ || !view_->isMine()) return;
+    if (!view_) return;
     auto* coin = networkCoinShoot::Instance(app());
-    const bool defending = coin && coin->inactive;
+    const bool ownDefends = coin && coin->inactive;
+    // Both phones switch roles with the same turn switch, so the hands area (which pushes a coin
+    // out from under a hand just laid down) follows each phone's own roles: no stream lags it.
+    const bool mine = view_->isMine();
+    enable(handsArea, mine ? ownDefends : !ownDefends);
+    if (!mine) return;
     std::array<bool, 7> all;
-    all.fill(defending);
+    all.fill(ownDefends);
     apply(all);
 }
 
@@ -54,7 +59,6 @@ std::array<bool, 7> HandSwitch::states() const {
 void HandSwitch::apply(const std::array<bool, 7>& s) {
     for (size_t i = 0; i < colliders.size(); ++i) enable(colliders[i], s[i]);
     for (size_t i = 0; i < renderers.size(); ++i) enable(renderers[i], s[5 + i]);
-    enable(handsArea, s[5]);
 }
 
 }  // namespace tiltaro::online

@@ -1,7 +1,7 @@
 // On each player's hand: a hand lies on the desk (seen and solid) only while its player defends.
 // The owner's copy decides and streams the seven states (four finger colliders, the thumb, two
-// pictures); the other phone's copy takes them. The hands area under the hand follows the first
-// picture, so a coin is pushed out only from under a hand that is there.
+// pictures); the other phone's copy takes them. The hands area under the hand, which pushes a coin
+// out from under a hand just laid down, follows each phone's own turn switch instead.
 #pragma once
 
 #include <array>

@@ -244,10 +244,14 @@ void networkCoinShoot::onTriggerEnter2D(Collider2D& other) {
     }
 }
 
+// The hands on the two phones follow streamed angles and may lie a little apart, so the coin's
+// owner alone pushes the coin out from under a hand and tells the other phone where it went.
 void networkCoinShoot::onTriggerStay2D(Collider2D& other) {
-    if (!other.gameObject().compareTag("handsarea") || !getOffMyHands) return;
+    if (!other.gameObject().compareTag("handsarea") || !getOffMyHands || !isOwner()) return;
     Vec3 p = transform().position();
+    if (p.x == kHandsAreaPushX) return;
     transform().setPosition({kHandsAreaPushX, p.y, p.z});
+    if (view_ && inRoom()) net::send(*view_, rpc::CorrectCoinPosition, transform().position());
 }
 
 void networkCoinShoot::onCollisionEnter2D(const Collision2D& collision) {

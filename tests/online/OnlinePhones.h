@@ -11,8 +11,10 @@
 
 #include "HeadlessClient.h"
 #include "app/sim/AutoPlayer.h"
+#include "core/ShotMechanics.h"
 #include "core/Vars.h"
 #include "online/ConnectionManager.h"
+#include "online/DeskEnds.h"
 #include "online/networkCoinShoot.h"
 #include "online/networkGameManager.h"
 #include "online/networkPowerUpController.h"
@@ -122,6 +124,35 @@ public:
             for (const auto& l : c->app.log().lines()) out += l.text + "\n";
         }
         return out;
+    }
+
+    // The phone whose player shoots now, or null before the match.
+    HeadlessClient* shooter() {
+        for (HeadlessClient* c : {&a, &*b})
+            if (auto* coin = coinOf(*c); coin && !coin->inactive) return c;
+        return nullptr;
+    }
+    HeadlessClient& other(HeadlessClient& c) { return &c == &a ? *b : a; }
+
+    // Waits for the shooter's turn to be ready, lays the coin in front of the goal it attacks
+    // on both phones and flicks it in. True once both phones count the goal.
+    bool scoreGoal(HeadlessClient& by) {
+        auto ready = [&] {
+            auto* coin = coinOf(by);
+            auto* m = managerOf(by);
+            return coin && m && !coin->inactive && !coin->coinShot && !coin->goal && m->matchIsOn &&
+                   !coinOf(other(by))->goal;
+        };
+        if (!runUntil(ready, 20.0f)) return false;
+        const bool top = online::ownEnd(by.app) == online::DeskEnd::Bottom;
+        const Vec2 spot{0.6f, top ? 3.85f : -4.2f};
+        for (HeadlessClient* c : {&a, &*b}) core::ShotMechanics::restCoinAt(coinOf(*c)->gameObject(), spot);
+        const int before = managerOf(by)->myScore;
+        if (&by == &a) pausedB = true; else pausedA = true;
+        by.flick(spot, {spot.x, top ? 5.0f : -5.4f});
+        pausedA = pausedB = false;
+        return runUntil([&] { return managerOf(by)->myScore > before && managerOf(other(by))->oppoScore > before; },
+                        5.0f);
     }
 
     HeadlessClient a;

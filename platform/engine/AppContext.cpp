@@ -310,10 +310,13 @@ void AppContext::stopTasks(const Component& c) {
 }
 
 void AppContext::stopTasksOf(const GameObject& object) {
-    for (auto& t : tasks_)
-        if (t.component && t.component->object_ == &object) t.component = nullptr;
-    for (auto& t : newTasks_)
-        if (t.component && t.component->object_ == &object) t.component = nullptr;
+    // A task of an object a scene load destroyed keeps its entry until the next resume; its
+    // component is gone, so only the life token may be looked at.
+    auto stop = [&](RunningTask& t) {
+        if (t.component && (t.life.expired() || t.component->object_ == &object)) t.component = nullptr;
+    };
+    for (auto& t : tasks_) stop(t);
+    for (auto& t : newTasks_) stop(t);
 }
 
 void AppContext::resumeTasks(bool physicsStep) {

@@ -24,6 +24,11 @@ struct Stepper : Component {
     }
 };
 
+struct Starter : Component {
+    Stepper* stepper = nullptr;
+    void start() override { stepper->startTask(stepper->forever()); }
+};
+
 TEST_F(Tasks, RunToTheFirstWaitAtOnceThenResumeOnTheirConditions) {
     auto& s = app.createObject("s").addComponent<Stepper>();
     frames(1);
@@ -62,6 +67,21 @@ TEST_F(Tasks, StopWhenTheObjectIsDeactivatedOrDestroyed) {
     s.startTask(s.forever());
     app.destroy(o);
     frames(3);  // must not touch the freed component
+}
+
+// A scene loaded while a task of the old scene waits: the new scene's builder hides an object
+// before the old task's entry is gone, which once read the freed component.
+TEST_F(Tasks, ALoadedSceneThatHidesObjectsWhileAnOldTaskWaitsIsSafe) {
+    app.registerScene(0, "old", [](AppContext& a) {
+        auto& s = a.createObject("s").addComponent<Stepper>();
+        a.createObject("starter").addComponent<Starter>().stepper = &s;
+    });
+    app.registerScene(1, "new", [](AppContext& a) { a.createObject("hidden").setActive(false); });
+    app.loadScene(0);
+    frames(2);
+    app.loadScene(1);
+    frames(2);
+    EXPECT_EQ(app.activeSceneIndex(), 1);
 }
 
 TEST_F(Tasks, StartingOnAnInactiveObjectIsRefusedWithAWarning) {

@@ -76,10 +76,20 @@ inline online::networkCoinShoot* coinOf(HeadlessClient& c) { return online::netw
 class OnlinePhones {
 public:
     OnlinePhones(NetworkMaker network, PhoneSetup first, PhoneSetup second, float gapSeconds = 0.0f)
-        : a(onlinePhone(network, std::move(first))) {
+        : a(onlinePhone(network, first)), network_(network), secondSetup_(std::move(second)) {
         // The second phone comes in a little later, as a second player does.
         for (int i = 0; i < static_cast<int>(gapSeconds * 60.0f); ++i) stepOne(a, autoA);
-        b.emplace(onlinePhone(network, std::move(second)));
+        if (gapSeconds >= 0.0f) b.emplace(onlinePhone(network_, secondSetup_));
+    }
+    // With a negative gap the second phone waits for this: it comes in once the first is alone
+    // in a room (over a real service that takes real time).
+    bool startSecondOnceTheFirstWaits(float maxSeconds) {
+        for (int i = 0; i < static_cast<int>(maxSeconds * 60.0f) && !a.app.network().inRoom(); ++i) {
+            stepOne(a, autoA);
+            if (between) between();
+        }
+        b.emplace(onlinePhone(network_, secondSetup_));
+        return a.app.network().inRoom();
     }
 
     HeadlessClient& second() { return *b; }
@@ -159,9 +169,12 @@ public:
     std::optional<HeadlessClient> b;
     std::optional<app::AutoPlayer> autoA, autoB;
     bool pausedA = false, pausedB = false;
-    std::function<void()> between;  // after every frame of both (a lossy link pumps here)
+    std::function<void()> between;  // after every frame of both
 
 private:
+    NetworkMaker network_;
+    PhoneSetup secondSetup_;
+
     static void stepOne(HeadlessClient& c, std::optional<app::AutoPlayer>& player) {
         if (player)
             player->beforeFrame();

@@ -7,6 +7,7 @@
 #include "backend/Countries.h"
 #include "backend/MenuWidgets.h"
 #include "core/ProfileStore.h"
+#include "core/ResourceNames.h"
 #include "core/Rules.h"
 #include "core/Vars.h"
 #include "platform/audio/AudioSource.h"
@@ -77,7 +78,7 @@ void EditProfile::FixCountry() {
             break;
         }
     CountryDropdown->setValueWithoutNotify(index);
-    if (CountryFlag) CountryFlag->setSprite(flagImage(CountryDropdown->selectedText()));
+    if (CountryFlag) CountryFlag->setSprite(core::flagResource(CountryDropdown->selectedText()));
 }
 
 void EditProfile::ClearStatus() { setText(StatusText, ""); }
@@ -159,7 +160,7 @@ void EditProfile::SetNewCountry(std::string country) {
                          break;
                      }
              }
-             if (CountryFlag) CountryFlag->setSprite(flagImage(country));
+             if (CountryFlag) CountryFlag->setSprite(core::flagResource(country));
          });
 }
 

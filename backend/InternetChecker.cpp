@@ -1,7 +1,7 @@
 #include "backend/InternetChecker.h"
 
 #include "backend/MenuWidgets.h"
-#include "backend/SceneIndex.h"
+#include "core/SceneIndex.h"
 #include "core/Vars.h"
 #include "platform/device/Device.h"
 #include "platform/engine/AppContext.h"
@@ -18,7 +18,7 @@ struct ConnectionListener {
 
 // The focus check exists only in the online match, and only while it lives.
 ConnectionListener* onlineListener(AppContext& app) {
-    if (app.activeSceneIndex() != kOnlineSceneIndex) return nullptr;
+    if (app.activeSceneIndex() != core::scene::kOnlineMatch) return nullptr;
     ConnectionListener& l = app.service<ConnectionListener>();
     return l.life.expired() ? nullptr : &l;
 }
@@ -89,7 +89,7 @@ void InternetChecker::InternetAvailable() {
 
 void InternetChecker::InternetWeak() {
     // A slow connection counts as missing only outside the menu.
-    if (app().activeSceneIndex() == kMenuSceneIndex)
+    if (app().activeSceneIndex() == core::scene::kMenu)
         ClearInternetWarnings();
     else
         InternetIsNotAvailable();
@@ -100,9 +100,9 @@ void InternetChecker::InternetIsNotAvailable() {
     setActive(NoInternet, true);
     core::vars(a).ConnectedToInternet = false;
     ++failedAttempts;
-    if (failedAttempts > 3 && a.activeSceneIndex() != kMenuSceneIndex) {
+    if (failedAttempts > 3 && a.activeSceneIndex() != core::scene::kMenu) {
         a.time().timeScale = 1.0f;
-        a.loadScene(kMenuSceneIndex);
+        a.loadScene(core::scene::kMenu);
     }
     if (ConnectionListener* l = onlineListener(a); l && l->away) l->away();
 }

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "backend/MenuWidgets.h"
-#include "backend/SceneIndex.h"
+#include "core/SceneIndex.h"
 #include "core/ProfileStore.h"
 #include "core/Rules.h"
 #include "core/Vars.h"
@@ -136,7 +136,7 @@ void WebCommunication::DoReset(std::string email, std::string phrase, std::strin
                            core::profile::writeKey(a.prefs(), a.credentials(), "username", r.body);
                            core::profile::writeKey(a.prefs(), a.credentials(), "password", newPass);
                            firstRun(a) = true;
-                           a.loadScene(kMenuSceneIndex);
+                           a.loadScene(core::scene::kMenu);
                        });
 }
 
@@ -207,6 +207,19 @@ void WebCommunication::changeLeague(const char* script, const char* loggedText) 
                            a.prefs().setString("league", r.body);
                            a.log().info(loggedText);
                            if (WebCommunication* menu = Instance(a)) menu->refreshLeagueLabel();
+                       });
+}
+
+void WebCommunication::EndSession() {
+    AppContext& a = app();
+    if (!a.prefs().hasKey("id")) return;
+    sendBackendRequest(a, endpoint(), "logout.php", {{"playerid", a.prefs().getString("id")}}, kForTheApp,
+                       [&a](const HttpResult& r) {
+                           if (!r.ok()) {
+                               a.log().warning("Logout not confirmed by the backend: " + r.error);
+                               return;
+                           }
+                           a.log().info("Logged Out.");
                        });
 }
 

@@ -62,6 +62,8 @@ public:
     void GetCountry(std::string playerid, std::string player_league, std::string player_country,
                     std::string country_ranking);
     void GetGlobal();
+    // Ends the session on the backend as well (the form carries it); the reply is only logged.
+    void EndSession();
 
     // --- menu buttons ---
     void Login();
@@ -127,6 +129,8 @@ public:
         profile_scored, profile_received, profile_ranking, profile_country_ranking,
         profile_global_ranking, profile_currentLevel, profile_nextLevel;
     SceneRef<Slider> profile_levelSlider;
+    // The three ranks on the menu's card ("#" and the rank), beside the rating.
+    SceneRef<Text> LeagueRank, CountryRank, GlobalRank;
     SceneRef<Image> ProfileBadge, FlagSpace;
     SceneRef<AudioSource> Click;
 

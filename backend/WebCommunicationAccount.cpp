@@ -3,7 +3,7 @@
 #include "backend/MenuCodes.h"
 #include "backend/MenuSession.h"
 #include "backend/MenuWidgets.h"
-#include "backend/SceneIndex.h"
+#include "core/SceneIndex.h"
 #include "backend/WebCommunication.h"
 #include "core/ProfileStore.h"
 #include "platform/engine/AppContext.h"
@@ -20,7 +20,7 @@ void WebCommunication::Login() {
     core::profile::writeKey(a.prefs(), a.credentials(), "username", fieldText(login_username));
     core::profile::writeKey(a.prefs(), a.credentials(), "password", fieldText(login_password));
     firstRun(a) = true;
-    a.loadScene(kMenuSceneIndex);
+    a.loadScene(core::scene::kMenu);
 }
 
 void WebCommunication::OpenLoginScreen() {
@@ -53,7 +53,7 @@ void WebCommunication::UserStored(int status, const std::string& errorOrResponse
         core::profile::writeKey(a.prefs(), a.credentials(), "username", player->username);
         core::profile::writeKey(a.prefs(), a.credentials(), "password", player->password);
         firstRun(a) = true;
-        a.loadScene(kMenuSceneIndex);
+        a.loadScene(core::scene::kMenu);
         return;
     }
     showOnly(RegisterForm, true);
@@ -87,8 +87,10 @@ void WebCommunication::ResetPassword() {
 void WebCommunication::Logout() {
     click();
     AppContext& a = app();
+    // Built now, while the session is still stored.
+    EndSession();
     core::profile::logout(a.prefs(), a.credentials());
-    a.loadScene(kMenuSceneIndex);
+    a.loadScene(core::scene::kMenu);
 }
 
 void WebCommunication::OpenLoggedIn() {

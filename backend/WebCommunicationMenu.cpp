@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "backend/Countries.h"
 #include "backend/MenuSession.h"
 #include "backend/MenuWidgets.h"
-#include "backend/SceneIndex.h"
+#include "core/SceneIndex.h"
 #include "backend/WebCommunication.h"
 #include "core/ProfileStore.h"
+#include "core/ResourceNames.h"
 #include "core/Rules.h"
 #include "core/Vars.h"
 #include "platform/analytics/Analytics.h"
@@ -45,7 +45,7 @@ void WebCommunication::awake() {
     loginChecker = [this](int status, const std::string& text) { AutoLogin(status, text); };
     registerChecker = [this](int status, const std::string& text) { UserStored(status, text); };
     // Made for another scene (a match scene started on its own), it is only the backend client.
-    if (app().activeSceneIndex() == kMenuSceneIndex) menuStart();
+    if (app().activeSceneIndex() == core::scene::kMenu) menuStart();
 }
 
 void WebCommunication::menuStart() {
@@ -55,8 +55,10 @@ void WebCommunication::menuStart() {
         setActive(SplashScreen, true);
         invoke("ShutDownSplash", core::vars(a).SplashTime);
     }
-    HideError(0.0f);
-    HideStatus(0.0f);
+    // At once rather than in the next frame: a reply handled in that frame (a fast refusal of the
+    // login check) would otherwise lose its message to this hide.
+    callOperation("ClearErrorLine");
+    callOperation("ClearStatusLine");
     setActive(MaintenancePrompt, false);
     setActive(PlayFriendDisabledPrompt, false);
     GetSystemStatus();
@@ -80,11 +82,11 @@ void WebCommunication::menuStart() {
 }
 
 void WebCommunication::start() {
-    if (app().activeSceneIndex() == kMenuSceneIndex) logLoginEvent();
+    if (app().activeSceneIndex() == core::scene::kMenu) logLoginEvent();
 }
 
 void WebCommunication::logLoginEvent() {
-    IAnalytics* provider = analytics(app());
+    IAnalytics* provider = app().registry().find<IAnalytics>();
     if (!provider) {
         log().warning("Analytics: no provider installed; the login event is not recorded");
         return;
@@ -133,11 +135,11 @@ void WebCommunication::HideStatus(float time) { invoke("ClearStatusLine", time);
 void WebCommunication::SetMenuVariablesLoggedin() {
     IPreferences& prefs = app().prefs();
     refreshLeagueLabel();
-    if (Image* badge = ProfileBadge.get()) badge->setSprite("leagues/" + prefs.getString("league_type"));
     runLeagueTests();
 
-    countryLower = flagName(prefs.getString("country"));
-    if (Image* flag = FlagSpace.get()) flag->setSprite("flagsrounded/" + countryLower);
+    const std::string flag = core::flagResource(prefs.getString("country"));
+    countryLower = flag.substr(flag.find('/') + 1);
+    if (Image* space = FlagSpace.get()) space->setSprite(flag);
     showOnly(LoggedIn, false);
 
     setText(labelOf(Username), prefs.getString("username"));
@@ -155,14 +157,23 @@ void WebCommunication::SetMenuVariablesLoggedin() {
     setText(profile_level, "LVL " + level);
     setText(profile_currentLevel, level);
     setText(profile_nextLevel, std::to_string(core::parseIntOr(level, 0) + 1));
+    auto rank = [&](const char* key) {
+        const std::string r = prefs.getString(key);
+        return r.empty() ? std::string("-") : "#" + r;
+    };
+    setText(LeagueRank, rank("league_ranking"));
+    setText(CountryRank, rank("country_ranking"));
+    setText(GlobalRank, rank("global_ranking"));
     refreshRatingLabels();
 }
 
+// The league label and badge, from the stored tier and group.
 void WebCommunication::refreshLeagueLabel() {
     IPreferences& prefs = app().prefs();
     if (!core::profile::isLoggedIn(prefs)) return;
     setText(LeagueInfo, core::GetLeagueName(core::parseIntOr(prefs.getString("league_type"), 0)) +
                             " League #" + prefs.getString("league"));
+    if (Image* badge = ProfileBadge.get()) badge->setSprite("leagues/" + prefs.getString("league_type"));
 }
 
 void WebCommunication::refreshRatingLabels() {

@@ -2,7 +2,7 @@
 // typed code. Each stores its mode for the match scene and loads it.
 #include "backend/MenuCodes.h"
 #include "backend/MenuWidgets.h"
-#include "backend/SceneIndex.h"
+#include "core/SceneIndex.h"
 #include "backend/WebCommunication.h"
 #include "core/Vars.h"
 #include "platform/engine/AppContext.h"
@@ -12,11 +12,11 @@ namespace tiltaro::backend {
 
 void WebCommunication::loadPlayScene(int scene) {
     AppContext& a = app();
-    if (scene == kTutorialSceneIndex && !a.hasScene(scene)) scene = kOnlineSceneIndex;
-    if (scene == kOnlineSceneIndex && !a.hasScene(scene)) {
+    if (scene == core::scene::kTutorial && !a.hasScene(scene)) scene = core::scene::kOnlineMatch;
+    if (scene == core::scene::kOnlineMatch && !a.hasScene(scene)) {
         // Until online matches exist, every match is played against the bot.
         log().warning("No online match scene; playing against the bot");
-        scene = kBotMatchSceneIndex;
+        scene = core::scene::kBotMatch;
     }
     a.loadScene(scene);
 }
@@ -25,11 +25,11 @@ void WebCommunication::MultiPlayer() {
     IPreferences& prefs = app().prefs();
     prefs.setString("randomHostJoin", "random");
     click();
-    loadPlayScene(prefs.getString("matchtutored") == "1" ? kOnlineSceneIndex : kTutorialSceneIndex);
+    loadPlayScene(prefs.getString("matchtutored") == "1" ? core::scene::kOnlineMatch : core::scene::kTutorial);
 }
 
 void WebCommunication::SinglePlayer() {
-    loadPlayScene(kOnlineSceneIndex);
+    loadPlayScene(core::scene::kOnlineMatch);
     click();
 }
 
@@ -51,7 +51,7 @@ void WebCommunication::HostWithFriend() {
     IPreferences& prefs = app().prefs();
     prefs.setString("randomHostJoin", "host");
     prefs.setString("room_name", hostCode ? hostCode->text : std::string());
-    loadPlayScene(kOnlineSceneIndex);
+    loadPlayScene(core::scene::kOnlineMatch);
 }
 
 void WebCommunication::JoinWithFriend() {
@@ -59,7 +59,7 @@ void WebCommunication::JoinWithFriend() {
     IPreferences& prefs = app().prefs();
     prefs.setString("randomHostJoin", "join");
     prefs.setString("room_name", fieldText(joinCode));
-    loadPlayScene(kOnlineSceneIndex);
+    loadPlayScene(core::scene::kOnlineMatch);
 }
 
 }  // namespace tiltaro::backend

@@ -2,9 +2,9 @@
 // windows that announce a move up or down.
 #include <algorithm>
 
-#include "backend/Countries.h"
 #include "backend/MenuWidgets.h"
 #include "backend/WebCommunication.h"
+#include "core/ResourceNames.h"
 #include "core/Rules.h"
 #include "core/Vars.h"
 #include "platform/engine/AppContext.h"
@@ -72,7 +72,7 @@ void WebCommunication::buildRows(ScrollList* list, const TopList& rows, bool cou
         setText(text(2), p.rating);
         if (parts.size() > 3) {
             if (Image* image = parts[3]->getComponent<Image>())
-                image->setSprite(countryList ? "leagues/" + p.league_type : flagImage(p.country));
+                image->setSprite(countryList ? "leagues/" + p.league_type : core::flagResource(p.country));
         }
         if (countryList && parts.size() > 4) parts[4]->setActive(false);
         if (p.username == me && !me.empty()) {

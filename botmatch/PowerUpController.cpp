@@ -19,9 +19,10 @@ std::string rollPowerUp(Random& random, const char* prefix) {
     return prefix + name;
 }
 
-void showMeter(Slider* slider, Image* fill, float value, Color notFull) {
+// The fills are drawn in their side's colour; a full meter lights its glow.
+void showMeter(Slider* slider, GameObject* glow, float value) {
     if (slider) slider->setValue(value);
-    if (fill) fill->color = value >= PowerUpController::kFull ? Color::white() : notFull;
+    if (glow) glow->setActive(value >= PowerUpController::kFull);
 }
 
 }  // namespace
@@ -43,8 +44,8 @@ void PowerUpController::start() {
 }
 
 void PowerUpController::update() {
-    showMeter(ownPowerUpSlider, myFill, ownPowerUpSliderValue, sliderColor);
-    showMeter(opponentPowerUpSlider, opponentFill, opponentPowerUpSliderValue, sliderColor);
+    showMeter(ownPowerUpSlider, myGlow, ownPowerUpSliderValue);
+    showMeter(opponentPowerUpSlider, opponentGlow, opponentPowerUpSliderValue);
 
     auto* state = app().registry().find<core::IMatchState>();
     if (!state) return;

@@ -23,6 +23,10 @@ public:
     Slider* opponentPowerUpSlider = nullptr;
     Image* myFill = nullptr;
     Image* opponentFill = nullptr;
+    // Shown while the meter is full (a glow in the side's colour).
+    GameObject* myGlow = nullptr;
+    GameObject* opponentGlow = nullptr;
+    // The classroom's accent; the meters themselves are drawn in their side's colour.
     Color sliderColor{};
 
     void awake() override;

@@ -39,7 +39,8 @@ void PowerUpReelWindow::lateUpdate() {
     auto* state = app().registry().find<core::IMatchState>();
     if (!state || !window) return;
     const core::Side side = botSide ? core::Side::Opponent : core::Side::Own;
-    const bool waiting = state->powerUpWaiting(side);
+    // The end screen shows no reel.
+    const bool waiting = state->powerUpWaiting(side) && !state->finished();
     if (waiting != wasWaiting_) {
         wasWaiting_ = waiting;
         spun_ = 0.0f;

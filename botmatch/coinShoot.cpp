@@ -45,6 +45,8 @@ core::ShotMechanics coinShoot::mechanics() const {
     m.aimLine = CoinShootNotCurve;
     m.bounds = {minX, maxX, minY, maxY};
     m.speedCap = core::vars(app()).MaxShotVelocity;
+    if (const Rigidbody2D* rb = body())
+        m.fullPowerForce = m.speedCap * rb->mass / app().time().fixedDeltaTime;
     return m;
 }
 
@@ -114,8 +116,11 @@ void coinShoot::update() {
     }
 }
 
+// The pencil arrow shows the flick a release here would make.
 void coinShoot::DrawStraightLine() {
-    mechanics().drawAimLine(coin().transform().position(), mouseCurrent);
+    const Vec2 force =
+        core::ShotMechanics::flickForce(clicked, mouseCurrent, core::vars(app()).ShotMultiplier);
+    mechanics().drawAimLine(coin().transform().position(), force);
 }
 
 void coinShoot::PrepareForShot() {

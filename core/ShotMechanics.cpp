@@ -1,12 +1,14 @@
 #include "core/ShotMechanics.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/AppContext.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/ui/UiInput.h"
 
 namespace tiltaro::core {
@@ -43,18 +45,53 @@ Vec2 ShotMechanics::keepOnDesk(GameObject& coin) const {
     return velocity;
 }
 
-void ShotMechanics::drawAimLine(Vec3 coin, Vec2 finger) const {
-    if (!aimLine) return;
-    aimLine->setActive(true);
-    auto* line = aimLine->getComponent<LineRenderer>();
+namespace {
+constexpr Color kGraphite = Color::rgb(0x3C3A3E);
+constexpr Color kRedPencil = Color::rgb(0xD9432F);
+
+void setLine(GameObject* o, Vec3 from, Vec3 to, Color color, float width) {
+    auto* line = o ? o->getComponent<LineRenderer>() : nullptr;
     if (!line) return;
     line->setPositionCount(2);
-    line->setPosition(0, {coin.x, coin.y, kCoinZ});
-    line->setPosition(1, {finger.x, finger.y, kCoinZ});
-    line->startColor = Color::blue();
-    line->endColor = Color::red();
-    line->startWidth = 0.01f;
-    line->endWidth = 0.5f;
+    line->setPosition(0, from);
+    line->setPosition(1, to);
+    line->startColor = line->endColor = color;
+    line->startWidth = line->endWidth = width;
+}
+
+void placeSprite(GameObject* o, Vec3 at, float rotation, Color color, float scale) {
+    if (!o) return;
+    o->transform().setPosition(at);
+    o->transform().setRotation(rotation);
+    o->transform().localScale = {scale, scale, 1.0f};
+    if (auto* sprite = o->getComponent<SpriteRenderer>()) sprite->color = color;
+}
+}  // namespace
+
+float ShotMechanics::powerOf(Vec2 force) const {
+    return fullPowerForce > 0.0f ? std::min(1.0f, force.length() / fullPowerForce) : 0.0f;
+}
+
+void ShotMechanics::drawAimLine(Vec3 coin, Vec2 force) const {
+    if (!aimLine) return;
+    aimLine->setActive(true);
+    const float power = powerOf(force);
+    const Vec2 dir = force.length() > 1e-6f ? force.normalized() : Vec2{0.0f, 1.0f};
+    auto along = [&](float length) {
+        return Vec3{coin.x + dir.x * length, coin.y + dir.y * length, kCoinZ};
+    };
+    // Pressed harder the harder the flick; at full power the pencil turns red.
+    const Color ink = power >= 1.0f ? kRedPencil : kGraphite.withAlpha(0.55f + 0.4f * power);
+    const float length = std::max(kAimFullLength * power, 0.3f);
+    const float rotation = std::atan2(-dir.x, dir.y) * kRadToDeg;
+    // The shaft starts at the coin's rim, so the coin stays in full view.
+    const float rim = 0.28f;
+    setLine(aimLine, along(rim), along(std::max(length - 0.12f, rim)), ink, 0.05f + 0.11f * power);
+    placeSprite(aimLine->findChild("AimHead"), along(length), rotation, ink, 0.6f + 0.5f * power);
+    setLine(aimLine->findChild("AimTrack"), along(rim), along(kAimFullLength),
+            kGraphite.withAlpha(0.22f), 0.025f);
+    placeSprite(aimLine->findChild("AimMax"), along(kAimFullLength), rotation,
+                kGraphite.withAlpha(0.45f), 1.0f);
 }
 
 void ShotMechanics::hideAimLine() const {

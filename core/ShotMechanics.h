@@ -31,10 +31,16 @@ public:
     static constexpr float kPressRadius = 0.7f;  // world units around the finger
     static constexpr float kCoinZ = -4.0f;       // the coin and the aim line lie here
 
+    // The aim arrow grows with the flick's power up to this length, where full power begins.
+    static constexpr float kAimFullLength = 2.4f;
+
     Camera* camera = nullptr;
-    GameObject* aimLine = nullptr;  // carries a LineRenderer; shown only while aiming
+    // The aim arrow, shown only while aiming: a LineRenderer shaft, with the children "AimHead"
+    // (its head), "AimTrack" (a faint LineRenderer to full length) and "AimMax" (the mark there).
+    GameObject* aimLine = nullptr;
     DeskBounds bounds{};
-    float speedCap = 0.0f;  // world units per second; 0 leaves the speed alone
+    float speedCap = 0.0f;        // world units per second; 0 leaves the speed alone
+    float fullPowerForce = 1.0f;  // flick force that reaches full power (the speed cap)
 
     // The pointer in world units through the camera (the origin without a camera).
     Vec2 pointerWorld(AppContext& app) const;
@@ -45,8 +51,11 @@ public:
     // Caps the coin's speed (direction kept) and clamps it into the bounds; returns the velocity.
     Vec2 keepOnDesk(GameObject& coin) const;
 
-    // The line from the coin to the finger while the player drags.
-    void drawAimLine(Vec3 coin, Vec2 finger) const;
+    // The pencil arrow from the coin the way a flick of `force` would send it: its length and
+    // weight show the power, the faint track and the mark show where full power is reached.
+    void drawAimLine(Vec3 coin, Vec2 force) const;
+    // Power of a flick, 0..1 of full power.
+    float powerOf(Vec2 force) const;
     void hideAimLine() const;
 
     // Force of a flick: the drag from press to release times the force per unit of drag.

@@ -1,5 +1,6 @@
 #include "presentation/GameManager.h"
 
+#include "core/SceneIndex.h"
 #include "platform/device/Device.h"
 #include "platform/engine/AppContext.h"
 #include "platform/storage/Preferences.h"
@@ -21,8 +22,8 @@ void GameManager::ChangeName() {
     if (NameInput) app().prefs().setString("PlayerName", NameInput->text);
 }
 
-void GameManager::LoadSinglePlayer() { app().loadScene(1); }
+void GameManager::LoadSinglePlayer() { app().loadScene(core::scene::kOnlineMatch); }
 
-void GameManager::LoadMultiplayer() { app().loadScene(2); }
+void GameManager::LoadMultiplayer() { app().loadScene(core::scene::kTutorial); }
 
 }  // namespace tiltaro::presentation

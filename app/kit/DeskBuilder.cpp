@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/kit/DeskLayout.h"
+#include "core/CoinFriction.h"
 #include "core/GoalSign.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/AppContext.h"
@@ -51,6 +52,17 @@ void addDeskEdge(AppContext& app, std::string name, std::vector<Vec2> points) {
     edge.bounciness = d::kDeskEdgeBounciness;
     edge.friction = 0.1f;
     addSound(o, "sounds/hit_desk", 0.8f);
+}
+
+// The paper goal's posts and back line: they catch the coin (no rail kick), so a goal stays in.
+void addGoalNet(AppContext& app, std::string name, float mouthY, float backY) {
+    const float m = d::kMouthHalfWidth;
+    GameObject& o = worldObject(app, std::move(name), {0, 0, -4});
+    auto& edge = o.addComponent<EdgeCollider2D>();
+    edge.points = {{-m, mouthY}, {-m, backY}, {m, backY}, {m, mouthY}};
+    edge.bounciness = d::kNetBounciness;
+    edge.friction = 0.6f;
+    addSound(o, "sounds/hit_desk", 0.5f);
 }
 
 void addGoalTrigger(AppContext& app, std::string name, float mouthY, float towardNet) {
@@ -155,14 +167,8 @@ Desk buildDesk(AppContext& app, DeskOptions options) {
     addDeskEdge(app, "DeskEdgeBottom2", {{m, d::kPlayerGoalLine}, {e, d::kPlayerGoalLine}});
     addDeskEdge(app, "DeskEdgeTop", {{-e, d::kBotGoalLine}, {-m, d::kBotGoalLine}});
     addDeskEdge(app, "DeskEdgeTop2", {{m, d::kBotGoalLine}, {e, d::kBotGoalLine}});
-    addDeskEdge(app, "PlayerGoalNet",
-                {{-m, d::kPlayerGoalLine},
-                 {-m, d::kPlayerGoalBack},
-                 {m, d::kPlayerGoalBack},
-                 {m, d::kPlayerGoalLine}});
-    addDeskEdge(
-        app, "BotGoalNet",
-        {{-m, d::kBotGoalLine}, {-m, d::kBotGoalBack}, {m, d::kBotGoalBack}, {m, d::kBotGoalLine}});
+    addGoalNet(app, "PlayerGoalNet", d::kPlayerGoalLine, d::kPlayerGoalBack);
+    addGoalNet(app, "BotGoalNet", d::kBotGoalLine, d::kBotGoalBack);
     addGoalTrigger(app, "PlayerGoal", d::kPlayerGoalLine, -1.0f);
     addGoalTrigger(app, "BotGoal", d::kBotGoalLine, 1.0f);
 
@@ -185,6 +191,7 @@ Desk buildDesk(AppContext& app, DeskOptions options) {
     body.linearDrag = d::kCoinLinearDrag;
     body.angularDrag = d::kCoinAngularDrag;
     body.continuous = true;
+    coin.addComponent<core::CoinFriction>().deceleration = d::kCoinSlideDeceleration;
     auto& coinCollider = coin.addComponent<CircleCollider2D>();
     coinCollider.radius = d::kCoinRadius;
     coinCollider.friction = d::kCoinFriction;
@@ -193,8 +200,16 @@ Desk buildDesk(AppContext& app, DeskOptions options) {
     addSound(coin, "sounds/coin_shot");
     desk.coin = &coin;
 
+    // The pencil aim arrow: shaft, head, and a faint track to the full-power mark.
     GameObject& aim = worldObject(app, "CoinShootNotCurve", {0, 0, -4});
     aim.addComponent<LineRenderer>().sortingOrder = d::kOrderAimLine;
+    addSprite(worldObject(app, "AimHead", {0, 0, 0}, "Untagged", &aim), "ui/aim_head",
+              d::kAimHeadSize, d::kOrderAimLine);
+    worldObject(app, "AimTrack", {0, 0, 0}, "Untagged", &aim)
+        .addComponent<LineRenderer>()
+        .sortingOrder = d::kOrderAimLine - 1;
+    addSprite(worldObject(app, "AimMax", {0, 0, 0}, "Untagged", &aim), "ui/aim_ring",
+              d::kAimMaxSize, d::kOrderAimLine - 1);
     aim.setActive(false);
     desk.aimLine = &aim;
 

@@ -2,37 +2,61 @@
 // y toward the bot's goal; UI values are pixels of the 900 x 1600 reference.
 #pragma once
 
+#include <cmath>
+
 #include "platform/engine/Math.h"
 
 namespace tiltaro::app::desk {
 
 // --- camera and art -------------------------------------------------------------------------
-inline constexpr Vec3 kCameraPosition{0.0f, -0.175f, -10.0f};  // centres the desk art on screen
-inline constexpr float kCameraSize = 6.1f;  // half-height; the desk fills the portrait frame
-inline constexpr Vec2 kClassroomSize{7.2f, 12.8f};  // covers the whole visible area behind the desk
+// The desk art (10.6 units tall) fills the screen between the match bar (ends 270 px down) and
+// the bottom bar (starts 140 px up): 1190 px, 112.3 px a unit, so a half-height of 7.125 units,
+// with the desk's centre 65 px below the screen's.
+inline constexpr float kCameraSize = 7.125f;
+inline constexpr Vec3 kCameraPosition{0.0f, 0.404f, -10.0f};
+inline constexpr Vec2 kClassroomSize{8.2f, 14.6f};  // covers the whole visible area behind the desk
 inline constexpr Vec2 kDeskSize{6.0f, 10.6f};       // the desk art, its top spans x +-2.91
-inline constexpr Vec2 kDeskCentre{0.0f, -0.175f};   // same centre as the camera
+inline constexpr Vec2 kDeskCentre{0.0f, -0.175f};
 
 // --- coin and its physics -------------------------------------------------------------------
 inline constexpr float kCoinRadius = 0.25f;            // the coin art's rim
 inline constexpr Vec3 kCoinStart{0.0f, -3.0f, -4.0f};  // the player's kick-off spot
-// A quarter-screen drag (3.05 units x 85 = 259 N over one 1/60 s step) gives 10.5 u/s, a
-// half-screen drag (518 N) reaches the 21 u/s cap: dv = F / 60 / m.
-inline constexpr float kCoinMass = 0.41f;
-// Exponential damping: 21 u/s falls to 0.1 u/s in ln(210) / 1.55 = 3.45 s, a medium shot rests
-// in about 3 s, so a turn ends soon after its 3 s wait.
-inline constexpr float kCoinLinearDrag = 1.55f;
+// A quarter-screen drag (3.56 units x 85 = 303 N over one 1/60 s step) gives 10.5 u/s, a
+// half-screen drag (606 N) reaches the 21 u/s cap: dv = F / 60 / m.
+inline constexpr float kCoinMass = 0.48f;
+// Speed-proportional drag plus a fixed slide deceleration, like a coin on wood: dv/dt = -c v - a.
+// A full-power flick (21 u/s) stops after ln(1 + 21 c / a) / c = 2.2 s and 15 units, a quarter-
+// screen flick after 1.6 s and 6.5 units; from 1 u/s a coin stops within 0.3 s instead of creeping
+// for 1.5 s, so the turn passes as soon as its 3 s wait is over.
+inline constexpr float kCoinLinearDrag = 1.0f;
+inline constexpr float kCoinSlideDeceleration = 2.5f;
 inline constexpr float kCoinAngularDrag = 2.0f;  // the spin dies with the slide
 inline constexpr float kCoinFriction = 0.1f;     // metal on paint: glances off, little grip
 inline constexpr float kCoinBounciness = 0.0f;   // the obstacles give the bounce
 inline constexpr float kDeskEdgeBounciness =
     0.65f;  // lively rails; the 1.4 kick on top keeps rallies
 inline constexpr float kFingerBounciness = 0.45f;  // skin absorbs; the hit also damps the coin
-inline constexpr float kKeeperBounciness = 0.5f;   // a firm save sends the coin back a little
+inline constexpr float kNetBounciness = 0.05f;     // a goal's net catches the coin
+inline constexpr float kKeeperBounciness = 0.3f;   // a save deadens the coin: few lucky rebounds
+
+// Launch speed that carries a coin `distance` units before it stops (no obstacles on the way).
+inline float launchSpeedFor(float distance) {
+    const float c = kCoinLinearDrag, a = kCoinSlideDeceleration;
+    float lo = 0.0f, hi = 60.0f;
+    for (int i = 0; i < 40; ++i) {
+        const float v = 0.5f * (lo + hi);
+        const float t = std::log(1.0f + c * v / a) / c;
+        const float travelled = (v - a * t) / c;
+        (travelled < distance ? lo : hi) = v;
+    }
+    return hi;
+}
 
 // --- desk edges and goals -------------------------------------------------------------------
-inline constexpr float kEdgeX = 2.85f;            // coin centre bound 2.6 + radius
-inline constexpr float kMouthHalfWidth = 1.0f;    // paper goal posts at x = +-1
+inline constexpr float kEdgeX = 2.85f;  // coin centre bound 2.6 + radius
+// Paper goal posts at x = +-1.1: the bot aims up to 0.92 off centre, which stays inside the posts,
+// and with the keepers' reach an average player sees 3 to 6 goals a match.
+inline constexpr float kMouthHalfWidth = 1.1f;
 inline constexpr float kPlayerGoalLine = -4.75f;  // mouth of the bottom goal
 inline constexpr float kBotGoalLine = 4.4f;       // mouth of the top goal
 inline constexpr float kPlayerGoalBack = -5.25f;  // back line of the pencil net
@@ -50,11 +74,14 @@ inline constexpr Vec3 kBotWrist{-1.75f, 4.65f, -3.0f};     // beside the bot's g
 inline constexpr float kBotHandRotation = 180.0f;
 inline constexpr Vec2 kHandsAreaCentre{0.0f, 1.0f};  // local to the wrist: over palm and fingers
 inline constexpr Vec2 kHandsAreaSize{2.3f, 2.4f};
-inline constexpr Vec2 kKeeperSize{0.42f, 1.25f};  // keeper finger art, pivot at its base
-inline constexpr float kKeeperRadius = 0.17f;     // capsule of the finger
-inline constexpr Vec3 kPlayerKeeperPivot{0.0f, -4.55f, -3.5f};  // just in front of the bottom goal
-inline constexpr Vec3 kBotKeeperPivot{
-    0.0f, 4.55f, -3.5f};  // on the top goal line: its tip clears the bot's y = 3 spot
+// The keeper finger, pivot at its base: slim (0.24 wide against the coin's 0.5), so a hard shot
+// placed inside a post beats a keeper that is a moment late, while one in its path is saved.
+inline constexpr Vec2 kKeeperSize{0.32f, 1.1f};
+inline constexpr float kKeeperRadius = 0.12f;  // capsule of the finger
+// Both keepers stand 0.15 behind their goal's mouth, so neither reaches further out than the
+// other; their tips clear the kick-off spots at y = -3 and 3.
+inline constexpr Vec3 kPlayerKeeperPivot{0.0f, -4.9f, -3.5f};
+inline constexpr Vec3 kBotKeeperPivot{0.0f, 4.55f, -3.5f};
 inline constexpr float kBotKeeperStart = -179.0f;  // points down at the player
 
 // --- desk items -----------------------------------------------------------------------------
@@ -63,6 +90,8 @@ inline constexpr float kCollectibleRadius = 0.3f;  // the battery body, for the 
 inline constexpr Vec2 kGoalSignSize{4.0f, 2.0f};
 inline constexpr Vec3 kGoalSignPosition{0.0f, 0.0f, -5.0f};  // centre of the desk, over the coin
 inline constexpr Vec2 kIceSize{1.0f, 1.6f};                  // covers a keeper finger
+inline constexpr Vec2 kAimHeadSize{0.36f, 0.36f};            // the aim arrow's head at half power
+inline constexpr Vec2 kAimMaxSize{0.3f, 0.3f};               // the full-power mark
 
 // Draw order of world sprites (larger on top).
 inline constexpr int kOrderClassroom = -20;
@@ -75,12 +104,17 @@ inline constexpr int kOrderIce = 7;
 inline constexpr int kOrderAimLine = 8;
 inline constexpr int kOrderGoalSign = 9;
 
-// --- UI (reference pixels) --------------------------------------------------------------------
-inline constexpr float kBannerHeight = 150.0f;  // ad strip at the top
-inline constexpr float kMatchBarHeight = 120.0f;
-inline constexpr float kBottomBarHeight = 140.0f;
+// --- UI (reference pixels) ----------------------------------------------------------------
+inline constexpr float kBannerHeight = 150.0f;     // ad strip at the top
+inline constexpr float kMatchBarHeight = 120.0f;   // the match bar, under the ad strip
+inline constexpr float kBottomBarHeight = 140.0f;  // emoji button, turn plate, quit button
+inline constexpr float kDeskTop = kBannerHeight + kMatchBarHeight;  // where the desk art begins
+inline constexpr float kDeskMiddle = 865.0f;                        // the desk's centre on screen
+// The desk art is 674 px wide, leaving a 113 px margin on each side for the meters.
+inline constexpr float kMarginCentre = 56.0f;
+inline constexpr float kMeterCentreY = kDeskMiddle + 40.0f;
 inline constexpr float kMeterWidth = 44.0f;
-inline constexpr float kMeterHeight = 560.0f;
+inline constexpr float kMeterHeight = 600.0f;
 inline constexpr float kButtonSize = 112.0f;  // above the 96 px touch minimum
 
 }  // namespace tiltaro::app::desk

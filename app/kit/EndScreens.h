@@ -38,7 +38,8 @@ struct EndScreen {
     Text* currentLevel = nullptr;
     Text* nextLevel = nullptr;
     Slider* levelSlider = nullptr;
-    GameObject* levelUp = nullptr;  // hidden; only with levelUpBadge
+    GameObject* levelUp = nullptr;    // hidden; only with levelUpBadge
+    GameObject* guestNote = nullptr;  // shown in the rating part's place when that is hidden
 };
 
 EndScreen buildEndScreen(AppContext& app, const EndScreenDef& def);

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "app/kit/DeskLayout.h"
+#include "app/kit/MatchHudView.h"
+#include "app/kit/Pulse.h"
 #include "app/kit/UiKit.h"
 #include "botmatch/PowerUpController.h"
 #include "botmatch/PowerUpReelWindow.h"
@@ -17,18 +19,37 @@ namespace {
 
 namespace d = desk;
 
-MeterPieces meter(AppContext& app, const std::string& name, GameObject* parent, Vec2 anchor,
-                  Vec2 position) {
-    Image& bar = plate(app, {.box = {.name = name,
+// Every picture of the display lets a press through to the coin under it.
+PlateDef picture(BoxDef box, std::string sprite, Color color = Color::white(), float slice = 0.0f) {
+    return {.box = std::move(box),
+            .sprite = std::move(sprite),
+            .color = color,
+            .slice = slice,
+            .catchesTaps = false};
+}
+
+MeterPieces meter(AppContext& app, const std::string& name, GameObject* parent, float x, bool own) {
+    const Color side = own ? kOwn : kOpponent;
+    MeterPieces m;
+    // The glow sits behind the bar and breathes while the meter is full.
+    Image& glow = plate(app, picture({.name = name + "Glow",
+                                      .parent = parent,
+                                      .anchor = {0, 0},
+                                      .position = {x, d::kMeterCentreY},
+                                      .size = {d::kMeterWidth + 44, d::kMeterHeight + 60}},
+                                     "ui/meter_glow", side));
+    glow.gameObject().addComponent<Pulse>();
+    glow.gameObject().setActive(false);
+    m.glow = &glow.gameObject();
+    Image& bar = plate(app, picture({.name = name,
                                      .parent = parent,
-                                     .anchor = anchor,
-                                     .position = position,
+                                     .anchor = {0, 0},
+                                     .position = {x, d::kMeterCentreY},
                                      .size = {d::kMeterWidth, d::kMeterHeight}},
-                             .sprite = "ui/meter_bg",
-                             .slice = 16.0f,
-                             .catchesTaps = false});
+                                    "ui/meter_bg", Color::white(), 16.0f));
     GameObject& fillObject = stretch(app, name + "Fill", &bar.gameObject(), 5.0f);
-    Image& fill = addPicture(fillObject, "ui/meter_fill", kSlate, 12.0f);
+    Image& fill = addPicture(fillObject, own ? "ui/meter_fill_own" : "ui/meter_fill_opponent",
+                             Color::white(), 12.0f);
     fill.fillVertical = true;
     fill.raycastTarget = false;
     auto& slider = bar.gameObject().addComponent<Slider>();
@@ -36,37 +57,36 @@ MeterPieces meter(AppContext& app, const std::string& name, GameObject* parent, 
     slider.maxValue = botmatch::PowerUpController::kFull;
     slider.vertical = true;
     slider.fill = &fill;
-    // The battery sign above the bar says what fills it.
-    plate(app, {.box = {.name = name + "Icon",
+    m.bar = &slider;
+    m.fill = &fill;
+    // The battery above the bar says what fills it.
+    plate(app, picture({.name = name + "Icon",
                         .parent = &bar.gameObject(),
                         .anchor = {0.5f, 0.0f},
-                        .position = {0, -36},
+                        .position = {0, -40},
                         .size = {42, 56}},
-                .sprite = "collectible/battery4",
-                .catchesTaps = false});
-    return {&slider, &fill};
+                       "collectible/battery4"));
+    return m;
 }
 
-// The reel window that spins over a full meter until its power-up is applied.
-void reelWindow(AppContext& app, const std::string& name, GameObject* parent, Vec2 anchor,
-                Vec2 position, bool opponentSide) {
+// The reel window over a meter's top that spins when its power-up is rolled.
+void reelWindow(AppContext& app, const std::string& name, GameObject* parent, float x,
+                bool opponentSide) {
     GameObject& holder = app.createObject(name);
     auto& reel = holder.addComponent<botmatch::PowerUpReelWindow>();
     reel.botSide = opponentSide;
-    Image& window = plate(app, {.box = {.name = name + "Box",
-                                        .parent = parent,
-                                        .anchor = anchor,
-                                        .position = position,
-                                        .size = {112, 112}},
-                                .sprite = "ui/card",
-                                .slice = 24.0f,
-                                .catchesTaps = false});
+    Image& window =
+        plate(app, picture({.name = name + "Box",
+                            .parent = parent,
+                            .anchor = {0, 0},
+                            .position = {x, d::kMeterCentreY - d::kMeterHeight / 2 - 44},
+                            .size = {100, 100}},
+                           "ui/card", Color::white(), 24.0f));
     auto strip = [&](const std::string& stripName) -> Image& {
         Image& image = plate(
             app,
-            {.box = {.name = name + stripName, .parent = &window.gameObject(), .size = {88, 88}},
-             .sprite = "powerups/reel",
-             .catchesTaps = false});
+            picture({.name = name + stripName, .parent = &window.gameObject(), .size = {80, 80}},
+                    "powerups/reel"));
         botmatch::PowerUpReelWindow::showStripAt(image, 168.0f);
         return image;
     };
@@ -75,9 +95,8 @@ void reelWindow(AppContext& app, const std::string& name, GameObject* parent, Ve
     reel.slowStrip = &strip("Slow");
     reel.slowStrip->gameObject().addComponent<botmatch::PowerUpRollerSlideDownSlow>();
     reel.result = &plate(
-        app, {.box = {.name = name + "Result", .parent = &window.gameObject(), .size = {88, 88}},
-              .sprite = "powerups/doubleshot",
-              .catchesTaps = false});
+        app, picture({.name = name + "Result", .parent = &window.gameObject(), .size = {80, 80}},
+                     "powerups/doubleshot"));
     reel.window = &window.gameObject();
     window.gameObject().setActive(false);
 }
@@ -88,159 +107,184 @@ MatchHud buildMatchHud(AppContext& app) {
     MatchHud hud;
     GameObject& canvas = stretch(app, "Canvas", nullptr);
     hud.canvas = &canvas;
+    auto& view = app.createObject("MatchHudView").addComponent<MatchHudView>();
+    hud.view = &view;
 
-    // Match bar: the opponent on the left, the score in the middle, the game clock on the right.
-    const float barY = d::kBannerHeight + 6;
-    Image& card = plate(app, {.box = {.name = "OpponentCard",
+    // --- the match bar, a strip of its own between the ad banner and the desk -----------------
+    const float barTop = d::kBannerHeight;
+    plate(app, picture({.name = "MatchBar",
+                        .parent = &canvas,
+                        .anchor = {0, 0},
+                        .position = {0, barTop},
+                        .size = {900, d::kMatchBarHeight},
+                        .pivot = {0, 0}},
+                       "ui/white", kInk.withAlpha(0.78f)));
+    const float cardTop = barTop + 8;
+    Image& card = plate(app, picture({.name = "OpponentCard",
                                       .parent = &canvas,
                                       .anchor = {0, 0},
-                                      .position = {12, barY},
-                                      .size = {350, 104},
+                                      .position = {12, cardTop},
+                                      .size = {340, 104},
                                       .pivot = {0, 0}},
-                              .sprite = "ui/card",
-                              .color = Color::white().withAlpha(0.94f),
-                              .slice = 28.0f,
-                              .catchesTaps = false});
+                                     "ui/card", Color::white(), 28.0f));
     GameObject* cardObject = &card.gameObject();
-    hud.opponentFlag = &plate(app, {.box = {.name = "BotFlag",
+    hud.opponentFlag = &plate(app, picture({.name = "BotFlag",
                                             .parent = cardObject,
                                             .anchor = {0, 0.5f},
                                             .position = {14, 0},
-                                            .size = {76, 76},
+                                            .size = {72, 72},
                                             .pivot = {0, 0.5f}},
-                                    .sprite = "flagsrounded/hqx",
-                                    .catchesTaps = false});
+                                           "flagsrounded/hqx"));
     hud.opponentName = &label(app, {.box = {.name = "OpponentName",
                                             .parent = cardObject,
                                             .anchor = {0, 0},
-                                            .position = {100, 12},
-                                            .size = {180, 46},
+                                            .position = {98, 12},
+                                            .size = {164, 46},
                                             .pivot = {0, 0}},
-                                    .style = {34, false, kOpponent, TextAlign::Left}});
+                                    .style = {34, true, kOpponent, TextAlign::Left},
+                                    .fit = true});
     label(app, {.box = {.name = "OpponentLevelLabel",
                         .parent = cardObject,
                         .anchor = {0, 0},
-                        .position = {100, 58},
-                        .size = {60, 36},
+                        .position = {98, 60},
+                        .size = {44, 34},
                         .pivot = {0, 0}},
                 .text = "LV",
-                .style = {28, false, kSlate, TextAlign::Left}});
+                .style = {26, false, kSlate, TextAlign::Left}});
     hud.opponentLevel = &label(app, {.box = {.name = "OpponentLevel",
                                              .parent = cardObject,
                                              .anchor = {0, 0},
-                                             .position = {142, 52},
+                                             .position = {138, 54},
                                              .size = {80, 44},
                                              .pivot = {0, 0}},
                                      .text = "1",
-                                     .style = {38, true, kInk, TextAlign::Left}});
-    hud.opponentBadge = &plate(app, {.box = {.name = "BotBadge",
+                                     .style = {36, true, kInk, TextAlign::Left}});
+    hud.opponentBadge = &plate(app, picture({.name = "BotBadge",
                                              .parent = cardObject,
                                              .anchor = {1, 0.5f},
-                                             .position = {-12, 0},
-                                             .size = {70, 80},
+                                             .position = {-10, 0},
+                                             .size = {64, 74},
                                              .pivot = {1, 0.5f}},
-                                     .sprite = "leagues/0",
-                                     .catchesTaps = false});
+                                            "leagues/0"));
 
-    Image& scorePlate = plate(app, {.box = {.name = "ScoreBoard",
+    Image& scorePlate = plate(app, picture({.name = "ScoreBoard",
                                             .parent = &canvas,
                                             .anchor = {0.5f, 0},
-                                            .position = {0, barY + 2},
-                                            .size = {170, 68},
+                                            .position = {0, cardTop + 8},
+                                            .size = {170, 88},
                                             .pivot = {0.5f, 0}},
-                                    .sprite = "ui/card",
-                                    .color = kInk.withAlpha(0.8f),
-                                    .slice = 28.0f,
-                                    .catchesTaps = false});
-    hud.score = &addText(scorePlate.gameObject(), "0-0", {52, true, kPaper});
+                                           "ui/card", kInk, 28.0f));
+    hud.score = &addText(scorePlate.gameObject(), "0-0", {56, true, kPaper});
 
-    Image& clockCard = plate(app, {.box = {.name = "ClockCard",
+    Image& clockCard = plate(app, picture({.name = "ClockCard",
                                            .parent = &canvas,
                                            .anchor = {1, 0},
-                                           .position = {-12, barY},
-                                           .size = {200, 104},
+                                           .position = {-12, cardTop},
+                                           .size = {190, 104},
                                            .pivot = {1, 0}},
-                                   .sprite = "ui/card",
-                                   .color = Color::white().withAlpha(0.94f),
-                                   .slice = 28.0f,
-                                   .catchesTaps = false});
+                                          "ui/card", Color::white(), 28.0f));
     hud.gameClock = &label(app, {.box = {.name = "TimeBoard",
                                          .parent = &clockCard.gameObject(),
                                          .position = {0, -2},
-                                         .size = {190, 90}},
+                                         .size = {176, 90}},
                                  .text = "110",
-                                 .style = heading(58, kSlate)});
+                                 .style = heading(56, kSlate),
+                                 .fit = true,
+                                 .minSize = 26});
 
-    // The opponent's emotes pop up under its card.
+    // --- the opponent's emotes pop up under its card ------------------------------------------
     for (int i = 0; i < 8; ++i) {
         const std::string n = std::to_string(i + 1);
-        Image& bubble = plate(app, {.box = {.name = "Smiley" + n,
+        Image& bubble = plate(app, picture({.name = "Smiley" + n,
                                             .parent = &canvas,
                                             .anchor = {0, 0},
-                                            .position = {84, barY + 190},
+                                            .position = {170, d::kDeskTop + 80},
                                             .size = {136, 136}},
-                                    .sprite = "ui/bubble_opponent",
-                                    .catchesTaps = false});
-        plate(app, {.box = {.name = "SmileyFace" + n,
+                                           "ui/bubble_opponent"));
+        plate(app, picture({.name = "SmileyFace" + n,
                             .parent = &bubble.gameObject(),
                             .position = {0, 6},
                             .size = {94, 94}},
-                    .sprite = "emojis/" + n,
-                    .catchesTaps = false});
+                           "emojis/" + n));
         bubble.gameObject().setActive(false);
         hud.opponentEmotes[i] = &bubble.gameObject();
     }
 
-    // Power-up meters along the edges: own on the left, the opponent's on the right.
-    hud.ownMeter = meter(app, "OwnPowerUpSlider", &canvas, {0, 0.5f}, {30, 40});
-    hud.opponentMeter = meter(app, "OppoPowerUpSlider", &canvas, {1, 0.5f}, {-30, 40});
-    reelWindow(app, "OwnPowerUpReel", &canvas, {0, 0.5f}, {66, 40}, false);
-    reelWindow(app, "OppoPowerUpReel", &canvas, {1, 0.5f}, {-66, 40}, true);
+    // --- power-up meters in the side margins: own on the left, the opponent's on the right ---
+    hud.ownMeter = meter(app, "OwnPowerUpSlider", &canvas, d::kMarginCentre, true);
+    hud.opponentMeter = meter(app, "OppoPowerUpSlider", &canvas, 900 - d::kMarginCentre, false);
+    reelWindow(app, "OwnPowerUpReel", &canvas, d::kMarginCentre, false);
+    reelWindow(app, "OppoPowerUpReel", &canvas, 900 - d::kMarginCentre, true);
 
-    Image& banner = plate(app, {.box = {.name = "DoubleShotText",
+    // --- mid-desk: the power-up banner (shown briefly) and the big prompts ---------------------
+    Image& banner = plate(app, picture({.name = "DoubleShotText",
                                         .parent = &canvas,
-                                        .anchor = {0.5f, 0},
-                                        .position = {20, barY + 140},
-                                        .size = {540, 96},
-                                        .pivot = {0.5f, 0}},
-                                .sprite = "powerups/banner",
-                                .catchesTaps = false});
-    addText(banner.gameObject(), "", prompt(44, kPaper));
+                                        .anchor = {0, 0},
+                                        .position = {450, d::kDeskMiddle - 60},
+                                        .size = {600, 120}},
+                                       "powerups/banner_own"));
+    addText(banner.gameObject(), "", prompt(46, kPaper));
     banner.gameObject().setActive(false);
     hud.banner = &banner.gameObject();
+    hud.bigPrompt = &label(app, {.box = {.name = "GoPrompt",
+                                         .parent = &canvas,
+                                         .anchor = {0, 0},
+                                         .position = {450, d::kDeskMiddle},
+                                         .size = {860, 220}},
+                                 .style = prompt(170, kGold)});
 
-    Image& shots = plate(app, {.box = {.name = "ShotsLeft",
+    // --- the shooter's end: shots left, "Shoot!" and the turn plate with the shot clock ------
+    Image& shots = plate(app, picture({.name = "ShotsLeft",
                                        .parent = &canvas,
-                                       .anchor = {0.5f, 1},
-                                       .position = {150, -72},
+                                       .anchor = {0, 0},
+                                       .position = view.ownShotsAt,
                                        .size = {110, 84}},
-                               .sprite = "ui/card",
-                               .color = kOwn,
-                               .slice = 24.0f,
-                               .catchesTaps = false});
-    addText(shots.gameObject(), "", {52, true, kPaper});
+                                      "ui/card", kOwn, 24.0f));
+    addText(shots.gameObject(), "", prompt(52, kPaper));
     shots.gameObject().setActive(false);
     hud.shotsLeft = &shots.gameObject();
 
-    // Shot clock and "Shoot!" at the player's end of the desk, prompts in the centre.
-    hud.shotClock = &label(app, {.box = {.name = "ShotClock",
-                                         .parent = &canvas,
-                                         .anchor = {0.5f, 1},
-                                         .position = {0, -72},
-                                         .size = {140, 110}},
-                                 .style = prompt(96, kWarn)});
     hud.shootPrompt = &label(app, {.box = {.name = "ShootPrompt",
                                            .parent = &canvas,
                                            .anchor = {0.5f, 1},
-                                           .position = {0, -160},
-                                           .size = {360, 70}},
-                                   .style = prompt(60, Color::red())});
-    hud.bigPrompt = &label(app, {.box = {.name = "GoPrompt",
-                                         .parent = &canvas,
-                                         .anchor = {0.5f, 0.5f},
-                                         .position = {0, -40},
-                                         .size = {860, 220}},
-                                 .style = prompt(170, kGold)});
+                                           .position = {0, -d::kBottomBarHeight - 70},
+                                           .size = {400, 80}},
+                                   .style = prompt(64, Color::red())});
+
+    Image& turn = plate(app, picture({.name = "TurnPlate",
+                                      .parent = &canvas,
+                                      .anchor = {0.5f, 1},
+                                      .position = {0, -d::kBottomBarHeight / 2},
+                                      .size = {420, 104}},
+                                     "ui/card", kOwn, 28.0f));
+    Text& turnLabel = label(app, {.box = {.name = "TurnLabel",
+                                          .parent = &turn.gameObject(),
+                                          .anchor = {0, 0.5f},
+                                          .position = {26, -2},
+                                          .size = {270, 70},
+                                          .pivot = {0, 0.5f}},
+                                  .text = "YOUR SHOT",
+                                  .style = {38, true, kPaper, TextAlign::Left, true},
+                                  .fit = true});
+    Image& clockBadge = plate(app, picture({.name = "ShotClockBadge",
+                                            .parent = &turn.gameObject(),
+                                            .anchor = {1, 0.5f},
+                                            .position = {-12, 0},
+                                            .size = {88, 88},
+                                            .pivot = {1, 0.5f}},
+                                           "ui/circle", kInk.withAlpha(0.9f)));
+    hud.shotClock = &label(app, {.box = {.name = "ShotClock",
+                                         .parent = &clockBadge.gameObject(),
+                                         .position = {0, -2},
+                                         .size = {88, 88}},
+                                 .style = prompt(64, kWarn)});
+
+    view.turnPlate = &turn;
+    view.turnLabel = &turnLabel;
+    view.clockBadge = &clockBadge.gameObject();
+    view.shotClock = hud.shotClock;
+    view.shotsLeft = hud.shotsLeft;
+    view.banner = hud.banner;
     return hud;
 }
 

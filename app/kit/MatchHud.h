@@ -1,7 +1,9 @@
-// The heads-up display of a match over the desk: the match bar (the opponent's card, the score,
-// the game clock), the opponent's emote bubbles, both power-up meters with their reel windows,
-// the power-up banner and shots-left badge, the shot clock with its "Shoot!" prompt and the big
-// centre prompt. The scene wires the pieces into its mode's components.
+// The heads-up display of a match: the match bar in a strip of its own above the desk (the
+// opponent's card, the score, the game clock), the opponent's emote bubbles, both power-up
+// meters with their glow and reel windows in the side margins, the power-up banner mid-desk and
+// the shots-left badge, the turn plate with the shot clock at the bottom, the "Shoot!" prompt and
+// the big centre prompt. A MatchHudView keeps the side colours and whose turn it is in view.
+// The scene wires the pieces into its mode's components.
 #pragma once
 
 #include <array>
@@ -16,15 +18,19 @@ class Text;
 
 namespace tiltaro::app::kit {
 
+class MatchHudView;
+
 struct MeterPieces {
     Slider* bar = nullptr;
     Image* fill = nullptr;
+    GameObject* glow = nullptr;  // shown while the meter is full
 };
 
 struct MatchHud {
     GameObject* canvas = nullptr;  // the screen-filling root every match UI hangs under
+    MatchHudView* view = nullptr;
     // Match bar.
-    Text* opponentName = nullptr;
+    Text* opponentName = nullptr;  // shrinks, then cuts a long name
     Text* opponentLevel = nullptr;
     Image* opponentFlag = nullptr;
     Image* opponentBadge = nullptr;
@@ -35,7 +41,7 @@ struct MatchHud {
     MeterPieces ownMeter, opponentMeter;
     GameObject* banner = nullptr;     // carries a Text: "Double Shot!!" and the others, hidden
     GameObject* shotsLeft = nullptr;  // carries a Text: "x2", hidden
-    Text* shotClock = nullptr;
+    Text* shotClock = nullptr;        // on the turn plate
     Text* shootPrompt = nullptr;
     Text* bigPrompt = nullptr;  // "GO!!", "Score to Win!"
 };

@@ -87,29 +87,25 @@ Vec2 AutoPlayer::chooseDragPoint(const Reading& match, Vec2 coin) {
         const float rot = k->transform().rotation();
         keeperTipX = k->transform().position().x - std::sin(rot * kDegToRad) * kKeeperLength;
     }
-    // A skilled player shoots at the far side of the keeper's tip, a weak one anywhere.
-    const float side = keeperTipX > 0.0f   ? -1.0f
-                       : keeperTipX < 0.0f ? 1.0f
-                                           : (uniform(0, 1) < 0.5f ? -1.0f : 1.0f);
-    const float aimed = side * uniform(0.35f, 0.7f);
-    const float wild = uniform(-0.95f, 0.95f);
-    const float noise = (1.0f - s) * uniform(-0.6f, 0.6f);
-    const float targetX = std::clamp(s * aimed + (1.0f - s) * wild + noise, -0.9f, 0.9f);
+    // Everyone picks the side the keeper leaves open and aims inside the post; the aim scatters,
+    // a weak player's most.
+    const float side = std::fabs(keeperTipX) > 0.05f ? (keeperTipX > 0.0f ? -1.0f : 1.0f)
+                                                     : (uniform(0, 1) < 0.5f ? -1.0f : 1.0f);
+    const float scatter = std::normal_distribution<float>(0.0f, 0.1f + 0.45f * (1.0f - s))(rng_);
+    const float targetX = std::clamp(side * uniform(0.3f, 0.65f) + scatter, -1.2f, 1.2f);
     const Vec2 target{targetX, match.goalY};
 
     const Vec2 toGoal = target - coin;
-    const float distance = toGoal.length();
-    // Speed that carries the coin past the line under the desk's damping, plus a margin a good
-    // player judges well; a weak one over- or under-hits.
+    // Power: a skilled player flicks hard, a weak one is often too soft to beat the keeper.
     const auto& v = core::vars(app_);
-    float speed = (distance + 1.2f) * desk::kCoinLinearDrag *
-                  uniform(1.0f - 0.4f * (1.0f - s), 1.2f + 0.3f * (1.0f - s));
-    speed = std::min(speed, v.MaxShotVelocity);
+    const float power =
+        std::clamp(uniform(0.8f, 1.05f) - (1.0f - s) * uniform(0.0f, 0.5f), 0.3f, 1.0f);
+    const float speed = power * v.MaxShotVelocity;
     const float force = speed * desk::kCoinMass / app_.time().fixedDeltaTime;
     const float dragLength = force / v.ShotMultiplier;
     Vec2 drag = coin + toGoal.normalized() * dragLength;
-    drag.x = std::clamp(drag.x, -3.3f, 3.3f);
-    drag.y = std::clamp(drag.y, -6.0f, 5.6f);
+    drag.x = std::clamp(drag.x, -3.9f, 3.9f);
+    drag.y = std::clamp(drag.y, -6.6f, 7.4f);
     return drag;
 }
 
@@ -174,9 +170,11 @@ void AutoPlayer::keep(const Reading& match) {
     const float s = skill_.keeper;
     keeperLag_ -= app_.time().fixedDeltaTime;
     if (keeperLag_ <= 0.0f) {
-        keeperLag_ = 0.05f + (1.0f - s) * 0.35f;
-        Vec2 aim = coin + vel * (0.25f * s);
-        aim.x += (1.0f - s) * uniform(-0.8f, 0.8f);
+        // A person's finger follows what the eye saw a moment ago, a skilled one sooner and a
+        // little ahead of the coin.
+        keeperLag_ = 0.22f + (1.0f - s) * 0.35f;
+        Vec2 aim = coin + vel * (0.15f * s);
+        aim.x += (1.0f - s) * uniform(-0.6f, 0.6f);
         keeperTarget_ = aim;
     }
     // Over the desk, where the keeper takes the finger as its target.

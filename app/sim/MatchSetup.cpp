@@ -26,7 +26,7 @@ void logIn(AppContext& app, const Account& a) {
 
 FakeHttpClient& startHeadless(AppContext& app, const MatchSetup& setup, int scene) {
     FakeHttpClient& http = installHeadlessServices(app, setup.resourceDir, setup.seed);
-    if (setup.services) setup.services(app);
+    if (setup.before) setup.before(app);
     registerGameScenes(app);
     if (setup.account) logIn(app, *setup.account);
     app.loadScene(kStartScene);
@@ -39,8 +39,12 @@ FakeHttpClient& startHeadless(AppContext& app, const MatchSetup& setup, int scen
 }
 
 void answerPendingRequests(FakeHttpClient& http) {
-    for (size_t i = 0; i < http.requests().size(); ++i)
-        if (!http.requests()[i].answered) http.answerOk(i, "");
+    for (size_t i = 0; i < http.requests().size(); ++i) {
+        if (http.requests()[i].answered) continue;
+        // The system switches as the service ships them; every other script has nothing to say.
+        const bool status = http.requests()[i].url.ends_with("getsystemvars.php");
+        http.answerOk(i, status ? R"({"botpercentage":"50","maintenance":"0"})" : "");
+    }
 }
 
 }  // namespace tiltaro::app

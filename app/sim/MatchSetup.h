@@ -26,15 +26,17 @@ struct MatchSetup {
     float dt = 1.0f / 60.0f;
     std::string resourceDir;
     std::optional<Account> account;  // a guest when empty
-    // Services a scene needs beyond the headless set (the online match's network), installed
-    // before the first scene loads.
-    std::function<void(AppContext&)> services;
+    // Runs after the headless services are installed and before the first scene (another HTTP
+    // client, a settings value).
+    std::function<void(AppContext&)> before;
 };
 
 // Installs headless services, registers the scenes, logs the account in and loads `scene`.
+// Returns the fake HTTP client, which is gone when `before` replaced it.
 FakeHttpClient& startHeadless(AppContext& app, const MatchSetup& setup, int scene);
 
-// Answers every request still waiting with an empty success, as a quiet backend would.
+// Answers every request still waiting as a quiet backend would: the shipped system switches to
+// the status request, an empty success to everything else.
 void answerPendingRequests(FakeHttpClient& http);
 
 }  // namespace tiltaro::app

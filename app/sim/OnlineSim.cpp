@@ -81,7 +81,7 @@ int runOnlineSim(const OnlineSimOptions& o) {
         setup.dt = o.dt;
         setup.resourceDir = o.resources;
         setup.account = std::move(account);
-        setup.services = [&](AppContext& app) {
+        setup.before = [&](AppContext& app) {
             NetSettings settings;
             settings.address = "loopback:1";
             app.setNetwork(std::make_unique<NetClient>(

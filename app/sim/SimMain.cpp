@@ -3,6 +3,7 @@
 // and prints a JSON summary.
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Scenes.h"
@@ -19,11 +21,16 @@
 #include "app/sim/MatchSetup.h"
 #include "app/sim/OnlineSim.h"
 #include "app/sim/SimScript.h"
+#include "core/Vars.h"
+#include "platform/device/Device.h"
 #include "platform/engine/AppContext.h"
+#include "platform/http/CurlHttpClient.h"
 #include "platform/http/FakeHttpClient.h"
 #include "platform/render/Camera.h"
 #include "platform/render/sdl/HeadlessRenderer.h"
 #include "platform/storage/Preferences.h"
+#include "platform/ui/UiInput.h"
+#include "platform/ui/UiRect.h"
 
 using namespace tiltaro;
 
@@ -51,14 +58,20 @@ struct Options {
     int rating = 0;
     int league = 0;
     bool quiet = false;
+    // A running web service instead of the quiet built-in answers; frames then keep to the wall
+    // clock, so its replies arrive when they would on a phone.
+    std::string backend;
+    std::vector<std::pair<std::string, std::string>> texts;  // stored before the first scene
+    std::vector<std::pair<std::string, int>> numbers;
+    bool offline = false;
     bool online = false;
 };
 
 void usage() {
     std::cout <<
         R"(usage: tiltaro-sim [options]
-  --scene N              scene build index to run (0 start screen, 1 online match, 3 bot match;
-                         default 3)
+  --scene N              scene build index to run (0 menu, 1 online match, 2 tutorial, 3 bot
+                         match; default 3)
   --online               an online match: two phones and the room service in this process, both
                          played by the automatic player (as --scene 1); pictures get "-first" and
                          "-second" before their extension
@@ -66,7 +79,8 @@ void usage() {
   --frames N             frames to run instead of seconds
   --dt SECONDS           frame time of the virtual clock (default 1/60)
   --seed N               seed of the app's random source (default 1)
-  --script FILE          pointer script: lines "<seconds> press|move|release <x> <y>" (world units)
+  --script FILE          input script, lines "<seconds> press|move|release <x> <y>" (world units),
+                         "<seconds> tap <object>" or "<seconds> type <object> <text>"
   --auto-player SKILL    an automatic player (skill 0..1) shoots and keeps on the player's side
   --keeper-skill SKILL   the automatic player's keeper skill (default: the same as its shooting)
   --until-finished       stop as soon as the match has ended (--seconds stays the limit)
@@ -77,6 +91,10 @@ void usage() {
   --rating R             the account's rating (default 0)
   --league N             the account's league tier 0..6 (default 0)
   --resources DIR        resource pack folder (default: next to the executable)
+  --backend URL          talk to a running web service at this base URL, in real time
+  --pref KEY=TEXT        a stored text value before the first scene (repeatable)
+  --pref-int KEY=N       a stored integer value before the first scene (repeatable)
+  --offline              the device reports no network
   --quiet                no engine log on stderr
 )";
 }
@@ -99,6 +117,8 @@ bool parseArgs(int argc, char** argv, Options& o) {
             o.untilFinished = true;
         } else if (a == "--quiet") {
             o.quiet = true;
+        } else if (a == "--offline") {
+            o.offline = true;
         } else if (a == "--online") {
             o.online = true;
         } else if ((v = need(i)) == nullptr) {
@@ -142,6 +162,19 @@ bool parseArgs(int argc, char** argv, Options& o) {
             o.league = std::atoi(v);
         } else if (a == "--resources") {
             o.resources = v;
+        } else if (a == "--backend") {
+            o.backend = v;
+        } else if (a == "--pref" || a == "--pref-int") {
+            std::string kv = v;
+            auto eq = kv.find('=');
+            if (eq == std::string::npos || eq == 0) {
+                std::cerr << "tiltaro-sim: " << a << " wants KEY=VALUE\n";
+                return false;
+            }
+            if (a == "--pref")
+                o.texts.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
+            else
+                o.numbers.emplace_back(kv.substr(0, eq), std::atoi(kv.c_str() + eq + 1));
         } else {
             std::cerr << "tiltaro-sim: unknown option " << a << "\n";
             return false;
@@ -211,7 +244,7 @@ int main(int argc, char** argv) {
     }
     AppContext app;
     app.log().setEcho(!o.quiet);
-    if (o.scene != app::kStartScene && o.scene != app::kBotMatchScene) {
+    if (core::scene::nameOf(o.scene).empty()) {
         std::cerr << "tiltaro-sim: no scene " << o.scene << "\n";
         return 2;
     }
@@ -220,8 +253,19 @@ int main(int argc, char** argv) {
     setup.dt = o.dt;
     setup.resourceDir = resources;
     if (o.loggedIn) setup.account = app::Account{*o.loggedIn, o.rating, o.league};
-    FakeHttpClient& http = app::startHeadless(app, setup, o.scene);
+    setup.before = [&o](AppContext& a) {
+        if (!o.backend.empty()) {
+            core::vars(a).backend_url = o.backend;
+            a.setHttp(std::make_unique<CurlHttpClient>());
+        }
+        for (const auto& [key, text] : o.texts) a.prefs().setString(key, text);
+        for (const auto& [key, n] : o.numbers) a.prefs().setInt(key, n);
+        if (auto* device = dynamic_cast<HeadlessDevice*>(&a.device()); device && o.offline) device->reachable = false;
+    };
+    FakeHttpClient& fake = app::startHeadless(app, setup, o.scene);
+    FakeHttpClient* http = o.backend.empty() ? &fake : nullptr;
     double sceneStart = app.time().time;
+    const auto wallStart = std::chrono::steady_clock::now();
 
     std::unique_ptr<IRenderer> renderer;
     if (!o.shots.empty()) renderer = makeSoftwareRenderer(o.width, o.height, resources, app.log());
@@ -242,22 +286,56 @@ int main(int argc, char** argv) {
         if (renderer->saveScreenshot(path)) ++screenshotsWritten;
     };
 
+    // A tap lifts the finger in the next frame; typing follows the frame after that.
+    struct Later {
+        long frame;
+        std::optional<Vec2> release;
+        std::string text;
+    };
+    std::vector<Later> later;
+    size_t missedTargets = 0;
+
     long frame = 0;
     for (; frame < totalFrames; ++frame) {
         app.input().beginFrame();
+        for (auto it = later.begin(); it != later.end();) {
+            if (it->frame != frame) {
+                ++it;
+                continue;
+            }
+            if (it->release) app.input().pointerUp(*it->release);
+            if (!it->text.empty()) app.input().textInput(it->text);
+            it = later.erase(it);
+        }
         double t = app.time().time - sceneStart + o.dt;
         while (nextEvent < events.size() && events[nextEvent].time <= t + 1e-9) {
             const auto& e = events[nextEvent++];
+            if (e.kind == app::PointerEvent::Kind::Tap || e.kind == app::PointerEvent::Kind::Type) {
+                GameObject* target = app.find(e.target);
+                if (!target) {
+                    app.log().warning("script: no shown object \"" + e.target + "\" to tap at " +
+                                      std::to_string(e.time) + " s");
+                    ++missedTargets;
+                    continue;
+                }
+                const Vec2 at = UiInput::toWindow(app, UiRect::on(*target).rect().center());
+                app.input().pointerDown(at);
+                later.push_back({frame + 1, at, {}});
+                if (e.kind == app::PointerEvent::Kind::Type) later.push_back({frame + 2, std::nullopt, e.text});
+                continue;
+            }
             Vec2 screen = app.mainCamera() ? app.mainCamera()->worldToScreenPoint(e.world)
                                            : Vec2{450.0f, 800.0f};
             if (e.kind == app::PointerEvent::Kind::Press) app.input().pointerDown(screen);
             if (e.kind == app::PointerEvent::Kind::Move) app.input().pointerMove(screen);
             if (e.kind == app::PointerEvent::Kind::Release) app.input().pointerUp(screen);
         }
+        if (!o.backend.empty())
+            std::this_thread::sleep_until(wallStart + std::chrono::duration<double>((frame + 1) * double(o.dt)));
         if (autoPlayer) autoPlayer->beforeFrame();
         app.tick(o.dt);
         // Replies come in the next frame, as from a real service.
-        app::answerPendingRequests(http);
+        if (http) app::answerPendingRequests(*http);
         observer.observe(app);
         double now = app.time().time - sceneStart;
         for (size_t i = 0; i < o.shots.size(); ++i) {
@@ -287,7 +365,11 @@ int main(int argc, char** argv) {
     summary["stored"] = {{"cachedwins", p.getInt("cachedwins")},
                          {"winstreak", p.getString("winstreak")},
                          {"losestreak", p.getString("losestreak")}};
-    summary["backend_requests"] = requestsJson(http);
+    if (http)
+        summary["backend_requests"] = requestsJson(*http);
+    else
+        summary["backend"] = o.backend;
+    summary["script_misses"] = missedTargets;
     size_t errors = 0;
     for (const auto& l : app.log().lines())
         if (l.level == LogLevel::Error) ++errors;

@@ -1,5 +1,8 @@
-// Pointer input for the headless runner: one event per line, "<seconds> press|move|release <x> <y>"
-// with x and y in world units; blank lines and lines starting with # are skipped.
+// Input for the headless runner, one event per line:
+//   <seconds> press|move|release <x> <y>   the finger at a world position
+//   <seconds> tap <object name...>         a press and release on a widget found by its name
+//   <seconds> type <field> <text...>       a tap on a text field, then the text typed into it
+// Blank lines and lines starting with # are skipped.
 #pragma once
 
 #include <optional>
@@ -11,9 +14,11 @@
 namespace tiltaro::app {
 
 struct PointerEvent {
-    enum class Kind { Press, Move, Release } kind = Kind::Press;
+    enum class Kind { Press, Move, Release, Tap, Type } kind = Kind::Press;
     double time = 0.0;
     Vec2 world{};
+    std::string target;  // tap and type: the object's name
+    std::string text;    // type: what is typed (the rest of the line)
 };
 
 // Events sorted by time; nothing and a message on the first bad line.

@@ -1,14 +1,12 @@
 // The analytics service: a start-up check of what it needs on the device, and its standard login
-// event. One provider per app context, installed by the host; without one nothing is recorded.
+// event. The host installs one provider per app context in its registry
+// (app.registry().install<IAnalytics>(...)); without one nothing is recorded.
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string>
 
 namespace tiltaro {
-
-class AppContext;
 
 enum class AnalyticsStatus { Available, Unavailable };
 
@@ -28,9 +26,5 @@ public:
     // The service's standard login event.
     virtual void logLoginEvent() = 0;
 };
-
-// The provider of an app context; null when none is installed.
-IAnalytics* analytics(AppContext& app);
-void setAnalytics(AppContext& app, std::unique_ptr<IAnalytics> provider);
 
 }  // namespace tiltaro

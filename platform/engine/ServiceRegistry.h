@@ -47,7 +47,7 @@ public:
     template <class T>
     void withdraw(const T& service) {
         for (Entry& e : entries_)
-            if (e.type == key<T>() && e.lent && e.borrowed == &service) e = Entry{e.type};
+            if (e.type == key<T>() && e.lent && e.borrowed == &service) e = Entry(e.type);
     }
 
     // The service of interface T, or null.
@@ -77,6 +77,7 @@ private:
     }
 
     struct Entry {
+        explicit Entry(Key t) : type(t) {}
         Key type;
         std::shared_ptr<void> owned;
         void* borrowed = nullptr;
@@ -89,7 +90,7 @@ private:
     Entry& slot(Key type) {
         for (Entry& e : entries_)
             if (e.type == type) return e;
-        entries_.push_back(Entry{type});
+        entries_.emplace_back(type);
         return entries_.back();
     }
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -20,13 +21,14 @@ void readInt(const toml::table& t, std::string_view section, std::string_view ke
              std::string& error) {
     auto node = t[section][key];
     if (!node) return;
-    auto v = node.value<std::int64_t>();
-    if (!v || *v < 0) {
+    // Only a TOML integer: toml++ would convert a float to an integer without a range check.
+    auto* v = node.as_integer();
+    if (!v || v->get() < 0 || static_cast<std::uint64_t>(v->get()) > std::numeric_limits<T>::max()) {
         error = "setting " + std::string(section) + "." + std::string(key) +
-                " must be a non-negative integer";
+                " must be a non-negative integer of a sensible size";
         return;
     }
-    out = static_cast<T>(*v);
+    out = static_cast<T>(v->get());
 }
 
 void readText(const toml::table& t, std::string_view section, std::string_view key, std::string& out,

@@ -439,9 +439,14 @@ MatchOutcome SqlStorage::recordMatch(const MatchReport& m, std::int64_t now, con
     return write([&](SqlConnection& c) {
         std::int64_t ratings[2] = {0, 0};
         const std::int64_t players[2] = {m.player1, m.player2};
-        for (int i = 0; i < 2; ++i) {
+        // PostgreSQL: the rows stay locked to the commit, so two reports of one player on
+        // two workers or nodes pass the interval and ceiling checks one after the other.
+        // Lower id first, so that two reports of one pair cannot deadlock.
+        const char* sql = c.dialect() == SqlDialect::Postgres ? "SELECT rating FROM players WHERE id = ? FOR UPDATE"
+                                                              : "SELECT rating FROM players WHERE id = ?";
+        for (int i : {m.player2 != 0 && m.player2 < m.player1 ? 1 : 0, m.player2 != 0 && m.player2 < m.player1 ? 0 : 1}) {
             if (players[i] == 0) continue;
-            auto rows = run(c, "SELECT rating FROM players WHERE id = ?", {players[i]});
+            auto rows = run(c, sql, {players[i]});
             if (rows.empty()) return MatchOutcome::UnknownPlayer;
             ratings[i] = rows[0].integer(0);
         }
@@ -490,6 +495,7 @@ MatchOutcome SqlStorage::recordMatch(const MatchReport& m, std::int64_t now, con
 
 RatingOutcome SqlStorage::claimWinRating(std::int64_t playerId, std::int64_t increment, std::int64_t freshSince) {
     return write([&](SqlConnection& c) {
+        if (c.dialect() == SqlDialect::Postgres) run(c, "SELECT 1 FROM players WHERE id = ? FOR UPDATE", {playerId});
         auto rows = run(c,
                         "SELECT id, rating_bound FROM matches WHERE winner = ? AND rating_claimed = 0 AND "
                         "played_at >= ? AND rating_bound > 0 ORDER BY id LIMIT 1",

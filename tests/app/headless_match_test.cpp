@@ -3,7 +3,6 @@
 #include "HeadlessClient.h"
 #include "botmatch/coinShoot.h"
 #include "core/Vars.h"
-#include "platform/ui/InputField.h"
 
 namespace tiltaro::app {
 namespace {
@@ -61,40 +60,6 @@ TEST(TwoPhones, RunSideBySideWithoutSharingState) {
     EXPECT_EQ(&shotA->gameObject().app(), &phones.a.app);
     EXPECT_EQ(phones.b.app.activeSceneIndex(), core::scene::kMenu);
     EXPECT_NE(&core::vars(phones.a.app), &core::vars(phones.b.app));
-}
-
-TEST(StartScreen, PlayHostAndJoinOpenTheOnlineMatchInTheirMode) {
-    struct Case {
-        const char* button;
-        const char* mode;
-        const char* typed;  // into the join code field first
-    };
-    for (const Case& k : {Case{"RandomMatchButton", "random", ""}, Case{"HostButton", "host", ""},
-                          Case{"JoinButton", "join", "4711"}}) {
-        SCOPED_TRACE(k.button);
-        ClientOptions o = guest();
-        o.scene = core::scene::kMenu;
-        HeadlessClient c(o);
-        EXPECT_TRUE(c.prefs().getString("guestname").starts_with("Guest_"));
-        const std::string hostCode = c.text("HostCode");
-        if (*k.typed) c.object("JoinCode")->getComponent<InputField>()->setText(k.typed);
-        ASSERT_TRUE(c.tap(k.button));
-        c.step();
-        EXPECT_EQ(c.app.activeSceneIndex(), core::scene::kOnlineMatch);
-        EXPECT_EQ(c.prefs().getString("randomHostJoin"), k.mode);
-        if (std::string(k.mode) == "host") EXPECT_EQ(c.prefs().getString("room_name"), hostCode);
-        if (*k.typed) EXPECT_EQ(c.prefs().getString("room_name"), k.typed);
-    }
-}
-
-TEST(StartScreen, JoinWithoutACodeStaysOnTheStartScreen) {
-    ClientOptions o = guest();
-    o.scene = core::scene::kMenu;
-    HeadlessClient c(o);
-    ASSERT_TRUE(c.tap("JoinButton"));
-    c.step();
-    EXPECT_EQ(c.app.activeSceneIndex(), core::scene::kMenu);
-    EXPECT_TRUE(c.object("JoinCode")->getComponent<InputField>()->isFocused());
 }
 
 TEST(HeadlessMatch, QuitAsksFirstAndLeavesForTheMenuWithoutAReport) {

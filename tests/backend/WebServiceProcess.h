@@ -22,7 +22,9 @@ namespace tiltaro::testing {
 
 class WebServiceProcess {
 public:
-    WebServiceProcess(const std::string& exe, const std::string& token) {
+    // extraLimits: more lines of the settings file's [limits] table.
+    WebServiceProcess(const std::string& exe, const std::string& token, const std::string& extraLimits = {})
+        : exe_(exe), token_(token) {
         namespace fs = std::filesystem;
         std::string pattern = (fs::temp_directory_path() / "tiltaro-backend-e2e-XXXXXX").string();
         if (!mkdtemp(pattern.data())) return;
@@ -30,10 +32,11 @@ public:
         // Cheap password hashing keeps registration and login fast in tests; matches may follow
         // each other at once.
         std::ofstream(dir_ + "/web.toml") << "[hash]\nopslimit = 1\nmemlimit = 8192\n"
-                                          << "[limits]\nmatch_interval_seconds = 0\nbot_matches_per_day = 0\n";
+                                          << "[limits]\nmatch_interval_seconds = 0\nbot_matches_per_day = 0\n"
+                                          << extraLimits;
         const std::vector<std::string> args = {exe,         "--config", dir_ + "/web.toml", "--listen",
                                                "127.0.0.1", "--port",   "0",                "--sqlite",
-                                               dir_ + "/web.db", "--outbox", outbox(), "--threads", "4"};
+                                               dir_ + "/web.db", "--outbox", outbox(), "--threads", "24"};
         int out[2];
         if (pipe(out) != 0) return;
         pid_ = fork();
@@ -62,6 +65,29 @@ public:
     }
 
     int port() const { return port_; }
+
+    // Runs an admin command on the same database ("set-maintenance", "1"); true when it succeeded.
+    bool admin(const std::vector<std::string>& command) const {
+        std::vector<std::string> args = {exe_, "--config", dir_ + "/web.toml", "--sqlite", dir_ + "/web.db", "admin"};
+        args.insert(args.end(), command.begin(), command.end());
+        pid_t pid = fork();
+        if (pid == 0) {
+            int log = ::open(logPath().c_str(), O_WRONLY | O_APPEND);
+            if (log >= 0) {
+                dup2(log, STDOUT_FILENO);
+                dup2(log, STDERR_FILENO);
+            }
+            setenv("TILTARO_WEB_TOKEN", token_.c_str(), 1);
+            std::vector<char*> argv;
+            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(exe_.c_str(), argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        if (pid < 0 || waitpid(pid, &status, 0) != pid) return false;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
     std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/backend2/"; }
     std::string outbox() const { return dir_ + "/outbox"; }
     std::string logPath() const { return dir_ + "/web.log"; }
@@ -124,6 +150,8 @@ private:
         return std::atoi(line.c_str() + pos + 1);
     }
 
+    std::string exe_;
+    std::string token_;
     std::string dir_;
     pid_t pid_ = -1;
     int port_ = 0;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "DeskScene.h"
+#include "app/kit/DeskLayout.h"
+#include "core/KeeperAim.h"
 
 namespace {
 
@@ -40,7 +42,10 @@ TEST(PlayerKeeperOnTheDesk, FollowsTheFingerWithinThirtyDegreesOfUp) {
     EXPECT_NEAR(keeper.transform().rotation(), 30.0f, 1e-3f);
     s.app.input().pointerMove(s.screen({1.5f, 2.0f}));
     s.stepSeconds(0.5f);
-    EXPECT_NEAR(keeper.transform().rotation(), -12.9f, 0.05f);
+    const float aimed =
+        tiltaro::core::keeperAim(tiltaro::app::desk::kPlayerKeeperPivot.xy(), {1.5f, 2.0f});
+    EXPECT_NEAR(aimed, -12.3f, 0.1f) << "a finger ahead on the right, inside the sector";
+    EXPECT_NEAR(keeper.transform().rotation(), aimed, 0.05f);
 }
 
 TEST(BotKeeperOnTheDesk, DivesOnThePlayersFlick) {

@@ -45,11 +45,9 @@ TEST_P(PictureOverTheCoin, DoesNotTakeThePressAway) {
 
 INSTANTIATE_TEST_SUITE_P(Pictures, PictureOverTheCoin,
                          ::testing::Values(Cover{"DoubleShotText", "DoubleShotText"},
-                                           Cover{"OpponentCard", "BotBadge"},
-                                           Cover{"ClockCard", "ClockCard"},
-                                           Cover{"OwnPowerUpReelBox", "OwnPowerUpReelBox"},
                                            Cover{"Smiley3", "SmileyFace3"},
-                                           Cover{"Emoji2Own", "EmojiFace2"}),
+                                           Cover{"Emoji2Own", "EmojiFace2"},
+                                           Cover{"ShotsLeft", "ShotsLeft"}),
                          [](const auto& info) { return std::string(info.param.picture); });
 
 // An open panel over the coin keeps the press: the emoji panel and the leave dialog.

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "DeskScene.h"
+#include "app/kit/DeskLayout.h"
+#include "core/ShotMechanics.h"
 #include "platform/render/LineRenderer.h"
 
 namespace {
@@ -46,8 +48,9 @@ TEST_F(CoinShoot, PutsACoinPushedOffTheDeskBackOnTheBound) {
 
 TEST_F(CoinShoot, AFlickPushesTheCoinTowardTheDragWithForceFromItsLength) {
     const Vec2 coin = s.coinAt();
-    s.flick(coin, coin + Vec2{0.0f, 3.05f});
-    // A quarter-screen drag: 3.05 x 85 over one step on a 0.41 coin, less a few frames' damping.
+    // A quarter-screen drag (half the camera's half-height) gives about 10.5 units a second, less
+    // a few frames of the slide.
+    s.flick(coin, coin + Vec2{0.0f, tiltaro::app::desk::kCameraSize / 2.0f});
     s.step();
     const Vec2 v = s.body().velocity();
     EXPECT_GT(v.y, 9.0f);
@@ -59,23 +62,43 @@ TEST_F(CoinShoot, AFlickPushesTheCoinTowardTheDragWithForceFromItsLength) {
     EXPECT_EQ(s.coin().getComponents<tiltaro::AudioSource>()[1]->playCount(), 1);
 }
 
-TEST_F(CoinShoot, DrawsTheAimingLineFromTheCoinToTheFingerWhileDragging) {
+// The pencil arrow points the way the coin will fly; its length and weight grow with the drag up
+// to full power, where the faint track ends and the pencil turns red.
+TEST_F(CoinShoot, DrawsThePowerArrowWhileDragging) {
+    using tiltaro::LineRenderer;
+    using tiltaro::core::ShotMechanics;
     const Vec2 coin = s.coinAt();
     s.app.input().beginFrame();
     s.app.input().pointerDown(s.screen(coin));
     s.app.tick(DeskScene::kFrame);
-    s.app.input().beginFrame();
-    s.app.input().pointerMove(s.screen(coin + Vec2{1.0f, -1.0f}));
-    s.app.tick(DeskScene::kFrame);
+    auto dragTo = [&](Vec2 finger) {
+        s.app.input().beginFrame();
+        s.app.input().pointerMove(s.screen(finger));
+        s.app.tick(DeskScene::kFrame);
+    };
+    auto* aim = s.object("CoinShootNotCurve");
+    auto* shaft = aim->getComponent<LineRenderer>();
+    auto tip = [&] { return s.object("AimHead")->transform().position().xy(); };
+
+    dragTo(coin + Vec2{1.0f, 1.0f});
     ASSERT_TRUE(s.shown("CoinShootNotCurve"));
-    auto* line = s.app.find("CoinShootNotCurve")->getComponent<tiltaro::LineRenderer>();
-    ASSERT_EQ(line->positions.size(), 2u);
-    EXPECT_NEAR(line->positions[0].x, coin.x, 1e-3f);
-    EXPECT_NEAR(line->positions[1].x, coin.x + 1.0f, 1e-3f);
-    EXPECT_NEAR(line->positions[1].y, coin.y - 1.0f, 1e-3f);
-    EXPECT_EQ(line->startColor, tiltaro::Color::blue());
-    EXPECT_EQ(line->endColor, tiltaro::Color::red());
-    EXPECT_FLOAT_EQ(line->endWidth, 0.5f);
+    const float weak = (tip() - coin).length();
+    const Vec2 way = (tip() - coin).normalized();
+    EXPECT_NEAR(way.x, way.y, 1e-3f) << "toward the drag";
+    EXPECT_GT(way.x, 0.0f);
+    EXPECT_LT(weak, ShotMechanics::kAimFullLength * 0.5f);
+    const float weakWidth = shaft->startWidth;
+
+    dragTo(coin + Vec2{2.0f, 2.0f});
+    EXPECT_NEAR((tip() - coin).length(), 2.0f * weak, 1e-3f) << "twice the drag, twice the arrow";
+    EXPECT_GT(shaft->startWidth, weakWidth);
+
+    dragTo(coin + Vec2{6.0f, 6.0f});
+    EXPECT_NEAR((tip() - coin).length(), ShotMechanics::kAimFullLength, 1e-3f)
+        << "no longer than full power";
+    const auto* track = s.object("AimTrack")->getComponent<LineRenderer>();
+    EXPECT_NEAR((track->positions[1].xy() - coin).length(), ShotMechanics::kAimFullLength, 1e-3f);
+    EXPECT_NEAR(shaft->startColor.r, 0xD9 / 255.0f, 1e-3f) << "the red pencil of full power";
 }
 
 TEST_F(CoinShoot, APressAwayFromTheCoinDoesNothing) {
@@ -148,7 +171,7 @@ TEST_F(CoinShoot, TheGoalSignGrowsThenFades) {
 }
 
 TEST_F(CoinShoot, AGoalShakesTheCameraAndPutsItBack) {
-    s.placeCoin({0.0f, 4.3f});
+    s.placeCoin({0.7f, 4.3f});  // beside the keeper, heading into the goal
     s.body().setVelocity({0.0f, 3.0f});
     ASSERT_TRUE(s.runUntil([&] { return s.shot().goal; }, 1.0f));
     s.step();
@@ -157,7 +180,7 @@ TEST_F(CoinShoot, AGoalShakesTheCameraAndPutsItBack) {
     s.stepSeconds(1.0f);
     const auto p = s.app.mainCamera()->transform().position();
     EXPECT_EQ(p.x, 0.0f);
-    EXPECT_FLOAT_EQ(p.y, -0.175f);
+    EXPECT_FLOAT_EQ(p.y, tiltaro::app::desk::kCameraPosition.y);
     EXPECT_EQ(p.z, -10.0f);
 }
 

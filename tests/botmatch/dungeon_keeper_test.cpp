@@ -143,7 +143,7 @@ TEST(Overtime, ATieGoesToOvertimeAndTheNextGoalEndsTheMatch) {
     EXPECT_FALSE(s.shot().MatchFinished);
 
     // The player scores in overtime.
-    s.placeCoin({0.0f, 4.3f});
+    s.placeCoin({0.7f, 4.3f});  // beside the keeper, heading into the goal
     s.body().setVelocity({0.0f, 3.0f});
     ASSERT_TRUE(s.runUntil([&] { return s.shot().MatchFinished; }, 1.0f));
     EXPECT_EQ(s.shot().playerScore, 1.0f);
@@ -187,6 +187,7 @@ TEST_P(EndGame, RunsTheEndSequenceOnceHoweverOftenItIsCalled) {
         if (c.loggedIn) loggedIn(p, "0", "0");
         if (c.mode) p.setString("randomHostJoin", c.mode);
         p.setInt("cachedwins", 2);
+        p.setString("askedtorate", "1");  // else the menu's rating prompt takes the cached wins
         p.setString("winstreak", "2");
         p.setString("losestreak", "0");
     };
@@ -280,11 +281,14 @@ TEST_P(AwayFromTheApp, ForfeitsOnlyARunningMatchAndReportsOnlyForAnAccount) {
     s.step(2);
 
     EXPECT_EQ(s.requestsTo("storematch.php"), c.reports);
-    if (c.reports > 0)
+    if (c.reports > 0) {
         EXPECT_EQ(s.lastRequestTo("storematch.php")->field("winner"), c.finishedFirst ? "42" : "0");
+    }
     EXPECT_EQ(s.prefs().getString("winstreak"), winsBefore);
     EXPECT_EQ(s.app.activeSceneIndex(), c.sceneAfter);
-    if (c.finishedFirst) EXPECT_TRUE(s.shown("WinScreen"));
+    if (c.finishedFirst) {
+        EXPECT_TRUE(s.shown("WinScreen"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

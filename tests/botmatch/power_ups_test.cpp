@@ -30,7 +30,7 @@ TEST(PowerUpMeter, AddsOnlyBelowFullAndShowsFullPastTheTop) {
         const bool full = c.expected >= 100.0f;
         EXPECT_EQ(s.shot().powerUpActive, full) << c.start;
         EXPECT_EQ(m.ownPowerUpSlider->normalized(), full ? 1.0f : c.expected / 100.0f);
-        EXPECT_EQ(m.myFill->color == tiltaro::Color::white(), full);
+        EXPECT_EQ(m.myGlow->activeSelf(), full) << "a full meter glows";
         m.resetMyPowerUpSlider();
         s.step();
     }

@@ -85,6 +85,9 @@ TEST_F(SettingsTest, BadSettingsAreRefusedWithAReason) {
         {{"--config", "PATH"}, "[server]\nport = \"eighty\"\n"},
         {{"--config", "PATH"}, "[database]\nsqlite = \"a\"\npostgres = \"b\"\n"},
         {{"--config", "PATH"}, "this is not toml"},
+        {{"--config", "PATH"}, "[server]\nport = 8e81\n"},         // a float, far out of range
+        {{"--config", "PATH"}, "[server]\nthreads = 99999999999\n"},  // more than an int holds
+        {{"--config", "PATH"}, "[server]\ntrusted_proxies = \"127.0.0.1\"\n"},
     };
     for (auto& c : cases) {
         if (!c.toml.empty()) writeFile(c.toml);

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <map>
 #include <thread>
 
@@ -259,6 +260,26 @@ TEST_P(StorageTest, ReportsFollowTheIntervalTheBotCeilingAndTheTickets) {
     // The interval holds for the opponent named in the report as well.
     ASSERT_TRUE(storage->fileTicket(a, c, 2150, 2800));
     EXPECT_EQ(storage->recordMatch({a, c, a, 1, 0, false}, 2150, rules), MatchOutcome::TooSoon);
+}
+
+TEST_P(StorageTest, ConcurrentReportsOfOnePlayerStoreOneAndClaimOne) {
+    std::int64_t a = make("Alice");
+    std::atomic<int> stored{0}, raised{0};
+    std::vector<std::thread> reporters;
+    for (int i = 0; i < 8; ++i)
+        reporters.emplace_back([&] {
+            if (storage->recordMatch({a, 0, a, 1, 0, false}, 5000, {110, 0}) == MatchOutcome::Stored) ++stored;
+        });
+    for (auto& t : reporters) t.join();
+    for (int i = 0; i < 8; ++i)
+        reporters[i] = std::thread([&] {
+            if (storage->claimWinRating(a, 5, 4900) == RatingOutcome::Raised) ++raised;
+        });
+    for (auto& t : reporters) t.join();
+    EXPECT_EQ(stored.load(), 1);
+    EXPECT_EQ(raised.load(), 1);
+    EXPECT_EQ(get(a).matches, 1);
+    EXPECT_EQ(get(a).rating, 5);
 }
 
 TEST_P(StorageTest, AWinRaisesTheRatingOnceWithinWhatItAllows) {

@@ -131,8 +131,10 @@ public:
             if (GameObject* hit = search(root)) return hit;
         return nullptr;
     }
-    std::string text(const char* object) {
-        GameObject* o = app.find(object);
+
+    // The text of an object, shown or hidden.
+    std::string text(const char* name) {
+        GameObject* o = object(name);
         Text* t = o ? o->getComponent<Text>() : nullptr;
         return t ? t->text : "<none>";
     }

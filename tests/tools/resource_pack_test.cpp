@@ -154,12 +154,13 @@ TEST(ResourcePackImages, CoinIsBrighterThanTheDeskAndGoalsAreOnTheDesk) {
   auto [cx, cy] = px(0.7, 1.5);
   EXPECT_EQ(desk.at(cx, cy).a, 1.0) << "the playing area must be covered by the desk";
   EXPECT_GT(coin.luminanceAt(26, 22), desk.luminanceAt(cx, cy) + 0.2);
-  // The bottom goal's posts are dark pencil at x = +-1.0 between the mouth and the net.
-  for (double x : {-1.0, 1.0}) {
+  // The bottom goal's posts are dark pencil at x = +-1.1 (the game's goal mouth) between the mouth
+  // and the net.
+  for (double x : {-1.1, 1.1}) {
     auto [gx, gy] = px(x, -5.0);
     EXPECT_LT(desk.luminanceAt(gx, gy), 0.45) << "goal post at x=" << x;
   }
-  auto [tx, ty] = px(-1.0, 4.65);
+  auto [tx, ty] = px(-1.1, 4.65);
   EXPECT_LT(desk.luminanceAt(tx, ty), 0.45) << "top goal post";
 }
 

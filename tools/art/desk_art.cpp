@@ -87,25 +87,28 @@ void woodGrain(cairo_t* cr, const DeskLook& look, Rng& rng) {
   }
 }
 
+// Posts of the paper goals at x = +-kPost (the game's goal mouth half-width).
+constexpr double kPost = 1.1;
+
 void paperGoal(cairo_t* cr, Rng& rng, double mouthY, double netY) {
   const double dir = (netY < mouthY) ? -1 : 1;  // toward the net
   const double y0 = std::min(mouthY, netY) - 0.06, y1 = std::max(mouthY, netY) + 0.06;
   // The sheet of paper the goal is drawn on, slightly larger than the goal.
-  dropShadow(cr, [&](cairo_t* c) { cairo_rectangle(c, -1.2, y0, 2.4, y1 - y0); }, 3, 4, 6, 0.35);
-  cairo_rectangle(cr, -1.2, y0, 2.4, y1 - y0);
+  dropShadow(cr, [&](cairo_t* c) { cairo_rectangle(c, -kPost - 0.2, y0, 2 * kPost + 0.4, y1 - y0); }, 3, 4, 6, 0.35);
+  cairo_rectangle(cr, -kPost - 0.2, y0, 2 * kPost + 0.4, y1 - y0);
   linearGradient(cr, 0, y0, 0, y1, hex(0xFBF7EC), hex(0xEFE8D6));
   cairo_fill(cr);
   // Faint notebook ruling.
   for (double y = y0 + 0.09; y < y1; y += 0.12) {
-    cairo_move_to(cr, -1.2, y);
-    cairo_line_to(cr, 1.2, y);
+    cairo_move_to(cr, -kPost - 0.2, y);
+    cairo_line_to(cr, kPost + 0.2, y);
   }
   setLineWidthPx(cr, 1);
   setColor(cr, hex(0x8FB3D9), 0.45);
   cairo_stroke(cr);
   // Net hatching inside the goal.
   cairo_save(cr);
-  cairo_rectangle(cr, -1.0, std::min(mouthY, netY), 2.0, std::abs(netY - mouthY));
+  cairo_rectangle(cr, -kPost, std::min(mouthY, netY), 2 * kPost, std::abs(netY - mouthY));
   cairo_clip(cr);
   for (double t = -3.0; t <= 3.0; t += 0.125) {
     cairo_move_to(cr, t - 0.6, mouthY - 0.6 * dir);
@@ -118,18 +121,18 @@ void paperGoal(cairo_t* cr, Rng& rng, double mouthY, double netY) {
   cairo_stroke(cr);
   cairo_restore(cr);
   // Posts, back line and the mouth line, pressed hard.
-  pencilLine(cr, rng, -1.0, mouthY, -1.0, netY, 6, 0.95);
-  pencilLine(cr, rng, 1.0, mouthY, 1.0, netY, 6, 0.95);
-  pencilLine(cr, rng, -1.0, netY, 1.0, netY, 4.5, 0.9);
-  pencilLine(cr, rng, -1.12, mouthY, 1.12, mouthY, 5, 0.95);
+  pencilLine(cr, rng, -kPost, mouthY, -kPost, netY, 6, 0.95);
+  pencilLine(cr, rng, kPost, mouthY, kPost, netY, 6, 0.95);
+  pencilLine(cr, rng, -kPost, netY, kPost, netY, 4.5, 0.9);
+  pencilLine(cr, rng, -kPost - 0.12, mouthY, kPost + 0.12, mouthY, 5, 0.95);
   // Post tops as small filled circles.
-  for (double x : {-1.0, 1.0}) {
+  for (double x : {-kPost, kPost}) {
     cairo_arc(cr, x, mouthY, 0.055, 0, 2 * M_PI);
     setColor(cr, kPencil, 0.95);
     cairo_fill(cr);
   }
   // Tape strips holding the sheet to the desk.
-  for (double x : {-1.2, 1.2}) {
+  for (double x : {-kPost - 0.2, kPost + 0.2}) {
     cairo_save(cr);
     cairo_translate(cr, x, (mouthY + netY) / 2);
     cairo_rotate(cr, x > 0 ? 0.35 : -0.35);

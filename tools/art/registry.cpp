@@ -10,6 +10,7 @@ Registry allImages() {
   addFaceImages(r);
   addBadgeImages(r);
   addUiImages(r);
+  addMatchImages(r);
   return r;
 }
 

@@ -26,6 +26,7 @@ void addItemImages(Registry& r);
 void addFaceImages(Registry& r);
 void addBadgeImages(Registry& r);
 void addUiImages(Registry& r);
+void addMatchImages(Registry& r);
 
 Registry allImages();
 

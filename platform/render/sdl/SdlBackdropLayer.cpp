@@ -23,13 +23,13 @@ bool BackdropLayer::Layer::shows(std::span<const DrawItem> i, const CameraView& 
     return width == w && height == h && camera == c && std::equal(items.begin(), items.end(), i.begin(), i.end());
 }
 
-void BackdropLayer::draw(SDL_Renderer* renderer, SDL_Texture* output, std::span<const DrawItem> items,
+bool BackdropLayer::draw(SDL_Renderer* renderer, SDL_Texture* output, std::span<const DrawItem> items,
                          const CameraView& camera, int width, int height, const DrawItems& drawItems) {
     ++frame_;
     if (items.empty()) {
         layers_.clear();
         clearTo(renderer, camera.background);
-        return;
+        return true;
     }
     std::erase_if(layers_, [&](const Layer& l) {
         return l.lastUsed + kKeepFrames < frame_ || l.width != width || l.height != height;
@@ -56,7 +56,7 @@ void BackdropLayer::draw(SDL_Renderer* renderer, SDL_Texture* output, std::span<
         if (!layer) {
             clearTo(renderer, camera.background);
             drawItems(items);
-            return;
+            return true;
         }
         layer->items.assign(items.begin(), items.end());
         layer->camera = camera;
@@ -67,9 +67,13 @@ void BackdropLayer::draw(SDL_Renderer* renderer, SDL_Texture* output, std::span<
         drawItems(items);
         SDL_SetRenderTarget(renderer, output);
         found = layers_.begin() + (layer - layers_.data());
+        found->lastUsed = frame_;
+        SDL_RenderCopy(renderer, found->texture.get(), nullptr, nullptr);
+        return true;
     }
     found->lastUsed = frame_;
     SDL_RenderCopy(renderer, found->texture.get(), nullptr, nullptr);
+    return false;
 }
 
 }  // namespace tiltaro::sdl

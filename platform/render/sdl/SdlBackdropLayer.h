@@ -25,8 +25,9 @@ public:
     explicit BackdropLayer(Uint32 format) : format_(format) {}
 
     // Covers the output (the current render target, null for the window) with the background
-    // colour and the items; drawItems draws items onto whatever target is current.
-    void draw(SDL_Renderer* renderer, SDL_Texture* output, std::span<const DrawItem> items,
+    // colour and the items; drawItems draws items onto whatever target is current. False when a
+    // kept layer was copied and the items were not drawn.
+    bool draw(SDL_Renderer* renderer, SDL_Texture* output, std::span<const DrawItem> items,
               const CameraView& camera, int width, int height, const DrawItems& drawItems);
     size_t layers() const { return layers_.size(); }
 

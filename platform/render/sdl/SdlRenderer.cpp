@@ -83,7 +83,8 @@ struct SdlRenderer::Impl {
     void drawLayered(const DrawList& list, SDL_Texture* output, int w, int h);
     void plainItem(const DrawItem& item, const SceneMapping& m, bool ui);
     void layeredItem(const DrawItem& item, const SceneMapping& m, bool ui);
-    void layeredSprite(const DrawSprite& s, const SceneMapping& m, bool ui);
+    // keepOnly: marks the sprite's kept copy as used without drawing it.
+    void layeredSprite(const DrawSprite& s, const SceneMapping& m, bool ui, bool keepOnly = false);
     void layeredText(const DrawText& t, const SceneMapping& m);
     void toBatch(SDL_Texture* texture, const Geometry& g);
     void flushBatch();
@@ -188,6 +189,7 @@ void SdlRenderer::Impl::drawPlain(const DrawList& list, int w, int h) {
     const SceneMapping ui = SceneMapping::ui(w, h);
     for (const DrawItem& item : list.ui) plainItem(item, ui, true);
     texts.endFrame();
+    images.endFrame();
 
     if (toFrame) {
         SDL_SetRenderTarget(renderer, nullptr);
@@ -209,7 +211,7 @@ void SdlRenderer::Impl::flushBatch() {
     batchTexture = nullptr;
 }
 
-void SdlRenderer::Impl::layeredSprite(const DrawSprite& s, const SceneMapping& m, bool ui) {
+void SdlRenderer::Impl::layeredSprite(const DrawSprite& s, const SceneMapping& m, bool ui, bool keepOnly) {
     if (s.size.x == 0.0f || s.size.y == 0.0f || s.color.a <= 0.0f) return;
     Source src = source(s);
     SDL_Texture* slice = src.missing ? nullptr : src.texture;
@@ -225,6 +227,10 @@ void SdlRenderer::Impl::layeredSprite(const DrawSprite& s, const SceneMapping& m
         SpriteKey key{src.texture, w, h, turned, ui, m.pixelsPerUnit(), s};
         key.sprite.center = {};
         key.sprite.rotation = 0.0f;
+        if (keepOnly) {
+            sprites.find(key);
+            return;
+        }
         flushBatch();
         SDL_Texture* copy = sprites.find(key);
         if (!copy) {
@@ -249,7 +255,7 @@ void SdlRenderer::Impl::layeredSprite(const DrawSprite& s, const SceneMapping& m
         scratch.clear();
         addSprite(scratch, s, m, ui, slice, src.color);
     }
-    toBatch(src.texture, scratch);
+    if (!keepOnly) toBatch(src.texture, scratch);
 }
 
 void SdlRenderer::Impl::layeredText(const DrawText& t, const SceneMapping& m) {
@@ -309,17 +315,22 @@ void SdlRenderer::Impl::drawLayered(const DrawList& list, SDL_Texture* output, i
     size_t behind = 0;
     while (behind < list.world.size() && list.world[behind].order < 0) ++behind;
     const std::span<const DrawItem> all(list.world);
-    backdrop.draw(renderer, output, all.first(behind), list.camera, w, h,
-                  [&](std::span<const DrawItem> items) {
-                      for (const DrawItem& item : items) layeredItem(item, world, false);
-                      flushBatch();
-                  });
+    const bool drawn = backdrop.draw(renderer, output, all.first(behind), list.camera, w, h,
+                                     [&](std::span<const DrawItem> items) {
+                                         for (const DrawItem& item : items) layeredItem(item, world, false);
+                                         flushBatch();
+                                     });
+    // The backdrop's kept copies stay while its layer is copied: the next shake draws from them.
+    if (!drawn)
+        for (const DrawItem& item : all.first(behind))
+            if (item.kind == DrawItem::Kind::Sprite) layeredSprite(item.sprite, world, false, true);
     for (const DrawItem& item : all.subspan(behind)) layeredItem(item, world, false);
     const SceneMapping ui = SceneMapping::ui(w, h);
     for (const DrawItem& item : list.ui) layeredItem(item, ui, true);
     flushBatch();
     texts.endFrame();
     sprites.endFrame();
+    images.endFrame();
 }
 
 bool SdlRenderer::Impl::readFrame(const std::string& path, int w, int h) {

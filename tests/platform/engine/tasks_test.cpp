@@ -24,11 +24,6 @@ struct Stepper : Component {
     }
 };
 
-struct Starter : Component {
-    Stepper* stepper = nullptr;
-    void start() override { stepper->startTask(stepper->forever()); }
-};
-
 TEST_F(Tasks, RunToTheFirstWaitAtOnceThenResumeOnTheirConditions) {
     auto& s = app.createObject("s").addComponent<Stepper>();
     frames(1);
@@ -69,19 +64,19 @@ TEST_F(Tasks, StopWhenTheObjectIsDeactivatedOrDestroyed) {
     frames(3);  // must not touch the freed component
 }
 
-// A scene loaded while a task of the old scene waits: the new scene's builder hides an object
-// before the old task's entry is gone, which once read the freed component.
-TEST_F(Tasks, ALoadedSceneThatHidesObjectsWhileAnOldTaskWaitsIsSafe) {
-    app.registerScene(0, "old", [](AppContext& a) {
-        auto& s = a.createObject("s").addComponent<Stepper>();
-        a.createObject("starter").addComponent<Starter>().stepper = &s;
-    });
-    app.registerScene(1, "new", [](AppContext& a) { a.createObject("hidden").setActive(false); });
+// A scene load destroys objects whose tasks are still listed; the next scene's builder then hides
+// its own objects, which stops their tasks, and must not look at the freed ones.
+TEST_F(Tasks, HidingAnObjectRightAfterALoadIgnoresTasksOfDestroyedObjects) {
+    app.registerScene(0, "First", [](AppContext& a) { a.createObject("s").addComponent<Stepper>(); });
+    app.registerScene(1, "Second", [](AppContext& a) { a.createObject("hidden").setActive(false); });
     app.loadScene(0);
-    frames(2);
+    frames(1);
+    auto* s = app.find("s")->getComponent<Stepper>();
+    s->startTask(s->forever());
+    frames(1);
     app.loadScene(1);
     frames(2);
-    EXPECT_EQ(app.activeSceneIndex(), 1);
+    EXPECT_EQ(app.find("s"), nullptr);
 }
 
 TEST_F(Tasks, StartingOnAnInactiveObjectIsRefusedWithAWarning) {

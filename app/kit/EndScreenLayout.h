@@ -1,0 +1,22 @@
+// On an end screen: the guest's note takes the place of the rating part whenever that is hidden,
+// so a guest's screen is as full as an account's.
+#pragma once
+
+#include "platform/engine/Component.h"
+
+namespace tiltaro::app::kit {
+
+class EndScreenLayout : public Component {
+public:
+    void set(GameObject* ratingPart, GameObject* guestNote) {
+        rating_ = ratingPart;
+        note_ = guestNote;
+    }
+    void lateUpdate() override;
+
+private:
+    GameObject* rating_ = nullptr;
+    GameObject* note_ = nullptr;
+};
+
+}  // namespace tiltaro::app::kit

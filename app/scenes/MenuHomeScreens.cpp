@@ -1,0 +1,231 @@
+// The screens a player starts from: the guest screen and the logged-in menu, each with its card at
+// the top and the big play button, and the friend-match screen they both lead to.
+#include "app/scenes/MenuParts.h"
+#include "backend/WebCommunication.h"
+#include "platform/engine/AppContext.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/Widgets.h"
+
+namespace tiltaro::app::menu {
+
+using namespace kit;
+
+namespace {
+
+constexpr float kCardTop = kBannerHeight + 20.0f;
+
+Image& card(MenuScene& m, GameObject& parent, const std::string& name, float height) {
+    return plate(m.app, {.box = {.name = name,
+                                 .parent = &parent,
+                                 .anchor = {0.5f, 0.0f},
+                                 .position = {0, kCardTop + height / 2},
+                                 .size = {kWide, height}},
+                         .sprite = "ui/card",
+                         .slice = 24.0f});
+}
+
+Image& flag(MenuScene& m, GameObject& parent, const std::string& name, const std::string& sprite) {
+    return plate(m.app, {.box = {.name = name,
+                                 .parent = &parent,
+                                 .anchor = {0.0f, 0.0f},
+                                 .position = {40 + 60, 40 + 60},
+                                 .size = {120, 120}},
+                         .sprite = sprite});
+}
+
+// The play buttons both home screens share, from `top` down.
+void playButtons(MenuScene& m, GameObject& s, const std::string& prefix, float top) {
+    backend::WebCommunication& web = m.web;
+    primaryButton(m, s, prefix + "PlayButton", top, "PLAY", [&web] { web.MultiPlayer(); });
+    wideButton(m, s, prefix + "FriendButton", top + kPrimaryHeight + 40, "PLAY WITH A FRIEND",
+               [&web] { web.PlayWithFriendScreen(); });
+}
+
+// One of the three ranks in the card's ranking part.
+Text& rank(MenuScene& m, GameObject& parent, const std::string& name, float x, const std::string& caption) {
+    GameObject& cell = box(m.app, {.name = name + "Cell", .parent = &parent, .position = {x, 0}, .size = {250, 110}});
+    label(m.app, {.box = {.name = name + "Caption", .parent = &cell, .position = {0, 30}, .size = {250, 40}},
+                  .text = caption,
+                  .style = body(30, kSlate)});
+    return label(m.app, {.box = {.name = name, .parent = &cell, .position = {0, -18}, .size = {250, 64}},
+                         .text = "",
+                         .style = heading(52),
+                         .fit = true});
+}
+
+}  // namespace
+
+void buildGuestScreen(MenuScene& m) {
+    backend::WebCommunication& web = m.web;
+    GameObject& s = screen(m, "GuestScreen");
+    web.GuestScreen = &s;
+
+    Image& c = card(m, s, "GuestCard", 200);
+    GameObject* cp = &c.gameObject();
+    flag(m, *cp, "GuestFlag", "flagsrounded/hqx");
+    Text& name = label(m.app, {.box = {.name = "GuestNameText",
+                                       .parent = cp,
+                                       .anchor = {0.0f, 0.0f},
+                                       .position = {200 + 270, 75},
+                                       .size = {540, 76},
+                                       .pivot = {0.5f, 0.5f}},
+                               .style = {56, true, kInk, TextAlign::Left},
+                               .fit = true});
+    web.GuestName = &name.gameObject();
+    label(m.app, {.box = {.name = "GuestHint",
+                          .parent = cp,
+                          .anchor = {0.0f, 0.0f},
+                          .position = {200 + 270, 140},
+                          .size = {540, 50}},
+                  .text = "Playing as a guest",
+                  .style = {34, false, kSlate, TextAlign::Left}});
+
+    label(m.app, {.box = {.name = "GuestTitle",
+                          .parent = &s,
+                          .anchor = {0.5f, 0.0f},
+                          .position = {0, 520},
+                          .size = {820, 200}},
+                  .text = "Tiltaro",
+                  .style = prompt(170, kPaper)});
+
+    playButtons(m, s, "Guest", 700);
+    const float row = 700 + kPrimaryHeight + 40 + kButtonHeight + 30;
+    const float half = (kWide - 30) / 2;
+    button(m.app, {.box = {.name = "GuestLoginButton",
+                           .parent = &s,
+                           .anchor = {0.5f, 0.0f},
+                           .position = {-(half + 30) / 2, row + kButtonHeight / 2},
+                           .size = {half, kButtonHeight}},
+                   .caption = "LOG IN",
+                   .captionStyle = heading(46),
+                   .onClick = [&web] { web.OpenLoginScreen(); }});
+    button(m.app, {.box = {.name = "GuestRegisterButton",
+                           .parent = &s,
+                           .anchor = {0.5f, 0.0f},
+                           .position = {(half + 30) / 2, row + kButtonHeight / 2},
+                           .size = {half, kButtonHeight}},
+                   .caption = "REGISTER",
+                   .captionStyle = heading(46),
+                   .onClick = [&web] { web.RegisterMenu(); }});
+    Image& hint = plate(m.app, {.box = {.name = "GuestWhy",
+                                        .parent = &s,
+                                        .anchor = {0.5f, 0.0f},
+                                        .position = {0, row + kButtonHeight + 40 + 70},
+                                        .size = {kWide, 140}},
+                                .sprite = "ui/card",
+                                .color = Color::white().withAlpha(0.85f),
+                                .slice = 24.0f});
+    label(m.app, {.box = {.name = "GuestWhyText", .parent = &hint.gameObject(), .size = {kWide - 60, 120}},
+                  .text = "Log in to keep your rating, climb the leagues and show up in the rankings.",
+                  .style = body(34, kInk)});
+}
+
+void buildLoggedInScreen(MenuScene& m) {
+    backend::WebCommunication& web = m.web;
+    GameObject& s = screen(m, "LoggedIn");
+    web.LoggedIn = &s;
+
+    Image& c = card(m, s, "PlayerCard", 380);
+    GameObject* cp = &c.gameObject();
+    web.FlagSpace = &flag(m, *cp, "FlagSpace", "flagsrounded/hqx");
+    Text& name = label(m.app, {.box = {.name = "UsernameText",
+                                       .parent = cp,
+                                       .anchor = {0.0f, 0.0f},
+                                       .position = {200 + 230, 75},
+                                       .size = {460, 76}},
+                               .style = {56, true, kInk, TextAlign::Left},
+                               .fit = true});
+    web.Username = &name.gameObject();
+    web.LeagueInfo = &label(m.app, {.box = {.name = "LeagueInfo",
+                                            .parent = cp,
+                                            .anchor = {0.0f, 0.0f},
+                                            .position = {200 + 230, 140},
+                                            .size = {460, 50}},
+                                    .style = {36, false, kSlate, TextAlign::Left},
+                                    .fit = true});
+    web.ProfileBadge = &plate(m.app, {.box = {.name = "ProfileBadge",
+                                              .parent = cp,
+                                              .anchor = {1.0f, 0.0f},
+                                              .position = {-40 - 65, 40 + 75},
+                                              .size = {130, 150}},
+                                      .sprite = "leagues/0"});
+
+    // The lower part switches between the rating and the three ranks at a tap.
+    Button& toggle = button(m.app, {.box = {.name = "RatingSwitch",
+                                            .parent = cp,
+                                            .anchor = {0.5f, 1.0f},
+                                            .position = {0, -30 - 70},
+                                            .size = {kWide - 60, 140}},
+                                    .sprite = "ui/card",
+                                    .slice = 24.0f,
+                                    .onClick = [&web] { web.SwitchRating(); }});
+    GameObject* tp = &toggle.gameObject();
+    tp->getComponent<Image>()->color = Color::rgb(0xF1E4C8);
+    GameObject& ratingField = stretch(m.app, "rating_field", tp);
+    Text& rating = label(m.app, {.box = {.name = "RatingText", .parent = &ratingField, .position = {0, -14}, .size = {500, 84}},
+                                 .style = heading(72),
+                                 .fit = true});
+    web.Rating = &rating.gameObject();
+    label(m.app, {.box = {.name = "RatingCaption", .parent = &ratingField, .position = {0, 44}, .size = {500, 40}},
+                  .text = "RATING  -  tap for your ranks",
+                  .style = body(28, kSlate)});
+    GameObject& rankingField = stretch(m.app, "ranking_field", tp);
+    web.LeagueRank = &rank(m, rankingField, "LeagueRank", -260, "LEAGUE");
+    web.CountryRank = &rank(m, rankingField, "CountryRank", 0, "COUNTRY");
+    web.GlobalRank = &rank(m, rankingField, "GlobalRank", 260, "WORLD");
+    rankingField.setActive(false);
+    web.rating_field = &ratingField;
+    web.ranking_field = &rankingField;
+
+    playButtons(m, s, "", 700);
+    const float row = 700 + kPrimaryHeight + 40 + kButtonHeight + 30;
+    const float half = (kWide - 30) / 2;
+    button(m.app, {.box = {.name = "RankingsButton",
+                           .parent = &s,
+                           .anchor = {0.5f, 0.0f},
+                           .position = {-(half + 30) / 2, row + kButtonHeight / 2},
+                           .size = {half, kButtonHeight}},
+                   .caption = "RANKINGS",
+                   .captionStyle = heading(46),
+                   .onClick = [&web] { web.GetTopLists(); }});
+    button(m.app, {.box = {.name = "ProfileButton",
+                           .parent = &s,
+                           .anchor = {0.5f, 0.0f},
+                           .position = {(half + 30) / 2, row + kButtonHeight / 2},
+                           .size = {half, kButtonHeight}},
+                   .caption = "PROFILE",
+                   .captionStyle = heading(46),
+                   .onClick = [&web] { web.OpenProfile(); }});
+}
+
+void buildFriendGameScreen(MenuScene& m) {
+    backend::WebCommunication& web = m.web;
+    GameObject& s = screen(m, "FriendGameScreen");
+    web.FriendGameScreen = &s;
+    backButton(m, s, "FriendBackButton", m.home);
+
+    GameObject& host = panel(m, s, "HostPanel", 300, 600, "Host a match");
+    label(m.app, {.box = {.name = "HostHint", .parent = &host, .anchor = {0.5f, 0.0f}, .position = {0, 160}, .size = {kWide - 100, 50}},
+                  .text = "Tell your friend this code:",
+                  .style = body(38, kSlate)});
+    web.hostCode = &label(m.app, {.box = {.name = "hostCode",
+                                          .parent = &host,
+                                          .anchor = {0.5f, 0.0f},
+                                          .position = {0, 280},
+                                          .size = {600, 150}},
+                                  .style = heading(140, kInk)});
+    primaryButton(m, host, "HostButton", 600 - kPrimaryHeight - 45, "HOST", [&web] { web.HostWithFriend(); });
+
+    GameObject& join = panel(m, s, "JoinPanel", 940, 450, "Join a friend");
+    web.joinCode = &field(m, {.box = {.name = "joinCode",
+                                      .parent = &join,
+                                      .anchor = {0.5f, 0.0f},
+                                      .position = {0, 160 + kFieldHeight / 2},
+                                      .size = {420, kFieldHeight}},
+                              .placeholder = "Their code",
+                              .characterLimit = 4});
+    wideButton(m, join, "JoinButton", 160 + kFieldHeight + 30, "JOIN", [&web] { web.JoinWithFriend(); }, 420);
+}
+
+}  // namespace tiltaro::app::menu

@@ -1,0 +1,101 @@
+// What the menu scene's builders share: the objects every screen wires to, and the few shapes the
+// menu repeats (a screen, a form panel, a text field, a dialog). Sizes are pixels of the
+// 900 x 1600 reference; the top 150 px stay free for the ad banner.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "app/kit/UiKit.h"
+
+namespace tiltaro {
+class AppContext;
+class AudioSource;
+class GameObject;
+class InputField;
+class Text;
+}  // namespace tiltaro
+
+namespace tiltaro::backend {
+class EditProfile;
+class WebCommunication;
+}  // namespace tiltaro::backend
+
+namespace tiltaro::app::menu {
+
+// --- layout ---------------------------------------------------------------------------------
+inline constexpr float kBannerHeight = 150.0f;  // the ad strip at the top
+inline constexpr float kSide = 40.0f;           // margin of cards and panels to the screen edge
+inline constexpr float kWide = 900.0f - 2 * kSide;
+inline constexpr float kPrimaryHeight = 170.0f;   // the one big button of a screen
+inline constexpr float kButtonHeight = 120.0f;    // every other button: above the 96 px minimum
+inline constexpr float kFieldHeight = 110.0f;     // text fields and the country picker
+inline constexpr float kIconSize = 104.0f;        // round icon buttons (sound, logout)
+
+struct MenuScene {
+    AppContext& app;
+    GameObject& canvas;
+    AudioSource& click;
+    backend::WebCommunication& web;
+    backend::EditProfile& editor;
+    // Back to the screen a player starts from: the logged-in menu, or the guest screen.
+    std::function<void()> home;
+};
+
+// A full-screen layer of its own (the desk behind it), hidden until the controller shows it.
+GameObject& screen(MenuScene& m, const std::string& name);
+
+// A panel under the banner with a title: the body of forms and dialogs. Returns the panel.
+GameObject& panel(MenuScene& m, GameObject& parent, const std::string& name, float top, float height,
+                  const std::string& title);
+
+struct FieldDef {
+    kit::BoxDef box;
+    std::string placeholder;
+    bool password = false;
+    int characterLimit = 0;
+};
+InputField& field(MenuScene& m, const FieldDef& def);
+
+// The wide buttons of the menu; the big one is teal.
+Button& primaryButton(MenuScene& m, GameObject& parent, const std::string& name, float y,
+                      const std::string& caption, std::function<void()> onClick);
+Button& wideButton(MenuScene& m, GameObject& parent, const std::string& name, float y,
+                   const std::string& caption, std::function<void()> onClick, float width = kWide);
+// A text link without a plate, for the quieter ways on ("Forgot your password?").
+Button& linkButton(MenuScene& m, GameObject& parent, const std::string& name, float y,
+                   const std::string& caption, std::function<void()> onClick);
+// The round back button at the top left under the banner.
+Button& backButton(MenuScene& m, GameObject& parent, const std::string& name, std::function<void()> onClick);
+
+// A centred dialog over a dimmer, hidden at start: title, explanation and up to two buttons
+// (the first one teal). The dimmer is what is shown and hidden.
+struct DialogDef {
+    std::string name;
+    std::string title;
+    std::string text;
+    std::string yes;
+    std::function<void()> onYes;
+    std::string no;  // empty: one button only
+    std::function<void()> onNo;
+    float height = 560.0f;
+};
+struct Dialog {
+    GameObject* root;
+    Text* text;
+};
+Dialog dialog(MenuScene& m, const DialogDef& def);
+
+// Pieces of the scene, each in its own file.
+void buildSplash(MenuScene& m);
+void buildGuestScreen(MenuScene& m);
+void buildLoggedInScreen(MenuScene& m);
+void buildProfileScreen(MenuScene& m);
+void buildEditProfileScreen(MenuScene& m);
+void buildFriendGameScreen(MenuScene& m);
+void buildAccountForms(MenuScene& m);
+void buildRankings(MenuScene& m);
+void buildPrompts(MenuScene& m);
+void buildLines(MenuScene& m);
+
+}  // namespace tiltaro::app::menu

@@ -1,0 +1,124 @@
+// The ranking panel with its three lists and their row template, and the windows that announce a
+// move up or down a league.
+#include "app/scenes/MenuParts.h"
+#include "backend/WebCommunication.h"
+#include "platform/engine/AppContext.h"
+#include "platform/ui/ScrollList.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/Widgets.h"
+
+namespace tiltaro::app::menu {
+
+using namespace kit;
+
+namespace {
+
+constexpr float kRowWidth = kWide - 60;
+constexpr float kRowHeight = 104.0f;
+constexpr float kTabsTop = 300.0f;
+constexpr float kListTop = kTabsTop + kButtonHeight + 30;
+constexpr float kListHeight = 1600 - 60 - kListTop;
+
+// "listUserItem": rank, name, rating, picture (flag or badge), and the ring behind a flag that
+// country rows hide, in this order.
+GameObject& listUserItem(GameObject& parent) {
+    AppContext& app = parent.app();
+    Image& row = plate(app, {.box = {.name = "listUserItem", .parent = &parent, .size = {kRowWidth, kRowHeight}},
+                             .sprite = "ui/row",
+                             .catchesTaps = false});
+    GameObject* r = &row.gameObject();
+    // The row art has a bubble for the rank at its left end.
+    label(app, {.box = {.name = "Rank", .parent = r, .anchor = {0, 0.5f}, .position = {50, 2}, .size = {76, 60}},
+                .style = heading(34, kSlate),
+                .fit = true,
+                .minSize = 18});
+    label(app, {.box = {.name = "Name", .parent = r, .anchor = {0, 0.5f}, .position = {220 + 200, 0}, .size = {400, 70}},
+                .style = {40, false, kInk, TextAlign::Left},
+                .fit = true});
+    label(app, {.box = {.name = "Rating", .parent = r, .anchor = {1, 0.5f}, .position = {-30 - 80, 0}, .size = {160, 70}},
+                .style = {44, true, kInk, TextAlign::Right},
+                .fit = true});
+    plate(app, {.box = {.name = "Picture", .parent = r, .anchor = {0, 0.5f}, .position = {130 + 36, 0}, .size = {72, 72}},
+                .catchesTaps = false});
+    Image& ring = plate(app, {.box = {.name = "Ring", .parent = r, .anchor = {0, 0.5f}, .position = {130 + 36, 0}, .size = {82, 82}},
+                              .sprite = "ui/circle",
+                              .color = kPaper,
+                              .catchesTaps = false});
+    UiRect::on(ring.gameObject()).order = -1;  // behind the flag
+    return *r;
+}
+
+// A tab for one list and the list view it opens, with the mark under its tab.
+struct ListView {
+    GameObject* view;
+    ScrollList* scroll;
+};
+
+ListView listView(MenuScene& m, GameObject& panel, const std::string& name, float tabX) {
+    GameObject& view = stretch(m.app, name, &panel);
+    plate(m.app, {.box = {.name = name + "Mark", .parent = &view, .anchor = {0.5f, 0.0f}, .position = {tabX, kTabsTop + kButtonHeight + 8}, .size = {240, 10}},
+                  .sprite = "ui/white",
+                  .color = kOwn});
+    Image& back = plate(m.app, {.box = {.name = name + "Back",
+                                        .parent = &view,
+                                        .anchor = {0.5f, 0.0f},
+                                        .position = {0, kListTop + kListHeight / 2},
+                                        .size = {kWide, kListHeight}},
+                                .sprite = "ui/panel",
+                                .slice = 48.0f});
+    GameObject& list = box(m.app, {.name = name + "Scroll", .parent = &back.gameObject(), .size = {kRowWidth, kListHeight - 60}});
+    ScrollList& scroll = list.addComponent<ScrollList>();
+    scroll.rowTemplate = listUserItem;
+    scroll.spacing = 10.0f;
+    return {&view, &scroll};
+}
+
+}  // namespace
+
+void buildRankings(MenuScene& m) {
+    backend::WebCommunication& web = m.web;
+    GameObject& s = screen(m, "TopListPanel");
+    UiRect::on(s).order = 40;  // over the menu it opens from
+    web.TopListPanel = &s;
+    backButton(m, s, "TopListCloseButton", [&web] { web.ExitTopLists(); });
+    label(m.app, {.box = {.name = "TopListTitle", .parent = &s, .anchor = {0.5f, 0.0f}, .position = {100, kBannerHeight + 20 + kIconSize / 2}, .size = {520, 90}},
+                  .text = "Rankings",
+                  .style = prompt(66, kPaper)});
+
+    const float tab = (kWide - 40) / 3;
+    const std::pair<const char*, std::function<void()>> tabs[] = {
+        {"LEAGUE", [&web] { web.GetLeagueListScreen(); }},
+        {"COUNTRY", [&web] { web.GetCountryListScreen(); }},
+        {"WORLD", [&web] { web.GetGlobalListScreen(); }},
+    };
+    const char* names[] = {"LeagueTab", "CountryTab", "GlobalTab"};
+    for (int i = 0; i < 3; ++i)
+        button(m.app, {.box = {.name = names[i],
+                               .parent = &s,
+                               .anchor = {0.5f, 0.0f},
+                               .position = {(i - 1) * (tab + 20), kTabsTop + kButtonHeight / 2},
+                               .size = {tab, kButtonHeight}},
+                       .caption = tabs[i].first,
+                       .captionStyle = heading(42),
+                       .onClick = tabs[i].second});
+
+    ListView league = listView(m, s, "LeagueList", -(tab + 20));
+    ListView country = listView(m, s, "CountryList", 0);
+    ListView global = listView(m, s, "GlobalList", tab + 20);
+    web.LeagueList = league.view;
+    web.CountryList = country.view;
+    web.GlobalList = global.view;
+    web.LeagueListScroll = league.scroll;
+    web.CountryListScroll = country.scroll;
+    web.GlobalListScroll = global.scroll;
+
+    auto closeWindow = [&web] { web.CloseDropAndQualify(); };
+    Dialog qualify = dialog(m, {.name = "QualifyWindow", .title = "Promoted!", .yes = "GREAT", .onYes = closeWindow});
+    Dialog drop = dialog(m, {.name = "DropWindow", .title = "Relegated", .yes = "OK", .onYes = closeWindow});
+    web.QualifyWindow = qualify.root;
+    web.QualifyText = qualify.text;
+    web.DropWindow = drop.root;
+    web.DropText = drop.text;
+}
+
+}  // namespace tiltaro::app::menu

@@ -2,6 +2,7 @@
 
 #include "OnlinePhones.h"
 #include "online/FocusCheck.h"
+#include "platform/ads/FailingAdsPlatform.h"
 #include "platform/ads/LocalAdsPlatform.h"
 #include "platform/net/NetworkView.h"
 
@@ -9,6 +10,12 @@ namespace tiltaro::testing {
 namespace {
 
 void shortMatch(AppContext& a) { core::vars(a).GameTime = 20.0f; }
+
+// No interstitial ever loads: the handshake goes on without one.
+void shortMatchWithoutAds(AppContext& a) {
+    shortMatch(a);
+    a.setAds(std::make_unique<FailingAdsPlatform>());
+}
 
 // The caption of a button found by name.
 std::string caption(HeadlessClient& c, const char* button) {
@@ -21,7 +28,7 @@ bool over(OnlinePhones& p) { return managerOf(p.a)->finished() && managerOf(p.se
 
 // A friend match between two accounts, played until the host has won it.
 struct FriendMatch {
-    explicit FriendMatch(std::function<void(AppContext&)> tune = shortMatch)
+    explicit FriendMatch(std::function<void(AppContext&)> tune = shortMatchWithoutAds)
         : p(net.maker(), {.seed = 1, .prefs = accountIn("host", "11", "100", "2", "3030"), .tune = tune},
             {.seed = 2, .prefs = accountIn("join", "12", "100", "2", "3030"), .tune = tune}, 0.5f) {}
 
@@ -121,20 +128,16 @@ TEST(Rematch, ADeclineLeavesTheRoomAndTheServiceAndTellsTheOther) {
     EXPECT_EQ(m.host().app.activeSceneIndex(), core::scene::kOnlineMatch);
 }
 
-// Interstitials that load, shown for as many seconds as the phone's test asks.
-std::function<void(AppContext&)> adsFor(double shownSeconds) {
-    return [shownSeconds](AppContext& a) {
-        shortMatch(a);
-        AppContext* app = &a;
-        a.setAds(std::make_unique<LocalAdsPlatform>(
-            a.log(), LocalAdsOptions{true, shownSeconds, [app] { return app->time().unscaledTime; }}));
-    };
+// House interstitials that may be closed after a second.
+void adsOfOneSecond(AppContext& a) {
+    shortMatch(a);
+    a.setAds(std::make_unique<LocalAdsPlatform>(a, LocalAdsOptions{1.0f}));
 }
 
 TEST(Rematch, APhoneWhoseAdClosedFirstWaitsAndSaysSoUntilTheOthersHasClosedToo) {
     LoopbackNetwork net;
-    OnlinePhones p(net.maker(), {.seed = 1, .prefs = accountIn("host", "11", "100", "2", "77"), .tune = adsFor(1.0)},
-                   {.seed = 2, .prefs = accountIn("join", "12", "100", "2", "77"), .tune = adsFor(4.0)}, 0.5f);
+    OnlinePhones p(net.maker(), {.seed = 1, .prefs = accountIn("host", "11", "100", "2", "77"), .tune = adsOfOneSecond},
+                   {.seed = 2, .prefs = accountIn("join", "12", "100", "2", "77"), .tune = adsOfOneSecond}, 0.5f);
     ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 3.0f));
     ASSERT_TRUE(p.scoreGoal(p.a));
     ASSERT_TRUE(p.runUntil([&] { return over(p); }, 30.0f));
@@ -144,17 +147,22 @@ TEST(Rematch, APhoneWhoseAdClosedFirstWaitsAndSaysSoUntilTheOthersHasClosedToo) 
     ASSERT_TRUE(p.a.tap("RematchButton"));
     p.step(2);
     ASSERT_TRUE(p.second().tap("RematchButton"));
-    ASSERT_TRUE(p.runUntil([&] { return managerOf(p.a)->isRematch; }, 3.0f));
+    ASSERT_TRUE(p.runUntil([&] { return managerOf(p.a)->isRematch && p.a.shown("HouseInterstitial"); }, 3.0f));
     // Watching the ad is no absence.
     p.a.app.notifyFocus(false);
-    p.stepSeconds(2.0f);
+    p.stepSeconds(1.5f);
     p.a.app.notifyFocus(true);
     EXPECT_FALSE(p.second().shown("OpponentGonePanel"));
+    // The first phone's player closes the ad; the second's keeps watching.
+    ASSERT_TRUE(p.a.tap("HouseAdClose"));
+    p.stepSeconds(0.5f);
     EXPECT_EQ(p.a.text("WaitingPrompt"), "Waiting for " + managerOf(p.second())->myName);
     const int early = readyCalls;
     p.stepSeconds(1.0f);
     EXPECT_NEAR(readyCalls - early, 5, 1);  // every 0.2 seconds
     EXPECT_TRUE(managerOf(p.a)->isRematch);
+    EXPECT_TRUE(p.second().shown("HouseInterstitial"));
+    ASSERT_TRUE(p.second().tap("HouseAdClose"));
     ASSERT_TRUE(p.runUntil([&] { return !managerOf(p.a)->isRematch && !managerOf(p.second())->isRematch; }, 5.0f));
     p.step(2);
     EXPECT_TRUE(p.bothPlaying());

@@ -16,6 +16,10 @@ using namespace kit;
 using tutorial::TutorialManagerScript;
 
 constexpr float kCoverAlpha = 0.8f;
+// Over every screen, button and prompt of the menu but under its splash (200): a screen of the
+// tutorial has the menu to itself until it is closed.
+constexpr int kUserTutorialOrder = 100;
+constexpr int kGuideOrder = 101;
 
 // One cover: a dark band across the screen that keeps presses from what it hides.
 GameObject& cover(AppContext& app, GameObject& screen, const std::string& name, float top, float bottom) {
@@ -58,7 +62,7 @@ Button& pageButton(AppContext& app, GameObject& panel, const std::string& name, 
                         .sprite = primary ? "ui/button_primary" : "ui/button",
                         .slice = 30.0f,
                         .caption = caption,
-                        .captionStyle = heading(44, kPaper),
+                        .captionStyle = heading(44, primary ? kPaper : kInk),
                         .click = click,
                         .onClick = std::move(onClick)});
 }
@@ -66,6 +70,7 @@ Button& pageButton(AppContext& app, GameObject& panel, const std::string& name, 
 void buildUserTutorial(AppContext& app, GameObject& canvas, AudioSource* click, const MenuBands& bands,
                        TutorialManagerScript& s) {
     GameObject& screen = stretch(app, "UserTutorialScreen", &canvas);
+    UiRect::on(screen).order = kUserTutorialOrder;
     s.UserTutorialScreen = &screen;
     s.bg1 = &cover(app, screen, "bg1", 0, bands.cardEnd);
     s.bg4 = &cover(app, screen, "bg4", bands.cardEnd, bands.playEnd);
@@ -94,8 +99,8 @@ void buildUserTutorial(AppContext& app, GameObject& canvas, AudioSource* click, 
                                 .text = "Wooden League #",
                                 .style = {44, true, kInk, TextAlign::Left},
                                 .fit = true});
-    label(app, {.box = {.name = "Text3More", .parent = &league, .anchor = {0, 0}, .position = {0, 136}, .size = {740, 50}, .pivot = {0, 0}},
-                .text = "Win streaks move you up a tier, losing streaks down.",
+    label(app, {.box = {.name = "Text3More", .parent = &league, .anchor = {0, 0}, .position = {0, 142}, .size = {740, 50}, .pivot = {0, 0}},
+                .text = "Win streaks take you up a tier.",
                 .style = {34, false, kInk, TextAlign::Left}});
 
     s.PreviousButton = &pageButton(app, panel, "PreviousButton", -200, "BACK", false, click, [&s] { s.Previous(); }).gameObject();
@@ -131,8 +136,9 @@ void guideRow(AppContext& app, GameObject& panel, int row, const std::string& te
 
 void buildGuide(AppContext& app, GameObject& canvas, AudioSource* click, TutorialManagerScript& s) {
     GameObject& screen = dimmer(app, "GuestTutorialScreen", &canvas, 0.82f);
+    UiRect::on(screen).order = kGuideOrder;
     s.GuestTutorialScreen = &screen;
-    Image& panelImage = plate(app, {.box = {.name = "GuestTutorialPanel", .parent = &screen, .position = {0, 70}, .size = {800, 1220}},
+    Image& panelImage = plate(app, {.box = {.name = "GuestTutorialPanel", .parent = &screen, .position = {0, 20}, .size = {800, 1120}},
                                     .sprite = "ui/panel",
                                     .slice = 48.0f});
     GameObject& panel = panelImage.gameObject();
@@ -149,7 +155,7 @@ void buildGuide(AppContext& app, GameObject& canvas, AudioSource* click, Tutoria
              {{"hands/Finger1", {52, 156}}});
     guideRow(app, panel, 3, "Goals, hits and the energy fill your meter. A full one rolls a power-up for your next shot.",
              {{"powerups/doubleshot", {64, 64}}, {"powerups/freeze", {64, 64}}, {"powerups/penalty", {64, 64}}});
-    button(app, {.box = {.name = "GuestTutorialButton", .parent = &panel, .anchor = {0.5f, 1.0f}, .position = {0, -110}, .size = {560, 140}},
+    button(app, {.box = {.name = "GuestTutorialButton", .parent = &panel, .anchor = {0.5f, 1.0f}, .position = {0, -100}, .size = {560, 140}},
                  .sprite = "ui/button_primary",
                  .slice = 30.0f,
                  .caption = "GOT IT!",

@@ -3,12 +3,14 @@
 #include <string>
 
 #include "app/kit/DeskLayout.h"
+#include "app/kit/Pulse.h"
 #include "app/kit/UiKit.h"
 #include "botmatch/PowerUpRollers.h"
 #include "platform/engine/AppContext.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/Widgets.h"
 #include "tutorial/ReelStripView.h"
+#include "tutorial/ReelWindowFrame.h"
 
 namespace tiltaro::app::tutorialscene {
 
@@ -17,17 +19,16 @@ namespace {
 using namespace kit;
 namespace d = desk;
 
-// The meter sits where the match shows the player's own; the reel window and the highlight's
-// caption beside it.
-constexpr Vec2 kMeterAt{30, 40};  // from the left edge's middle
-constexpr Vec2 kReelAt{132, -190};
-constexpr Vec2 kCaptionAt{18, -100};  // from the highlight's right edge
+// The meter, its glow and the reel window sit where the match shows the player's own: in the
+// margin left of the desk, the reel over the meter's top.
+constexpr Vec2 kMeterAt{d::kMarginCentre, d::kMeterCentreY};
+constexpr Vec2 kReelAt{d::kMarginCentre, d::kMeterCentreY - d::kMeterHeight / 2 - 44};
 constexpr float kReelTop = 168.0f;  // rollers start at the top of the strip
 
 Slider& buildMeter(AppContext& app, GameObject& canvas) {
     Image& bar = plate(app, {.box = {.name = "PowerUpSlider",
                                      .parent = &canvas,
-                                     .anchor = {0, 0.5f},
+                                     .anchor = {0, 0},
                                      .position = kMeterAt,
                                      .size = {d::kMeterWidth, d::kMeterHeight}},
                              .sprite = "ui/meter_bg",
@@ -42,28 +43,25 @@ Slider& buildMeter(AppContext& app, GameObject& canvas) {
     slider.maxValue = 100.0f;
     slider.vertical = true;
     slider.fill = &fill;
-    plate(app, {.box = {.name = "PowerUpSliderIcon",
-                        .parent = &bar.gameObject(),
-                        .anchor = {0.5f, 0.0f},
-                        .position = {0, -36},
-                        .size = {42, 56}},
-                .sprite = "collectible/battery4",
-                .catchesTaps = false});
     return slider;
 }
 
-// A glow over the meter and a caption that names it.
+// The meter's glow, breathing behind it, and a caption beside it that names it.
 GameObject& buildHighlight(AppContext& app, GameObject& canvas) {
     GameObject& highlight = box(app, {.name = "PowerUpShader",
                                       .parent = &canvas,
-                                      .anchor = {0, 0.5f},
+                                      .anchor = {0, 0},
                                       .position = kMeterAt,
-                                      .size = {d::kMeterWidth + 28, d::kMeterHeight + 96}});
-    addPicture(highlight, "ui/card", kOwn.withAlpha(0.45f), 24.0f).raycastTarget = false;
+                                      .size = {d::kMeterWidth + 44, d::kMeterHeight + 60}});
+    Image& glow = plate(app, {.box = {.name = "PowerUpShaderGlow", .parent = &highlight, .size = {d::kMeterWidth + 44, d::kMeterHeight + 60}},
+                              .sprite = "ui/meter_glow",
+                              .color = kOwn,
+                              .catchesTaps = false});
+    glow.gameObject().addComponent<Pulse>();
     Image& caption = plate(app, {.box = {.name = "PowerUpShaderCaption",
                                          .parent = &highlight,
                                          .anchor = {1, 0.5f},
-                                         .position = kCaptionAt,
+                                         .position = {14, 0},
                                          .size = {290, 76},
                                          .pivot = {0, 0.5f}},
                                  .sprite = "ui/button_primary",
@@ -77,8 +75,19 @@ GameObject& buildHighlight(AppContext& app, GameObject& canvas) {
     return highlight;
 }
 
+// The battery over the meter says what fills it; drawn after the glow and the bar.
+void buildMeterIcon(AppContext& app, GameObject& canvas) {
+    plate(app, {.box = {.name = "PowerUpSliderIcon",
+                        .parent = &canvas,
+                        .anchor = {0, 0},
+                        .position = {kMeterAt.x, kMeterAt.y - d::kMeterHeight / 2 - 40},
+                        .size = {42, 56}},
+                .sprite = "collectible/battery4",
+                .catchesTaps = false});
+}
+
 GameObject& strip(AppContext& app, GameObject& window, const std::string& name) {
-    Image& image = plate(app, {.box = {.name = name, .parent = &window, .size = {88, 88}},
+    Image& image = plate(app, {.box = {.name = name, .parent = &window, .size = {80, 80}},
                                .sprite = "powerups/reel",
                                .catchesTaps = false});
     image.gameObject().transform().localPosition = {0, kReelTop, 0};
@@ -112,22 +121,23 @@ GameObject& stoppingStrip(AppContext& app, GameObject& window, const std::string
 void buildReel(AppContext& app, GameObject& canvas, Panels& p) {
     Image& window = plate(app, {.box = {.name = "PowerUpReel",
                                         .parent = &canvas,
-                                        .anchor = {0, 0.5f},
+                                        .anchor = {0, 0},
                                         .position = kReelAt,
-                                        .size = {112, 112}},
+                                        .size = {100, 100}},
                                 .sprite = "ui/card",
                                 .slice = 24.0f,
                                 .catchesTaps = false});
     GameObject& w = window.gameObject();
-    label(app, {.box = {.name = "PowerUpReelEmpty", .parent = &w, .position = {0, -2}, .size = {88, 88}},
-                .text = "?",
-                .style = heading(64, kSilver)});
     p.fastStrip = &endlessStrip<botmatch::PowerUpRollerSlideDown>(app, w, "FastSlideDown");
     p.slowStrip = &endlessStrip<botmatch::PowerUpRollerSlideDownSlow>(app, w, "SlowSlideDown");
     p.stopStrip = &stoppingStrip<botmatch::PowerUpRollerSlideDownStop>(app, w, "StopSlideDown",
                                                                         tutorial::ReelSlot::Penalty);
     p.stopStripDS = &stoppingStrip<botmatch::PowerUpRollerSlideDownStopDS>(app, w, "StopSlideDownDS",
                                                                             tutorial::ReelSlot::DoubleShot);
+    auto& frame = w.addComponent<tutorial::ReelWindowFrame>();
+    frame.frame = &window;
+    frame.strips = {p.fastStrip, p.slowStrip, p.stopStrip, p.stopStripDS};
+    window.setEnabled(false);
 }
 
 GameObject& buildEndScreen(AppContext& app, GameObject& canvas, const PanelsDef& def) {
@@ -199,11 +209,12 @@ Panels buildPanels(AppContext& app, const PanelsDef& def) {
                 .text = "TUTORIAL",
                 .style = heading(40, kSlate)});
 
-    p.meter = &buildMeter(app, canvas);
     p.meterHighlight = &buildHighlight(app, canvas);
+    p.meter = &buildMeter(app, canvas);
+    buildMeterIcon(app, canvas);
     buildReel(app, canvas, p);
 
-    p.prompt = &label(app, {.box = {.name = "TutorialPrompt", .parent = &canvas, .position = {0, -360}, .size = {860, 120}},
+    p.prompt = &label(app, {.box = {.name = "TutorialPrompt", .parent = &canvas, .position = {0, -360}, .size = {680, 120}},
                             .text = "Flick the coin into the goal!",
                             .style = prompt(68, kPaper),
                             .fit = true});

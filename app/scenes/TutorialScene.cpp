@@ -22,7 +22,7 @@ using tutorial::coinShootTutorial;
 // Where the player's hand and keeper lie in the last lesson, as the group the lesson moves; until
 // then the group waits this far below, out of the camera's view.
 constexpr Vec3 kHandInPlay{-0.13f, -5.5f, -2.0f};
-constexpr float kHandAwayBelow = 4.0f;
+constexpr float kHandAwayBelow = 6.0f;
 // The energy lies off the coin's straight line, so the stroke to it reads as a new move.
 constexpr Vec3 kEnergyAt{1.1f, 0.4f, -2.0f};
 // The guide finger's tip sits a little up and to the left of the point the guide moves: the flick

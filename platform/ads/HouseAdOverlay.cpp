@@ -103,26 +103,26 @@ GameObject& buildInterstitial(AppContext& app, GameObject& root, HouseAdOverlay&
     GameObject& screen = fill(app, "HouseInterstitial", &root);
     picture(screen, "ui/white", kInk.withAlpha(0.96f), true);
 
-    GameObject& card = place(app, "HouseAdCard", &screen, {.position = {0, 40}, .size = {780, 1200}});
+    GameObject& card = place(app, "HouseAdCard", &screen, {.position = {0, 50}, .size = {780, 1140}});
     picture(card, "ui/panel").sliceBorder = 40.0f;
     GameObject& art = place(app, "HouseAdPicture", &card,
-                            {.anchor = {0.5f, 0.0f}, .position = {0, 40}, .size = {700, 720}, .pivot = {0.5f, 0.0f}});
+                            {.anchor = {0.5f, 0.0f}, .position = {0, 40}, .size = {700, 660}, .pivot = {0.5f, 0.0f}});
     Image& splash = picture(art, "ui/splash");
     // The title and the coin of the splash, without its goal.
-    splash.uvMin = {0.0f, 0.17f};
-    splash.uvMax = {1.0f, 0.17f + 720.0f / 700.0f * 900.0f / 1600.0f};
+    splash.uvMin = {0.0f, 0.19f};
+    splash.uvMax = {1.0f, 0.19f + 660.0f / 700.0f * 900.0f / 1600.0f};
     GameObject& headline = place(app, "HouseAdHeadline", &card,
-                                 {.anchor = {0.5f, 0.0f}, .position = {0, 818}, .size = {720, 80}});
-    words(headline, "Climb all seven leagues!", 58, true, kInk);
+                                 {.anchor = {0.5f, 0.0f}, .position = {0, 770}, .size = {720, 80}});
+    words(headline, "Climb all seven leagues!", 48, true, kInk);
     for (int tier = 0; tier < 7; ++tier) {
         GameObject& badge = place(app, "HouseAdBadge" + std::to_string(tier), &card,
                                   {.anchor = {0.5f, 0.0f},
-                                   .position = {(static_cast<float>(tier) - 3.0f) * 96.0f, 940},
+                                   .position = {(static_cast<float>(tier) - 3.0f) * 96.0f, 880},
                                    .size = {84, 96}});
         picture(badge, "leagues/" + std::to_string(tier));
     }
     GameObject& line = place(app, "HouseAdLine", &card,
-                             {.anchor = {0.5f, 0.0f}, .position = {0, 1090}, .size = {680, 110}});
+                             {.anchor = {0.5f, 0.0f}, .position = {0, 1030}, .size = {680, 110}});
     words(line, "Win streaks move you up a tier. Invite a friend with a four-digit room code.", 32,
           false, kSlate);
 

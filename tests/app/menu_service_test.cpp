@@ -375,8 +375,9 @@ TEST_F(MenuServiceTest, ABotMatchWinShowsInTheMenuAndTheRankings) {
     auto c = phone();
     registerByTaps(*c, "menu_hal", "hal@example.org");
     c->prefs().setString("matchtutored", "1");  // past the tutorial match, on to a real one
+    core::vars(c->app).PercentageOfBotMatches = 100.0f;  // and matchmaking sends it to the bot
     ASSERT_TRUE(c->tap("PlayButton"));
-    c->seconds(1.0f);
+    c->seconds(5.0f);
     ASSERT_EQ(c->app.activeSceneIndex(), core::scene::kBotMatch);
     botmatch::coinShoot::Instance(c->app)->playerScore = 3.0f;
     botmatch::dungeonKeeper::Instance(c->app)->EndGameWithScore();

@@ -31,7 +31,7 @@ void installDesktopServices(AppContext& app, const DesktopPaths& paths) {
     app.setPreferences(std::make_unique<FilePreferences>(paths.dataDir + "/prefs.json", app.log()));
     app.setCredentials(makeCredentialStore(paths.dataDir, app.log()));
     app.setHttp(std::make_unique<CurlHttpClient>());
-    app.setAds(std::make_unique<LocalAdsPlatform>(app.log()));
+    app.setAds(std::make_unique<LocalAdsPlatform>(app));
     app.registry().install<IAnalytics>(
         std::make_unique<LocalAnalytics>(paths.dataDir + "/analytics.jsonl", app.log()));
     const core::Vars& vars = core::vars(app);
@@ -55,7 +55,7 @@ FakeHttpClient& installHeadlessServices(AppContext& app, const std::string& reso
     auto http = std::make_unique<FakeHttpClient>();
     FakeHttpClient& ref = *http;
     app.setHttp(std::move(http));
-    app.setAds(std::make_unique<LocalAdsPlatform>(app.log()));
+    app.setAds(std::make_unique<LocalAdsPlatform>(app));
     return ref;
 }
 

@@ -72,6 +72,8 @@ void AdsManager::RequestBanner() {
         log().error("AdsManager: the platform gave no banner");
         return;
     }
+    // The banner it replaces would otherwise stay on screen where nothing can hide it any more.
+    if (bannerView) bannerView->hide();
     bannerView = banner;
     banner->load();
     std::weak_ptr<void> life = gameObject().lifeToken();

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer harnesses of fuzz/ with clang (address and undefined-behaviour
 # sanitizers; leaks are reported too) and runs each over its seed corpus. Not part of CI.
-#   scripts/fuzz.sh [HARNESS...]     default: all of form settings records preferences
+#   scripts/fuzz.sh [HARNESS...]     default: all of form settings records preferences wire filter relay
 # Env: FUZZ_RUNS (10000000 inputs per harness, over all jobs), FUZZ_JOBS (4 processes at once),
 #      FUZZ_BUILD (build-fuzz: binaries, logs and the grown corpora), FUZZ_MAX_LEN (4096 bytes).
 # Seeds live in fuzz/corpus/<harness>/ and are only read; new inputs go to
@@ -15,7 +15,7 @@ OUT=${FUZZ_BUILD:-build-fuzz}
 MAX_LEN=${FUZZ_MAX_LEN:-4096}
 CXX=${FUZZ_CXX:-clang++}
 HARNESSES=("$@")
-[ ${#HARNESSES[@]} -gt 0 ] || HARNESSES=(form settings records preferences)
+[ ${#HARNESSES[@]} -gt 0 ] || HARNESSES=(form settings records preferences wire filter relay)
 
 command -v "$CXX" >/dev/null || { echo "fuzz: $CXX is missing (apt-get install clang)" >&2; exit 1; }
 mkdir -p "$OUT"
@@ -30,6 +30,11 @@ sources() {
     records) echo fuzz/records_fuzz.cpp backend/Records.cpp ;;
     preferences) echo fuzz/preferences_fuzz.cpp platform/storage/FilePreferences.cpp platform/storage/AtomicFile.cpp \
       platform/storage/DataDir.cpp platform/storage/PreferenceValues.cpp platform/engine/Log.cpp ;;
+    # --- room service harnesses: wire codec, lobby filter parser, relay rules ---
+    wire) echo fuzz/wire_codec_fuzz.cpp platform/net/wire/*.cpp ;;
+    filter) echo fuzz/lobby_filter_fuzz.cpp server/rooms/core/LobbyFilter.cpp ;;
+    relay) echo fuzz/relay_fuzz.cpp server/rooms/core/*.cpp platform/net/wire/*.cpp ;;
+    # --- end of the room service harnesses ---
     *) echo "fuzz: unknown harness $1" >&2; exit 2 ;;
   esac
 }

@@ -80,6 +80,7 @@ void ratingPart(AppContext& app, const EndScreenDef& def, GameObject& panel, End
     auto& fillImage = addPicture(fill, "ui/slider_fill", Color::white(), 18.0f);
     auto& slider = bar.gameObject().addComponent<Slider>();
     slider.fill = &fillImage;
+    slider.stretchFill = true;  // a shorter bar, not a cropped one: the rounded ends stay
     s.levelSlider = &slider;
 }
 

@@ -110,25 +110,25 @@ void buildBotMatchScene(AppContext& app) {
     shot.ShotsLeft = hud.shotsLeft;
 
     auto& emojis = app.createObject("EmojiManager").addComponent<EmojiManagerBot>();
-    using Send = void (EmojiManagerBot::*)();
-    static constexpr Send kSends[8] = {
-        &EmojiManagerBot::SendEmoji1Local, &EmojiManagerBot::SendEmoji2Local,
-        &EmojiManagerBot::SendEmoji3Local, &EmojiManagerBot::SendEmoji4Local,
-        &EmojiManagerBot::SendEmoji5Local, &EmojiManagerBot::SendEmoji6Local,
-        &EmojiManagerBot::SendEmoji7Local, &EmojiManagerBot::SendEmoji8Local};
-    kit::EmojiPanel panel =
-        kit::buildEmojiPanel(app, {.canvas = hud.canvas,
-                                   .click = desk.click,
-                                   .onToggle =
-                                       [&app] {
-                                           if (auto* e = EmojiManagerBot::Instance(app))
-                                               e->ToggleEmojiPanel();
-                                       },
-                                   .onSend =
-                                       [&app](int emoji) {
-                                           if (auto* e = EmojiManagerBot::Instance(app))
-                                               (e->*kSends[emoji - 1])();
-                                       }});
+    auto toggle = [&app] {
+        if (auto* e = EmojiManagerBot::Instance(app)) e->ToggleEmojiPanel();
+    };
+    auto send = [&app](int emoji) {
+        auto* e = EmojiManagerBot::Instance(app);
+        if (!e) return;
+        switch (emoji) {
+            case 1: e->SendEmoji1Local(); break;
+            case 2: e->SendEmoji2Local(); break;
+            case 3: e->SendEmoji3Local(); break;
+            case 4: e->SendEmoji4Local(); break;
+            case 5: e->SendEmoji5Local(); break;
+            case 6: e->SendEmoji6Local(); break;
+            case 7: e->SendEmoji7Local(); break;
+            case 8: e->SendEmoji8Local(); break;
+        }
+    };
+    kit::EmojiPanel panel = kit::buildEmojiPanel(
+        app, {.canvas = hud.canvas, .click = desk.click, .onToggle = toggle, .onSend = send});
     emojis.SendEmojiPanel = panel.panel;
     emojis.Emoji1Own = panel.ownBubbles[0];
     emojis.Emoji2Own = panel.ownBubbles[1];

@@ -1,6 +1,7 @@
 #include "app/scenes/MenuScene.h"
 
 #include "app/scenes/MenuParts.h"
+#include "app/scenes/MenuTutorialScreens.h"
 #include "backend/EditProfile.h"
 #include "backend/WebCommunication.h"
 #include "core/ProfileStore.h"
@@ -79,6 +80,7 @@ void buildMenuScene(AppContext& app) {
     menu::buildFriendGameScreen(m);
     menu::buildAccountForms(m);
     menu::buildRankings(m);
+    buildMenuTutorialScreens(app, canvas, &click);
     menu::buildLines(m);
     menu::buildPrompts(m);
     menu::buildSplash(m);

@@ -1,10 +1,10 @@
 // Bot-match benchmarks, headless: the cost of one desk-scene frame (physics + game step), a whole
-// 110-second match in process and as a whole tiltaro-sim run (start-up included), and the balance
-// of the automatic player against bots of three leagues. Figures are ratios measured in this one
-// run (simulated seconds per wall second), never targets asserted elsewhere. With --baseline DIR
+// 110-second match in process and as a whole tiltaro-sim run (start-up included); the balance of
+// the match is match_balance's. Figures are ratios measured in this one run (simulated seconds per
+// wall second), never targets asserted elsewhere. With --baseline DIR
 // (another build, e.g. of the previous commit) the same figures of that build are taken in the
 // same run, interleaved round by round, and shown beside these.
-//   match_bench [MATCHES] [--rounds N] [--baseline BUILD_DIR]
+//   match_bench [--rounds N] [--baseline BUILD_DIR]
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -154,7 +154,6 @@ void measureSim(const std::string& sim, BuildFigures& f) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int matches = 200;
     int rounds = 7;
     std::string baseline;
     for (int i = 1; i < argc; ++i) {
@@ -162,8 +161,6 @@ int main(int argc, char** argv) {
             rounds = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--baseline") == 0 && i + 1 < argc)
             baseline = argv[++i];
-        else
-            matches = std::atoi(argv[i]);
     }
     std::string resources = app::defaultResourceDir(argv[0]);
     namespace fs = std::filesystem;
@@ -203,29 +200,6 @@ int main(int argc, char** argv) {
                                       {"sim_start_up", ratio(base.startUp, own.startUp)}};
     }
 
-    // Balance: goals per match and the automatic player's share of wins per bot league.
-    nlohmann::json balance = nlohmann::json::array();
-    for (int league : {0, 3, 6}) {
-        int wins = 0, goals = 0, botGoals = 0, finished = 0;
-        double sim = 0, wall = 0;
-        for (int i = 0; i < matches; ++i) {
-            MatchResult r = playMatch(resources, 1000 + i, league, 0.6f, 400.0);
-            wins += r.playerGoals > r.botGoals ? 1 : 0;
-            goals += r.playerGoals + r.botGoals;
-            botGoals += r.botGoals;
-            finished += r.finished ? 1 : 0;
-            sim += r.simSeconds;
-            wall += r.wallSeconds;
-        }
-        balance.push_back({{"bot_league", league},
-                           {"matches", matches},
-                           {"finished", finished},
-                           {"goals_per_match", static_cast<double>(goals) / matches},
-                           {"bot_goals_per_match", static_cast<double>(botGoals) / matches},
-                           {"player_win_share", static_cast<double>(wins) / matches},
-                           {"simulated_seconds_per_wall_second", sim / wall}});
-    }
-    out["balance"] = balance;
     out["peak_memory_kib"] = peakKilobytes();
     std::cout << out.dump(2) << std::endl;
     return 0;

@@ -1,12 +1,16 @@
 #include "platform/ads/LocalAdsPlatform.h"
 
-#include <chrono>
+#include <algorithm>
+
+#include "platform/ads/HouseAdOverlay.h"
+#include "platform/engine/AppContext.h"
 
 namespace tiltaro {
 
-class LocalAdsPlatform::Interstitial : public IInterstitial, public std::enable_shared_from_this<Interstitial> {
+class LocalAdsPlatform::Interstitial : public IInterstitial,
+                                       public std::enable_shared_from_this<Interstitial> {
 public:
-    enum class State { Idle, Loading, Loaded, Failed, Showing, Closed, Released };
+    enum class State { Idle, Loading, Loaded, Showing, Closed, Released };
 
     Interstitial(std::weak_ptr<LocalAdsPlatform*> platform, std::string unit)
         : platform_(std::move(platform)), unit_(std::move(unit)) {}
@@ -15,17 +19,11 @@ public:
         LocalAdsPlatform* p = platform();
         if (!p || state_ == State::Released || state_ == State::Showing) return;
         state_ = State::Loading;
-        const bool available = p->options_.interstitialsAvailable;
-        p->post([weak = weak_from_this(), available] {
+        p->post([weak = weak_from_this()] {
             auto self = weak.lock();
             if (!self || self->state_ != State::Loading) return;
-            if (available) {
-                self->state_ = State::Loaded;
-                if (self->onLoaded) self->onLoaded();
-            } else {
-                self->state_ = State::Failed;
-                if (self->onFailedToLoad) self->onFailedToLoad(kNoInventory);
-            }
+            self->state_ = State::Loaded;
+            if (self->onLoaded) self->onLoaded();
         });
     }
 
@@ -35,11 +33,12 @@ public:
         LocalAdsPlatform* p = platform();
         if (!p) return;
         if (state_ != State::Loaded) {
-            p->log_.warning("Ads: an interstitial for " + unit_ + " was shown before it loaded");
+            p->app_.log().warning("Ads: an interstitial for " + unit_ +
+                                  " was shown before it loaded");
             return;
         }
         if (p->interstitialShowing()) {
-            p->log_.warning("Ads: an interstitial is already on screen");
+            p->app_.log().warning("Ads: an interstitial is already on screen");
             return;
         }
         state_ = State::Showing;
@@ -49,7 +48,8 @@ public:
     }
 
     void release() override {
-        if (LocalAdsPlatform* p = platform(); p && p->shown_.lock().get() == this) p->shown_.reset();
+        if (LocalAdsPlatform* p = platform(); p && p->shown_.lock().get() == this)
+            p->shown_.reset();
         state_ = State::Released;
         onLoaded = nullptr;
         onFailedToLoad = nullptr;
@@ -96,20 +96,17 @@ private:
     bool hidden_ = false;
 };
 
-LocalAdsPlatform::LocalAdsPlatform(Log& log, LocalAdsOptions options)
-    : log_(log), options_(std::move(options)), self_(std::make_shared<LocalAdsPlatform*>(this)) {}
+LocalAdsPlatform::LocalAdsPlatform(AppContext& app, LocalAdsOptions options)
+    : app_(app), options_(options), self_(std::make_shared<LocalAdsPlatform*>(this)) {}
 
 LocalAdsPlatform::~LocalAdsPlatform() = default;
 
-double LocalAdsPlatform::now() const {
-    if (options_.clock) return options_.clock();
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
+double LocalAdsPlatform::now() const { return app_.time().unscaledTime; }
 
 void LocalAdsPlatform::initialize(const std::string& appId) {
+    if (!initialized_) app_.log().info("Ads: house ads (no ad network) for app " + appId);
     initialized_ = true;
-    log_.info("Ads: local provider (no ad network) for app " + appId);
+    ensureHouseAdOverlay(app_, *this);
 }
 
 std::shared_ptr<IInterstitial> LocalAdsPlatform::createInterstitial(const std::string& unitId) {
@@ -128,21 +125,29 @@ void LocalAdsPlatform::poll() {
     events_.clear();
     for (auto& e : events) e();
 
-    if (auto shown = shown_.lock()) {
-        if (closeRequested_ || now() - shownAt_ >= options_.shownSeconds) {
-            shown_.reset();
-            closeRequested_ = false;
-            shown->close();
-        }
+    if (auto shown = shown_.lock(); shown && closeRequested_) {
+        shown_.reset();
+        closeRequested_ = false;
+        shown->close();
     }
     std::erase_if(banners_, [](const auto& b) { return b.expired(); });
 }
 
-void LocalAdsPlatform::closeShown() {
-    if (interstitialShowing()) closeRequested_ = true;
+bool LocalAdsPlatform::interstitialShowing() const { return !shown_.expired(); }
+
+float LocalAdsPlatform::countdownLeft() const {
+    if (!interstitialShowing()) return 0.0f;
+    return std::max(0.0f, options_.countdownSeconds - static_cast<float>(now() - shownAt_));
 }
 
-bool LocalAdsPlatform::interstitialShowing() const { return !shown_.expired(); }
+void LocalAdsPlatform::closeShown() {
+    if (!interstitialShowing()) return;
+    if (countdownLeft() > 0.0f) {
+        app_.log().warning("Ads: the interstitial cannot be closed before its countdown ends");
+        return;
+    }
+    closeRequested_ = true;
+}
 
 bool LocalAdsPlatform::bannerVisible() const {
     for (const auto& b : banners_)

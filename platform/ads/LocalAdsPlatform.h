@@ -1,8 +1,8 @@
-// The advertising platform of builds without an ad network. Banners "load" on the next poll.
-// Interstitials fail to load on the next poll with "No ad inventory", so the game goes straight on
-// to what follows the ad; with `interstitialsAvailable` they load instead, and a shown one stands
-// for a full-screen ad until `shownSeconds` have passed or closeShown() is called. Every handler
-// runs from poll(), on the frame loop.
+// The advertising platform of builds without an ad network: house ads for the game itself, drawn
+// by the game (HouseAdOverlay). A banner or an interstitial loads on the next poll. A shown
+// interstitial covers the screen with a countdown, then a close button; the player's close is
+// reported at the poll after the tap. Every handler runs from poll(), on the frame loop; the
+// countdown runs on the frame loop's unscaled clock.
 #pragma once
 
 #include <functional>
@@ -11,35 +11,36 @@
 #include <vector>
 
 #include "platform/ads/AdsPlatform.h"
-#include "platform/engine/Log.h"
 
 namespace tiltaro {
 
+class AppContext;
+
 struct LocalAdsOptions {
-    bool interstitialsAvailable = false;
-    double shownSeconds = 3.0;
-    // Seconds on a monotonic clock; the steady clock when empty.
-    std::function<double()> clock;
+    float countdownSeconds = 5.0f;  // before the interstitial can be closed
 };
 
 class LocalAdsPlatform : public IAdsPlatform {
 public:
-    static constexpr const char* kNoInventory = "No ad inventory";
-
-    explicit LocalAdsPlatform(Log& log, LocalAdsOptions options = {});
+    explicit LocalAdsPlatform(AppContext& app, LocalAdsOptions options = {});
     ~LocalAdsPlatform() override;
 
+    // Also puts the house ads on screen (once per app context).
     void initialize(const std::string& appId) override;
     std::shared_ptr<IInterstitial> createInterstitial(const std::string& unitId) override;
     std::shared_ptr<IBannerView> createBanner(const std::string& unitId) override;
     void poll() override;
 
-    // Ends the interstitial being shown, as if the player closed it; its handler runs at the next poll.
-    void closeShown();
-    // For a host that draws placeholders.
     bool interstitialShowing() const;
+    // Seconds until the interstitial on screen may be closed; 0 once its close button shows.
+    float countdownLeft() const;
+    // The player's close: honoured once the countdown is over, reported at the next poll.
+    void closeShown();
     bool bannerVisible() const;
     bool initialized() const { return initialized_; }
+
+    // What the overlay holds on to: null once the platform is gone.
+    std::weak_ptr<LocalAdsPlatform*> handle() const { return self_; }
 
 private:
     class Interstitial;
@@ -50,7 +51,7 @@ private:
     void post(std::function<void()> event) { events_.push_back(std::move(event)); }
     double now() const;
 
-    Log& log_;
+    AppContext& app_;
     LocalAdsOptions options_;
     bool initialized_ = false;
     std::vector<std::function<void()>> events_;

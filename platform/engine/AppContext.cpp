@@ -309,13 +309,12 @@ void AppContext::stopTasks(const Component& c) {
         if (t.component == &c) t.component = nullptr;
 }
 
+// Tasks of destroyed objects stay listed until the next resume; their components are freed, so
+// only the life token may be looked at.
 void AppContext::stopTasksOf(const GameObject& object) {
-    // A task whose object is gone (a scene load) keeps its stale component until the next resume.
-    auto stop = [&](RunningTask& t) {
-        if (t.component && (t.life.expired() || t.component->object_ == &object)) t.component = nullptr;
-    };
-    for (auto& t : tasks_) stop(t);
-    for (auto& t : newTasks_) stop(t);
+    for (auto* list : {&tasks_, &newTasks_})
+        for (auto& t : *list)
+            if (t.component && !t.life.expired() && t.component->object_ == &object) t.component = nullptr;
 }
 
 void AppContext::resumeTasks(bool physicsStep) {

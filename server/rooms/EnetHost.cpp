@@ -45,6 +45,9 @@ bool EnetHost::open(const HostOptions& o, std::string& error) {
         error = "cannot listen on " + o.address + ":" + std::to_string(o.port);
         return false;
     }
+    // A relay takes its datagrams once per tick; the default 256 KiB overflows at a few hundred rooms.
+    enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, o.socketBufferBytes);
+    enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, o.socketBufferBytes);
     host_->duplicatePeers = static_cast<std::size_t>(o.connectionsPerAddress);
     host_->maximumPacketSize = static_cast<std::size_t>(o.maxPacketBytes);
     // What one connection may hold in reassembly and delivery at once.

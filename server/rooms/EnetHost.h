@@ -20,6 +20,7 @@ struct HostOptions {
     int connectionsPerAddress = 4095;
     int maxPacketBytes = 32 * 1024;
     int peerTimeoutMillis = 5000;
+    int socketBufferBytes = 4 * 1024 * 1024;
 };
 
 // Counters a thread publishes for the stats line.

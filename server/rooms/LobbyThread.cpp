@@ -23,6 +23,7 @@ bool LobbyThread::open(std::string& error) {
     o.connectionsPerAddress = settings_.connectionsPerAddress;
     o.maxPacketBytes = settings_.maxPacketBytes;
     o.peerTimeoutMillis = settings_.peerTimeoutMillis;
+    o.socketBufferBytes = settings_.socketBufferBytes;
     return host_.open(o, error);
 }
 

@@ -9,8 +9,11 @@ namespace tiltaro::rooms {
 
 RelayThread::RelayThread(std::size_t index, const Settings& settings, std::function<void(LobbyNotice&&)> toLobby)
     : index_(index), settings_(settings), toLobby_(std::move(toLobby)) {
-    relay_ = std::make_unique<Relay>(index, settings.rules, out_, log::write,
-                                     [this](LobbyNotice&& n) { toLobby_(std::move(n)); });
+    relay_ = std::make_unique<Relay>(
+        index, settings.rules, out_, log::write, [this](LobbyNotice&& n) { toLobby_(std::move(n)); },
+        [this] {
+            for (auto& c : commands_.take()) relay_->command(std::move(c), monotonicMillis());
+        });
 }
 
 RelayThread::~RelayThread() { join(); }
@@ -23,6 +26,7 @@ bool RelayThread::open(std::string& error) {
     o.connectionsPerAddress = settings_.connectionsPerAddress;
     o.maxPacketBytes = settings_.maxPacketBytes;
     o.peerTimeoutMillis = settings_.peerTimeoutMillis;
+    o.socketBufferBytes = settings_.socketBufferBytes;
     return host_.open(o, error);
 }
 
@@ -56,9 +60,12 @@ void RelayThread::handle(ENetEvent& ev, std::uint64_t now) {
     }
 }
 
+// Datagrams wait in the socket until the tick. Then everything that has arrived is taken with as
+// few ENet service calls as possible (each walks every peer slot twice, which at a thousand rooms
+// costs more than a datagram), the rooms run, and each recipient's bundle leaves in one flush.
 void RelayThread::run() {
     const std::uint64_t tick = static_cast<std::uint64_t>(settings_.tickMillis);
-    std::uint64_t nextFlush = monotonicMillis() + tick;
+    std::uint64_t nextTick = monotonicMillis() + tick;
     std::uint64_t lingerUntil = 0;
     bool closed = false;
     std::uint64_t countedIn = 0, countedOut = 0;
@@ -72,36 +79,48 @@ void RelayThread::run() {
             lingerUntil = now + 1000;
         }
         if (closed && (now >= lingerUntil || host_.connectedPeers() == 0)) break;
-
+        if (now < nextTick) {
+            pollfd fds[2] = {{commands_.fd(), POLLIN, 0}, {host_.socket(), POLLIN, 0}};
+            if (relay_->clientCount() == 0 && !closed) {
+                // Idle: sleep until someone connects or the lobby sends a room.
+                ::poll(fds, 2, 50);
+                nextTick = monotonicMillis();
+            } else {
+                const std::uint64_t wait = nextTick - now;
+                timespec ts{static_cast<time_t>(wait / 1000), static_cast<long>((wait % 1000) * 1000000)};
+                ppoll(fds, 1, &ts, nullptr);
+            }
+            continue;
+        }
         for (auto& c : commands_.take()) relay_->command(std::move(c), now);
-        bool busy = false;
-        int r = enet_host_service(host_.host(), &ev, 0);
-        while (r > 0) {
-            busy = true;
-            handle(ev, now);
-            r = enet_host_check_events(host_.host(), &ev);
+        for (int round = 0; round < 64; ++round) {
+            const enet_uint32 before = host_.host()->totalReceivedPackets;
+            int r = enet_host_service(host_.host(), &ev, 0);
+            const enet_uint32 got = host_.host()->totalReceivedPackets - before;
+            bool connection = false;
+            while (r > 0) {
+                connection = connection || ev.type != ENET_EVENT_TYPE_RECEIVE;
+                handle(ev, now);
+                r = enet_host_check_events(host_.host(), &ev);
+            }
+            // ENet reads at most 256 datagrams per call and stops early at a connection event;
+            // otherwise fewer means the socket is empty.
+            if (got < 256 && !connection) break;
         }
         now = monotonicMillis();
-        if (now >= nextFlush) {
-            relay_->tick(now);
-            host_.send(out_);
-            nextFlush = now + tick;
-            host_.count(stats_);
-            const auto& c = relay_->counters();
-            stats_.messagesIn += c.messagesIn - countedIn;
-            stats_.messagesOut += out_.messages() - countedOut;
-            countedIn = c.messagesIn;
-            countedOut = out_.messages();
-            stats_.rooms = relay_->roomCount();
-            stats_.clients = relay_->clientCount();
-            stats_.cpuNanos = threadCpuNanos();
-        } else if (!busy) {
-            // An idle relay sleeps longer; a datagram or a command still wakes it at once.
-            const std::uint64_t wait = relay_->clientCount() == 0 ? 50 : nextFlush - now;
-            pollfd fds[2] = {{host_.socket(), POLLIN, 0}, {commands_.fd(), POLLIN, 0}};
-            timespec ts{static_cast<time_t>(wait / 1000), static_cast<long>((wait % 1000) * 1000000)};
-            ppoll(fds, 2, &ts, nullptr);
-        }
+        relay_->tick(now);
+        host_.send(out_);
+        nextTick += tick;
+        if (nextTick <= now) nextTick = now + 1;  // behind: catch up without a burst of ticks
+        host_.count(stats_);
+        const auto& c = relay_->counters();
+        stats_.messagesIn += c.messagesIn - countedIn;
+        stats_.messagesOut += out_.messages() - countedOut;
+        countedIn = c.messagesIn;
+        countedOut = out_.messages();
+        stats_.rooms = relay_->roomCount();
+        stats_.clients = relay_->clientCount();
+        stats_.cpuNanos = threadCpuNanos();
     }
     host_.send(out_);
     finished_ = true;

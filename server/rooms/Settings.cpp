@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <toml++/toml.h>
@@ -47,10 +48,11 @@ std::string checkRanges(const Settings& s) {
     if (s.relays < 1 || s.relays > 64) return "relays must be 1 to 64";
     if (s.tickMillis < 1 || s.tickMillis > 100) return "tick_ms must be 1 to 100";
     if (s.peerTimeoutMillis < 500) return "peer_timeout_ms must be at least 500";
-    if (s.peersPerRelay < 2 || s.peersPerRelay > 4095 || s.lobbyPeers < 2 || s.lobbyPeers > 4095)
+    if ((s.peersPerRelay != 0 && s.peersPerRelay < 2) || s.peersPerRelay > 4095 || s.lobbyPeers < 2 || s.lobbyPeers > 4095)
         return "peer counts must be 2 to 4095 (ENet's limit per socket)";
     if (s.connectionsPerAddress < 1) return "connections_per_address must be at least 1";
     if (s.maxPacketBytes < 1024) return "max_packet_bytes must be at least 1024";
+    if (s.socketBufferBytes < 65536) return "socket_buffer_bytes must be at least 65536";
     const ServiceRules& r = s.rules;
     if (r.appIds.empty()) return "rooms.app_ids must name at least one application";
     for (const auto& id : r.appIds)
@@ -96,6 +98,7 @@ std::string applyToml(Settings& s, const std::string& path) {
     readInt(t, "server", "lobby_peers", s.lobbyPeers, error);
     readInt(t, "server", "connections_per_address", s.connectionsPerAddress, error);
     readInt(t, "server", "max_packet_bytes", s.maxPacketBytes, error);
+    readInt(t, "server", "socket_buffer_bytes", s.socketBufferBytes, error);
     readInt(t, "server", "drain_seconds", s.drainSeconds, error);
     readBool(t, "server", "stats", s.stats, error);
 
@@ -187,6 +190,8 @@ SettingsResult parseCommandLine(const std::vector<std::string>& args) {
     }
     if (auto err = checkRanges(s); !err.empty()) return {std::nullopt, err};
     if (s.publicHost.empty()) s.publicHost = s.listenAddress;
+    // ENet walks every peer slot on each service call, so a relay has no more slots than it needs.
+    if (s.peersPerRelay == 0) s.peersPerRelay = std::min(4095, 2 * s.rules.maxRoomsPerRelay + 64);
     if (s.publicHost == "0.0.0.0" || s.publicHost == "::")
         return {std::nullopt, "listening on every address needs server.public_host (the address clients use)"};
     return {std::move(cl), {}};

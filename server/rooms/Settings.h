@@ -17,10 +17,11 @@ struct Settings {
     int relays = 1;             // relay threads, each with its own socket
     int tickMillis = 4;         // a relay gathers each recipient's messages for this long
     int peerTimeoutMillis = 5000;  // a connection that acknowledges nothing this long is dead
-    int peersPerRelay = 4095;
+    int peersPerRelay = 0;      // 0: room for max_rooms_per_relay two-player rooms, at most 4095
     int lobbyPeers = 4095;
     int connectionsPerAddress = 4095;
     int maxPacketBytes = 32 * 1024;
+    int socketBufferBytes = 4 * 1024 * 1024;  // per socket, each way; the kernel may grant less
     int drainSeconds = 30;      // after SIGTERM, running rooms get this long to finish
     bool stats = false;         // one stats line a second on stderr
     ServiceRules rules;

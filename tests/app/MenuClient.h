@@ -36,6 +36,8 @@ struct MenuClientOptions {
     std::function<void(AppContext&)> before;
     // The app has just started (a login check, the splash); false: back from a match.
     bool firstRun = true;
+    // The menu's tutorial screens were seen on this device before, so they cover nothing.
+    bool tutorialSeen = true;
 };
 
 class MenuClient {
@@ -53,6 +55,10 @@ public:
             core::vars(app).backend_url = o.backend;
             app.setHttp(std::make_unique<CurlHttpClient>());
             fake = nullptr;
+        }
+        if (o.tutorialSeen) {
+            app.prefs().setString("guesttutorial", "1");
+            app.prefs().setString("tutored", "1");
         }
         if (o.before) o.before(app);
         app::registerGameScenes(app);

@@ -25,7 +25,9 @@ TEST_P(TextFitCases, ShrinksThenCutsAndAlwaysFits) {
     EXPECT_GE(f.size, 24.0f) << c.name;
     EXPECT_EQ(f.size < 40.0f, c.shrinks) << c.name;
     EXPECT_EQ(f.text != c.text, c.cut) << c.name;
-    if (c.cut) EXPECT_TRUE(f.text.ends_with("\xE2\x80\xA6")) << c.name;
+    if (c.cut) {
+        EXPECT_TRUE(f.text.ends_with("\xE2\x80\xA6")) << c.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -281,11 +281,14 @@ TEST_P(AwayFromTheApp, ForfeitsOnlyARunningMatchAndReportsOnlyForAnAccount) {
     s.step(2);
 
     EXPECT_EQ(s.requestsTo("storematch.php"), c.reports);
-    if (c.reports > 0)
+    if (c.reports > 0) {
         EXPECT_EQ(s.lastRequestTo("storematch.php")->field("winner"), c.finishedFirst ? "42" : "0");
+    }
     EXPECT_EQ(s.prefs().getString("winstreak"), winsBefore);
     EXPECT_EQ(s.app.activeSceneIndex(), c.sceneAfter);
-    if (c.finishedFirst) EXPECT_TRUE(s.shown("WinScreen"));
+    if (c.finishedFirst) {
+        EXPECT_TRUE(s.shown("WinScreen"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -7,7 +7,9 @@
 #include "core/SceneIndex.h"
 #include "platform/engine/AppContext.h"
 #include "platform/storage/MemoryPreferences.h"
+#include "platform/ui/Widgets.h"
 #include "presentation/AdsManager.h"
+#include "presentation/VideoAdController.h"
 
 namespace {
 
@@ -59,6 +61,17 @@ public:
     }
     void CloseVideoAd() override { app().loadScene(core::scene::kMenu); }
     void LeaveMatch() override {}
+};
+
+// A match that only counts how often it is handed back to.
+class CountingMatch : public Component, public core::IMatchFlow {
+public:
+    void awake() override {
+        app().registry().lend<core::IMatchFlow>(*this, gameObject().lifeToken());
+    }
+    void CloseVideoAd() override { ++closes; }
+    void LeaveMatch() override {}
+    int closes = 0;
 };
 
 class Ads : public ::testing::Test {
@@ -207,6 +220,51 @@ TEST_F(Ads, AnAdClosedAfterTheMatchSceneWasLeftReachesNoMatch) {
     platform->interstitials.back()->onClosed();
     frames(1);
     EXPECT_EQ(app.activeSceneIndex(), 2);
+}
+
+TEST_F(Ads, ReplacingTheBannerTakesTheOldOneOffTheScreen) {
+    auto first = platform->banners.back();
+    ads().RefreshBanner();
+    EXPECT_TRUE(first->hidden) << "nothing could hide it any more once replaced";
+    EXPECT_FALSE(platform->banners.back()->hidden);
+}
+
+TEST_F(Ads, VideoCountdownCountsTwentySecondsThenHandsBackToTheMatchEachFrame) {
+    app.registerScene(1, "Online", [](AppContext& a) {
+        a.createObject("Manager").addComponent<CountingMatch>();
+        GameObject& screen = a.createObject("VideoAd");
+        auto& countdown = screen.addComponent<presentation::VideoAdController>();
+        countdown.CountDown = &a.createObject("CountDown", "Untagged", &screen).addComponent<Text>();
+        screen.setActive(false);
+    });
+    app.loadScene(1);
+    frames(1);
+    auto* match = app.find("Manager")->getComponent<CountingMatch>();
+    GameObject* screen = nullptr;
+    for (GameObject* o : app.rootObjects())
+        if (o->name() == "VideoAd") screen = o;
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(presentation::VideoAdController::Instance(app), nullptr) << "set when first shown";
+    screen->setActive(true);
+    auto* controller = presentation::VideoAdController::Instance(app);
+    ASSERT_NE(controller, nullptr);
+    Text* text = controller->CountDown;
+
+    std::vector<std::string> shown;
+    int framesShown = 0;
+    while (match->closes == 0 && framesShown < 21 * 60) {
+        frames(1);
+        ++framesShown;
+        if (shown.empty() || shown.back() != text->text) shown.push_back(text->text);
+    }
+    EXPECT_NEAR(framesShown, 20 * 60, 1);
+    ASSERT_EQ(shown.size(), 21u);
+    EXPECT_EQ(shown.front(), "20");
+    EXPECT_EQ(shown[19], "1");
+    EXPECT_EQ(shown.back(), "0") << "the frame the time runs out shows 0 and hands back";
+    EXPECT_EQ(match->closes, 1);
+    frames(2);
+    EXPECT_EQ(match->closes, 3) << "and again each frame the screen stays up";
 }
 
 TEST_F(Ads, HideVideoReleasesTheInterstitial) {

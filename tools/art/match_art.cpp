@@ -1,8 +1,8 @@
 // What the match display draws besides the desk: the pencil aim arrow's head and its maximum
 // mark, the glow behind a full power-up meter and the side-coloured power-up banners.
-#include "registry.hpp"
-
 #include <cmath>
+
+#include "registry.hpp"
 
 namespace tiltaro::art {
 namespace {
@@ -63,7 +63,13 @@ void drawBanner(Canvas& cv, Rgb light, Rgb dark, Rgb ends) {
     }
   };
   auto plate = [](cairo_t* c) { roundedRect(c, 30, 14, 540, 84, 22); };
-  dropShadow(cr, [&](cairo_t* c) { tails(c); plate(c); }, 4, 6, 8, 0.45);
+  dropShadow(
+      cr,
+      [&](cairo_t* c) {
+        tails(c);
+        plate(c);
+      },
+      4, 6, 8, 0.45);
   cairo_new_path(cr);
   tails(cr);
   cairo_set_line_width(cr, 6);
@@ -98,11 +104,13 @@ void addMatchImages(Registry& r) {
   r["ui/aim_ring"] = {64, 64, drawAimRing};
   r["ui/meter_glow"] = {96, 480, drawMeterGlow};
   r["powerups/banner_own"] = {600, 120, [](Canvas& c) {
-    drawBanner(c, lighter(kTeal, 0.3), darker(kTeal, 0.1), darker(kTeal, 0.3));
-  }};
+                                drawBanner(c, lighter(kTeal, 0.3), darker(kTeal, 0.1),
+                                           darker(kTeal, 0.3));
+                              }};
   r["powerups/banner_opponent"] = {600, 120, [](Canvas& c) {
-    drawBanner(c, lighter(kCoral, 0.2), darker(kCoral, 0.1), darker(kCoral, 0.3));
-  }};
+                                     drawBanner(c, lighter(kCoral, 0.2), darker(kCoral, 0.1),
+                                                darker(kCoral, 0.3));
+                                   }};
 }
 
 }  // namespace tiltaro::art

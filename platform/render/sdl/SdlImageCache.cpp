@@ -6,6 +6,8 @@ namespace tiltaro::sdl {
 
 namespace {
 
+constexpr uint64_t kKeepFrames = 600;
+
 // Resource names are relative paths inside images/; anything that could leave it is refused.
 bool validImageName(const std::string& name) {
     if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos) return false;
@@ -26,8 +28,13 @@ ImageCache::ImageCache(SDL_Renderer* renderer, std::string resourceDir, Log& log
     : renderer_(renderer), resourceDir_(std::move(resourceDir)), log_(log), toFormat_(toFormat) {}
 
 SDL_Texture* ImageCache::image(const std::string& name) {
-    if (auto it = images_.find(name); it != images_.end()) return it->second.get();
-    TexturePtr& slot = images_[name];
+    if (auto it = images_.find(name); it != images_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.texture.get();
+    }
+    Entry& entry = images_[name];
+    entry.lastUsed = frame_;
+    TexturePtr& slot = entry.texture;
     if (!validImageName(name)) {
         log_.error("render: invalid image name \"" + name + "\"; drawing a placeholder");
         return nullptr;
@@ -50,6 +57,14 @@ SDL_Texture* ImageCache::image(const std::string& name) {
     SDL_SetTextureBlendMode(slot.get(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(slot.get(), SDL_ScaleModeLinear);
     return slot.get();
+}
+
+void ImageCache::endFrame() {
+    ++frame_;
+    // Missing names stay, so each is reported once.
+    std::erase_if(images_, [&](const auto& kv) {
+        return kv.second.texture && kv.second.lastUsed + kKeepFrames < frame_;
+    });
 }
 
 SDL_Texture* ImageCache::placeholder() {

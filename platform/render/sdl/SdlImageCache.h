@@ -1,6 +1,7 @@
 // Images by resource name as textures of one renderer, loaded on first use from
-// <resourceDir>/images/<name>.png. A missing or invalid name is logged once and answered with null;
-// the caller draws the magenta placeholder instead. Internal to the SDL back end.
+// <resourceDir>/images/<name>.png and dropped once they go unused for a while (the menu's art
+// during a match). A missing or invalid name is logged once and answered with null; the caller
+// draws the magenta placeholder instead. Internal to the SDL back end.
 #pragma once
 
 #include <SDL.h>
@@ -21,13 +22,20 @@ public:
 
     SDL_Texture* image(const std::string& name);
     SDL_Texture* placeholder();
+    // Drops images unused for a while; call once per frame.
+    void endFrame();
 
 private:
     SDL_Renderer* renderer_;
     std::string resourceDir_;
     Log& log_;
     Uint32 toFormat_;
-    std::unordered_map<std::string, TexturePtr> images_;  // null: missing, reported once
+    struct Entry {
+        TexturePtr texture;  // null: missing, reported once
+        uint64_t lastUsed = 0;
+    };
+    std::unordered_map<std::string, Entry> images_;
+    uint64_t frame_ = 0;
     TexturePtr placeholder_;
 };
 

@@ -189,6 +189,7 @@ void SdlRenderer::Impl::drawPlain(const DrawList& list, int w, int h) {
     const SceneMapping ui = SceneMapping::ui(w, h);
     for (const DrawItem& item : list.ui) plainItem(item, ui, true);
     texts.endFrame();
+    images.endFrame();
 
     if (toFrame) {
         SDL_SetRenderTarget(renderer, nullptr);
@@ -329,6 +330,7 @@ void SdlRenderer::Impl::drawLayered(const DrawList& list, SDL_Texture* output, i
     flushBatch();
     texts.endFrame();
     sprites.endFrame();
+    images.endFrame();
 }
 
 bool SdlRenderer::Impl::readFrame(const std::string& path, int w, int h) {

@@ -21,8 +21,14 @@ std::string printable(std::string_view text, std::size_t max) {
     return out;
 }
 
-Relay::Relay(std::size_t index, const ServiceRules& rules, Outbox& out, LogSink log, Notify notify)
-    : index_(index), rules_(rules), out_(out), log_(std::move(log)), notify_(std::move(notify)) {}
+Relay::Relay(std::size_t index, const ServiceRules& rules, Outbox& out, LogSink log, Notify notify,
+             std::function<void()> catchUp)
+    : index_(index),
+      rules_(rules),
+      out_(out),
+      log_(std::move(log)),
+      notify_(std::move(notify)),
+      catchUp_(std::move(catchUp)) {}
 
 Relay::~Relay() = default;
 
@@ -65,6 +71,8 @@ void Relay::command(RelayCommand&& command, std::uint64_t nowMs) {
         e.seatsReceived = 1;
         e.creatorPending = true;
         e.openedAt = nowMs;
+        e.dirty = true;
+        dirtyRooms_.push_back(open->id);
         seats_[ticketKey(open->creator.ticket)] = {open->id, open->creator, nowMs + rules_.ticketSeconds * 1000ull};
         log(LogLevel::Info, "room opened " + printable(open->name) + " in lobby \"" + printable(open->lobby) + "\"");
         ++counters_.roomsOpened;
@@ -81,7 +89,7 @@ void Relay::command(RelayCommand&& command, std::uint64_t nowMs) {
     }
     ++it->second.pendingSeats;
     ++it->second.seatsReceived;
-    it->second.dirty = true;
+    markDirty(reserve.id);
 }
 
 void Relay::connected(ConnId id, std::uint64_t nowMs) {
@@ -196,7 +204,7 @@ void Relay::handle(ConnId id, Conn& c, std::span<const std::uint8_t> message, st
     } else if (auto* own = std::get_if<wire::RequestOwnership>(&m)) {
         room.requestOwnership(*me, own->viewId);
     } else if (auto* set = std::get_if<wire::SetRoom>(&m)) {
-        if (room.setRoom(*me, *set)) roomIt->second.dirty = true;
+        if (room.setRoom(*me, *set)) markDirty(c.room);
     } else if (auto* player = std::get_if<wire::SetPlayer>(&m)) {
         room.setPlayer(*me, *player);
     } else {
@@ -207,6 +215,10 @@ void Relay::handle(ConnId id, Conn& c, std::span<const std::uint8_t> message, st
 
 void Relay::enter(ConnId id, Conn& c, wire::EnterRoom&& hello) {
     auto seatIt = seats_.find(ticketKey(hello.ticket));
+    if (seatIt == seats_.end() && catchUp_) {
+        catchUp_();
+        seatIt = seats_.find(ticketKey(hello.ticket));
+    }
     if (seatIt == seats_.end()) {
         out_.send(id, wire::Channel::Reliable,
                   wire::OpFailed{wire::RoomOp::Join, code16(wire::ReturnCode::TicketInvalid),
@@ -229,7 +241,7 @@ void Relay::enter(ConnId id, Conn& c, wire::EnterRoom&& hello) {
     Entry& e = roomIt->second;
     const RoomId roomId = seat.room;
     --e.pendingSeats;
-    e.dirty = true;
+    markDirty(roomId);
     c.room = roomId;
     c.seat = std::move(seat.seat);
     c.hello = std::move(hello);
@@ -263,7 +275,7 @@ void Relay::admit(ConnId id, Conn& c, Entry& e, bool created) {
     room.enter(id, c.seat, c.hello, created, rules_.streamRate);
     c.entered = true;
     c.hello = {};
-    e.dirty = true;
+    markDirty(room.id());
 }
 
 void Relay::admitWaiting(Entry& e) {
@@ -283,8 +295,15 @@ void Relay::leaveRoom(ConnId id, Conn& c) {
     if (c.entered) it->second.room->leave(id);
     c.entered = false;
     c.waiting = false;
-    it->second.dirty = true;
+    markDirty(roomId);
     removeIfDone(roomId);
+}
+
+void Relay::markDirty(RoomId id) {
+    auto it = rooms_.find(id);
+    if (it == rooms_.end() || it->second.dirty) return;
+    it->second.dirty = true;
+    dirtyRooms_.push_back(id);
 }
 
 void Relay::removeIfDone(RoomId id) {
@@ -332,7 +351,7 @@ void Relay::tick(std::uint64_t nowMs) {
             auto r = rooms_.find(roomId);
             if (r == rooms_.end()) continue;
             --r->second.pendingSeats;
-            r->second.dirty = true;
+            markDirty(roomId);
             if (creator) {
                 r->second.creatorPending = false;
                 admitWaiting(r->second);
@@ -348,12 +367,15 @@ void Relay::tick(std::uint64_t nowMs) {
                 close(id, c, wire::ReturnCode::IdleTimeout, wire::describe(wire::ReturnCode::IdleTimeout));
         }
     }
-    for (auto& [id, e] : rooms_) {
-        if (!e.dirty) continue;
+    for (RoomId id : dirtyRooms_) {
+        auto it = rooms_.find(id);
+        if (it == rooms_.end() || !it->second.dirty) continue;
+        Entry& e = it->second;
         e.dirty = false;
         notify_(RoomStatus{id, static_cast<int>(e.room->members().size()), e.pendingSeats, e.seatsReceived,
                            e.room->options().open, e.room->options().visible, e.room->lobbyProperties()});
     }
+    dirtyRooms_.clear();
 }
 
 void Relay::closeAll(wire::ReturnCode code) {

@@ -33,7 +33,10 @@ public:
     };
     using Notify = std::function<void(LobbyNotice&&)>;
 
-    Relay(std::size_t index, const ServiceRules& rules, Outbox& out, LogSink log, Notify notify);
+    // catchUp, when given, hands over the lobby's commands queued so far; the relay calls it when a
+    // ticket is unknown, since the lobby queues a ticket before it tells the client about it.
+    Relay(std::size_t index, const ServiceRules& rules, Outbox& out, LogSink log, Notify notify,
+          std::function<void()> catchUp = {});
     ~Relay();
 
     void command(RelayCommand&& command, std::uint64_t nowMs);
@@ -73,7 +76,7 @@ private:
         std::uint64_t seatsReceived = 0;
         bool creatorPending = false;
         std::vector<ConnId> waiting;
-        bool dirty = true;
+        bool dirty = false;
         std::uint64_t openedAt = 0;
     };
     struct PendingSeat {
@@ -93,6 +96,7 @@ private:
     bool takeToken(Conn& c, ConnId id, std::uint64_t nowMs);
     void noticeOnce(ConnId id, Conn& c, wire::ReturnCode code, const std::string& message, std::uint64_t nowMs);
     void removeIfDone(RoomId id);
+    void markDirty(RoomId id);
     void log(LogLevel level, const std::string& line);
 
     std::size_t index_;
@@ -100,9 +104,11 @@ private:
     Outbox& out_;
     LogSink log_;
     Notify notify_;
+    std::function<void()> catchUp_;
     std::vector<Conn> conns_;
     std::size_t clients_ = 0;
     std::unordered_map<RoomId, Entry> rooms_;
+    std::vector<RoomId> dirtyRooms_;  // rooms whose report to the lobby is due
     std::unordered_map<std::string, PendingSeat> seats_;
     Counters counters_;
     std::uint64_t now_ = 0;

@@ -64,6 +64,21 @@ TEST_F(Tasks, StopWhenTheObjectIsDeactivatedOrDestroyed) {
     frames(3);  // must not touch the freed component
 }
 
+// A scene load destroys objects whose tasks are still listed; the next scene's builder then hides
+// its own objects, which stops their tasks, and must not look at the freed ones.
+TEST_F(Tasks, HidingAnObjectRightAfterALoadIgnoresTasksOfDestroyedObjects) {
+    app.registerScene(0, "First", [](AppContext& a) { a.createObject("s").addComponent<Stepper>(); });
+    app.registerScene(1, "Second", [](AppContext& a) { a.createObject("hidden").setActive(false); });
+    app.loadScene(0);
+    frames(1);
+    auto* s = app.find("s")->getComponent<Stepper>();
+    s->startTask(s->forever());
+    frames(1);
+    app.loadScene(1);
+    frames(2);
+    EXPECT_EQ(app.find("s"), nullptr);
+}
+
 TEST_F(Tasks, StartingOnAnInactiveObjectIsRefusedWithAWarning) {
     auto& o = app.createObject("s");
     auto& s = o.addComponent<Stepper>();
@@ -72,26 +87,6 @@ TEST_F(Tasks, StartingOnAnInactiveObjectIsRefusedWithAWarning) {
     s.startTask(s.forever());
     EXPECT_TRUE(s.steps.empty());
     EXPECT_TRUE(app.log().contains("Task not started"));
-}
-
-// A scene load leaves the old scene's tasks behind until they are next resumed; the new scene's
-// builder switching its objects off must not touch their freed components.
-TEST_F(Tasks, ObjectsSwitchedOffRightAfterASceneLoadPassOverTheOldScenesTasks) {
-    app.registerScene(3, "Match", [](AppContext& a) { a.createObject("s").addComponent<Stepper>(); });
-    int built = 0;
-    app.registerScene(0, "Menu", [&](AppContext& a) {
-        a.createObject("screen").setActive(false);
-        ++built;
-    });
-    app.loadScene(3);
-    frames(1);
-    auto* s = app.find("s")->getComponent<Stepper>();
-    s->startTask(s->forever());
-    frames(1);
-    app.loadScene(0);
-    frames(2);
-    EXPECT_EQ(built, 1);
-    EXPECT_EQ(app.find("s"), nullptr);
 }
 
 }  // namespace

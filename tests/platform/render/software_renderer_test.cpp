@@ -220,6 +220,27 @@ TEST_F(SoftwareRendererTest, MissingImageDrawsCheckerAndLogsOnce) {
     EXPECT_EQ(reports, 1);
 }
 
+// Images not drawn for ten seconds give their memory back and are read again when next drawn.
+TEST_F(SoftwareRendererTest, ImagesUnusedForAWhileAreReadAgain) {
+    auto r = renderer(90, 160);
+    DrawList list = blackScene(8.0f);
+    list.world.push_back(sprite("halves", {0, 0}, {4, 4}));
+    Surface before = draw(*r, list);
+    ASSERT_NE(before, nullptr);
+    EXPECT_TRUE(near(pixel(before.get(), 35, 80), kRed));
+
+    Surface blue = makeImage(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) setPixel(blue.get(), x, y, kBlue);
+    save(blue.get(), "halves");
+    Surface soon = draw(*r, list);
+    EXPECT_TRUE(near(pixel(soon.get(), 35, 80), kRed)) << "still the loaded image";
+    for (int i = 0; i < 700; ++i) r->render(blackScene(8.0f));
+    Surface later = draw(*r, list);
+    ASSERT_NE(later, nullptr);
+    EXPECT_TRUE(near(pixel(later.get(), 35, 80), kBlue));
+}
+
 TEST_F(SoftwareRendererTest, NamesOutsideTheImageFolderAreRefused) {
     fs::create_directories(dir / "secret");
     Surface s = makeImage(4, 4);

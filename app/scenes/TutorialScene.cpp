@@ -1,0 +1,99 @@
+#include "app/scenes/TutorialScene.h"
+
+#include <string>
+
+#include "app/kit/DeskBuilder.h"
+#include "app/kit/DeskLayout.h"
+#include "app/scenes/TutorialPanels.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/AppContext.h"
+#include "platform/render/SpriteRenderer.h"
+#include "tutorial/EnergyAnimation.h"
+#include "tutorial/KFMTutorial.h"
+#include "tutorial/TutorialManager.h"
+#include "tutorial/coinShootTutorial.h"
+
+namespace tiltaro::app {
+
+namespace {
+
+using tutorial::coinShootTutorial;
+
+// Where the player's hand and keeper lie in the last lesson, as the group the lesson moves; until
+// then the group waits this far below, out of the camera's view.
+constexpr Vec3 kHandInPlay{-0.13f, -5.5f, -2.0f};
+constexpr float kHandAwayBelow = 6.0f;
+// The energy lies off the coin's straight line, so the stroke to it reads as a new move.
+constexpr Vec3 kEnergyAt{1.1f, 0.4f, -2.0f};
+// The guide finger's tip sits a little up and to the left of the point the guide moves: the flick
+// stroke starts at the coin's lower edge and the energy stroke ends at the energy's, so the hand
+// under the tip never hides what it points at.
+constexpr Vec2 kGuideSize{0.95f, 1.33f};
+constexpr Vec2 kGuidePivot{0.745f, 0.867f};
+constexpr int kOrderGuide = desk::kOrderGoalSign + 1;
+
+GameObject& buildHandGroup(AppContext& app, kit::Desk& d) {
+    GameObject& hand = app.createObject("Hand");
+    hand.transform().localPosition = kHandInPlay;
+    d.bottomHand->setParent(&hand, true);
+    d.bottomKeeper->setParent(&hand, true);
+    hand.transform().localPosition = {kHandInPlay.x, kHandInPlay.y - kHandAwayBelow, kHandInPlay.z};
+    return hand;
+}
+
+GameObject& buildGuideFinger(AppContext& app) {
+    GameObject& guide = app.createObject("Gesture");
+    guide.transform().localPosition = {0.28f, -3.4f, -2.0f};
+    auto& sprite = guide.addComponent<SpriteRenderer>();
+    sprite.sprite = "tutorial/guidefinger";
+    sprite.size = kGuideSize;
+    sprite.pivot = kGuidePivot;
+    sprite.sortingOrder = kOrderGuide;
+    return guide;
+}
+
+}  // namespace
+
+void buildTutorialScene(AppContext& app) {
+    kit::Desk desk = kit::buildDesk(app);
+    // No opponent: the far hand and keeper stay off the desk.
+    desk.topHand->setActive(false);
+    desk.topKeeper->setActive(false);
+    GameObject& hand = buildHandGroup(app, desk);
+    desk.bottomKeeper->addComponent<tutorial::KFMTutorial>().MainCamera = desk.camera;
+
+    // The coin's first sound is the goal's cheer, its second the flick.
+    if (auto sounds = desk.coin->getComponents<AudioSource>(); !sounds.empty()) {
+        sounds[0]->clip = "sounds/cheer";
+        sounds[0]->volume = 1.0f;
+    }
+    desk.collectible->transform().localPosition = kEnergyAt;
+    auto& energy = desk.collectible->addComponent<tutorial::EnergyAnimation>();
+    for (int i = 0; i < kit::kBatteryFrames; ++i)
+        energy.frames.push_back("collectible/battery" + std::to_string(i));
+
+    GameObject& guide = buildGuideFinger(app);
+    app.createObject("TutorialManager").addComponent<tutorial::TutorialManager>().Gesture = &guide;
+
+    auto& shot = desk.coin->addComponent<coinShootTutorial>();
+    tutorialscene::Panels panels =
+        tutorialscene::buildPanels(app, {.click = desk.click,
+                                         .onPlay = [&shot] { shot.EndTutorial(); },
+                                         .onRestart = [&shot] { shot.Restart(); }});
+    shot.MainCamera = desk.camera;
+    shot.CoinShootNotCurve = desk.aimLine;
+    shot.goalSign = desk.goalSign;
+    shot.Gesture = &guide;
+    shot.PowerUpShader = panels.meterHighlight;
+    shot.PowerUpSlider = panels.meter;
+    shot.TutorialPrompt = panels.prompt;
+    shot.FastSlideDown = panels.fastStrip;
+    shot.SlowSlideDown = panels.slowStrip;
+    shot.StopSlideDown = panels.stopStrip;
+    shot.StopSlideDownDS = panels.stopStripDS;
+    shot.Collectible = desk.collectible;
+    shot.EndTutorialScreen = panels.endScreen;
+    shot.Hand = &hand;
+}
+
+}  // namespace tiltaro::app

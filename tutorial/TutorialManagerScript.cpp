@@ -1,0 +1,81 @@
+#include "tutorial/TutorialManagerScript.h"
+
+#include <array>
+
+#include "backend/TutorialReports.h"
+#include "core/ProfileStore.h"
+#include "platform/engine/AppContext.h"
+#include "platform/storage/Preferences.h"
+#include "platform/ui/Widgets.h"
+
+namespace tiltaro::tutorial {
+
+namespace {
+
+void show(GameObject* object, bool shown) {
+    if (object) object->setActive(shown);
+}
+
+}  // namespace
+
+void TutorialManagerScript::awake() {
+    IPreferences& prefs = app().prefs();
+    const bool tutoredBefore = prefs.getString("tutored") == "1";
+    if (!tutoredBefore) SetUserTutored();
+    prefs.setString("tutored", "1");
+
+    if (prefs.hasKey("guesttutorial")) {
+        show(GuestTutorialScreen, false);
+    } else {
+        prefs.setString("guesttutorial", "1");
+        show(GuestTutorialScreen, true);
+    }
+
+    if (!core::profile::isLoggedIn(prefs)) return;
+    if (!tutoredBefore)
+        UserTutorial1();
+    else
+        show(UserTutorialScreen, false);
+    if (LeagueText) LeagueText->setText("Wooden League #" + prefs.getString("league"));
+}
+
+void TutorialManagerScript::SetUserTutored() {
+    backend::SetTutored(app(), gameObject().lifeToken());
+}
+
+void TutorialManagerScript::CloseTutorialScreen() { show(GuestTutorialScreen, false); }
+
+void TutorialManagerScript::UserTutorial1() { showPage(1); }
+void TutorialManagerScript::UserTutorial2() { showPage(2); }
+void TutorialManagerScript::UserTutorial3() { showPage(3); }
+
+void TutorialManagerScript::Next() {
+    if (activescreen == 1)
+        UserTutorial2();
+    else if (activescreen == 2)
+        UserTutorial3();
+}
+
+void TutorialManagerScript::Previous() {
+    if (activescreen == 3)
+        UserTutorial2();
+    else if (activescreen == 2)
+        UserTutorial1();
+}
+
+void TutorialManagerScript::Done() { show(UserTutorialScreen, false); }
+
+// Page 1 leaves the fourth cover open, page 2 the third, page 3 the first.
+void TutorialManagerScript::showPage(int page) {
+    activescreen = page;
+    show(UserTutorialScreen, true);
+    const std::array<GameObject*, 3> texts{Text1, Text2, Text3};
+    for (int i = 0; i < 3; ++i) show(texts[i], i + 1 == page);
+    GameObject* open = page == 1 ? bg4 : page == 2 ? bg3 : bg1;
+    for (GameObject* cover : {bg1, bg2, bg3, bg4}) show(cover, cover != open);
+    show(PreviousButton, page != 1);
+    show(NextButton, page != 3);
+    show(DoneButton, page == 3);
+}
+
+}  // namespace tiltaro::tutorial

@@ -1,0 +1,48 @@
+// The menu's tutorial screens: the guide screen shown once per device, and for a signed-in player
+// who has not been tutored the three pages that point out the menu, with the player's league line.
+// It tells the backend the player has been tutored the first time it runs for them.
+#pragma once
+
+#include "platform/engine/Component.h"
+
+namespace tiltaro {
+class Text;
+}
+
+namespace tiltaro::tutorial {
+
+class TutorialManagerScript : public Component {
+public:
+    GameObject* GuestTutorialScreen = nullptr;
+    GameObject* UserTutorialScreen = nullptr;
+    GameObject* Text1 = nullptr;
+    GameObject* Text2 = nullptr;
+    GameObject* Text3 = nullptr;
+    // Covers of the menu; each page shows three and leaves one open.
+    GameObject* bg1 = nullptr;
+    GameObject* bg2 = nullptr;
+    GameObject* bg3 = nullptr;
+    GameObject* bg4 = nullptr;
+    GameObject* PreviousButton = nullptr;
+    GameObject* NextButton = nullptr;
+    GameObject* DoneButton = nullptr;
+    Text* LeagueText = nullptr;
+    int activescreen = 1;
+
+    // The menu's start: which screens show, the league line, the report.
+    void awake() override;
+
+    void CloseTutorialScreen();
+    void UserTutorial1();
+    void UserTutorial2();
+    void UserTutorial3();
+    void Next();
+    void Previous();
+    void Done();
+    void SetUserTutored();
+
+private:
+    void showPage(int page);
+};
+
+}  // namespace tiltaro::tutorial

@@ -4,6 +4,7 @@
 
 #include "app/scenes/BotMatchScene.h"
 #include "app/scenes/MenuScene.h"
+#include "app/scenes/OnlineMatchScene.h"
 #include "app/scenes/TutorialScene.h"
 #include "platform/engine/AppContext.h"
 
@@ -12,6 +13,7 @@ namespace tiltaro::app {
 void registerGameScenes(AppContext& app) {
     namespace s = core::scene;
     app.registerScene(s::kMenu, std::string(s::nameOf(s::kMenu)), buildMenuScene);
+    app.registerScene(s::kOnlineMatch, std::string(s::nameOf(s::kOnlineMatch)), buildOnlineMatchScene);
     app.registerScene(s::kTutorial, std::string(s::nameOf(s::kTutorial)), buildTutorialScene);
     app.registerScene(s::kBotMatch, std::string(s::nameOf(s::kBotMatch)), buildBotMatchScene);
 }

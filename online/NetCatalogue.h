@@ -77,9 +77,10 @@ inline constexpr std::uint32_t GameManager = 1;   // networkGameManager
 inline constexpr std::uint32_t PowerUps = 2;      // networkPowerUpController
 inline constexpr std::uint32_t Emojis = 3;        // EmojiManager
 inline constexpr std::uint32_t Focus = 4;         // FocusCheck
-inline constexpr std::uint32_t Keeper = 5;        // keeperFaceMouse
+inline constexpr std::uint32_t Keeper = 5;        // keeperFaceMouse of the bottom goal (the first player's)
 inline constexpr std::uint32_t GoalSign = 6;      // goalSign
 inline constexpr std::uint32_t Coin = 7;          // networkCoinShoot
+inline constexpr std::uint32_t KeeperTop = 8;     // keeperFaceMouse of the top goal (the second player's)
 }  // namespace viewid
 
 // ---- calls, by receiver: name, argument types, usual target ----

@@ -87,8 +87,8 @@ constexpr std::array<FingerShape, 5> kFingers{{
     {"Little", {-0.42f, 1.05f}, {-0.55f, 1.75f}, 0.13f},
 }};
 
-// A hand lying on the desk: the sprite, solid fingers tagged "goal" (the defender's finger counts
-// as a hit) and the hands-area trigger under it.
+}  // namespace
+
 GameObject& buildHand(AppContext& app, std::string name, Vec3 wrist, float rotation) {
     GameObject& hand = worldObject(app, name, wrist);
     hand.transform().localRotation = rotation;
@@ -109,6 +109,8 @@ GameObject& buildHand(AppContext& app, std::string name, Vec3 wrist, float rotat
     box.size = d::kHandsAreaSize;
     return hand;
 }
+
+namespace {
 
 GameObject& buildKeeper(AppContext& app, std::string name, Vec3 pivot, float rotation) {
     GameObject& keeper = worldObject(app, std::move(name), pivot, "keeper");
@@ -134,7 +136,7 @@ GameObject& buildIce(AppContext& app, std::string name, GameObject& keeper) {
 
 }  // namespace
 
-Desk buildDesk(AppContext& app) {
+Desk buildDesk(AppContext& app, DeskOptions options) {
     Desk desk;
     GameObject& cameraObject = worldObject(app, "MainCamera", d::kCameraPosition, "MainCamera");
     auto& camera = cameraObject.addComponent<Camera>();
@@ -170,8 +172,10 @@ Desk buildDesk(AppContext& app) {
     addGoalTrigger(app, "PlayerGoal", d::kPlayerGoalLine, -1.0f);
     addGoalTrigger(app, "BotGoal", d::kBotGoalLine, 1.0f);
 
-    desk.bottomHand = &buildHand(app, "PlayerHand", d::kPlayerWrist, 0.0f);
-    desk.topHand = &buildHand(app, "OppoHand", d::kBotWrist, d::kBotHandRotation);
+    if (options.hands) {
+        desk.bottomHand = &buildHand(app, "PlayerHand", d::kPlayerWrist, 0.0f);
+        desk.topHand = &buildHand(app, "OppoHand", d::kBotWrist, d::kBotHandRotation);
+    }
     desk.bottomKeeper = &buildKeeper(app, "PlayerKeeper", d::kPlayerKeeperPivot, 0.0f);
     // The bot reads only the x of this marker.
     desk.bottomKeeperTip = &worldObject(app, "PlayerKeeperTip", {0, d::kKeeperSize.y * 0.85f, 0},

@@ -5,6 +5,10 @@
 // the camera shows at the bottom (the player's in the bot match).
 #pragma once
 
+#include <string>
+
+#include "platform/engine/Math.h"
+
 namespace tiltaro {
 class AppContext;
 class AudioSource;
@@ -34,7 +38,18 @@ struct Desk {
     GameObject* collectible = nullptr;      // tagged "collectible", hidden
 };
 
-Desk buildDesk(AppContext& app);
+struct DeskOptions {
+    // Both hands lie on the desk; a mode whose hands come from elsewhere (the online match places
+    // each player's own) leaves them out.
+    bool hands = true;
+};
+
+Desk buildDesk(AppContext& app, DeskOptions options = {});
+
+// A hand lying on the desk with its wrist at `wrist`: the picture, five solid fingers tagged
+// "goal" (thumb, index, middle, ring, little, in that order among its children) and the hands-area
+// trigger under it, the sixth child.
+GameObject& buildHand(AppContext& app, std::string name, Vec3 wrist, float rotation);
 
 // The battery frames of the collectible, in the order they play.
 inline constexpr int kBatteryFrames = 5;

@@ -3,12 +3,14 @@
 #include <string>
 
 #include "app/kit/DeskLayout.h"
+#include "app/kit/Pulse.h"
 #include "app/kit/UiKit.h"
 #include "botmatch/PowerUpRollers.h"
 #include "platform/engine/AppContext.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/Widgets.h"
 #include "tutorial/ReelStripView.h"
+#include "tutorial/ReelWindowFrame.h"
 
 namespace tiltaro::app::tutorialscene {
 
@@ -17,24 +19,23 @@ namespace {
 using namespace kit;
 namespace d = desk;
 
-// The meter sits where the match shows the player's own; the reel window and the highlight's
-// caption beside it.
-constexpr Vec2 kMeterAt{30, 40};  // from the left edge's middle
-constexpr Vec2 kReelAt{132, -190};
-constexpr Vec2 kCaptionAt{18, -100};  // from the highlight's right edge
+// The meter, its glow and the reel window sit where the match shows the player's own: in the
+// margin left of the desk, the reel over the meter's top.
+constexpr Vec2 kMeterAt{d::kMarginCentre, d::kMeterCentreY};
+constexpr Vec2 kReelAt{d::kMarginCentre, d::kMeterCentreY - d::kMeterHeight / 2 - 44};
 constexpr float kReelTop = 168.0f;  // rollers start at the top of the strip
 
 Slider& buildMeter(AppContext& app, GameObject& canvas) {
     Image& bar = plate(app, {.box = {.name = "PowerUpSlider",
                                      .parent = &canvas,
-                                     .anchor = {0, 0.5f},
+                                     .anchor = {0, 0},
                                      .position = kMeterAt,
                                      .size = {d::kMeterWidth, d::kMeterHeight}},
                              .sprite = "ui/meter_bg",
                              .slice = 16.0f,
                              .catchesTaps = false});
-    Image& fill = addPicture(stretch(app, "PowerUpSliderFill", &bar.gameObject(), 5.0f), "ui/meter_fill_own",
-                             Color::white(), 12.0f);
+    Image& fill = addPicture(stretch(app, "PowerUpSliderFill", &bar.gameObject(), 5.0f),
+                             "ui/meter_fill_own", Color::white(), 12.0f);
     fill.fillVertical = true;
     fill.raycastTarget = false;
     auto& slider = bar.gameObject().addComponent<Slider>();
@@ -42,34 +43,36 @@ Slider& buildMeter(AppContext& app, GameObject& canvas) {
     slider.maxValue = 100.0f;
     slider.vertical = true;
     slider.fill = &fill;
-    plate(app, {.box = {.name = "PowerUpSliderIcon",
-                        .parent = &bar.gameObject(),
-                        .anchor = {0.5f, 0.0f},
-                        .position = {0, -36},
-                        .size = {42, 56}},
-                .sprite = "collectible/battery4",
-                .catchesTaps = false});
     return slider;
 }
 
-// A glow over the meter and a caption that names it.
+// The meter's glow, breathing behind it, and a caption beside it that names it.
 GameObject& buildHighlight(AppContext& app, GameObject& canvas) {
     GameObject& highlight = box(app, {.name = "PowerUpShader",
                                       .parent = &canvas,
-                                      .anchor = {0, 0.5f},
+                                      .anchor = {0, 0},
                                       .position = kMeterAt,
-                                      .size = {d::kMeterWidth + 28, d::kMeterHeight + 96}});
-    addPicture(highlight, "ui/card", kOwn.withAlpha(0.45f), 24.0f).raycastTarget = false;
+                                      .size = {d::kMeterWidth + 44, d::kMeterHeight + 60}});
+    Image& glow = plate(app, {.box = {.name = "PowerUpShaderGlow",
+                                      .parent = &highlight,
+                                      .size = {d::kMeterWidth + 44, d::kMeterHeight + 60}},
+                              .sprite = "ui/meter_glow",
+                              .color = kOwn,
+                              .catchesTaps = false});
+    glow.gameObject().addComponent<Pulse>();
     Image& caption = plate(app, {.box = {.name = "PowerUpShaderCaption",
                                          .parent = &highlight,
                                          .anchor = {1, 0.5f},
-                                         .position = kCaptionAt,
+                                         .position = {14, 0},
                                          .size = {290, 76},
                                          .pivot = {0, 0.5f}},
                                  .sprite = "ui/button_primary",
                                  .slice = 28.0f,
                                  .catchesTaps = false});
-    label(app, {.box = {.name = "PowerUpShaderCaptionText", .parent = &caption.gameObject(), .position = {0, -3}, .size = {260, 60}},
+    label(app, {.box = {.name = "PowerUpShaderCaptionText",
+                        .parent = &caption.gameObject(),
+                        .position = {0, -3},
+                        .size = {260, 60}},
                 .text = "POWER METER",
                 .style = heading(34, kPaper),
                 .fit = true});
@@ -77,8 +80,19 @@ GameObject& buildHighlight(AppContext& app, GameObject& canvas) {
     return highlight;
 }
 
+// The battery over the meter says what fills it; drawn after the glow and the bar.
+void buildMeterIcon(AppContext& app, GameObject& canvas) {
+    plate(app, {.box = {.name = "PowerUpSliderIcon",
+                        .parent = &canvas,
+                        .anchor = {0, 0},
+                        .position = {kMeterAt.x, kMeterAt.y - d::kMeterHeight / 2 - 40},
+                        .size = {42, 56}},
+                .sprite = "collectible/battery4",
+                .catchesTaps = false});
+}
+
 GameObject& strip(AppContext& app, GameObject& window, const std::string& name) {
-    Image& image = plate(app, {.box = {.name = name, .parent = &window, .size = {88, 88}},
+    Image& image = plate(app, {.box = {.name = name, .parent = &window, .size = {80, 80}},
                                .sprite = "powerups/reel",
                                .catchesTaps = false});
     image.gameObject().transform().localPosition = {0, kReelTop, 0};
@@ -97,7 +111,8 @@ GameObject& endlessStrip(AppContext& app, GameObject& window, const std::string&
 }
 
 template <class Reel>
-GameObject& stoppingStrip(AppContext& app, GameObject& window, const std::string& name, tutorial::ReelSlot slot) {
+GameObject& stoppingStrip(AppContext& app, GameObject& window, const std::string& name,
+                          tutorial::ReelSlot slot) {
     GameObject& o = strip(app, window, name);
     auto& reel = o.addComponent<Reel>();
     auto& view = o.addComponent<tutorial::ReelStripView>();
@@ -112,27 +127,31 @@ GameObject& stoppingStrip(AppContext& app, GameObject& window, const std::string
 void buildReel(AppContext& app, GameObject& canvas, Panels& p) {
     Image& window = plate(app, {.box = {.name = "PowerUpReel",
                                         .parent = &canvas,
-                                        .anchor = {0, 0.5f},
+                                        .anchor = {0, 0},
                                         .position = kReelAt,
-                                        .size = {112, 112}},
+                                        .size = {100, 100}},
                                 .sprite = "ui/card",
                                 .slice = 24.0f,
                                 .catchesTaps = false});
     GameObject& w = window.gameObject();
-    label(app, {.box = {.name = "PowerUpReelEmpty", .parent = &w, .position = {0, -2}, .size = {88, 88}},
-                .text = "?",
-                .style = heading(64, kSilver)});
     p.fastStrip = &endlessStrip<botmatch::PowerUpRollerSlideDown>(app, w, "FastSlideDown");
     p.slowStrip = &endlessStrip<botmatch::PowerUpRollerSlideDownSlow>(app, w, "SlowSlideDown");
     p.stopStrip = &stoppingStrip<botmatch::PowerUpRollerSlideDownStop>(app, w, "StopSlideDown",
-                                                                        tutorial::ReelSlot::Penalty);
-    p.stopStripDS = &stoppingStrip<botmatch::PowerUpRollerSlideDownStopDS>(app, w, "StopSlideDownDS",
-                                                                            tutorial::ReelSlot::DoubleShot);
+                                                                       tutorial::ReelSlot::Penalty);
+    p.stopStripDS = &stoppingStrip<botmatch::PowerUpRollerSlideDownStopDS>(
+        app, w, "StopSlideDownDS", tutorial::ReelSlot::DoubleShot);
+    auto& frame = w.addComponent<tutorial::ReelWindowFrame>();
+    frame.frame = &window;
+    frame.strips = {p.fastStrip, p.slowStrip, p.stopStrip, p.stopStripDS};
+    window.setEnabled(false);
 }
 
 GameObject& buildEndScreen(AppContext& app, GameObject& canvas, const PanelsDef& def) {
     GameObject& screen = dimmer(app, "EndTutorialScreen", &canvas);
-    Image& panelImage = plate(app, {.box = {.name = "EndTutorialPanel", .parent = &screen, .position = {0, 40}, .size = {760, 900}},
+    Image& panelImage = plate(app, {.box = {.name = "EndTutorialPanel",
+                                            .parent = &screen,
+                                            .position = {0, 40},
+                                            .size = {760, 900}},
                                     .sprite = "ui/panel",
                                     .slice = 48.0f});
     GameObject* panel = &panelImage.gameObject();
@@ -144,7 +163,10 @@ GameObject& buildEndScreen(AppContext& app, GameObject& canvas, const PanelsDef&
                                 .sprite = "ui/card",
                                 .color = kOwn,
                                 .slice = 32.0f});
-    label(app, {.box = {.name = "EndTutorialTitle", .parent = &ribbon.gameObject(), .position = {0, -4}, .size = {600, 140}},
+    label(app, {.box = {.name = "EndTutorialTitle",
+                        .parent = &ribbon.gameObject(),
+                        .position = {0, -4},
+                        .size = {600, 140}},
                 .text = "WELL DONE!",
                 .style = prompt(92, kPaper),
                 .fit = true});
@@ -160,17 +182,30 @@ GameObject& buildEndScreen(AppContext& app, GameObject& canvas, const PanelsDef&
                     .sprite = icons[i],
                     .catchesTaps = false});
     }
-    label(app, {.box = {.name = "EndTutorialText", .parent = panel, .anchor = {0.5f, 0.0f}, .position = {0, 450}, .size = {640, 150}},
-                .text = "You can flick, take a counter-attack, grab the energy and turn your keeper. Time for a real match!",
+    label(app, {.box = {.name = "EndTutorialText",
+                        .parent = panel,
+                        .anchor = {0.5f, 0.0f},
+                        .position = {0, 450},
+                        .size = {640, 150}},
+                .text = "You can flick, take a counter-attack, grab the energy and turn your "
+                        "keeper. Time for a real match!",
                 .style = body(36, kInk)});
-    button(app, {.box = {.name = "EndTutorialButton", .parent = panel, .anchor = {0.5f, 1.0f}, .position = {0, -230}, .size = {600, 140}},
+    button(app, {.box = {.name = "EndTutorialButton",
+                         .parent = panel,
+                         .anchor = {0.5f, 1.0f},
+                         .position = {0, -230},
+                         .size = {600, 140}},
                  .sprite = "ui/button_primary",
                  .slice = 30.0f,
                  .caption = "PLAY A MATCH",
                  .captionStyle = prompt(64, kPaper),
                  .click = def.click,
                  .onClick = def.onPlay});
-    button(app, {.box = {.name = "RestartButton", .parent = panel, .anchor = {0.5f, 1.0f}, .position = {0, -90}, .size = {600, 110}},
+    button(app, {.box = {.name = "RestartButton",
+                         .parent = panel,
+                         .anchor = {0.5f, 1.0f},
+                         .position = {0, -90},
+                         .size = {600, 110}},
                  .caption = "PLAY THE TUTORIAL AGAIN",
                  .captionStyle = heading(40),
                  .click = def.click,
@@ -195,15 +230,22 @@ Panels buildPanels(AppContext& app, const PanelsDef& def) {
                               .sprite = "ui/button",
                               .slice = 28.0f,
                               .catchesTaps = false});
-    label(app, {.box = {.name = "TutorialTitleText", .parent = &chip.gameObject(), .position = {0, -3}, .size = {230, 60}},
+    label(app, {.box = {.name = "TutorialTitleText",
+                        .parent = &chip.gameObject(),
+                        .position = {0, -3},
+                        .size = {230, 60}},
                 .text = "TUTORIAL",
                 .style = heading(40, kSlate)});
 
-    p.meter = &buildMeter(app, canvas);
     p.meterHighlight = &buildHighlight(app, canvas);
+    p.meter = &buildMeter(app, canvas);
+    buildMeterIcon(app, canvas);
     buildReel(app, canvas, p);
 
-    p.prompt = &label(app, {.box = {.name = "TutorialPrompt", .parent = &canvas, .position = {0, -360}, .size = {860, 120}},
+    p.prompt = &label(app, {.box = {.name = "TutorialPrompt",
+                                    .parent = &canvas,
+                                    .position = {0, -360},
+                                    .size = {680, 120}},
                             .text = "Flick the coin into the goal!",
                             .style = prompt(68, kPaper),
                             .fit = true});

@@ -22,7 +22,7 @@ using tutorial::coinShootTutorial;
 // Where the player's hand and keeper lie in the last lesson, as the group the lesson moves; until
 // then the group waits this far below, out of the camera's view.
 constexpr Vec3 kHandInPlay{-0.13f, -5.5f, -2.0f};
-constexpr float kHandAwayBelow = 4.0f;
+constexpr float kHandAwayBelow = 6.0f;
 // The energy lies off the coin's straight line, so the stroke to it reads as a new move.
 constexpr Vec3 kEnergyAt{1.1f, 0.4f, -2.0f};
 // The guide finger's tip sits a little up and to the left of the point the guide moves: the flick
@@ -69,16 +69,17 @@ void buildTutorialScene(AppContext& app) {
     }
     desk.collectible->transform().localPosition = kEnergyAt;
     auto& energy = desk.collectible->addComponent<tutorial::EnergyAnimation>();
-    for (int i = 0; i < kit::kBatteryFrames; ++i) energy.frames.push_back("collectible/battery" + std::to_string(i));
+    for (int i = 0; i < kit::kBatteryFrames; ++i)
+        energy.frames.push_back("collectible/battery" + std::to_string(i));
 
     GameObject& guide = buildGuideFinger(app);
     app.createObject("TutorialManager").addComponent<tutorial::TutorialManager>().Gesture = &guide;
 
     auto& shot = desk.coin->addComponent<coinShootTutorial>();
-    tutorialscene::Panels panels = tutorialscene::buildPanels(
-        app, {.click = desk.click,
-              .onPlay = [&shot] { shot.EndTutorial(); },
-              .onRestart = [&shot] { shot.Restart(); }});
+    tutorialscene::Panels panels =
+        tutorialscene::buildPanels(app, {.click = desk.click,
+                                         .onPlay = [&shot] { shot.EndTutorial(); },
+                                         .onRestart = [&shot] { shot.Restart(); }});
     shot.MainCamera = desk.camera;
     shot.CoinShootNotCurve = desk.aimLine;
     shot.goalSign = desk.goalSign;

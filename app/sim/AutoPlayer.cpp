@@ -7,6 +7,9 @@
 #include "botmatch/coinShoot.h"
 #include "botmatch/dungeonKeeper.h"
 #include "core/Vars.h"
+#include "online/DeskEnds.h"
+#include "online/networkCoinShoot.h"
+#include "online/networkGameManager.h"
 #include "platform/engine/AppContext.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
@@ -18,9 +21,27 @@ namespace {
 constexpr float kAtRest = 0.1f;
 constexpr float kKeeperLength = 1.25f;
 
-GameObject* botKeeper(AppContext& app) { return app.find("OppoKeeper"); }
-
 }  // namespace
+
+// The bot match, or either side of an online match: the opponent's keeper and goal are at the
+// top for the bot match's player and the online first player, at the bottom for the second.
+std::optional<AutoPlayer::Reading> AutoPlayer::read() const {
+    if (auto* shot = botmatch::coinShoot::Instance(app_))
+        return Reading{&shot->gameObject(), !shot->inactive, shot->coinShot || shot->goal, shot->MatchFinished,
+                       app_.find("OppoKeeper"), desk::kBotGoalLine + 0.3f, false};
+    if (auto* shot = online::networkCoinShoot::Instance(app_)) {
+        auto* manager = online::networkGameManager::Instance(app_);
+        const bool top = online::ownEnd(app_) == online::DeskEnd::Top;
+        return Reading{&shot->gameObject(),
+                       !shot->inactive,
+                       shot->coinShot || shot->goal || !manager || !manager->matchIsOn,
+                       !manager || manager->finished(),
+                       app_.find(top ? "PlayerKeeper" : "OppoKeeper"),
+                       top ? desk::kPlayerGoalLine - 0.3f : desk::kBotGoalLine + 0.3f,
+                       true};
+    }
+    return std::nullopt;
+}
 
 AutoPlayer::AutoPlayer(AppContext& app, AutoPlayerSkill skill, uint64_t seed)
     : app_(app), skill_(skill), rng_(seed) {
@@ -35,22 +56,34 @@ Vec2 AutoPlayer::toScreen(Vec2 world) const {
 
 void AutoPlayer::beforeFrame() {
     app_.input().beginFrame();
-    auto* shot = botmatch::coinShoot::Instance(app_);
-    if (!shot || shot->MatchFinished) return;
-    if (shot->inactive) {
-        phase_ = Phase::Idle;
-        keep();
-    } else {
-        shoot();
+    const auto match = read();
+    if (!match || match->over) {
+        if (holding_) release();
+        return;
     }
+    if (!match->shooting) {
+        phase_ = Phase::Idle;
+        keep(*match);
+    } else {
+        if (holding_) {
+            release();
+            return;
+        }
+        shoot(*match);
+    }
+}
+
+void AutoPlayer::release() {
+    app_.input().pointerUp(toScreen(keeperTarget_));
+    holding_ = false;
 }
 
 // Where to let go: the drag runs from the coin toward the chosen point on the bot's goal line,
 // long enough for the coin to carry there.
-Vec2 AutoPlayer::chooseDragPoint(Vec2 coin) {
+Vec2 AutoPlayer::chooseDragPoint(const Reading& match, Vec2 coin) {
     const float s = skill_.shooter;
     float keeperTipX = 0.0f;
-    if (GameObject* k = botKeeper(app_)) {
+    if (GameObject* k = match.opponentKeeper) {
         const float rot = k->transform().rotation();
         keeperTipX = k->transform().position().x - std::sin(rot * kDegToRad) * kKeeperLength;
     }
@@ -60,7 +93,7 @@ Vec2 AutoPlayer::chooseDragPoint(Vec2 coin) {
                                                      : (uniform(0, 1) < 0.5f ? -1.0f : 1.0f);
     const float scatter = std::normal_distribution<float>(0.0f, 0.1f + 0.45f * (1.0f - s))(rng_);
     const float targetX = std::clamp(side * uniform(0.3f, 0.65f) + scatter, -1.2f, 1.2f);
-    const Vec2 target{targetX, desk::kBotGoalLine + 0.3f};
+    const Vec2 target{targetX, match.goalY};
 
     const Vec2 toGoal = target - coin;
     // Power: a skilled player flicks hard, a weak one is often too soft to beat the keeper.
@@ -76,9 +109,8 @@ Vec2 AutoPlayer::chooseDragPoint(Vec2 coin) {
     return drag;
 }
 
-void AutoPlayer::shoot() {
-    auto* shot = botmatch::coinShoot::Instance(app_);
-    GameObject& coinObject = shot->gameObject();
+void AutoPlayer::shoot(const Reading& match) {
+    GameObject& coinObject = *match.coin;
     auto* body = coinObject.getComponent<Rigidbody2D>();
     const Vec2 coin = coinObject.transform().position().xy();
     const bool resting = !body || body->velocity().length() <= kAtRest;
@@ -87,20 +119,20 @@ void AutoPlayer::shoot() {
 
     switch (phase_) {
         case Phase::Idle:
-            if (shot->coinShot || shot->goal || !resting) return;
+            if (match.busy || !resting) return;
             phase_ = Phase::Thinking;
             // Slower players think longer; nobody waits past the shot clock's warning for long.
             wait_ = uniform(0.4f, 1.0f) + (1.0f - skill_.shooter) * uniform(0.0f, 2.5f);
             return;
         case Phase::Thinking:
-            if (shot->coinShot || shot->goal) {
+            if (match.busy) {
                 phase_ = Phase::Idle;
                 return;
             }
             wait_ -= dt;
             if (wait_ > 0.0f || !resting) return;
             pressAt_ = coin;
-            dragTo_ = chooseDragPoint(coin);
+            dragTo_ = chooseDragPoint(match, coin);
             dragFrames_ = 8 + static_cast<int>(uniform(0.0f, 8.0f));
             dragFrame_ = 0;
             in.pointerDown(toScreen(pressAt_));
@@ -122,7 +154,7 @@ void AutoPlayer::shoot() {
         }
         case Phase::Released:
             // A double shot leaves the turn open: shoot again once the coin has settled a little.
-            if (shot->coinShot) return;
+            if (match.busy) return;
             phase_ = Phase::Idle;
             return;
     }
@@ -130,9 +162,8 @@ void AutoPlayer::shoot() {
 
 // The keeper finger follows the coin; a skilled keeper reads where it is heading and reacts
 // sooner, a weak one late and off by a little.
-void AutoPlayer::keep() {
-    auto* shot = botmatch::coinShoot::Instance(app_);
-    GameObject& coinObject = shot->gameObject();
+void AutoPlayer::keep(const Reading& match) {
+    GameObject& coinObject = *match.coin;
     auto* body = coinObject.getComponent<Rigidbody2D>();
     const Vec2 coin = coinObject.transform().position().xy();
     const Vec2 vel = body ? body->velocity() : Vec2{};
@@ -148,7 +179,13 @@ void AutoPlayer::keep() {
     }
     // Over the desk, where the keeper takes the finger as its target.
     Vec2 p{std::clamp(keeperTarget_.x, -2.6f, 2.6f), std::clamp(keeperTarget_.y, -4.4f, 4.4f)};
-    app_.input().pointerMove(toScreen(p));
+    // Online the keeper follows a finger on the screen; a mouse over the bot match's desk is enough.
+    if (match.holdToKeep && !holding_) {
+        app_.input().pointerDown(toScreen(p));
+        holding_ = true;
+    } else {
+        app_.input().pointerMove(toScreen(p));
+    }
 }
 
 }  // namespace tiltaro::app

@@ -1,16 +1,19 @@
-// An automatic player for the headless runner and tests: plays the player's side of the bot match
-// through the pointer, as a person would. It shoots in the player's turns (press on the coin, drag,
-// let go) and moves the finger the keeper follows in the bot's turns. Skill 0..1: a stronger player
+// An automatic player for the headless runner and tests: plays the player's side of the bot match,
+// or one phone's side of an online match, through the pointer, as a person would. It shoots in the
+// player's turns (press on the coin, drag, let go) and moves the finger the keeper follows in the
+// opponent's turns (online, a finger held on the screen). Skill 0..1: a stronger player
 // picks the open side of the bot's keeper and judges the drag better, and tracks the coin sooner.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <random>
 
 #include "platform/engine/Math.h"
 
 namespace tiltaro {
 class AppContext;
+class GameObject;
 }
 
 namespace tiltaro::app {
@@ -31,11 +34,23 @@ public:
 
 private:
     enum class Phase { Idle, Thinking, Dragging, Released };
+    // What the player sees of the match this frame.
+    struct Reading {
+        GameObject* coin;
+        bool shooting;      // the own turn
+        bool busy;          // a shot or a goal under way, or no match running
+        bool over;
+        GameObject* opponentKeeper;
+        float goalY;        // just past the opponent's goal line
+        bool holdToKeep;
+    };
 
-    void shoot();
-    void keep();
+    std::optional<Reading> read() const;
+    void shoot(const Reading& match);
+    void keep(const Reading& match);
+    void release();
     Vec2 toScreen(Vec2 world) const;
-    Vec2 chooseDragPoint(Vec2 coin);
+    Vec2 chooseDragPoint(const Reading& match, Vec2 coin);
     float uniform(float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng_); }
 
     AppContext& app_;
@@ -49,6 +64,7 @@ private:
     Vec2 dragTo_{};
     Vec2 keeperTarget_{};
     float keeperLag_ = 0.0f;
+    bool holding_ = false;
     int shots_ = 0;
 };
 

@@ -12,7 +12,7 @@ namespace tiltaro::app {
 namespace {
 void logIn(AppContext& app, const Account& a) {
     IPreferences& p = app.prefs();
-    p.setString("id", "1");
+    p.setString("id", a.id);
     p.setString("username", a.username);
     p.setString("country", "Turkey");
     p.setString("rating", std::to_string(a.rating));

@@ -18,6 +18,7 @@ struct Account {
     std::string username = "ada";
     int rating = 0;
     int league = 0;
+    std::string id = "1";
 };
 
 struct MatchSetup {

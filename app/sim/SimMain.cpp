@@ -19,6 +19,7 @@
 #include "app/sim/AutoPlayer.h"
 #include "app/sim/MatchObserver.h"
 #include "app/sim/MatchSetup.h"
+#include "app/sim/OnlineSim.h"
 #include "app/sim/SimScript.h"
 #include "core/Vars.h"
 #include "platform/device/Device.h"
@@ -63,12 +64,17 @@ struct Options {
     std::vector<std::pair<std::string, std::string>> texts;  // stored before the first scene
     std::vector<std::pair<std::string, int>> numbers;
     bool offline = false;
+    bool online = false;
 };
 
 void usage() {
     std::cout <<
         R"(usage: tiltaro-sim [options]
-  --scene N              scene build index to run (0 menu, 2 tutorial, 3 bot match; default 3)
+  --scene N              scene build index to run (0 menu, 1 online match, 2 tutorial, 3 bot
+                         match; default 3)
+  --online               an online match: two phones and the room service in this process, both
+                         played by the automatic player (as --scene 1); pictures get "-first" and
+                         "-second" before their extension
   --seconds S            simulated seconds to run (default 10)
   --frames N             frames to run instead of seconds
   --dt SECONDS           frame time of the virtual clock (default 1/60)
@@ -77,7 +83,7 @@ void usage() {
                          "<seconds> tap <object>" or "<seconds> type <object> <text>"
   --auto-player SKILL    an automatic player (skill 0..1) shoots and keeps on the player's side
   --keeper-skill SKILL   the automatic player's keeper skill (default: the same as its shooting)
-  --until-finished       stop as soon as the bot match has ended (--seconds stays the limit)
+  --until-finished       stop as soon as the match has ended (--seconds stays the limit)
   --screenshot PNG       write the last frame
   --screenshot-at T:PNG  write the frame at T seconds (repeatable)
   --size WxH             screenshot size in pixels (default 900x1600)
@@ -113,6 +119,8 @@ bool parseArgs(int argc, char** argv, Options& o) {
             o.quiet = true;
         } else if (a == "--offline") {
             o.offline = true;
+        } else if (a == "--online") {
+            o.online = true;
         } else if ((v = need(i)) == nullptr) {
             return false;
         } else if (a == "--scene") {
@@ -218,9 +226,24 @@ int main(int argc, char** argv) {
         events = std::move(*parsed);
     }
 
+    std::string resources = o.resources.empty() ? app::defaultResourceDir(argv[0]) : o.resources;
+    if (o.online || o.scene == core::scene::kOnlineMatch) {
+        app::OnlineSimOptions so;
+        so.seconds = o.frames >= 0 ? o.frames * o.dt : o.seconds;
+        so.dt = o.dt;
+        so.seed = o.seed;
+        so.resources = resources;
+        if (o.autoSkill) so.skill = {*o.autoSkill, o.keeperSkill.value_or(*o.autoSkill)};
+        so.untilFinished = o.untilFinished;
+        if (o.loggedIn) so.account = app::Account{*o.loggedIn, o.rating, o.league};
+        for (const Shot& s : o.shots) so.shots.push_back({s.time, s.path});
+        so.width = o.width;
+        so.height = o.height;
+        so.quiet = o.quiet;
+        return app::runOnlineSim(so);
+    }
     AppContext app;
     app.log().setEcho(!o.quiet);
-    std::string resources = o.resources.empty() ? app::defaultResourceDir(argv[0]) : o.resources;
     if (core::scene::nameOf(o.scene).empty()) {
         std::cerr << "tiltaro-sim: no scene " << o.scene << "\n";
         return 2;

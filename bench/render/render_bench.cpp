@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
         const bool shakes = list.camera.position.x != 0.0f;
         shaking += shakes ? 1 : 0;
         for (const DrawItem& item : list.ui)
-            if (item.kind == DrawItem::Kind::Sprite && item.sprite.image == "powerups/banner") {
+            if (item.kind == DrawItem::Kind::Sprite && item.sprite.image.starts_with("powerups/banner")) {
                 ++banner;
                 break;
             }

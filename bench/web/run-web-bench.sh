@@ -48,13 +48,19 @@ outbox = "$WORK/outbox"
 # One player writes as fast as it can: the write path, not the match rules, is measured.
 match_interval_seconds = 0
 bot_matches_per_day = 0
+# wrk's many logins come from one address; the flood run restarts the service without this.
+hashes_per_client = 1000
 CONF
-"$EXE" --config "$WORK/web.toml" >"$WORK/web.out" 2>"$WORK/web.log" &
-WEB_PID=$!
-PIDS+=($WEB_PID)
-for _ in $(seq 100); do grep -q "listening on port" "$WORK/web.out" 2>/dev/null && break; sleep 0.05; done
-WEB_PORT=$(sed -n 's/.*listening on port \([0-9]*\).*/\1/p' "$WORK/web.out")
-[ -n "$WEB_PORT" ] || { cat "$WORK/web.log" >&2; exit 1; }
+start_web() {
+  : >"$WORK/web.out"
+  "$EXE" --config "$WORK/web.toml" >"$WORK/web.out" 2>>"$WORK/web.log" &
+  WEB_PID=$!
+  PIDS+=($WEB_PID)
+  for _ in $(seq 100); do grep -q "listening on port" "$WORK/web.out" 2>/dev/null && break; sleep 0.05; done
+  WEB_PORT=$(sed -n 's/.*listening on port \([0-9]*\).*/\1/p' "$WORK/web.out")
+  [ -n "$WEB_PORT" ] || { cat "$WORK/web.log" >&2; exit 1; }
+}
+start_web
 BASE="http://127.0.0.1:$WEB_PORT/backend2"
 
 field() { sed -n "s/.*\"$1\":\"\([^\"]*\)\".*/\1/p"; }
@@ -207,6 +213,11 @@ if has flood; then
   # 100 connections of wrong passwords for 50 names; meanwhile the real owner of
   # another account logs in from another address twice a second.
   echo; echo "== real logins during a flood of 100 wrong-password connections =="
+  # The service as deployed: two hashing requests per client address at most.
+  kill "$WEB_PID"; wait "$WEB_PID" 2>/dev/null || true
+  sed -i '/^hashes_per_client/d' "$WORK/web.toml"
+  start_web
+  BASE="http://127.0.0.1:$WEB_PORT/backend2"
   WRK_TOKEN=$TOKEN WRK_NAMES=49 wrk -t"$THREADS" -c100 -d10s -s "$HERE/wrk-flood.lua" "$BASE/getuser.php" >"$WORK/flood.out" 2>&1 &
   FLOOD=$!
   sleep 1

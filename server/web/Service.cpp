@@ -50,6 +50,7 @@ Service::Service(const Settings& settings, Storage& storage, Mailer& mailer, Uni
       m_hasher(settings.hashCost, hashWorkers(settings),
                settings.limits.hashQueue > 0 ? settings.limits.hashQueue
                                              : defaultHashQueue(hashWorkers(settings), workerThreads(settings))),
+      m_hashingClients(settings.limits.hashesPerClient),
       m_lists(std::chrono::milliseconds(settings.limits.listsCacheMillis)),
       m_dummyHash(m_hasher.hash(randomSessionCredential()).value_or("")) {}
 
@@ -152,9 +153,17 @@ Reply Service::handleServiceCall(const ServiceRequest& r, std::string_view autho
     return guarded(r, it->second);
 }
 
+bool Service::hashes(std::string_view script) {
+    return script == "getuser.php" || script == "register.php" || script == "passresetmail.php" ||
+           script == "passresetaction.php" || script == "changepassword.php";
+}
+
 Reply Service::guarded(const ServiceRequest& r, Handler handler) {
     const std::string& script = r.script;
     try {
+        auto pass = hashes(script) ? m_hashingClients.enter(r.clientAddress) : std::nullopt;
+        if (hashes(script) && !pass)
+            throw HttpError{503, "too many requests from this address at once, please try again in a moment"};
         return (this->*handler)(r);
     } catch (const HttpError& e) {
         log::warning(std::string(script) + ": refused (" + std::to_string(e.status) + "): " + e.message);

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "ClientGate.h"
 #include "Form.h"
 #include "ListCache.h"
 #include "LoginThrottle.h"
@@ -61,6 +62,7 @@ private:
     static const std::unordered_map<std::string_view, Handler>& serviceCalls();
     std::optional<Reply> refusal(const ServiceRequest& request) const;
     Reply guarded(const ServiceRequest& request, Handler handler);
+    static bool hashes(std::string_view script);
 
     // Accounts and password reset.
     Reply getUser(const ServiceRequest& r);
@@ -109,6 +111,7 @@ private:
     UnixClock m_clock;
     LoginThrottle m_throttle;
     PasswordHasher m_hasher;
+    ClientGate m_hashingClients;
     ListCache m_lists;
     // The system-status reply is asked for at every menu start; it is cached briefly.
     std::mutex m_switchesMutex;

@@ -54,7 +54,7 @@ std::string checkRanges(const Settings& s) {
     if (s.limits.resetCodeTries < 1) return "limits.reset_code_tries must be at least 1";
     if (s.limits.sessionsPerPlayer < 1) return "limits.sessions_per_player must be at least 1";
     if (s.limits.loginFailuresBeforeLock < 1 || s.limits.loginAddressFailuresBeforeLock < 1 ||
-        s.limits.loginNameFailuresPerDay < 1 || s.limits.resetFailuresPerDay < 1)
+        s.limits.loginNameFailuresPerDay < 1 || s.limits.resetFailuresPerDay < 1 || s.limits.hashesPerClient < 1)
         return "the failure limits must be at least 1";
     if (s.limits.sessionIdleSeconds < 60 || s.limits.sessionLifetimeSeconds < 60)
         return "session lifetimes must be at least 60 seconds";
@@ -179,6 +179,7 @@ std::string applyTomlText(Settings& s, std::string_view text, const std::string&
     readInt(t, "limits", "session_idle_seconds", s.limits.sessionIdleSeconds, error);
     readInt(t, "limits", "session_lifetime_seconds", s.limits.sessionLifetimeSeconds, error);
     readInt(t, "limits", "hash_queue", s.limits.hashQueue, error);
+    readInt(t, "limits", "hashes_per_client", s.limits.hashesPerClient, error);
     readInt(t, "limits", "match_interval_seconds", s.limits.matchIntervalSeconds, error);
     readInt(t, "limits", "bot_matches_per_day", s.limits.botMatchesPerDay, error);
     readInt(t, "limits", "rating_claim_seconds", s.limits.ratingClaimSeconds, error);

@@ -40,6 +40,7 @@ struct LimitSettings {
     int listsCacheMillis = 1000;     // how stale the league and global lists may be
     int concurrentHashes = 0;  // argon2id runs at once (each holds memlimit); 0: one per core
     int hashQueue = 0;         // hashes waiting beyond those; then 503. 0: four per running hash
+    int hashesPerClient = 2;   // requests of one client address hashing or waiting to hash at once
     int matchIntervalSeconds = 110;  // a player reports at most one match per match length
     int botMatchesPerDay = 100;      // reports against the bot or a guest; 0: no ceiling
     int ratingClaimSeconds = 300;    // a win raises the rating only this soon after it was stored

@@ -159,8 +159,7 @@ TEST(MenuSceneTest, PlayModesStoreTheirModeAndStartAMatch) {
         c.frame();
         EXPECT_EQ(c.prefs().getString("randomHostJoin"), m.mode);
         if (room) EXPECT_EQ(c.prefs().getString("room_name"), *room);
-        // Until online matches exist, a match is played against the bot.
-        EXPECT_EQ(c.app.activeSceneIndex(), core::scene::kBotMatch);
+        EXPECT_EQ(c.app.activeSceneIndex(), core::scene::kOnlineMatch);
     }
 }
 
@@ -350,8 +349,10 @@ TEST(MenuSceneTest, OfflineInTheMenuShowsTheWarningAndStays) {
 TEST(MenuSceneTest, ResultRepliesOutliveTheMatchThatAsked) {
     MenuClient c({.before = account, .firstRun = false});
     c.frame();
+    // Matchmaking sends this random match to the bot.
+    core::vars(c.app).PercentageOfBotMatches = 100.0f;
     ASSERT_TRUE(c.tap("PlayButton"));
-    c.seconds(1.0f);
+    c.seconds(5.0f);
     ASSERT_EQ(c.app.activeSceneIndex(), core::scene::kBotMatch);
     botmatch::coinShoot::Instance(c.app)->playerScore = 3.0f;
     botmatch::dungeonKeeper::Instance(c.app)->EndGameWithScore();

@@ -66,6 +66,13 @@ protected:
         ASSERT_TRUE(c.tap("LoginButton"));
     }
 
+    // The menu's three tutorial pages, read to the end.
+    void readTutorialPages(MenuClient& c) {
+        ASSERT_TRUE(c.tap("NextButton"));
+        ASSERT_TRUE(c.tap("NextButton"));
+        ASSERT_TRUE(c.tap("DoneButton"));
+    }
+
     void logoutByTaps(MenuClient& c) {
         ASSERT_TRUE(c.tap("LogoutButton"));
         ASSERT_TRUE(c.tap("LogoutPanelNo"));
@@ -291,6 +298,9 @@ TEST_F(MenuServiceTest, QualificationAfterTheStreakAndTheDropWindow) {
     EXPECT_EQ(d->prefs().getString("league_type"), "1");
     ASSERT_TRUE(d->until([&] { return d->app.http().inFlight() == 0; }));
     EXPECT_TRUE(d->app.log().contains("Qualified"));
+    // The account's record was not tutored yet: the menu's pages lie over the window until read.
+    ASSERT_TRUE(d->shown("UserTutorialScreen"));
+    readTutorialPages(*d);
     ASSERT_TRUE(d->tap("QualifyWindowYes"));
     EXPECT_FALSE(d->shown("QualifyWindow")) << "Bronze needs level 4";
     EXPECT_EQ(d->text("LeagueInfo"), "Bronze League #" + d->prefs().getString("league"));
@@ -305,6 +315,8 @@ TEST_F(MenuServiceTest, QualificationAfterTheStreakAndTheDropWindow) {
     EXPECT_EQ(e->prefs().getString("league_type"), "0");
     ASSERT_TRUE(e->until([&] { return e->app.http().inFlight() == 0; }));
     EXPECT_TRUE(e->app.log().contains("Dropped")) << service_->logText();
+    // The last login check may have read the record before it was marked tutored.
+    if (e->shown("UserTutorialScreen")) readTutorialPages(*e);
     ASSERT_TRUE(e->tap("DropWindowYes"));
     EXPECT_FALSE(e->shown("DropWindow"));
     EXPECT_EQ(e->sprite("ProfileBadge"), "leagues/0");
@@ -363,8 +375,9 @@ TEST_F(MenuServiceTest, ABotMatchWinShowsInTheMenuAndTheRankings) {
     auto c = phone();
     registerByTaps(*c, "menu_hal", "hal@example.org");
     c->prefs().setString("matchtutored", "1");  // past the tutorial match, on to a real one
+    core::vars(c->app).PercentageOfBotMatches = 100.0f;  // and matchmaking sends it to the bot
     ASSERT_TRUE(c->tap("PlayButton"));
-    c->seconds(1.0f);
+    c->seconds(5.0f);
     ASSERT_EQ(c->app.activeSceneIndex(), core::scene::kBotMatch);
     botmatch::coinShoot::Instance(c->app)->playerScore = 3.0f;
     botmatch::dungeonKeeper::Instance(c->app)->EndGameWithScore();
@@ -374,9 +387,7 @@ TEST_F(MenuServiceTest, ABotMatchWinShowsInTheMenuAndTheRankings) {
     // The login check brought the new account's record, not yet tutored: the menu's pages show
     // once, and the service hears of it.
     ASSERT_TRUE(c->shown("UserTutorialScreen"));
-    ASSERT_TRUE(c->tap("NextButton"));
-    ASSERT_TRUE(c->tap("NextButton"));
-    ASSERT_TRUE(c->tap("DoneButton"));
+    readTutorialPages(*c);
     ASSERT_TRUE(c->until([&] { return c->app.log().contains("Tutorial Ok."); }));
     ASSERT_TRUE(c->until([&] { return c->text("RatingText") != "0"; }));
     const std::string rating = c->text("RatingText");

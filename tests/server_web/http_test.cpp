@@ -787,6 +787,42 @@ TEST_P(HashQueueTest, LoginsBeyondTheHashQueueAreRefusedWith503) {
     EXPECT_EQ(busy + answered, 12);
 }
 
+// Room for eight waiting hashes, but one address may only have two in at once.
+class OneAddressFloodTest : public HttpTest {
+    void configure(Settings& s) override {
+        s.limits.concurrentHashes = 2;
+        s.limits.hashQueue = 8;
+        s.hashCost = {3, 16 * 1024 * 1024};
+    }
+};
+
+TEST_P(OneAddressFloodTest, AFloodFromOneAddressLeavesTheHashQueueToOthers) {
+    registerPlayer("Alice");
+    std::atomic<bool> stop{false};
+    std::atomic<int> turnedAway{0};
+    std::vector<std::thread> flood;
+    for (int i = 0; i < 10; ++i)
+        flood.emplace_back([&, i] {
+            httplib::Client c("127.0.0.1", port);
+            httplib::Headers h{{"X-Real-IP", "198.51.100.9"}};
+            for (int n = 0; !stop; ++n) {
+                auto r = c.Post("/backend2/getuser.php", h,
+                                "username=user" + std::to_string(i * 1000 + n) + "&password=guess&token=TK-00000000000-0",
+                                "application/x-www-form-urlencoded");
+                if (r && r->status == 503) ++turnedAway;
+            }
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(loginFrom("203.0.113." + std::to_string(i + 1), "Alice", "secret1")["status"], "1");
+    stop = true;
+    for (auto& t : flood) t.join();
+    EXPECT_GT(turnedAway.load(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, OneAddressFloodTest, ::testing::Values(test::Backend::Sqlite),
+                         [](const auto& info) { return test::backendName(info.param); });
+
 INSTANTIATE_TEST_SUITE_P(Backends, HashQueueTest, ::testing::Values(test::Backend::Sqlite),
                          [](const auto& info) { return test::backendName(info.param); });
 

@@ -1,0 +1,330 @@
+#include "app/scenes/OnlineMatchScene.h"
+
+#include <string>
+
+#include "app/kit/DeskBuilder.h"
+#include "app/kit/DeskLayout.h"
+#include "app/kit/EmojiPanel.h"
+#include "app/kit/EndScreens.h"
+#include "app/kit/LeaveDialog.h"
+#include "app/kit/MatchHud.h"
+#include "app/kit/UiKit.h"
+#include "botmatch/Freeze.h"
+#include "online/ConnectionManager.h"
+#include "online/EmojiManager.h"
+#include "online/EndScreens.h"
+#include "online/FocusCheck.h"
+#include "online/HandColor.h"
+#include "online/HandSwitch.h"
+#include "online/KeeperSync.h"
+#include "online/NetCatalogue.h"
+#include "online/goalSign.h"
+#include "online/keeperFaceMouse.h"
+#include "online/networkCoinShoot.h"
+#include "online/networkGameManager.h"
+#include "online/networkPowerUpController.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/AppContext.h"
+#include "platform/net/NetworkView.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Widgets.h"
+#include "platform/net/Network.h"
+#include "platform/storage/Preferences.h"
+#include "presentation/SureQuit.h"
+
+namespace tiltaro::app {
+
+namespace {
+
+using namespace online;
+namespace d = desk;
+
+AudioSource& addSound(GameObject& o, std::string clip) {
+    auto& a = o.addComponent<AudioSource>();
+    a.clip = std::move(clip);
+    return a;
+}
+
+// An object the two phones share under the same network id.
+GameObject& networked(AppContext& app, std::string name, std::uint32_t id, GameObject* on = nullptr) {
+    GameObject& o = on ? *on : app.createObject(std::move(name));
+    o.addComponent<NetworkView>().setSceneViewId(id);
+    return o;
+}
+
+void addFreeze(GameObject& ice) { ice.addComponent<botmatch::Freeze>().freeze = ice.getComponent<AudioSource>(); }
+
+void wireEndScreen(botmatch::BotEndScreen& screen, const kit::EndScreen& built) {
+    screen.Score = built.score;
+    screen.RatingCounter = built.ratingCounter;
+    screen.CurrentLevelField = built.currentLevel;
+    screen.NextLevelField = built.nextLevel;
+    screen.LevelSlider = built.levelSlider;
+}
+
+// A player's hand, as each phone builds it for a player entering the room.
+GameObject* buildPlayerHand(AppContext& app, const NetInstantiation& at) {
+    const bool bottom = at.position.y < 0.0f;
+    GameObject& hand = kit::buildHand(app, bottom ? "PlayerHand" : "OppoHand", at.position, at.rotation.angleZ());
+    hand.addComponent<NetworkView>();
+    auto& handSwitch = hand.addComponent<HandSwitch>();
+    const auto& parts = hand.children();
+    // The kit's fingers come thumb first; the stream carries the long fingers first.
+    if (parts.size() >= 6) {
+        for (int i = 0; i < 4; ++i) handSwitch.colliders[i] = parts[i + 1]->getComponent<Collider2D>();
+        handSwitch.colliders[4] = parts[0]->getComponent<Collider2D>();
+        handSwitch.handsArea = parts[5]->getComponent<Collider2D>();
+    }
+    handSwitch.renderers[0] = hand.getComponent<SpriteRenderer>();
+    hand.addComponent<KeeperSync>().MainCamera = app.mainCamera();
+    hand.addComponent<HandColor>();
+    // Calls and streams that arrive with the object find their handlers at once.
+    app.flushPending();
+    return &hand;
+}
+
+Text& infoPopup(AppContext& app, const char* name, GameObject* canvas, float x, GameObject*& popup) {
+    Image& card = kit::plate(app, {.box = {.name = name,
+                                           .parent = canvas,
+                                           .anchor = {0, 0},
+                                           .position = {x, d::kBannerHeight + 120},
+                                           .size = {300, 70},
+                                           .pivot = {0, 0}},
+                                   .sprite = "ui/card",
+                                   .color = kit::kInk.withAlpha(0.9f),
+                                   .slice = 24.0f,
+                                   .catchesTaps = false});
+    popup = &card.gameObject();
+    popup->setActive(false);
+    return kit::addText(card.gameObject(), "", kit::body(32, kit::kPaper));
+}
+
+// Makes a picture of the match bar a button.
+void tappable(Image& picture, std::function<void()> onClick) {
+    picture.raycastTarget = true;
+    picture.gameObject().addComponent<Button>().onClick = std::move(onClick);
+}
+
+}  // namespace
+
+void buildOnlineMatchScene(AppContext& app) {
+    GameObject& managerObject = networked(app, "GameManager", viewid::GameManager);
+    auto& manager = managerObject.addComponent<networkGameManager>();
+    auto& matchmaking = app.createObject("ConnectionManager").addComponent<ConnectionManager>();
+    auto& meters = networked(app, "PowerUpManager", viewid::PowerUps).addComponent<networkPowerUpController>();
+    auto& focus = networked(app, "FocusCheck", viewid::Focus).addComponent<FocusCheck>();
+    auto& emojis = networked(app, "EmojiManager", viewid::Emojis).addComponent<EmojiManager>();
+
+    kit::Desk desk = kit::buildDesk(app, {.hands = false});
+    manager.MainCamera = desk.camera;
+    manager.Classroom = desk.classroom;
+    manager.DeskOverlay = desk.deskOverlay;
+    manager.Clatter = &addSound(*desk.sounds, "sounds/clatter");
+    manager.Bell = &addSound(*desk.sounds, "sounds/bell");
+    manager.Collectible = desk.collectible;
+    manager.Coin = desk.coin;
+    manager.ClassAmbientSound = app.findWithTag("ambientsounds");
+    for (int i = 0; i < kit::kBatteryFrames; ++i) manager.Battery.push_back("collectible/battery" + std::to_string(i));
+
+    auto& bottomKeeper = networked(app, "", viewid::Keeper, desk.bottomKeeper).addComponent<keeperFaceMouse>();
+    bottomKeeper.end = DeskEnd::Bottom;
+    bottomKeeper.MainCamera = desk.camera;
+    auto& topKeeper = networked(app, "", viewid::KeeperTop, desk.topKeeper).addComponent<keeperFaceMouse>();
+    topKeeper.end = DeskEnd::Top;
+    topKeeper.MainCamera = desk.camera;
+    addFreeze(*desk.bottomIce);
+    addFreeze(*desk.topIce);
+
+    networked(app, "GoalSignSync", viewid::GoalSign).addComponent<goalSign>().goalSignObject = desk.goalSign;
+
+    networked(app, "", viewid::Coin, desk.coin);
+    auto& shot = desk.coin->addComponent<networkCoinShoot>();
+    shot.MainCamera = desk.camera;
+    shot.CoinShootNotCurve = desk.aimLine;
+    shot.goalSign = desk.goalSign;
+    shot.Collectible = desk.collectible;
+    shot.BottomFreezer = desk.bottomIce;
+    shot.TopFreezer = desk.topIce;
+    shot.goalSound = &addSound(*desk.sounds, "sounds/cheer");
+    shot.CollectibleSound = &addSound(*desk.sounds, "sounds/pickup");
+    shot.PowerupSound = &addSound(*desk.sounds, "sounds/powerup");
+
+    kit::MatchHud hud = kit::buildMatchHud(app);
+    GameObject* canvas = hud.canvas;
+    manager.OpponentCard = hud.opponentName->gameObject().parent();
+    manager.OpponentNameText = hud.opponentName;
+    manager.OpponentLevel = hud.opponentLevel;
+    manager.OpponentFlag = hud.opponentFlag;
+    manager.OpponentBadge = hud.opponentBadge;
+    manager.TimeBoard = hud.gameClock;
+    manager.ShotClockText = hud.shotClock;
+    manager.GamePrompt = hud.shootPrompt;
+    manager.ScoField = hud.score;
+    manager.ownPowerUpSlider = hud.ownMeter.bar;
+    manager.opponentPowerUpSlider = hud.opponentMeter.bar;
+    manager.myFill = hud.ownMeter.fill;
+    manager.opponentFill = hud.opponentMeter.fill;
+    meters.ownPowerUpSlider = hud.ownMeter.bar;
+    meters.opponentPowerUpSlider = hud.opponentMeter.bar;
+    meters.myFill = hud.ownMeter.fill;
+    meters.opponentFill = hud.opponentMeter.fill;
+    shot.DoubleShotText = hud.banner;
+    shot.ShotsLeft = hud.shotsLeft;
+
+    manager.CountryText = &infoPopup(app, "WhatCountryIsThis", canvas, 12, manager.WhatCountryIsThis);
+    manager.BadgeText = &infoPopup(app, "WhatBadgeIsThis", canvas, 62, manager.WhatBadgeIsThis);
+    tappable(*hud.opponentFlag, [&manager] { manager.ToggleCountryInfo(); });
+    tappable(*hud.opponentBadge, [&manager] { manager.ShowBadgeName(); });
+
+    manager.MyNameText = &kit::label(app, {.box = {.name = "MyName",
+                                                   .parent = canvas,
+                                                   .anchor = {1, 0},
+                                                   .position = {-16, d::kBannerHeight + 116},
+                                                   .size = {300, 42},
+                                                   .pivot = {1, 0}},
+                                           .style = {30, false, kit::kOwn, TextAlign::Right},
+                                           .fit = true});
+    Text& waiting = kit::label(app, {.box = {.name = "WaitingPrompt", .parent = canvas, .position = {0, -120}, .size = {860, 160}},
+                                     .style = kit::prompt(88, kit::kGold),
+                                     .fit = true,
+                                     .minSize = 34.0f});
+    manager.WaitingPrompt = &waiting;
+    matchmaking.waitingPrompt = &waiting;
+    Button& retry = kit::button(app, {.box = {.name = "RetryButton", .parent = canvas, .position = {0, 40}, .size = {300, 112}},
+                                      .sprite = "ui/button_primary",
+                                      .caption = "RETRY",
+                                      .click = desk.click,
+                                      .onClick = [&matchmaking] { matchmaking.Retry(); }});
+    matchmaking.RetryButton = &retry.gameObject();
+    matchmaking.MainCam = &desk.camera->gameObject();
+    matchmaking.playerPrefab = kPlayerTemplate;
+    matchmaking.firstPlacement = {d::kPlayerWrist, {0, 0, 0}};
+    matchmaking.secondPlacement = {d::kBotWrist, {0, 0, d::kBotHandRotation}};
+    matchmaking.secondCameraPosition = d::kCameraPosition;
+
+    // The opponent is away: the panel with the countdown.
+    GameObject& gone = kit::dimmer(app, "OpponentGonePanel", canvas, 0.35f);
+    Image& goneCard = kit::plate(app, {.box = {.name = "OpponentGoneCard", .parent = &gone, .size = {620, 360}},
+                                       .sprite = "ui/panel",
+                                       .slice = 48.0f});
+    kit::label(app, {.box = {.name = "OpponentGoneTitle",
+                             .parent = &goneCard.gameObject(),
+                             .anchor = {0.5f, 0},
+                             .position = {0, 80},
+                             .size = {560, 80}},
+                     .text = "OPPONENT AWAY",
+                     .style = kit::heading(60, kit::kOpponent)});
+    focus.OpponentGoneCountdownText = &kit::label(app, {.box = {.name = "OpponentGoneCountdown",
+                                                                .parent = &goneCard.gameObject(),
+                                                                .anchor = {0.5f, 0},
+                                                                .position = {0, 220},
+                                                                .size = {300, 150}},
+                                                        .style = kit::heading(130, kit::kInk)});
+    focus.OpponentGonePanel = &gone;
+
+    kit::EmojiPanel panel = kit::buildEmojiPanel(app, {.canvas = canvas,
+                                                       .click = desk.click,
+                                                       .onToggle = [&emojis] { emojis.ToggleEmojiPanel(); },
+                                                       .onSend = [&emojis](int n) { emojis.SendEmojiLocal(n); }});
+    emojis.SendEmojiPanel = panel.panel;
+    emojis.EmojiOwn = panel.ownBubbles;
+    emojis.EmojiOppo = hud.opponentEmotes;
+
+    auto& sureQuit = app.createObject("SureQuit").addComponent<presentation::SureQuit>();
+    sureQuit.SurePanel = &kit::buildLeaveDialog(app, {.canvas = canvas,
+                                                      .click = desk.click,
+                                                      .onQuit = [&sureQuit] { sureQuit.QuitMatch(); },
+                                                      .onStay = [&sureQuit] { sureQuit.NoSorry(); },
+                                                      .onLeave = [&sureQuit] { sureQuit.YesQuit(); }});
+
+    // After a random match CONTINUE leaves through an interstitial; after a friend match it looks
+    // for the next match with the same friend.
+    auto next = [&app, &manager] {
+        if (app.prefs().getString("randomHostJoin") == "random")
+            manager.ActivateVideoAd();
+        else
+            manager.NextMatch();
+    };
+    auto menu = [&manager] { manager.exitToMenu(); };
+    kit::EndScreen win = kit::buildEndScreen(app, {.name = "WinScreen",
+                                                   .canvas = canvas,
+                                                   .title = "YOU WIN!",
+                                                   .accent = kit::kOwn,
+                                                   .levelUpBadge = true,
+                                                   .click = desk.click,
+                                                   .onContinue = next,
+                                                   .onMenu = menu});
+    auto& winScreen = win.root->addComponent<WinScreen>();
+    wireEndScreen(winScreen, win);
+    winScreen.LevelUp = win.levelUp;
+    winScreen.WinHorns = &addSound(*win.root, "sounds/win_horn");
+    kit::EndScreen lost = kit::buildEndScreen(app, {.name = "LostScreen",
+                                                    .canvas = canvas,
+                                                    .title = "YOU LOST",
+                                                    .accent = kit::kOpponent,
+                                                    .click = desk.click,
+                                                    .onContinue = next,
+                                                    .onMenu = menu});
+    auto& lostScreen = lost.root->addComponent<LostScreen>();
+    wireEndScreen(lostScreen, lost);
+    lostScreen.LoseHorns = &addSound(*lost.root, "sounds/lose_horn");
+    lostScreen.LevelTitle = &kit::label(app, {.box = {.name = "LostScreenLevelTitle",
+                                                      .parent = lost.optionals,
+                                                      .anchor = {1, 0},
+                                                      .position = {-20, 20},
+                                                      .size = {220, 50},
+                                                      .pivot = {1, 0}},
+                                              .style = kit::heading(40, kit::kOwn)});
+    manager.WinScreenObject = win.root;
+    manager.LostScreenObject = lost.root;
+    manager.WinOptionals = win.optionals;
+    manager.LostOptionals = lost.optionals;
+    manager.ScoreOnWinscreen = win.score;
+
+    // The rematch offer lies where a random match shows the rating, over either end screen.
+    GameObject& rematch = kit::box(app, {.name = "RematchScreen",
+                                         .parent = canvas,
+                                         .anchor = {0.5f, 0},
+                                         .position = {0, 890},
+                                         .size = {680, 260},
+                                         .pivot = {0.5f, 0}});
+    manager.RematchPrompt = &kit::label(app, {.box = {.name = "RematchPrompt",
+                                                      .parent = &rematch,
+                                                      .anchor = {0.5f, 0},
+                                                      .position = {0, 30},
+                                                      .size = {660, 60}},
+                                              .style = kit::body(40, kit::kInk),
+                                              .fit = true});
+    Button& offer = kit::button(app, {.box = {.name = "RematchButton",
+                                              .parent = &rematch,
+                                              .anchor = {0.5f, 0},
+                                              .position = {-150, 160},
+                                              .size = {300, 112}},
+                                      .sprite = "ui/button_primary",
+                                      .caption = "Rematch!",
+                                      .click = desk.click,
+                                      .onClick = [&manager] { manager.SendRematchOffer(); }});
+    manager.RematchButtonText = offer.gameObject().getComponentInChildren<Text>();
+    Button& decline = kit::button(app, {.box = {.name = "DeclineButton",
+                                                .parent = &rematch,
+                                                .anchor = {0.5f, 0},
+                                                .position = {170, 160},
+                                                .size = {300, 112}},
+                                        .caption = "DECLINE",
+                                        .captionStyle = {0.0f, true, kit::kInk},
+                                        .click = desk.click,
+                                        .onClick = [&manager] { manager.DeclineRematch(); }});
+    manager.DeclineButton = &decline.gameObject();
+    manager.RematchScreen = &rematch;
+    rematch.setActive(false);
+
+    if (app.hasNetwork())
+        app.network().registerTemplate(kPlayerTemplate,
+                                       [&app](const NetInstantiation& at) { return buildPlayerHand(app, at); });
+    else
+        app.log().error("No room service: the online match cannot find an opponent.");
+}
+
+}  // namespace tiltaro::app

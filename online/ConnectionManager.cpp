@@ -1,0 +1,247 @@
+#include "online/ConnectionManager.h"
+
+#include "core/ProfileStore.h"
+#include "core/SceneIndex.h"
+#include "core/Vars.h"
+#include "online/NetCatalogue.h"
+#include "online/StoredNumbers.h"
+#include "online/networkCoinShoot.h"
+#include "platform/engine/AppContext.h"
+#include "platform/net/Network.h"
+#include "platform/storage/Preferences.h"
+#include "platform/ui/Widgets.h"
+
+namespace tiltaro::online {
+
+namespace {
+
+constexpr float kInternetCheckDelay = 0.3f;
+constexpr int kLastBandAttempt = 3;
+constexpr int kAnyRoomAttempt = 4;
+
+constexpr const char* kSearching = "Connected to server, searching for room...";
+constexpr const char* kCreating = "Creating a match...";
+constexpr const char* kWaiting = "Waiting for the opponent...";
+constexpr const char* kJoinFailed = "Failed to Join the specified room.";
+constexpr const char* kPreparingRematch = "Preparing desk for rematch...";
+constexpr const char* kDisconnected = "Disconnected from server.";
+
+}  // namespace
+
+ConnectionManager* ConnectionManager::Instance(AppContext& app) {
+    return app.instance<ConnectionManager>();
+}
+
+void ConnectionManager::awake() {
+    app().setInstance(this);
+    defineOperation("CheckInternet", [this] { CheckInternet(); });
+}
+
+void ConnectionManager::onDestroy() {
+    if (app().instance<ConnectionManager>() == this) app().setInstance<ConnectionManager>(nullptr);
+}
+
+// Subscribed only now: a disconnect the previous scene made is reported at the first poll of this
+// one and is none of this scene's business.
+void ConnectionManager::start() {
+    if (app().hasNetwork()) subscription_ = app().network().subscribe(*this);
+    startUp();
+}
+
+void ConnectionManager::Retry() { startUp(); }
+
+void ConnectionManager::startUp() {
+    const auto& v = core::vars(app());
+    joinedWaiting = false;
+    botCounter = v.TimeToActivateBot;
+    attempt = 1;
+    if (RetryButton) RetryButton->setActive(false);
+    show("");
+    app().setInstance(this);
+    invoke("CheckInternet", kInternetCheckDelay);
+
+    IPreferences& prefs = app().prefs();
+    if (prefs.hasKey("randomHostJoin")) {
+        const float r = random().rangeFloat(0.0f, 100.0f);
+        if (v.PercentageOfBotMatches > r && prefs.getString("randomHostJoin") == "random") {
+            startTask(FakeConnection());
+            return;
+        }
+    }
+    Connect("", "");
+}
+
+void ConnectionManager::CheckInternet() {
+    if (!core::vars(app()).ConnectedToInternet) app().loadScene(core::scene::kMenu);
+}
+
+Task ConnectionManager::FakeConnection() {
+    if (!core::vars(app()).ConnectedToInternet) co_return;
+    show(kSearching);
+    co_await seconds(0.2f);
+    show(kCreating);
+    co_await seconds(1.0f);
+    show(kWaiting);
+    co_await seconds(3.0f);
+    app().loadScene(core::scene::kBotMatch);
+}
+
+void ConnectionManager::Connect(const std::string&, const std::string&) {
+    if (!app().hasNetwork()) {
+        log().error("No room service in this build; cannot play online.");
+        show(kDisconnected);
+        return;
+    }
+    INetwork& net = app().network();
+    if (net.isConnected()) {
+        reconnectWhenClosed_ = true;
+        net.disconnect();
+        return;
+    }
+    net.setGameVersion(core::vars(app()).gameVersion);
+    searching_ = true;
+    if (!net.connectUsingSettings()) log().error("Could not start connecting to the room service.");
+}
+
+bool ConnectionManager::registered() const { return core::profile::isLoggedIn(app().prefs()); }
+
+void ConnectionManager::onConnectedToMaster() {
+    // Leaving a room also lands here; only a search in progress goes on.
+    if (!searching_) return;
+    IPreferences& prefs = app().prefs();
+    const std::string skin = prefs.hasKey("skincolor") ? prefs.getString("skincolor") : "1";
+    playerAttributes = {{std::string(playerkey::Skin), skin},
+                        {std::string(playerkey::Country), prefs.getString("country")},
+                        {std::string(playerkey::LeagueType), prefs.getString("league_type")},
+                        {std::string(playerkey::Rating), prefs.getString("rating")}};
+    app().network().setLocalPlayerProperties(playerAttributes);
+    log().info("Tiltaro is connected to server.");
+    log().info("Now trying to join match.");
+    show(kSearching);
+    search();
+}
+
+void ConnectionManager::search() {
+    INetwork& net = app().network();
+    IPreferences& prefs = app().prefs();
+    if (!prefs.hasKey("randomHostJoin")) {
+        net.joinRandomRoom();
+        return;
+    }
+    const std::string mode = prefs.getString("randomHostJoin");
+    const std::string code = prefs.getString("room_name");
+    const std::string lobby(kLobby);
+    if (mode == "random" && registered()) {
+        const int league = storedWholeNumber(prefs, "league_type", log());
+        net.joinRandomRoom({lobby, registeredFilter(league, 1), kMaxPlayers});
+    } else if (mode == "random") {
+        net.joinRandomRoom({lobby, guestFilter(), kMaxPlayers});
+    } else if (mode == "host") {
+        net.createRoom("", friendRoomOptions(code), lobby);
+    } else if (mode == "join") {
+        net.joinRandomRoom({lobby, friendFilter(code), kMaxPlayers});
+    } else if (mode == "rematch") {
+        net.joinOrCreateRoom(code, friendRoomOptions(code), lobby);
+    } else {
+        net.joinRandomRoom();
+    }
+}
+
+void ConnectionManager::onJoinRandomFailed(int, const std::string& message) {
+    INetwork& net = app().network();
+    ++attempt;
+    if (attempt <= kLastBandAttempt && registered()) {
+        const int league = storedWholeNumber(app().prefs(), "league_type", log());
+        net.joinRandomRoom({std::string(kLobby), registeredFilter(league, attempt), kMaxPlayers});
+        return;
+    }
+    if (attempt == kAnyRoomAttempt) {
+        net.joinRandomRoom();
+        return;
+    }
+    log().warning("Could not join a match: " + message + ". Now attempting to create a match.");
+    show(kCreating);
+    createRandomRoom();
+}
+
+void ConnectionManager::createRandomRoom() {
+    const bool reg = registered();
+    const int level = reg ? storedWholeNumber(app().prefs(), "level", log()) : 0;
+    app().network().createRoom("", randomRoomOptions(reg, level), std::string(kLobby));
+}
+
+void ConnectionManager::onCreatedRoom() { log().info("Match created"); }
+
+void ConnectionManager::onJoinedRoom() {
+    INetwork& net = app().network();
+    searching_ = false;
+    show(kWaiting);
+    if (const NetRoom* room = net.currentRoom()) app().prefs().setString("room_name", room->name);
+
+    auto* coin = networkCoinShoot::Instance(app());
+    if (net.players().size() > 1) {
+        joinedAsSecond_ = true;
+        playerLocation = secondPlacement.position;
+        playerRotation = secondPlacement.rotation;
+        if (coin) coin->inactive = true;
+        if (MainCam) {
+            MainCam->transform().localPosition = secondCameraPosition;
+            MainCam->transform().localRotation = 180.0f;
+        }
+        net.setRoomOpen(false);
+        net.setRoomVisible(false);
+    } else {
+        joinedAsSecond_ = false;
+        if (app().prefs().getString("randomHostJoin") == "random") joinedWaiting = true;
+        playerLocation = firstPlacement.position;
+        playerRotation = firstPlacement.rotation;
+        if (coin) coin->inactive = false;
+    }
+    if (!net.instantiate(playerPrefab, playerLocation, Quat::fromEuler(playerRotation), 0))
+        log().error("The player object could not be placed.");
+}
+
+void ConnectionManager::onJoinRoomFailed(int, const std::string& message) {
+    log().warning("Could not join the room: " + message);
+    show(kJoinFailed);
+    if (RetryButton) RetryButton->setActive(true);
+}
+
+// The player is offered the retry instead of being left on a dead status line.
+void ConnectionManager::onCreateRoomFailed(int, const std::string& message) {
+    log().error("Could not create a match: " + message);
+    if (RetryButton) RetryButton->setActive(true);
+}
+
+void ConnectionManager::onDisconnected(DisconnectCause cause) {
+    searching_ = false;
+    log().warning(std::string("Tiltaro has been disconnected from server : ") + toString(cause));
+    if (reconnectWhenClosed_) {
+        reconnectWhenClosed_ = false;
+        Connect("", "");
+        return;
+    }
+    if (app().prefs().getString("randomHostJoin") == "rematch") {
+        Connect("", "");
+        show(kPreparingRematch);
+    } else {
+        show(kDisconnected);
+    }
+}
+
+void ConnectionManager::update() {
+    if (!joinedWaiting) return;
+    botCounter -= deltaTime();
+    if (botCounter > 0.0f) return;
+    joinedWaiting = false;
+    if (app().hasNetwork()) app().network().disconnect();
+    app().loadScene(core::scene::kBotMatch);
+}
+
+void ConnectionManager::SignalMatchStart() { joinedWaiting = false; }
+
+void ConnectionManager::show(const std::string& text) {
+    if (waitingPrompt) waitingPrompt->setText(text);
+}
+
+}  // namespace tiltaro::online

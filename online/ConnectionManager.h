@@ -1,0 +1,83 @@
+// Matchmaking of the online scene: reads the mode the menu chose, connects to the room service,
+// finds or creates a room for two (by league band, as a guest, by a friend's code or, for a
+// rematch, by the previous room's name), places the local player at its end of the desk and turns
+// the camera for the second player. A random match may instead stage a short imitation of
+// matchmaking and open the bot match, and falls back to the bot match when nobody joins in time.
+#pragma once
+
+#include <string>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+#include "platform/net/Network.h"
+
+namespace tiltaro {
+class Text;
+}
+
+namespace tiltaro::online {
+
+class ConnectionManager : public Component, public INetworkCallbacks {
+public:
+    static ConnectionManager* Instance(AppContext& app);
+
+    struct Placement {
+        Vec3 position;
+        Vec3 rotation;  // Euler degrees
+    };
+
+    Vec3 playerLocation{};
+    Vec3 playerRotation{};
+    int attempt = 1;
+    std::string playerPrefab = "Player";  // the template instantiated for the local player
+    Text* waitingPrompt = nullptr;
+    GameObject* MainCam = nullptr;
+    GameObject* RetryButton = nullptr;
+    NetProperties playerAttributes;
+    bool joinedWaiting = false;
+    float botCounter = 0.0f;
+
+    // Where each player's object goes, and where the second player's camera stands.
+    Placement firstPlacement{};
+    Placement secondPlacement{};
+    Vec3 secondCameraPosition{};
+
+    void awake() override;
+    void start() override;
+    void update() override;
+    void onDestroy() override;
+
+    void Retry();
+    // Connects; both arguments are ignored.
+    void Connect(const std::string& type, const std::string& roomName);
+    // The match has started with two players: the bot fallback clock stops.
+    void SignalMatchStart();
+
+    // True once this device has entered its room as the second player (it defends the top goal).
+    bool joinedAsSecond() const { return joinedAsSecond_; }
+
+    void onConnectedToMaster() override;
+    void onJoinRandomFailed(int code, const std::string& message) override;
+    void onDisconnected(DisconnectCause cause) override;
+    void onCreatedRoom() override;
+    void onJoinedRoom() override;
+    void onJoinRoomFailed(int code, const std::string& message) override;
+    void onCreateRoomFailed(int code, const std::string& message) override;
+
+private:
+    void startUp();
+    Task FakeConnection();
+    void CheckInternet();
+    void search();
+    void createRandomRoom();
+    void show(const std::string& text);
+    bool registered() const;
+
+    NetSubscription subscription_;
+    bool searching_ = false;
+    // The start-up found a connection still up and closed it: connect again once it is down.
+    bool reconnectWhenClosed_ = false;
+    bool joinedAsSecond_ = false;
+};
+
+}  // namespace tiltaro::online

@@ -1,0 +1,45 @@
+// The two power-up meters of an online match. Each phone keeps only its own meter and reports
+// every change; the opponent's meter shows what the opponent last reported. While the own meter
+// is full it arms a power-up for the next own shooting turn; the shot controller plays it.
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+
+namespace tiltaro {
+class Image;
+class NetworkView;
+class Slider;
+}  // namespace tiltaro
+
+namespace tiltaro::online {
+
+class networkPowerUpController : public Component {
+public:
+    static networkPowerUpController* Instance(AppContext& app);
+    static constexpr float kFull = 100.0f;
+
+    float ownPowerUpSliderValue = 0.0f;
+    float opponentPowerUpSliderValue = 0.0f;
+    Slider* ownPowerUpSlider = nullptr;
+    Slider* opponentPowerUpSlider = nullptr;
+    Image* myFill = nullptr;
+    Image* opponentFill = nullptr;
+    Color sliderColor{};
+
+    void awake() override;
+    void start() override;
+    void update() override;
+    void onDestroy() override;
+
+    void increaseMyPowerUpSlider(float howMuch);
+    void fillMyPowerupSlider();
+    void resetMyPowerUpSlider();
+    void SetOpponentPowerUpValue(float value);
+
+private:
+    void report();
+    NetworkView* view_ = nullptr;
+};
+
+}  // namespace tiltaro::online

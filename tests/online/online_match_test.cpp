@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "OnlinePhones.h"
+#include "online/FocusCheck.h"
+
+namespace tiltaro::testing {
+namespace {
+
+// Matches played to the end here last this long.
+void shortMatch(AppContext& a) { core::vars(a).GameTime = 20.0f; }
+
+PhoneSetup account(uint64_t seed, const char* mode, const char* id, const char* rating, const char* code = "") {
+    return {.seed = seed, .prefs = accountIn(mode, id, rating, "2", code), .tune = shortMatch};
+}
+
+bool over(OnlinePhones& p) { return managerOf(p.a)->finished() && managerOf(p.second())->finished(); }
+
+TEST(OnlineMatch, AWholeMatchEndsAlikeOnBothPhonesAndOnlyTheWinnerReports) {
+    LoopbackNetwork net;
+    OnlinePhones p(net.maker(), {.seed = 1, .prefs = accountIn("random", "11", "380", "2")},
+                   {.seed = 2, .prefs = accountIn("random", "12", "480", "2")}, 0.5f);
+    ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 3.0f));
+    p.autoPlay({1.0f, 0.0f});
+    // At every turn's end both phones have the coin where it came to rest.
+    int turns[2] = {0, 0};
+    bool wasInactive[2] = {coinOf(p.a)->inactive, coinOf(p.second())->inactive};
+    std::vector<Vec3> rested[2];
+    p.between = [&] {
+        HeadlessClient* phones[2] = {&p.a, &p.second()};
+        for (int i = 0; i < 2; ++i) {
+            auto* coin = coinOf(*phones[i]);
+            if (coin->inactive == wasInactive[i]) continue;
+            wasInactive[i] = coin->inactive;
+            ++turns[i];
+            rested[i].push_back(coin->transform().position());
+        }
+    };
+    ASSERT_TRUE(p.runUntil([&] { return over(p); }, 400.0f)) << p.logs();
+    p.between = nullptr;
+
+    auto& ma = *managerOf(p.a);
+    auto& mb = *managerOf(p.second());
+    EXPECT_EQ(ma.myScore, mb.oppoScore);
+    EXPECT_EQ(ma.oppoScore, mb.myScore);
+    EXPECT_NE(ma.myScore, ma.oppoScore);
+    EXPECT_GT(turns[0], 10);
+    EXPECT_EQ(turns[0], turns[1]);
+    ASSERT_EQ(rested[0].size(), rested[1].size());
+    for (size_t i = 0; i < rested[0].size(); ++i) {
+        EXPECT_NEAR(rested[0][i].x, rested[1][i].x, 0.01f) << "turn " << i;
+        EXPECT_NEAR(rested[0][i].y, rested[1][i].y, 0.01f) << "turn " << i;
+    }
+
+    HeadlessClient& winner = ma.myScore > ma.oppoScore ? p.a : p.second();
+    HeadlessClient& loser = p.other(winner);
+    EXPECT_TRUE(winner.shown("WinScreen"));
+    EXPECT_TRUE(loser.shown("LostScreen"));
+    p.stepSeconds(3.0f);
+    EXPECT_EQ(winner.requestsTo("increaserating.php"), 1u);
+    EXPECT_EQ(winner.requestsTo("storematch.php"), 1u);
+    EXPECT_EQ(loser.requestsTo("increaserating.php") + loser.requestsTo("storematch.php"), 0u);
+    const auto* stored = winner.lastRequestTo("storematch.php");
+    const std::string winnerId = &winner == &p.a ? "11" : "12";
+    const std::string loserId = &winner == &p.a ? "12" : "11";
+    auto field = [&](const char* name) {
+        for (const auto& [k, v] : stored->fields)
+            if (k == name) return v;
+        return std::string("<none>");
+    };
+    EXPECT_EQ(field("player1"), winnerId);
+    EXPECT_EQ(field("player2"), loserId);
+    EXPECT_EQ(field("winner"), winnerId);
+    EXPECT_EQ(field("player1_score"), std::to_string(managerOf(winner)->myScore));
+    EXPECT_EQ(winner.prefs().getInt("cachedwins"), 1);
+    EXPECT_EQ(winner.prefs().getString("winstreak"), "1");
+    EXPECT_EQ(loser.prefs().getInt("cachedwins"), 0);
+    EXPECT_EQ(loser.prefs().getString("losestreak"), "1");
+}
+
+TEST(OnlineMatch, ALevelScoreGoesToOvertimeAndTheNextGoalDecides) {
+    LoopbackNetwork net;
+    OnlinePhones p(net.maker(), account(1, "random", "11", "100"), account(2, "random", "12", "300"), 0.5f);
+    ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 3.0f));
+    ASSERT_TRUE(p.runUntil([&] { return managerOf(p.a)->timeCounter <= 0 && managerOf(p.second())->timeCounter <= 0; },
+                           25.0f));
+    p.step(2);
+    for (HeadlessClient* c : {&p.a, &p.second()}) {
+        EXPECT_TRUE(coinOf(*c)->goldenGoal);
+        EXPECT_TRUE(managerOf(*c)->matchIsOn);
+        EXPECT_EQ(c->text("TimeBoard"), "Overtime");
+        EXPECT_FALSE(managerOf(*c)->finished());
+    }
+    EXPECT_EQ(p.a.text("WaitingPrompt"), "Score to win!");
+    p.stepSeconds(3.0f);
+    // The shot clock runs again in overtime and is shown to the shooter.
+    HeadlessClient* shooter = p.shooter();
+    ASSERT_NE(shooter, nullptr);
+    EXPECT_LT(managerOf(*shooter)->shotClock, 8.0f);
+    EXPECT_FALSE(managerOf(*shooter)->shotClockStopped);
+
+    HeadlessClient& scorer = *shooter;
+    ASSERT_TRUE(p.scoreGoal(scorer)) << p.logs();
+    p.stepSeconds(1.0f);
+    ASSERT_TRUE(over(p));
+    EXPECT_TRUE(scorer.shown("WinScreen"));
+    EXPECT_TRUE(p.other(scorer).shown("LostScreen"));
+    EXPECT_EQ(scorer.requestsTo("storematch.php"), 1u);
+    EXPECT_EQ(scorer.requestsTo("increaserating.php"), 1u);
+    EXPECT_EQ(p.other(scorer).requestsTo("storematch.php"), 0u);
+    EXPECT_EQ(scorer.prefs().getString("winstreak"), "1");
+    EXPECT_EQ(scorer.prefs().getInt("cachedwins"), 1);
+}
+
+TEST(OnlineMatch, AnOpponentLeavingAfterTheFirstSecondIsAWinWithinItNothing) {
+    for (float leaveAfter : {0.5f, 3.0f}) {
+        SCOPED_TRACE(leaveAfter);
+        LoopbackNetwork net;
+        OnlinePhones p(net.maker(), account(1, "random", "11", "100"), account(2, "random", "12", "600"), 0.5f);
+        ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 3.0f));
+        p.pausedB = true;
+        p.stepSeconds(leaveAfter);
+        p.second().app.network().disconnect();
+        p.second().step();
+        p.pausedB = false;
+        p.stepSeconds(1.0f);
+        auto& m = *managerOf(p.a);
+        EXPECT_FALSE(m.matchIsOn);
+        if (leaveAfter < 1.0f) {
+            EXPECT_FALSE(p.a.shown("WinScreen"));
+            EXPECT_EQ(p.a.requestsTo("storematch.php"), 0u);
+            continue;
+        }
+        EXPECT_TRUE(p.a.shown("WinScreen"));
+        EXPECT_EQ(p.a.text("WinScreenScore"), "Opponent Disconnected");
+        const float clock = m.timeCounter;
+        p.stepSeconds(5.0f);
+        EXPECT_FLOAT_EQ(m.timeCounter, clock);
+        // One win, counted and reported once however long the screen stays.
+        EXPECT_EQ(p.a.requestsTo("storematch.php"), 1u);
+        EXPECT_EQ(p.a.requestsTo("increaserating.php"), 1u);
+        EXPECT_EQ(p.a.prefs().getString("winstreak"), "1");
+        EXPECT_EQ(p.a.prefs().getInt("cachedwins"), 0);
+        // Beating an opponent rated 500 above gains 100.
+        EXPECT_FLOAT_EQ(m.RatingIncrease, 100.0f);
+    }
+}
+
+TEST(OnlineMatch, AwayForFiveSecondsPausesBothClocksForTenTheOpponentWins) {
+    for (float away : {5.0f, 10.5f}) {
+        SCOPED_TRACE(away);
+        LoopbackNetwork net;
+        OnlinePhones p(net.maker(), account(1, "random", "11", "100"), account(2, "random", "12", "100"), 0.5f);
+        ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 3.0f));
+        p.stepSeconds(2.0f);
+        // The second phone's app goes to the background and sleeps.
+        p.second().app.notifyFocus(false);
+        p.second().app.notifyPause(true);
+        p.pausedB = true;
+        p.step(2);
+        auto& m = *managerOf(p.a);
+        const float clock = m.timeCounter;
+        const float shotClock = m.shotClock;
+        EXPECT_TRUE(m.TimerPaused);
+        EXPECT_TRUE(p.a.shown("OpponentGonePanel"));
+        p.stepSeconds(away - 0.1f);
+        EXPECT_FLOAT_EQ(m.timeCounter, clock);
+        EXPECT_FLOAT_EQ(m.shotClock, shotClock);
+        p.second().app.notifyPause(false);
+        p.second().app.notifyFocus(true);
+        p.pausedB = false;
+        p.stepSeconds(0.5f);
+        if (away < 10.0f) {
+            EXPECT_FLOAT_EQ(online::FocusCheck::Instance(p.a.app)->OpponentGoneCountdown, 10.0f);
+            EXPECT_FALSE(p.a.shown("OpponentGonePanel"));
+            EXPECT_FALSE(m.TimerPaused);
+            EXPECT_LT(m.timeCounter, clock);
+            EXPECT_EQ(p.second().app.activeSceneIndex(), core::scene::kOnlineMatch);
+        } else {
+            EXPECT_TRUE(p.a.shown("WinScreen"));
+            EXPECT_EQ(p.a.text("WinScreenScore"), "Opponent Disconnected");
+            EXPECT_EQ(p.a.requestsTo("storematch.php"), 1u);
+            EXPECT_EQ(p.second().app.activeSceneIndex(), core::scene::kMenu);
+            EXPECT_FALSE(p.second().app.network().isConnected());
+            EXPECT_EQ(p.second().requestsTo("storematch.php"), 0u);
+        }
+    }
+}
+
+TEST(OnlineMatch, TheCountdownShowsTheSecondsLeftWhileTheOpponentIsAway) {
+    LoopbackNetwork net;
+    OnlinePhones p(net.maker(), account(1, "random", "11", "100"), account(2, "random", "12", "100"), 0.5f);
+    ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 3.0f));
+    p.second().app.notifyPause(true);
+    p.pausedB = true;
+    p.stepSeconds(4.6f);
+    EXPECT_EQ(p.a.text("OpponentGoneCountdown"), "5");
+}
+
+TEST(OnlineMatch, AfterTheEndLeavingOrStayingAwayReportsAndCountsNothing) {
+    for (const char* how : {"leaves", "away", "own connection lost"}) {
+        SCOPED_TRACE(how);
+        LoopbackNetwork net;
+        OnlinePhones p(net.maker(), account(1, "random", "11", "100"), account(2, "random", "12", "100"), 0.5f);
+        ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 3.0f));
+        HeadlessClient* shooter = p.shooter();
+        ASSERT_TRUE(p.scoreGoal(*shooter));
+        ASSERT_TRUE(p.runUntil([&] { return over(p); }, 30.0f));
+        p.stepSeconds(1.0f);
+        HeadlessClient& winner = *shooter;
+        HeadlessClient& loser = p.other(winner);
+        const std::string streak = winner.prefs().getString("winstreak");
+        const int wins = winner.prefs().getInt("cachedwins");
+        if (std::string(how) == "leaves") {
+            loser.app.network().disconnect();
+        } else if (std::string(how) == "away") {
+            loser.app.notifyPause(true);
+        } else {
+            net.service.cutOff(winner.app.network());
+        }
+        p.stepSeconds(15.0f);
+        EXPECT_EQ(winner.requestsTo("storematch.php"), 1u);
+        EXPECT_EQ(winner.requestsTo("increaserating.php"), 1u);
+        EXPECT_EQ(loser.requestsTo("storematch.php"), 0u);
+        EXPECT_EQ(winner.prefs().getString("winstreak"), streak);
+        EXPECT_EQ(winner.prefs().getInt("cachedwins"), wins);
+        EXPECT_EQ(loser.prefs().getString("losestreak"), "1");
+        EXPECT_NE(winner.text("WinScreenScore"), "Opponent Disconnected");
+        EXPECT_EQ(loser.app.activeSceneIndex(), core::scene::kOnlineMatch);
+    }
+}
+
+TEST(OnlineMatch, AGuestOpponentsEmptyLeagueAndRatingCountAsZero) {
+    LoopbackNetwork net;
+    OnlinePhones p(net.maker(), account(1, "host", "11", "380", "2020"), {.seed = 2, .prefs = guestIn("join", "2020")},
+                   0.5f);
+    ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 3.0f));
+    p.step(3);
+    auto& m = *managerOf(p.a);
+    EXPECT_FLOAT_EQ(m.OpponentRating, 0.0f);
+    EXPECT_FLOAT_EQ(m.RatingIncrease, 5.0f);
+    EXPECT_TRUE(p.a.app.log().contains("The opponent publishes no \"rating\" (a guest); counting it as 0."));
+    EXPECT_TRUE(p.a.app.log().contains("The opponent publishes no \"league_type\" (a guest); counting it as 0."));
+    EXPECT_EQ(p.a.object("BotBadge")->getComponent<Image>()->sprite, "leagues/0");
+    // The guest sees any opponent as unknown.
+    EXPECT_EQ(p.second().object("BotFlag")->getComponent<Image>()->sprite, "flagsrounded/hqx");
+    EXPECT_EQ(p.second().text("OpponentName"), m.myName);
+    EXPECT_EQ(m.opponentName, managerOf(p.second())->myName);
+    EXPECT_EQ(p.a.text("OpponentLevel"), "0") << p.logs();
+}
+
+TEST(OnlineMatch, EachGoalIsCountedOnceForTheShooterAndTheCoinRestartsInTheConcedersHalf) {
+    LoopbackNetwork net;
+    OnlinePhones p(net.maker(), account(1, "random", "11", "100"), account(2, "random", "12", "100"), 0.5f);
+    ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 3.0f));
+    ASSERT_TRUE(p.scoreGoal(p.a));
+    p.stepSeconds(2.0f);
+    for (HeadlessClient* c : {&p.a, &p.second()}) EXPECT_NEAR(coinOf(*c)->transform().position().y, 3.0f, 1e-4);
+    EXPECT_EQ(managerOf(p.a)->myScore, 1);
+    EXPECT_EQ(managerOf(p.second())->oppoScore, 1);
+    EXPECT_EQ(managerOf(p.second())->myScore, 0);
+    // The scorer's meter took the goal's points and the other phone shows them.
+    EXPECT_FLOAT_EQ(online::networkPowerUpController::Instance(p.a.app)->ownPowerUpSliderValue, 30.0f);
+    EXPECT_FLOAT_EQ(online::networkPowerUpController::Instance(p.second().app)->opponentPowerUpSliderValue, 30.0f);
+    ASSERT_TRUE(p.scoreGoal(p.second()));
+    p.stepSeconds(2.0f);
+    for (HeadlessClient* c : {&p.a, &p.second()}) EXPECT_NEAR(coinOf(*c)->transform().position().y, -3.0f, 1e-4);
+    EXPECT_EQ(p.a.text("ScoreBoard"), "1-1");
+}
+
+}  // namespace
+}  // namespace tiltaro::testing

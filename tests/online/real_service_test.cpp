@@ -1,0 +1,103 @@
+// The online match against a real tiltaro-rooms on loopback ports, on a clean link and on one
+// that drops 5 % of the datagrams each way. The phones' clocks are paced to real time (twice as
+// fast), since the service and ENet keep real time.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "LossyLink.h"
+#include "OnlinePhones.h"
+#include "RoomsProcess.h"
+#include "platform/net/enet/EnetTransport.h"
+
+namespace tiltaro::testing {
+namespace {
+
+constexpr double kSpeed = 2.0;
+
+void shortMatch(AppContext& a) { core::vars(a).GameTime = 20.0f; }
+
+struct RealService {
+    explicit RealService(double loss) {
+        relays = LossyLink::freePorts(2);
+        process.emplace(TILTARO_ROOMS_EXE, "listen = \"127.0.0.2\"\npublic_host = \"127.0.0.1\"\nrelay_port_base = " +
+                                               std::to_string(relays) + "\n");
+        if (process->port() == 0 || relays == 0) return;
+        link.emplace(std::vector<std::uint16_t>{static_cast<std::uint16_t>(process->port()), relays,
+                                                static_cast<std::uint16_t>(relays + 1)},
+                     loss, 99);
+    }
+    bool up() const { return link && link->ok(); }
+    NetworkMaker maker() {
+        const std::string address = "127.0.0.1:" + std::to_string(process->port());
+        return [address](AppContext& app) { return makeEnetNetwork(app, NetSettings{address, "tiltaro-local"}); };
+    }
+
+    std::uint16_t relays = 0;
+    std::optional<RoomsProcess> process;
+    std::optional<LossyLink> link;
+};
+
+// Keeps the phones' virtual clock at most kSpeed times ahead of the wall clock.
+struct Pacer {
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    double simulated = 0.0;
+    void operator()() {
+        simulated += HeadlessClient::kFrame;
+        const auto due = start + std::chrono::duration<double>(simulated / kSpeed);
+        std::this_thread::sleep_until(due);
+    }
+};
+
+class RealServiceMatch : public ::testing::TestWithParam<double> {};
+
+TEST_P(RealServiceMatch, TwoPhonesMeetPlayAWholeMatchAndAgree) {
+    RealService service(GetParam());
+    ASSERT_TRUE(service.up());
+    OnlinePhones p(service.maker(), {.seed = 1, .prefs = accountIn("random", "11", "100", "2"), .tune = shortMatch},
+                   {.seed = 2, .prefs = accountIn("random", "12", "100", "2"), .tune = shortMatch}, -1.0f);
+    Pacer pace;
+    p.between = [&] { pace(); };
+    ASSERT_TRUE(p.startSecondOnceTheFirstWaits(4.0f)) << p.logs();
+    ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 20.0f)) << p.logs() << service.process->logText();
+    p.autoPlay({1.0f, 0.0f});
+    ASSERT_TRUE(p.runUntil([&] { return managerOf(p.a)->finished() && managerOf(p.second())->finished(); }, 90.0f))
+        << p.logs();
+    p.stopAutoPlay();
+    p.stepSeconds(2.0f);
+    auto& ma = *managerOf(p.a);
+    auto& mb = *managerOf(p.second());
+    EXPECT_EQ(ma.myScore, mb.oppoScore);
+    EXPECT_EQ(ma.oppoScore, mb.myScore);
+    HeadlessClient& winner = ma.myScore > ma.oppoScore ? p.a : p.second();
+    EXPECT_TRUE(winner.shown("WinScreen"));
+    EXPECT_TRUE(p.other(winner).shown("LostScreen"));
+    EXPECT_EQ(winner.requestsTo("storematch.php"), 1u);
+    EXPECT_EQ(p.other(winner).requestsTo("storematch.php"), 0u);
+    if (GetParam() > 0.0) EXPECT_GT(service.link->dropped(), 20u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, RealServiceMatch, ::testing::Values(0.0, 0.05), [](const auto& info) {
+    return info.param > 0.0 ? std::string("FivePercentOfDatagramsLost") : std::string("Clean");
+});
+
+TEST(RealService, AnOpponentWhoseConnectionDiesLosesTheMatch) {
+    RealService service(0.0);
+    ASSERT_TRUE(service.up());
+    OnlinePhones p(service.maker(), {.seed = 1, .prefs = accountIn("random", "11", "100", "2"), .tune = shortMatch},
+                   {.seed = 2, .prefs = accountIn("random", "12", "100", "2"), .tune = shortMatch}, -1.0f);
+    Pacer pace;
+    p.between = [&] { pace(); };
+    ASSERT_TRUE(p.startSecondOnceTheFirstWaits(4.0f)) << p.logs();
+    ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 20.0f));
+    p.stepSeconds(3.0f);
+    // The second phone stops answering at all: the service drops it after its peer timeout.
+    p.pausedB = true;
+    ASSERT_TRUE(p.runUntil([&] { return p.a.shown("WinScreen"); }, 10.0f)) << p.logs();
+    EXPECT_EQ(p.a.text("WinScreenScore"), "Opponent Disconnected");
+    EXPECT_EQ(p.a.requestsTo("storematch.php"), 1u);
+}
+
+}  // namespace
+}  // namespace tiltaro::testing

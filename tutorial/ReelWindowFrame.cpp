@@ -1,0 +1,17 @@
+#include "tutorial/ReelWindowFrame.h"
+
+#include <algorithm>
+
+#include "platform/engine/GameObject.h"
+#include "platform/ui/Widgets.h"
+
+namespace tiltaro::tutorial {
+
+void ReelWindowFrame::lateUpdate() {
+    if (!frame) return;
+    const bool rolling = std::any_of(strips.begin(), strips.end(),
+                                     [](const GameObject* s) { return s && s->activeSelf(); });
+    if (frame->enabled() != rolling) frame->setEnabled(rolling);
+}
+
+}  // namespace tiltaro::tutorial

@@ -5,6 +5,7 @@
 
 #include "OnlinePhones.h"
 #include "online/FocusCheck.h"
+#include "platform/render/Camera.h"
 
 namespace tiltaro::testing {
 namespace {
@@ -256,6 +257,9 @@ TEST(OnlineMatch, EachGoalIsCountedOnceForTheShooterAndTheCoinRestartsInTheConce
     OnlinePhones p(net.maker(), account(1, "random", "11", "100"), account(2, "random", "12", "100"), 0.5f);
     ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 3.0f));
     ASSERT_TRUE(p.scoreGoal(p.a));
+    // The goal sign reads upright on both screens, the turned one too.
+    for (HeadlessClient* c : {&p.a, &p.second()})
+        EXPECT_FLOAT_EQ(c->object("GoalSign")->transform().rotation(), c->app.mainCamera()->transform().rotation());
     p.stepSeconds(2.0f);
     for (HeadlessClient* c : {&p.a, &p.second()}) EXPECT_NEAR(coinOf(*c)->transform().position().y, 3.0f, 1e-4);
     EXPECT_EQ(managerOf(p.a)->myScore, 1);

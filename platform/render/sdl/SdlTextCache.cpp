@@ -66,8 +66,6 @@ std::string TextCache::fontPath(const std::string& name) {
 TTF_Font* TextCache::font(const std::string& name, int pixelSize, int outlinePx) {
     auto key = std::make_tuple(name, pixelSize, outlinePx);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.get();
-    // Resizing the window walks through many pixel sizes; opened faces are cheap to reopen.
-    if (fonts_.size() >= kMaxFonts) fonts_.clear();
     std::string path = fontPath(name);
     FontPtr f;
     if (!path.empty()) {
@@ -94,6 +92,9 @@ const RenderedText* TextCache::get(const std::string& fontName, const std::strin
 
     RenderedText& entry = texts_[key];
     entry.lastUsed = frame_;
+    // Resizing the window walks through many pixel sizes; opened faces are cheap to reopen. They
+    // are let go before this text takes its two, never between them.
+    if (fonts_.size() + 2 > kMaxFonts) fonts_.clear();
     TTF_Font* fill = font(fontName, pixelSize, 0);
     TTF_Font* outline = outlinePx > 0 ? font(fontName, pixelSize, outlinePx) : nullptr;
     if (!fill) return nullptr;

@@ -9,9 +9,10 @@
 namespace tiltaro::tutorial {
 
 namespace {
-constexpr float kSlot = 0.25f;  // of the strip image's height
+constexpr float kSlot = 0.25f;         // of the strip image's height
 constexpr float kWrap = 3.0f * kSlot;  // the fourth slot repeats the first
-// A stopping reel falls about 245 units (from the top of the strip); it passes two slots on its way.
+// A stopping reel falls about 245 units (from the top of the strip); it passes two slots on its
+// way.
 constexpr float kSlotsPerUnit = 2.0f / 245.0f;
 }  // namespace
 

@@ -9,7 +9,8 @@ namespace tiltaro::tutorial {
 
 void ReelWindowFrame::lateUpdate() {
     if (!frame) return;
-    const bool rolling = std::any_of(strips.begin(), strips.end(), [](const GameObject* s) { return s && s->activeSelf(); });
+    const bool rolling = std::any_of(strips.begin(), strips.end(),
+                                     [](const GameObject* s) { return s && s->activeSelf(); });
     if (frame->enabled() != rolling) frame->setEnabled(rolling);
 }
 

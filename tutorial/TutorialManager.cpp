@@ -12,7 +12,9 @@ constexpr float kPauseBetweenStrokes = 0.5f;
 float blend(float from, float to, float t) { return from + (to - from) * t; }
 }  // namespace
 
-TutorialManager* TutorialManager::Instance(AppContext& app) { return app.instance<TutorialManager>(); }
+TutorialManager* TutorialManager::Instance(AppContext& app) {
+    return app.instance<TutorialManager>();
+}
 
 void TutorialManager::awake() { app().setInstance(this); }
 
@@ -39,7 +41,9 @@ Task TutorialManager::FlickLoop() {
         while (k < GestureDuration) {
             if (Gesture)
                 Gesture->transform().setPosition(
-                    {kFlickX, blend(ShootGestureFirstFloat, ShootGestureLastFloat, k / GestureDuration), kGestureZ});
+                    {kFlickX,
+                     blend(ShootGestureFirstFloat, ShootGestureLastFloat, k / GestureDuration),
+                     kGestureZ});
             k += deltaTime();
             co_await nextFrame();
         }
@@ -54,7 +58,8 @@ Task TutorialManager::EnergyLoop() {
         while (k < GestureDuration) {
             const float t = k / GestureDuration;
             if (Gesture)
-                Gesture->transform().localPosition = {blend(coinx, collectiblex, t), blend(coiny, collectibley, t),
+                Gesture->transform().localPosition = {blend(coinx, collectiblex, t),
+                                                      blend(coiny, collectibley, t),
                                                       blend(coinz, collectiblez, t)};
             k += deltaTime();
             co_await nextFrame();

@@ -15,10 +15,10 @@ public:
     GameObject* Gesture = nullptr;  // the pointing-finger image
     float GestureDuration = 1.0f;   // seconds per stroke
     float ShootGestureFirstFloat = -3.4f, ShootGestureLastFloat = 0.76f;  // y of the flick stroke
-    float coinx = 0, coiny = 0, coinz = 0;                      // where the energy stroke starts
+    float coinx = 0, coiny = 0, coinz = 0;                       // where the energy stroke starts
     float collectiblex = 0, collectibley = 0, collectiblez = 0;  // and ends
-    bool firstShotTaken = false;  // stops the flick loop
-    bool EnergyGot = false;       // stops the energy loop
+    bool firstShotTaken = false;                                 // stops the flick loop
+    bool EnergyGot = false;                                      // stops the energy loop
 
     void awake() override;
     void start() override;

@@ -39,7 +39,9 @@ void TutorialManagerScript::awake() {
     if (LeagueText) LeagueText->setText("Wooden League #" + prefs.getString("league"));
 }
 
-void TutorialManagerScript::SetUserTutored() { backend::SetTutored(app(), gameObject().lifeToken()); }
+void TutorialManagerScript::SetUserTutored() {
+    backend::SetTutored(app(), gameObject().lifeToken());
+}
 
 void TutorialManagerScript::CloseTutorialScreen() { show(GuestTutorialScreen, false); }
 

@@ -27,7 +27,9 @@ void show(GameObject* object, bool shown) {
 
 }  // namespace
 
-coinShootTutorial* coinShootTutorial::Instance(AppContext& app) { return app.instance<coinShootTutorial>(); }
+coinShootTutorial* coinShootTutorial::Instance(AppContext& app) {
+    return app.instance<coinShootTutorial>();
+}
 
 core::ShotMechanics coinShootTutorial::mechanics() const {
     core::ShotMechanics m;
@@ -37,7 +39,8 @@ core::ShotMechanics coinShootTutorial::mechanics() const {
     m.speedCap = 0.0f;  // the tutorial's coin is not capped
     // The aim arrow shows power on the match's scale, so the lesson teaches the match's feel.
     if (const auto* rb = gameObject().getComponent<Rigidbody2D>())
-        m.fullPowerForce = core::vars(app()).MaxShotVelocity * rb->mass / app().time().fixedDeltaTime;
+        m.fullPowerForce =
+            core::vars(app()).MaxShotVelocity * rb->mass / app().time().fixedDeltaTime;
     return m;
 }
 
@@ -47,8 +50,8 @@ void coinShootTutorial::awake() {
 
     goals = 0;
     app().setInstance(this);
-    for (GameObject* hidden : {PowerUpShader, FastSlideDown, SlowSlideDown, StopSlideDown, StopSlideDownDS,
-                               Collectible, EndTutorialScreen, goalSign})
+    for (GameObject* hidden : {PowerUpShader, FastSlideDown, SlowSlideDown, StopSlideDown,
+                               StopSlideDownDS, Collectible, EndTutorialScreen, goalSign})
         show(hidden, false);
     coinClicked = coinShot = getOffMyHands = false;
     active = true;
@@ -69,7 +72,9 @@ void coinShootTutorial::onDestroy() {
     if (app().instance<coinShootTutorial>() == this) app().setInstance<coinShootTutorial>(nullptr);
 }
 
-void coinShootTutorial::SetUserTutored() { backend::SetMatchTutored(app(), gameObject().lifeToken()); }
+void coinShootTutorial::SetUserTutored() {
+    backend::SetMatchTutored(app(), gameObject().lifeToken());
+}
 
 void coinShootTutorial::update() {
     const core::ShotMechanics m = mechanics();

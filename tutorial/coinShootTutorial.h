@@ -46,15 +46,16 @@ public:
     GameObject* goalSign = nullptr;           // carries a core::GoalSign
     GameObject* Gesture = nullptr;
     GameObject* PowerUpShader = nullptr;
-    Slider* PowerUpSlider = nullptr;          // 0 to 100
-    Text* TutorialPrompt = nullptr;           // anchored at the screen's centre
+    Slider* PowerUpSlider = nullptr;  // 0 to 100
+    Text* TutorialPrompt = nullptr;   // anchored at the screen's centre
     GameObject* FastSlideDown = nullptr;
     GameObject* SlowSlideDown = nullptr;
     GameObject* StopSlideDown = nullptr;
     GameObject* StopSlideDownDS = nullptr;
     GameObject* Collectible = nullptr;
     GameObject* EndTutorialScreen = nullptr;
-    GameObject* Hand = nullptr;  // the player's hand with the keeper, off the desk until the last lesson
+    GameObject* Hand =
+        nullptr;  // the player's hand with the keeper, off the desk until the last lesson
 
     void awake() override;
     void update() override;

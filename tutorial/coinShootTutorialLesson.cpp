@@ -142,7 +142,8 @@ Task coinShootTutorial::Collected() {
 Task coinShootTutorial::PowerUpSlide(float start, float finish) {
     float elapsed = 0.0f;
     while (elapsed < kFillSeconds) {
-        if (PowerUpSlider) PowerUpSlider->setValue(start + (finish - start) * (elapsed / kFillSeconds));
+        if (PowerUpSlider)
+            PowerUpSlider->setValue(start + (finish - start) * (elapsed / kFillSeconds));
         elapsed += deltaTime();
         co_await nextFrame();
     }

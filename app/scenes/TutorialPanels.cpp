@@ -34,8 +34,8 @@ Slider& buildMeter(AppContext& app, GameObject& canvas) {
                              .sprite = "ui/meter_bg",
                              .slice = 16.0f,
                              .catchesTaps = false});
-    Image& fill = addPicture(stretch(app, "PowerUpSliderFill", &bar.gameObject(), 5.0f), "ui/meter_fill_own",
-                             Color::white(), 12.0f);
+    Image& fill = addPicture(stretch(app, "PowerUpSliderFill", &bar.gameObject(), 5.0f),
+                             "ui/meter_fill_own", Color::white(), 12.0f);
     fill.fillVertical = true;
     fill.raycastTarget = false;
     auto& slider = bar.gameObject().addComponent<Slider>();
@@ -53,7 +53,9 @@ GameObject& buildHighlight(AppContext& app, GameObject& canvas) {
                                       .anchor = {0, 0},
                                       .position = kMeterAt,
                                       .size = {d::kMeterWidth + 44, d::kMeterHeight + 60}});
-    Image& glow = plate(app, {.box = {.name = "PowerUpShaderGlow", .parent = &highlight, .size = {d::kMeterWidth + 44, d::kMeterHeight + 60}},
+    Image& glow = plate(app, {.box = {.name = "PowerUpShaderGlow",
+                                      .parent = &highlight,
+                                      .size = {d::kMeterWidth + 44, d::kMeterHeight + 60}},
                               .sprite = "ui/meter_glow",
                               .color = kOwn,
                               .catchesTaps = false});
@@ -67,7 +69,10 @@ GameObject& buildHighlight(AppContext& app, GameObject& canvas) {
                                  .sprite = "ui/button_primary",
                                  .slice = 28.0f,
                                  .catchesTaps = false});
-    label(app, {.box = {.name = "PowerUpShaderCaptionText", .parent = &caption.gameObject(), .position = {0, -3}, .size = {260, 60}},
+    label(app, {.box = {.name = "PowerUpShaderCaptionText",
+                        .parent = &caption.gameObject(),
+                        .position = {0, -3},
+                        .size = {260, 60}},
                 .text = "POWER METER",
                 .style = heading(34, kPaper),
                 .fit = true});
@@ -106,7 +111,8 @@ GameObject& endlessStrip(AppContext& app, GameObject& window, const std::string&
 }
 
 template <class Reel>
-GameObject& stoppingStrip(AppContext& app, GameObject& window, const std::string& name, tutorial::ReelSlot slot) {
+GameObject& stoppingStrip(AppContext& app, GameObject& window, const std::string& name,
+                          tutorial::ReelSlot slot) {
     GameObject& o = strip(app, window, name);
     auto& reel = o.addComponent<Reel>();
     auto& view = o.addComponent<tutorial::ReelStripView>();
@@ -131,9 +137,9 @@ void buildReel(AppContext& app, GameObject& canvas, Panels& p) {
     p.fastStrip = &endlessStrip<botmatch::PowerUpRollerSlideDown>(app, w, "FastSlideDown");
     p.slowStrip = &endlessStrip<botmatch::PowerUpRollerSlideDownSlow>(app, w, "SlowSlideDown");
     p.stopStrip = &stoppingStrip<botmatch::PowerUpRollerSlideDownStop>(app, w, "StopSlideDown",
-                                                                        tutorial::ReelSlot::Penalty);
-    p.stopStripDS = &stoppingStrip<botmatch::PowerUpRollerSlideDownStopDS>(app, w, "StopSlideDownDS",
-                                                                            tutorial::ReelSlot::DoubleShot);
+                                                                       tutorial::ReelSlot::Penalty);
+    p.stopStripDS = &stoppingStrip<botmatch::PowerUpRollerSlideDownStopDS>(
+        app, w, "StopSlideDownDS", tutorial::ReelSlot::DoubleShot);
     auto& frame = w.addComponent<tutorial::ReelWindowFrame>();
     frame.frame = &window;
     frame.strips = {p.fastStrip, p.slowStrip, p.stopStrip, p.stopStripDS};
@@ -142,7 +148,10 @@ void buildReel(AppContext& app, GameObject& canvas, Panels& p) {
 
 GameObject& buildEndScreen(AppContext& app, GameObject& canvas, const PanelsDef& def) {
     GameObject& screen = dimmer(app, "EndTutorialScreen", &canvas);
-    Image& panelImage = plate(app, {.box = {.name = "EndTutorialPanel", .parent = &screen, .position = {0, 40}, .size = {760, 900}},
+    Image& panelImage = plate(app, {.box = {.name = "EndTutorialPanel",
+                                            .parent = &screen,
+                                            .position = {0, 40},
+                                            .size = {760, 900}},
                                     .sprite = "ui/panel",
                                     .slice = 48.0f});
     GameObject* panel = &panelImage.gameObject();
@@ -154,7 +163,10 @@ GameObject& buildEndScreen(AppContext& app, GameObject& canvas, const PanelsDef&
                                 .sprite = "ui/card",
                                 .color = kOwn,
                                 .slice = 32.0f});
-    label(app, {.box = {.name = "EndTutorialTitle", .parent = &ribbon.gameObject(), .position = {0, -4}, .size = {600, 140}},
+    label(app, {.box = {.name = "EndTutorialTitle",
+                        .parent = &ribbon.gameObject(),
+                        .position = {0, -4},
+                        .size = {600, 140}},
                 .text = "WELL DONE!",
                 .style = prompt(92, kPaper),
                 .fit = true});
@@ -170,17 +182,30 @@ GameObject& buildEndScreen(AppContext& app, GameObject& canvas, const PanelsDef&
                     .sprite = icons[i],
                     .catchesTaps = false});
     }
-    label(app, {.box = {.name = "EndTutorialText", .parent = panel, .anchor = {0.5f, 0.0f}, .position = {0, 450}, .size = {640, 150}},
-                .text = "You can flick, take a counter-attack, grab the energy and turn your keeper. Time for a real match!",
+    label(app, {.box = {.name = "EndTutorialText",
+                        .parent = panel,
+                        .anchor = {0.5f, 0.0f},
+                        .position = {0, 450},
+                        .size = {640, 150}},
+                .text = "You can flick, take a counter-attack, grab the energy and turn your "
+                        "keeper. Time for a real match!",
                 .style = body(36, kInk)});
-    button(app, {.box = {.name = "EndTutorialButton", .parent = panel, .anchor = {0.5f, 1.0f}, .position = {0, -230}, .size = {600, 140}},
+    button(app, {.box = {.name = "EndTutorialButton",
+                         .parent = panel,
+                         .anchor = {0.5f, 1.0f},
+                         .position = {0, -230},
+                         .size = {600, 140}},
                  .sprite = "ui/button_primary",
                  .slice = 30.0f,
                  .caption = "PLAY A MATCH",
                  .captionStyle = prompt(64, kPaper),
                  .click = def.click,
                  .onClick = def.onPlay});
-    button(app, {.box = {.name = "RestartButton", .parent = panel, .anchor = {0.5f, 1.0f}, .position = {0, -90}, .size = {600, 110}},
+    button(app, {.box = {.name = "RestartButton",
+                         .parent = panel,
+                         .anchor = {0.5f, 1.0f},
+                         .position = {0, -90},
+                         .size = {600, 110}},
                  .caption = "PLAY THE TUTORIAL AGAIN",
                  .captionStyle = heading(40),
                  .click = def.click,
@@ -205,7 +230,10 @@ Panels buildPanels(AppContext& app, const PanelsDef& def) {
                               .sprite = "ui/button",
                               .slice = 28.0f,
                               .catchesTaps = false});
-    label(app, {.box = {.name = "TutorialTitleText", .parent = &chip.gameObject(), .position = {0, -3}, .size = {230, 60}},
+    label(app, {.box = {.name = "TutorialTitleText",
+                        .parent = &chip.gameObject(),
+                        .position = {0, -3},
+                        .size = {230, 60}},
                 .text = "TUTORIAL",
                 .style = heading(40, kSlate)});
 
@@ -214,7 +242,10 @@ Panels buildPanels(AppContext& app, const PanelsDef& def) {
     buildMeterIcon(app, canvas);
     buildReel(app, canvas, p);
 
-    p.prompt = &label(app, {.box = {.name = "TutorialPrompt", .parent = &canvas, .position = {0, -360}, .size = {680, 120}},
+    p.prompt = &label(app, {.box = {.name = "TutorialPrompt",
+                                    .parent = &canvas,
+                                    .position = {0, -360},
+                                    .size = {680, 120}},
                             .text = "Flick the coin into the goal!",
                             .style = prompt(68, kPaper),
                             .fit = true});

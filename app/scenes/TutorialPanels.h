@@ -16,14 +16,14 @@ namespace tiltaro::app::tutorialscene {
 
 struct Panels {
     GameObject* canvas = nullptr;
-    Text* prompt = nullptr;  // "TutorialPrompt", anchored at the screen's centre
-    Slider* meter = nullptr;  // "PowerUpSlider", 0 to 100
+    Text* prompt = nullptr;                // "TutorialPrompt", anchored at the screen's centre
+    Slider* meter = nullptr;               // "PowerUpSlider", 0 to 100
     GameObject* meterHighlight = nullptr;  // "PowerUpShader", hidden
     GameObject* fastStrip = nullptr;       // the roller strips, hidden
     GameObject* slowStrip = nullptr;
-    GameObject* stopStrip = nullptr;       // comes to rest on the counter-attack
-    GameObject* stopStripDS = nullptr;     // comes to rest on the double shot
-    GameObject* endScreen = nullptr;       // "EndTutorialScreen", hidden
+    GameObject* stopStrip = nullptr;    // comes to rest on the counter-attack
+    GameObject* stopStripDS = nullptr;  // comes to rest on the double shot
+    GameObject* endScreen = nullptr;    // "EndTutorialScreen", hidden
 };
 
 struct PanelsDef {

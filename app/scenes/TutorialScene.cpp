@@ -69,16 +69,17 @@ void buildTutorialScene(AppContext& app) {
     }
     desk.collectible->transform().localPosition = kEnergyAt;
     auto& energy = desk.collectible->addComponent<tutorial::EnergyAnimation>();
-    for (int i = 0; i < kit::kBatteryFrames; ++i) energy.frames.push_back("collectible/battery" + std::to_string(i));
+    for (int i = 0; i < kit::kBatteryFrames; ++i)
+        energy.frames.push_back("collectible/battery" + std::to_string(i));
 
     GameObject& guide = buildGuideFinger(app);
     app.createObject("TutorialManager").addComponent<tutorial::TutorialManager>().Gesture = &guide;
 
     auto& shot = desk.coin->addComponent<coinShootTutorial>();
-    tutorialscene::Panels panels = tutorialscene::buildPanels(
-        app, {.click = desk.click,
-              .onPlay = [&shot] { shot.EndTutorial(); },
-              .onRestart = [&shot] { shot.Restart(); }});
+    tutorialscene::Panels panels =
+        tutorialscene::buildPanels(app, {.click = desk.click,
+                                         .onPlay = [&shot] { shot.EndTutorial(); },
+                                         .onRestart = [&shot] { shot.Restart(); }});
     shot.MainCamera = desk.camera;
     shot.CoinShootNotCurve = desk.aimLine;
     shot.goalSign = desk.goalSign;

@@ -2,6 +2,7 @@
 //
 //   rooms_load --rooms R --port LOBBY [--procs P] [--seconds 15] [--warmup 3] [--rate 60]
 //              [--drain 2] [--join-timeout 60] [--vanish 0.1 --vanish-at 5] [--garbage 0.01]
+//              [--rcvbuf BYTES (4 MiB)]
 //
 // Clients 2k and 2k+1 form room k: each connects to the lobby, says hello, asks to join or
 // create the room named "bench-k" (two players), follows the hand-over to its relay and enters.
@@ -60,7 +61,7 @@ const char* argValue(int argc, char** argv, const char* name, const char* def) {
 }
 
 struct Args {
-    int rooms = 100, procs = 1, rate = 60, port = 5056;
+    int rooms = 100, procs = 1, rate = 60, port = 5056, rcvbuf = 4 * 1024 * 1024;
     double seconds = 15, warmup = 3, drain = 2, joinTimeout = 60;
     double vanish = 0, vanishAt = 5, garbage = 0;
     std::string host = "127.0.0.1";
@@ -170,6 +171,8 @@ int runWorker(const Args& a, int idx, int of, int upFd, int downFd) {
     const size_t peers = std::min<size_t>(size_t(2 * n + 64), ENET_PROTOCOL_MAXIMUM_PEER_ID);
     ENetHost* host = enet_host_create(nullptr, peers, 2, 0, 0);
     if (!host) return 1;
+    // The relay sends each tick's datagrams together; a small receive buffer would drop them.
+    if (a.rcvbuf > 0) enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, a.rcvbuf);
     ENetAddress lobbyAddress;
     enet_address_set_host_ip(&lobbyAddress, a.host.c_str());
     lobbyAddress.port = enet_uint16(a.port);
@@ -654,6 +657,7 @@ int main(int argc, char** argv) {
     a.vanish = std::atof(argValue(argc, argv, "--vanish", "0"));
     a.vanishAt = std::atof(argValue(argc, argv, "--vanish-at", "5"));
     a.garbage = std::atof(argValue(argc, argv, "--garbage", "0"));
+    a.rcvbuf = std::atoi(argValue(argc, argv, "--rcvbuf", "4194304"));
     if (a.rooms < 1 || a.procs < 1 || a.rate < 1 || a.seconds <= 0) {
         std::fprintf(stderr, "bad arguments\n");
         return 2;

@@ -6,8 +6,8 @@
 #   (or: ninja -C build-bench bench_rooms)
 #
 # Env: ROOMS (default "100 500 1000 2000 4000"), DURATION (s, 15), WARMUP (s, 3), RATE (60),
-#      PROCS (load processes), TICK_MS (the relay's tick, 4), ADMIT_LIMIT (rooms per relay in the
-#      admission run, 1000), OUT (results folder), BASELINE (the naive relay's folder),
+#      PROCS (load processes), TICK_MS (the relay's tick, 5), ADMIT_LIMIT (rooms per relay in the
+#      admission run, 600), OUT (results folder), BASELINE (the naive relay's folder),
 #      SKIP_BASELINE=1. Traffic stays on 127.0.0.1; every process is bounded in time and stopped
 #      by its PID.
 set -euo pipefail
@@ -20,8 +20,8 @@ ROOMS=${ROOMS:-"100 500 1000 2000 4000"}
 DURATION=${DURATION:-15}
 WARMUP=${WARMUP:-3}
 RATE=${RATE:-60}
-TICK_MS=${TICK_MS:-4}
-ADMIT_LIMIT=${ADMIT_LIMIT:-1000}
+TICK_MS=${TICK_MS:-5}
+ADMIT_LIMIT=${ADMIT_LIMIT:-600}
 NPROC=$(nproc)
 PROCS=${PROCS:-$(( NPROC > 13 ? 12 : (NPROC > 3 ? NPROC - 2 : 1) ))}
 OUT=${OUT:-${TMPDIR:-/tmp}/tiltaro-rooms-bench}
@@ -125,7 +125,7 @@ aggregate() {
 for R in $ROOMS; do [ "$R" -le 2000 ] && { run_one one-relay "$R" 1 $(( R + 16 )); sleep 1; }; done
 for R in $ROOMS; do [ "$R" -ge 1000 ] && { run_one four-relays "$R" 4 $(( R / 4 + 16 )); sleep 1; }; done
 run_one admission $(( 2 * ADMIT_LIMIT )) 1 "$ADMIT_LIMIT"; sleep 1
-run_one faults 1000 1 1016 --vanish 0.1 --vanish-at 5 --garbage 0.01
+run_one faults 1000 4 266 --vanish 0.1 --vanish-at 5 --garbage 0.01
 
 # --- table ---
 {
@@ -146,7 +146,7 @@ run_one faults 1000 1 1016 --vanish 0.1 --vanish-at 5 --garbage 0.01
   echo "|---|---|---|---|---|---|---|---|---|"
   awk -F'\t' '$1 == "admission" { printf "| %d | %d | %d | %d | %d (%d) | %.3f | %.3f | %d | %d |\n", $2, $4, $14, $15, $5, $6, $7, $8, $9, $13 }' "$OUT/ours.tsv"
   echo
-  echo "Faults (1000 rooms, one relay thread; 10 % of the clients vanish 5 s into the window, 1 % send garbage):"
+  echo "Faults (1000 rooms on four relay threads; 10 % of the clients vanish 5 s into the window, 1 % send garbage):"
   echo
   echo "| rooms | vanished clients | opponents told \"player left\" | slowest \"player left\" ms | garbage datagrams+messages | p99 ms, other rooms | p99 ms, all rooms | service up after |"
   echo "|---|---|---|---|---|---|---|---|"

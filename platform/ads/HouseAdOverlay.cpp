@@ -45,7 +45,8 @@ GameObject& fill(AppContext& app, const std::string& name, GameObject* parent) {
     return o;
 }
 
-Image& picture(GameObject& o, std::string sprite, Color color = Color::white(), bool catches = false) {
+Image& picture(GameObject& o, std::string sprite, Color color = Color::white(),
+               bool catches = false) {
     auto& img = o.addComponent<Image>();
     img.sprite = std::move(sprite);
     img.color = color;
@@ -74,23 +75,28 @@ void adMark(AppContext& app, const std::string& name, GameObject* parent, const 
 
 // The strip across the top: the game's icon, a line about the leagues and the top badge.
 GameObject& buildBanner(AppContext& app, GameObject& root) {
-    GameObject& banner = place(app, "HouseBanner", &root,
-                               {.anchor = {0.5f, 0.0f}, .size = {900, kBannerHeight}, .pivot = {0.5f, 0.0f}});
+    GameObject& banner =
+        place(app, "HouseBanner", &root,
+              {.anchor = {0.5f, 0.0f}, .size = {900, kBannerHeight}, .pivot = {0.5f, 0.0f}});
     picture(banner, "ui/white", kPaper, true);
     GameObject& edge = place(app, "HouseBannerEdge", &banner,
                              {.anchor = {0.5f, 1.0f}, .size = {900, 5}, .pivot = {0.5f, 1.0f}});
     picture(edge, "ui/white", kWoodEdge);
-    GameObject& icon = place(app, "HouseBannerIcon", &banner,
-                             {.anchor = {0.0f, 0.5f}, .position = {22, -2}, .size = {116, 116}, .pivot = {0.0f, 0.5f}});
+    GameObject& icon = place(
+        app, "HouseBannerIcon", &banner,
+        {.anchor = {0.0f, 0.5f}, .position = {22, -2}, .size = {116, 116}, .pivot = {0.0f, 0.5f}});
     picture(icon, "ui/icon");
-    GameObject& title = place(app, "HouseBannerTitle", &banner,
-                              {.anchor = {0.0f, 0.0f}, .position = {160, 22}, .size = {580, 58}, .pivot = {0.0f, 0.0f}});
+    GameObject& title = place(
+        app, "HouseBannerTitle", &banner,
+        {.anchor = {0.0f, 0.0f}, .position = {160, 22}, .size = {580, 58}, .pivot = {0.0f, 0.0f}});
     words(title, "Tiltaro Leagues", 46, true, kInk, TextAlign::Left);
-    GameObject& line = place(app, "HouseBannerLine", &banner,
-                             {.anchor = {0.0f, 0.0f}, .position = {160, 84}, .size = {600, 44}, .pivot = {0.0f, 0.0f}});
+    GameObject& line = place(
+        app, "HouseBannerLine", &banner,
+        {.anchor = {0.0f, 0.0f}, .position = {160, 84}, .size = {600, 44}, .pivot = {0.0f, 0.0f}});
     words(line, "From Wooden to Splinter: climb all seven!", 30, false, kSlate, TextAlign::Left);
-    GameObject& badge = place(app, "HouseBannerBadge", &banner,
-                              {.anchor = {1.0f, 0.5f}, .position = {-26, -2}, .size = {96, 110}, .pivot = {1.0f, 0.5f}});
+    GameObject& badge = place(
+        app, "HouseBannerBadge", &banner,
+        {.anchor = {1.0f, 0.5f}, .position = {-26, -2}, .size = {96, 110}, .pivot = {1.0f, 0.5f}});
     picture(badge, "leagues/6");
     adMark(app, "HouseBannerAdMark", &banner,
            {.anchor = {1, 0}, .position = {-134, 12}, .size = {52, 32}, .pivot = {1, 0}});
@@ -103,10 +109,12 @@ GameObject& buildInterstitial(AppContext& app, GameObject& root, HouseAdOverlay&
     GameObject& screen = fill(app, "HouseInterstitial", &root);
     picture(screen, "ui/white", kInk.withAlpha(0.96f), true);
 
-    GameObject& card = place(app, "HouseAdCard", &screen, {.position = {0, 50}, .size = {780, 1140}});
+    GameObject& card =
+        place(app, "HouseAdCard", &screen, {.position = {0, 50}, .size = {780, 1140}});
     picture(card, "ui/panel").sliceBorder = 40.0f;
-    GameObject& art = place(app, "HouseAdPicture", &card,
-                            {.anchor = {0.5f, 0.0f}, .position = {0, 40}, .size = {700, 660}, .pivot = {0.5f, 0.0f}});
+    GameObject& art = place(
+        app, "HouseAdPicture", &card,
+        {.anchor = {0.5f, 0.0f}, .position = {0, 40}, .size = {700, 660}, .pivot = {0.5f, 0.0f}});
     Image& splash = picture(art, "ui/splash");
     // The title and the coin of the splash, without its goal.
     splash.uvMin = {0.0f, 0.19f};
@@ -126,9 +134,11 @@ GameObject& buildInterstitial(AppContext& app, GameObject& root, HouseAdOverlay&
     words(line, "Win streaks move you up a tier. Invite a friend with a four-digit room code.", 32,
           false, kSlate);
 
-    adMark(app, "HouseAdMark", &screen, {.anchor = {0, 0}, .position = {28, 28}, .size = {72, 44}, .pivot = {0, 0}});
+    adMark(app, "HouseAdMark", &screen,
+           {.anchor = {0, 0}, .position = {28, 28}, .size = {72, 44}, .pivot = {0, 0}});
 
-    const Box corner{.anchor = {1.0f, 0.0f}, .position = {-24, 20}, .size = {104, 104}, .pivot = {1.0f, 0.0f}};
+    const Box corner{
+        .anchor = {1.0f, 0.0f}, .position = {-24, 20}, .size = {104, 104}, .pivot = {1.0f, 0.0f}};
     GameObject& countdown = place(app, "HouseAdCountdown", &screen, corner);
     picture(countdown, "ui/circle", kSlate);
     GameObject& count = fill(app, "HouseAdCountdownText", &countdown);

@@ -33,7 +33,8 @@ public:
         LocalAdsPlatform* p = platform();
         if (!p) return;
         if (state_ != State::Loaded) {
-            p->app_.log().warning("Ads: an interstitial for " + unit_ + " was shown before it loaded");
+            p->app_.log().warning("Ads: an interstitial for " + unit_ +
+                                  " was shown before it loaded");
             return;
         }
         if (p->interstitialShowing()) {
@@ -47,7 +48,8 @@ public:
     }
 
     void release() override {
-        if (LocalAdsPlatform* p = platform(); p && p->shown_.lock().get() == this) p->shown_.reset();
+        if (LocalAdsPlatform* p = platform(); p && p->shown_.lock().get() == this)
+            p->shown_.reset();
         state_ = State::Released;
         onLoaded = nullptr;
         onFailedToLoad = nullptr;

@@ -13,6 +13,10 @@
 
 namespace tiltaro {
 
+namespace {
+constexpr int kProbeTimeoutMs = 1500;
+}  // namespace
+
 // Filled by probe threads, which may outlive the device; hence shared.
 struct DesktopDevice::Results {
     std::mutex mutex;
@@ -74,7 +78,8 @@ void DesktopDevice::ping(const std::string& ipv4, std::function<void(std::option
         return;
     }
     std::thread([results = results_, id, ipv4] {
-        std::optional<int> rtt = echoRoundTrip(ipv4);
+        // Given up before the game's next probe, two seconds on, would replace this one unheard.
+        std::optional<int> rtt = echoRoundTrip(ipv4, kProbeTimeoutMs);
         std::lock_guard lock(results->mutex);
         results->done.emplace_back(id, rtt);
     }).detach();

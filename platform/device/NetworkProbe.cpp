@@ -129,8 +129,10 @@ std::optional<int> echoRoundTrip(const std::string& ipv4, int timeoutMs) {
     bool unavailable = false;
     if (auto rtt = icmpEcho(to, timeoutMs, unavailable)) return rtt;
     if (!unavailable) return std::nullopt;
-    if (auto rtt = tcpAnswer(to, 443, timeoutMs)) return rtt;
-    return tcpAnswer(to, 53, timeoutMs);
+    // The two connect probes share the one budget.
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    if (auto rtt = tcpAnswer(to, 443, remainingMs(deadline))) return rtt;
+    return tcpAnswer(to, 53, remainingMs(deadline));
 }
 
 }  // namespace tiltaro

@@ -11,7 +11,8 @@ bool anyInterfaceUp(bool allowLoopback = false);
 
 // Round trip to an IPv4 address in milliseconds: an ICMP echo through an unprivileged ping
 // socket when the system allows one, else the time to get a TCP answer (accept or refusal) on
-// port 443, then 53. Nothing when the address is invalid or nothing answers within timeoutMs.
+// port 443, then 53, both within one timeoutMs. Nothing when the address is invalid or nothing
+// answers in time.
 std::optional<int> echoRoundTrip(const std::string& ipv4, int timeoutMs = 2000);
 
 }  // namespace tiltaro

@@ -14,24 +14,27 @@ void NetworkView::setSceneViewId(std::uint32_t id) {
     viewId_ = id;
 }
 
-void NetworkView::awake() {
-    if (viewId_ == 0 || registered_ || !app().hasNetwork()) return;
-    app().network().registerView(*this);
-    registered_ = true;
+// A view registers with the network it finds; if the host installs another one later, the
+// view moves over the next time it is used.
+void NetworkView::ensureRegistered() {
+    if (viewId_ == 0 || !app().hasNetwork() || registeredWith_ == &app().network()) return;
+    registeredWith_ = &app().network();
+    registeredWith_->registerView(*this);
 }
 
+void NetworkView::awake() { ensureRegistered(); }
+
 void NetworkView::onDestroy() {
-    if (registered_ && app().hasNetwork()) app().network().unregisterView(*this);
-    registered_ = false;
+    if (registeredWith_ && app().hasNetwork() && registeredWith_ == &app().network())
+        registeredWith_->unregisterView(*this);
+    registeredWith_ = nullptr;
 }
 
 void NetworkView::assignInstantiation(const NetInstantiation& info) {
     instantiation_ = info;
     viewId_ = info.viewId;
-    if (app().hasNetwork()) {
-        app().network().registerView(*this);
-        registered_ = true;
-    }
+    registeredWith_ = nullptr;
+    ensureRegistered();
 }
 
 int NetworkView::ownerNumber() const { return app().hasNetwork() ? app().network().ownerOf(*this) : 0; }
@@ -43,6 +46,7 @@ bool NetworkView::isMine() const {
 }
 
 void NetworkView::requestOwnership() {
+    ensureRegistered();
     if (app().hasNetwork()) app().network().requestOwnership(*this);
 }
 
@@ -51,6 +55,7 @@ void NetworkView::rpc(const std::string& method, RpcTarget target, const NetArgs
         log().error("Call " + method + " not sent: no network");
         return;
     }
+    ensureRegistered();
     app().network().sendRpc(*this, method, target, args);
 }
 

@@ -19,6 +19,10 @@
 #include "platform/net/NetTypes.h"
 
 namespace tiltaro {
+class INetwork;
+}
+
+namespace tiltaro {
 
 class NetworkView : public Component {
 public:
@@ -58,7 +62,9 @@ private:
     std::optional<NetInstantiation> instantiation_;
     std::vector<std::pair<std::string, Handler>> handlers_;
     std::vector<Observer> observers_;
-    bool registered_ = false;
+    INetwork* registeredWith_ = nullptr;
+
+    void ensureRegistered();
 };
 
 }  // namespace tiltaro

@@ -22,6 +22,12 @@ std::uint64_t monotonicMillis() {
     return static_cast<std::uint64_t>(ts.tv_sec) * 1000 + static_cast<std::uint64_t>(ts.tv_nsec) / 1000000;
 }
 
+std::uint64_t monotonicMicros() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::uint64_t>(ts.tv_sec) * 1000000 + static_cast<std::uint64_t>(ts.tv_nsec) / 1000;
+}
+
 std::uint64_t threadCpuNanos() {
     timespec ts;
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
@@ -67,6 +73,11 @@ void EnetHost::accept(ENetPeer* peer) const {
 }
 
 void EnetHost::send(Outbox& out) {
+    queue(out);
+    enet_host_flush(host_);
+}
+
+void EnetHost::queue(Outbox& out) {
     out.drain([&](ConnId id, std::span<const std::uint8_t> reliable, std::span<const std::uint8_t> streams, bool close) {
         if (id >= host_->peerCount) return;
         ENetPeer* peer = &host_->peers[id];
@@ -81,7 +92,6 @@ void EnetHost::send(Outbox& out) {
         }
         if (close) enet_peer_disconnect_later(peer, kClosedByService);
     });
-    enet_host_flush(host_);
 }
 
 void EnetHost::count(ThreadStats& stats) {

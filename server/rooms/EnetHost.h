@@ -28,6 +28,7 @@ struct ThreadStats {
     std::atomic<std::uint64_t> rooms{0}, clients{0};
     std::atomic<std::uint64_t> messagesIn{0}, messagesOut{0}, datagramsIn{0}, datagramsOut{0};
     std::atomic<std::uint64_t> cpuNanos{0};
+    std::atomic<std::uint64_t> longestTickMicros{0};  // since the stats line last read it
 };
 
 class EnetHost {
@@ -46,8 +47,24 @@ public:
     ConnId idOf(const ENetPeer* peer) const { return static_cast<ConnId>(peer - host_->peers); }
     // Sets the dead-peer timeout of a new connection.
     void accept(ENetPeer* peer) const;
-    // Sends every bundle queued in the outbox, closes what it asks to close, and flushes.
+    // Hands every bundle queued in the outbox to ENet and closes what it asks to close.
+    void queue(Outbox& out);
+    // queue(), then everything goes on the wire.
     void send(Outbox& out);
+    // Connections that have sent nothing (not even an acknowledgement) for the peer timeout:
+    // f(id) for each, then the peer is dropped without a word. ENet's own detection backs off
+    // exponentially and can take twice as long.
+    template <class F>
+    void dropSilent(F&& f) {
+        for (std::size_t i = 0; i < host_->peerCount; ++i) {
+            ENetPeer* p = &host_->peers[i];
+            if (p->state != ENET_PEER_STATE_CONNECTED) continue;
+            const enet_uint32 silent = host_->serviceTime - p->lastReceiveTime;  // wraps like ENet's clock
+            if (silent <= static_cast<enet_uint32>(timeoutMillis_) || silent > 86400000u) continue;
+            f(static_cast<ConnId>(i));
+            enet_peer_reset(p);
+        }
+    }
     // Adds the host's datagram counters to the stats and resets them.
     void count(ThreadStats& stats);
     std::size_t connectedPeers() const;
@@ -61,6 +78,7 @@ private:
 // One enet_initialize for the process.
 bool initializeEnet();
 std::uint64_t monotonicMillis();
+std::uint64_t monotonicMicros();
 std::uint64_t threadCpuNanos();
 
 }  // namespace tiltaro::rooms

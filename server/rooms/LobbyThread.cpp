@@ -47,6 +47,7 @@ void LobbyThread::run() {
     bool drained = false;
     std::uint64_t countedOut = 0;
     std::uint64_t messagesIn = 0;
+    std::uint64_t nextSilentScan = 0;
     ENetEvent ev;
     while (!stop_) {
         std::uint64_t now = monotonicMillis();
@@ -72,6 +73,13 @@ void LobbyThread::run() {
                 out_.discard(id);
             }
             r = enet_host_check_events(host_.host(), &ev);
+        }
+        if (now >= nextSilentScan) {
+            nextSilentScan = now + 250;
+            host_.dropSilent([&](ConnId id) {
+                lobby_->disconnected(id);
+                out_.discard(id);
+            });
         }
         lobby_->tick(monotonicMillis());
         host_.send(out_);

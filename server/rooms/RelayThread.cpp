@@ -6,6 +6,9 @@
 #include "Log.h"
 
 namespace tiltaro::rooms {
+namespace {
+thread_local RelayThread* t_relay = nullptr;
+}
 
 RelayThread::RelayThread(std::size_t index, const Settings& settings, std::function<void(LobbyNotice&&)> toLobby)
     : index_(index), settings_(settings), toLobby_(std::move(toLobby)) {
@@ -30,7 +33,30 @@ bool RelayThread::open(std::string& error) {
     return host_.open(o, error);
 }
 
-void RelayThread::start() { thread_ = std::thread([this] { run(); }); }
+void RelayThread::start() {
+    thread_ = std::thread([this] {
+        t_relay = this;
+        host_.host()->intercept = &RelayThread::interceptDatagram;
+        run();
+    });
+}
+
+// ENet acknowledges a batch of datagrams in the send that follows reading it. Called before each
+// datagram of the batch is parsed, this runs the messages of the ones before it and queues the
+// answers, so an answer leaves in the same datagram as the acknowledgement instead of its own
+// (a third fewer datagrams out at a few hundred rooms).
+int ENET_CALLBACK RelayThread::interceptDatagram(ENetHost*, ENetEvent*) {
+    // Every datagram would make one ENet packet per message; a few keep answers bundled.
+    if (t_relay && t_relay->answerEarly_ && ++t_relay->sinceAnswer_ >= kAnswerEvery) t_relay->answerSoFar();
+    return 0;
+}
+
+void RelayThread::answerSoFar() {
+    sinceAnswer_ = 0;
+    ENetEvent ev;
+    while (enet_host_check_events(host_.host(), &ev) > 0) handle(ev, now_);
+    host_.queue(out_);
+}
 
 void RelayThread::drain(std::uint64_t deadlineMillis) {
     drainDeadline_ = deadlineMillis;
@@ -92,6 +118,8 @@ void RelayThread::run() {
             }
             continue;
         }
+        const std::uint64_t workStart = monotonicMicros();
+        now_ = now;
         for (auto& c : commands_.take()) relay_->command(std::move(c), now);
         for (int round = 0; round < 64; ++round) {
             const enet_uint32 before = host_.host()->totalReceivedPackets;
@@ -108,6 +136,13 @@ void RelayThread::run() {
             if (got < 256 && !connection) break;
         }
         now = monotonicMillis();
+        if (now >= nextSilentScan_) {
+            nextSilentScan_ = now + 250;
+            host_.dropSilent([&](ConnId id) {
+                relay_->disconnected(id);
+                out_.discard(id);
+            });
+        }
         relay_->tick(now);
         host_.send(out_);
         nextTick += tick;
@@ -121,6 +156,17 @@ void RelayThread::run() {
         stats_.rooms = relay_->roomCount();
         stats_.clients = relay_->clientCount();
         stats_.cpuNanos = threadCpuNanos();
+        const std::uint64_t work = monotonicMicros() - workStart;
+        if (work > stats_.longestTickMicros) stats_.longestTickMicros = work;
+        // A relay kept busy answers once per tick instead: bigger bundles and fewer datagrams, so
+        // it catches up rather than spending more per message the busier it gets. It answers early
+        // again once the load has clearly dropped.
+        const bool past = answerEarly_ ? work * 100 > tick * 1000 * 85 : work * 100 < tick * 1000 * 60;
+        if (!past) modeStreakSince_ = now;
+        if (now - modeStreakSince_ >= (answerEarly_ ? 200u : 1000u)) {
+            answerEarly_ = !answerEarly_;
+            modeStreakSince_ = now;
+        }
     }
     host_.send(out_);
     finished_ = true;

@@ -34,6 +34,8 @@ public:
 private:
     void run();
     void handle(ENetEvent& event, std::uint64_t now);
+    static int ENET_CALLBACK interceptDatagram(ENetHost* host, ENetEvent* event);
+    void answerSoFar();
 
     std::size_t index_;
     const Settings& settings_;
@@ -42,6 +44,12 @@ private:
     Outbox out_;
     std::unique_ptr<Relay> relay_;
     WakeQueue<RelayCommand> commands_;
+    static constexpr int kAnswerEvery = 16;
+    int sinceAnswer_ = 0;
+    bool answerEarly_ = true;
+    std::uint64_t modeStreakSince_ = 0;  // since when every tick has been past the current mode's threshold
+    std::uint64_t now_ = 0;
+    std::uint64_t nextSilentScan_ = 0;
     std::atomic<std::uint64_t> drainDeadline_{0};
     std::atomic<bool> finished_{false};
     ThreadStats stats_;

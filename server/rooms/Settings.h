@@ -15,7 +15,7 @@ struct Settings {
     int relayPortBase = 0;      // relay i listens on base + i; 0: free ports
     std::string publicHost;     // the address clients reach the relays at; empty: the listen address
     int relays = 1;             // relay threads, each with its own socket
-    int tickMillis = 4;         // a relay gathers each recipient's messages for this long
+    int tickMillis = 5;         // a relay gathers each recipient's messages for this long
     int peerTimeoutMillis = 5000;  // a connection that acknowledges nothing this long is dead
     int peersPerRelay = 0;      // 0: room for max_rooms_per_relay two-player rooms, at most 4095
     int lobbyPeers = 4095;

@@ -50,7 +50,7 @@ public:
             totals[0] += s.messagesIn, totals[1] += s.messagesOut, totals[2] += s.datagramsIn, totals[3] += s.datagramsOut;
         };
         add(lobby_.stats());
-        std::string relayCpu;
+        std::string relayCpu, longestTick;
         for (std::size_t i = 0; i < relays_.size(); ++i) {
             ThreadStats& s = relays_[i]->stats();
             add(s);
@@ -60,17 +60,19 @@ public:
             std::snprintf(part, sizeof part, "%s%.0f", i ? "," : "", static_cast<double>(cpu - relayCpu_[i]) / 1e7 / seconds);
             relayCpu += part;
             relayCpu_[i] = cpu;
+            std::snprintf(part, sizeof part, "%s%.1f", i ? "," : "", static_cast<double>(s.longestTickMicros.exchange(0)) / 1000.0);
+            longestTick += part;
         }
         const std::uint64_t cpu = processCpuNanos();
-        char line[512];
+        char line[768];
         std::snprintf(line, sizeof line,
                       "stats rooms=%llu clients=%llu msgs_in=%.0f msgs_out=%.0f dgrams_in=%.0f dgrams_out=%.0f "
-                      "cpu=%.0f%% relay_cpu=%s rss_mb=%.1f",
+                      "cpu=%.0f%% relay_cpu=%s longest_tick_ms=%s rss_mb=%.1f",
                       static_cast<unsigned long long>(lobby_.stats().rooms.load()),
                       static_cast<unsigned long long>(clients), (totals[0] - last_[0]) / seconds,
                       (totals[1] - last_[1]) / seconds, (totals[2] - last_[2]) / seconds,
                       (totals[3] - last_[3]) / seconds, static_cast<double>(cpu - lastCpu_) / 1e7 / seconds,
-                      relayCpu.c_str(), residentMegabytes());
+                      relayCpu.c_str(), longestTick.c_str(), residentMegabytes());
         log::info(line);
         for (int i = 0; i < 4; ++i) last_[i] = totals[i];
         lastAt_ = now;

@@ -33,7 +33,9 @@ public:
         interstitials.push_back(std::make_shared<Interstitial>());
         return interstitials.back();
     }
-    std::shared_ptr<IBannerView> createBanner(const std::string&) override { return std::make_shared<Banner>(); }
+    std::shared_ptr<IBannerView> createBanner(const std::string&) override {
+        return std::make_shared<Banner>();
+    }
     void poll() override {}
     std::vector<std::shared_ptr<Interstitial>> interstitials;
 };
@@ -81,8 +83,10 @@ TEST(AdsInTheGame, AClosedInterstitialHandsBackToTheMatchOnlyOnceThePlayerCloses
 TEST(AdsInTheGame, AnInterstitialThatFailedToLoadLeavesTheMatchAtOnce) {
     HeadlessClient c(withAds([](AppContext&) { return std::make_unique<FailingAdsPlatform>(); }));
     c.step(2);
-    EXPECT_TRUE(c.app.log().contains("HandleFailedToReceiveAd event received with message: No ad inventory"));
-    EXPECT_EQ(c.app.activeSceneIndex(), core::scene::kBotMatch) << "a failure nobody waits for ends nothing";
+    EXPECT_TRUE(c.app.log().contains(
+        "HandleFailedToReceiveAd event received with message: No ad inventory"));
+    EXPECT_EQ(c.app.activeSceneIndex(), core::scene::kBotMatch)
+        << "a failure nobody waits for ends nothing";
     finishAndContinue(c);
     EXPECT_EQ(c.app.activeSceneIndex(), core::scene::kMenu);
 }
@@ -100,7 +104,8 @@ TEST(AdsInTheGame, AnInterstitialThatNeverAnswersDoesNotKeepThePlayerWaiting) {
     EXPECT_FALSE(ads->interstitials.front()->shown);
     // An answer long after nobody waits for it any more changes nothing.
     c.stepSeconds(1.0f);
-    if (auto& first = ads->interstitials.front(); first->onFailedToLoad) first->onFailedToLoad("late");
+    if (auto& first = ads->interstitials.front(); first->onFailedToLoad)
+        first->onFailedToLoad("late");
     c.step(2);
     EXPECT_EQ(c.app.activeSceneIndex(), core::scene::kMenu);
 }

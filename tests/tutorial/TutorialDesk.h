@@ -17,7 +17,8 @@ public:
         o.scene = core::scene::kTutorial;
         return o;
     }
-    explicit TutorialDesk(ClientOptions options = {}) : HeadlessClient(tutorialOptions(std::move(options))) {
+    explicit TutorialDesk(ClientOptions options = {})
+        : HeadlessClient(tutorialOptions(std::move(options))) {
         step();
     }
 

@@ -4,8 +4,8 @@
 
 #include "HeadlessClient.h"
 #include "app/kit/UiKit.h"
-#include "platform/ui/UiRect.h"
 #include "app/scenes/MenuTutorialScreens.h"
+#include "platform/ui/UiRect.h"
 #include "tutorial/TutorialManagerScript.h"
 
 namespace tiltaro::testing {
@@ -43,8 +43,10 @@ constexpr Page kPages[] = {
 void expectPage(HeadlessClient& c, const Page& p) {
     SCOPED_TRACE("page " + std::to_string(p.page));
     EXPECT_TRUE(c.shown("UserTutorialScreen"));
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(c.shown(("Text" + std::to_string(i + 1)).c_str()), p.texts[i]) << i;
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(c.shown(("bg" + std::to_string(i + 1)).c_str()), p.covers[i]) << i;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(c.shown(("Text" + std::to_string(i + 1)).c_str()), p.texts[i]) << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(c.shown(("bg" + std::to_string(i + 1)).c_str()), p.covers[i]) << i;
     EXPECT_EQ(c.shown("PreviousButton"), p.previous);
     EXPECT_EQ(c.shown("NextButton"), p.next);
     EXPECT_EQ(c.shown("DoneButton"), p.done);
@@ -123,7 +125,8 @@ TEST(MenuTutorialScreens, PagesStepForwardAndBackAndStopAtTheirEnds) {
     expectPage(c, kPages[0]);
 
     // Next on the last page and Previous on the first change nothing.
-    auto* script = c.object("TutorialManagerScript")->getComponent<tutorial::TutorialManagerScript>();
+    auto* script =
+        c.object("TutorialManagerScript")->getComponent<tutorial::TutorialManagerScript>();
     script->Previous();
     expectPage(c, kPages[0]);
     script->UserTutorial3();

@@ -76,10 +76,8 @@ TEST(TutorialKeeper, TurnsTowardTheFingerByTenDegreesAFrame) {
         float aim;
     };
     const Case cases[] = {
-        {"straight above", {0.0f, 3.0f}, 0.0f},
-        {"straight below", {0.0f, -3.0f}, 180.0f},
-        {"level on the right", {2.0f, 0.0f}, -150.0f},
-        {"level on the left", {-2.0f, 0.0f}, 150.0f},
+        {"straight above", {0.0f, 3.0f}, 0.0f},        {"straight below", {0.0f, -3.0f}, 180.0f},
+        {"level on the right", {2.0f, 0.0f}, -150.0f}, {"level on the left", {-2.0f, 0.0f}, 150.0f},
         {"up and far right", {3.0f, 1.0f}, -30.0f},
     };
     for (const Case& c : cases) {
@@ -90,13 +88,15 @@ TEST(TutorialKeeper, TurnsTowardTheFingerByTenDegreesAFrame) {
         const Vec2 pivot = keeper.transform().position().xy();
         t.app.input().pointerMove(t.screen(pivot + c.offset));
         t.step(5);
-        EXPECT_FLOAT_EQ(keeper.transform().rotation(), 0.0f) << c.finger << ": not before the lesson hands over";
+        EXPECT_FLOAT_EQ(keeper.transform().rotation(), 0.0f)
+            << c.finger << ": not before the lesson hands over";
         k.control = true;
         t.step();
         const float first = std::fabs(wrapAngle(keeper.transform().rotation()));
         EXPECT_LE(first, 10.0f + 1e-3f) << c.finger;
         t.step(30);
-        EXPECT_NEAR(std::fabs(deltaAngle(keeper.transform().rotation(), c.aim)), 0.0f, 0.01f) << c.finger;
+        EXPECT_NEAR(std::fabs(deltaAngle(keeper.transform().rotation(), c.aim)), 0.0f, 0.01f)
+            << c.finger;
     }
 }
 

@@ -99,7 +99,8 @@ TEST(TutorialMatch, TheLessonRunsToItsEndWithFlicksAndReportsTheStartOnce) {
     EXPECT_FALSE(t.shown("Gesture"));
 
     EXPECT_EQ(t.requestsTo("setmatchtutored.php"), 1u) << "reported once, at the start";
-    EXPECT_EQ(t.requestsTo("settutored.php"), menuReports) << "the menu's tutorial is the menu's to report";
+    EXPECT_EQ(t.requestsTo("settutored.php"), menuReports)
+        << "the menu's tutorial is the menu's to report";
     EXPECT_TRUE(t.tap("EndTutorialButton"));
     t.step();
     EXPECT_EQ(t.app.activeSceneIndex(), core::scene::kOnlineMatch);
@@ -119,7 +120,7 @@ TEST(TutorialMatch, LeavingMidwayKeepsTheStartAndSendsNothingMore) {
     const size_t menuReports = t.requestsTo("settutored.php");
     t.flickTo({0.0f, 1.0f});
     ASSERT_TRUE(t.runUntil([&] { return t.shot().goals == 1; }, 4.0f));
-    t.stepSeconds(1.5f);  // the meter is filling
+    t.stepSeconds(1.5f);                      // the meter is filling
     t.app.loadScene(core::scene::kBotMatch);  // any way out of the scene
     t.stepSeconds(5.0f);
     EXPECT_EQ(t.app.activeSceneIndex(), core::scene::kBotMatch);
@@ -213,7 +214,8 @@ TEST(TutorialMatch, TheSameCoinBouncingInTheNetScoresOnce) {
     EXPECT_FALSE(t.shown("StopSlideDown"));
     ASSERT_TRUE(t.runUntil([&] { return t.prompt() == "Score again!"; }, 4.0f));
     t.pushIntoTopGoal();
-    ASSERT_TRUE(t.runUntil([&] { return t.shot().goals == 2; }, 1.0f)) << "the next goal counts again";
+    ASSERT_TRUE(t.runUntil([&] { return t.shot().goals == 2; }, 1.0f))
+        << "the next goal counts again";
 }
 
 TEST(TutorialMatch, AGoalRightAfterTheCoinCameToRestIsIgnored) {

@@ -102,6 +102,17 @@ void EnetTransport::poll(std::vector<TransportEvent>& events) {
         enet_peer_reset(r.peer);
         return true;
     });
+    // ENet's own dead-peer detection backs off and can take twice the timeout; silence is enough.
+    if (current_ && established_) {
+        const enet_uint32 silent = host_->serviceTime - current_->lastReceiveTime;
+        if (silent > timeoutMillis_ && silent < 86400000u) {
+            enet_peer_reset(current_);
+            current_ = nullptr;
+            established_ = false;
+            events.push_back(TransportEvent::lost(TransportEvent::Loss::Timeout));
+            return;
+        }
+    }
     ENetEvent ev;
     while (enet_host_service(host_, &ev, 0) > 0) {
         if (ev.peer != current_) {

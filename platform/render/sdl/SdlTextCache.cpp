@@ -92,8 +92,8 @@ const RenderedText* TextCache::get(const std::string& fontName, const std::strin
 
     RenderedText& entry = texts_[key];
     entry.lastUsed = frame_;
-    // Resizing the window walks through many pixel sizes; opened faces are cheap to reopen. They
-    // are let go before this text takes its two, never between them.
+    // Resizing the window walks through many pixel sizes; opened faces are cheap to reopen. Room
+    // is made before either face is taken: clearing between the two would close the first.
     if (fonts_.size() + 2 > kMaxFonts) fonts_.clear();
     TTF_Font* fill = font(fontName, pixelSize, 0);
     TTF_Font* outline = outlinePx > 0 ? font(fontName, pixelSize, outlinePx) : nullptr;

@@ -25,7 +25,9 @@ protected:
     std::shared_ptr<IInterstitial> requestInterstitial(Platform& ads) {
         auto ad = ads.createInterstitial("unit/interstitial");
         ad->onLoaded = [this] { events.push_back("interstitial loaded"); };
-        ad->onFailedToLoad = [this](const std::string& m) { events.push_back("interstitial failed: " + m); };
+        ad->onFailedToLoad = [this](const std::string& m) {
+            events.push_back("interstitial failed: " + m);
+        };
         ad->onClosed = [this] { events.push_back("interstitial closed"); };
         ad->load();
         return ad;
@@ -36,7 +38,9 @@ protected:
         banner->load();
         // The game attaches banner handlers after the load call.
         banner->onLoaded = [this] { events.push_back("banner loaded"); };
-        banner->onFailedToLoad = [this](const std::string& m) { events.push_back("banner failed: " + m); };
+        banner->onFailedToLoad = [this](const std::string& m) {
+            events.push_back("banner failed: " + m);
+        };
         return banner;
     }
 
@@ -167,7 +171,8 @@ TEST_F(AdsTest, FailingPlatformFailsEveryLoadAtTheNextPoll) {
 class HouseAdsTest : public AdsTest {
 protected:
     void SetUp() override {
-        auto local = std::make_unique<LocalAdsPlatform>(app, LocalAdsOptions{.countdownSeconds = 5.0f});
+        auto local =
+            std::make_unique<LocalAdsPlatform>(app, LocalAdsOptions{.countdownSeconds = 5.0f});
         ads = local.get();
         app.setAds(std::move(local));
         app.registerScene(0, "Menu", [](AppContext& a) {
@@ -225,7 +230,8 @@ TEST_F(HouseAdsTest, TheBannerStripShowsWhileABannerIsVisibleAcrossTheTopAboveEv
         return -1;
     };
     ASSERT_GE(position("scene/panel"), 0);
-    EXPECT_GT(position("ui/icon"), position("scene/panel")) << "the strip draws over the scene's UI";
+    EXPECT_GT(position("ui/icon"), position("scene/panel"))
+        << "the strip draws over the scene's UI";
 
     banner->hide();
     frames(1);
@@ -266,7 +272,8 @@ TEST_F(HouseAdsTest, OneOverlayPerAppItSurvivesSceneLoadsAndFollowsAReplacedPlat
     frames(1);
     auto overlays = [&] {
         int n = 0;
-        for (GameObject* o : app.rootObjects()) n += o->name() == HouseAdOverlay::kObjectName ? 1 : 0;
+        for (GameObject* o : app.rootObjects())
+            n += o->name() == HouseAdOverlay::kObjectName ? 1 : 0;
         return n;
     };
     EXPECT_EQ(overlays(), 1);

@@ -381,6 +381,35 @@ TEST_F(SoftwareRendererTest, TextIsDrawnAlignedInItsBox) {
     }
 }
 
+// Plain and outlined texts at more sizes than the font cache keeps open: each still draws whole.
+TEST_F(SoftwareRendererTest, OutlinedTextsAtManySizesEachDraw) {
+    auto r = renderer(450, 800);
+    for (int size = 20; size < 80; ++size) {
+        DrawList list = blackScene(8.0f);
+        DrawItem plain;
+        plain.kind = DrawItem::Kind::Text;
+        plain.text.text = "1";
+        plain.text.size = static_cast<float>(size + 100);
+        plain.text.center = {450, 200};
+        list.ui.push_back(plain);
+        DrawItem text;
+        text.kind = DrawItem::Kind::Text;
+        text.text.text = "Goal " + std::to_string(size);
+        text.text.size = static_cast<float>(size);
+        text.text.center = {450, 800};
+        text.text.box = {800, 200};
+        text.text.outline = true;
+        text.text.outlineColor = Color::red();
+        list.ui.push_back(text);
+        Surface frame = draw(*r, list);
+        ASSERT_NE(frame, nullptr);
+        long lit = 0;
+        for (int y = 360; y < 440; ++y)
+            for (int x = 100; x < 350; ++x) lit += near(pixel(frame.get(), x, y), {255, 255, 255}, 60);
+        ASSERT_GT(lit, 20) << size;
+    }
+}
+
 TEST_F(SoftwareRendererTest, ScreenshotIsAPngOfTheFrameSize) {
     auto r = renderer(120, 200);
     const std::string path = (dir / "shot.png").string();

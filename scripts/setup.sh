@@ -10,6 +10,8 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libbox2d-dev
   libopenal-dev libsndfile1-dev libcurl4-openssl-dev libenet-dev
   nlohmann-json3-dev libtomlplusplus-dev libsecret-1-dev
+  # room service: the shared lobby of several nodes
+  libhiredis-dev redis-server
   # web service
   libcpp-httplib-dev libsqlite3-dev libpq-dev libsodium-dev libssl-dev libargon2-dev libboost-dev
   # resource pack generators

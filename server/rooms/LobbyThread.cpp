@@ -6,8 +6,16 @@
 
 namespace tiltaro::rooms {
 
-LobbyThread::LobbyThread(const Settings& settings, std::vector<RelayLink> relays) : settings_(settings) {
-    lobby_ = std::make_unique<Lobby>(settings.rules, index_, std::move(relays), out_, log::write);
+LobbyThread::LobbyThread(const Settings& settings, std::vector<RelayLink> relays)
+    : settings_(settings), pool_(std::move(relays), settings.rules.maxRoomsPerRelay) {
+    if (settings.shared) {
+        auto shared = std::make_unique<SharedDirectory>(settings.rules, pool_, *settings.shared, log::write);
+        shared_ = shared.get();
+        directory_ = std::move(shared);
+    } else {
+        directory_ = std::make_unique<LocalDirectory>(settings.rules, pool_);
+    }
+    lobby_ = std::make_unique<Lobby>(settings.rules, *directory_, out_, log::write);
 }
 
 LobbyThread::~LobbyThread() {
@@ -90,10 +98,14 @@ void LobbyThread::run() {
         stats_.clients = lobby_->clientCount();
         stats_.rooms = lobby_->roomCount();
         stats_.cpuNanos = threadCpuNanos();
-        if (!busy) {
-            pollfd fds[2] = {{host_.socket(), POLLIN, 0}, {notices_.fd(), POLLIN, 0}};
-            poll(fds, 2, 50);
+        pollfd fds[3] = {{host_.socket(), POLLIN, 0}, {notices_.fd(), POLLIN, 0}, {-1, 0, 0}};
+        nfds_t count = 2;
+        if (shared_ && shared_->link().fd() >= 0 && shared_->link().events()) {
+            fds[2] = {shared_->link().fd(), shared_->link().events(), 0};
+            count = 3;
         }
+        poll(fds, count, busy ? 0 : 50);
+        if (count == 3 && fds[2].revents) shared_->link().handle(fds[2].revents);
     }
     host_.send(out_);
 }

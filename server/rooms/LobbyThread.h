@@ -1,5 +1,5 @@
 // The lobby on its own thread and socket: introductions, searches, room creation and the
-// hand-over of tickets to the relays.
+// hand-over of tickets to the relays; with a shared lobby, also the node's link to Redis.
 #pragma once
 
 #include <atomic>
@@ -10,8 +10,9 @@
 #include "EnetHost.h"
 #include "Settings.h"
 #include "WakeQueue.h"
+#include "SharedDirectory.h"
 #include "core/Lobby.h"
-#include "core/LobbyIndex.h"
+#include "core/RelayPool.h"
 
 namespace tiltaro::rooms {
 
@@ -36,7 +37,9 @@ private:
     const Settings& settings_;
     EnetHost host_;
     Outbox out_;
-    MemoryLobbyIndex index_;
+    RelayPool pool_;
+    std::unique_ptr<RoomDirectory> directory_;
+    SharedDirectory* shared_ = nullptr;
     std::unique_ptr<Lobby> lobby_;
     WakeQueue<LobbyNotice> notices_;
     std::atomic<bool> draining_{false}, stop_{false};

@@ -17,6 +17,7 @@ RelayThread::RelayThread(std::size_t index, const Settings& settings, std::funct
         [this] {
             for (auto& c : commands_.take()) relay_->command(std::move(c), monotonicMillis());
         });
+    if (settings.shared) relay_->lookUpUnknownTickets();
 }
 
 RelayThread::~RelayThread() { join(); }

@@ -72,6 +72,13 @@ std::string checkRanges(const Settings& s) {
     }
     if (s.web.timeoutMillis < 100 || s.web.timeoutMillis > 60000) return "web.timeout_ms must be 100 to 60000";
     if (s.tickets.rematchCall.empty() || s.tickets.rematchCall.size() > 64) return "web.rematch_call must be 1 to 64 bytes";
+    if (s.shared) {
+        const SharedLobbySettings& l = *s.shared;
+        if (l.prefix.empty() || l.prefix.size() > 64) return "redis.prefix must be 1 to 64 bytes";
+        if (l.nodeTtlMillis < 500 || l.nodeTtlMillis > 60000) return "redis.node_ttl_ms must be 500 to 60000";
+        if (l.timeoutMillis < 50 || l.timeoutMillis >= l.nodeTtlMillis)
+            return "redis.timeout_ms must be at least 50 and below redis.node_ttl_ms";
+    }
     return {};
 }
 
@@ -144,6 +151,20 @@ std::string applyToml(Settings& s, const std::string& path) {
     readInt(t, "web", "ticket_interval_seconds", ticketSeconds, error);
     s.tickets.intervalMillis = static_cast<std::uint64_t>(ticketSeconds) * 1000;
     readText(t, "web", "rematch_call", s.tickets.rematchCall, error);
+
+    std::string redis;
+    readText(t, "redis", "address", redis, error);
+    if (!redis.empty()) {
+        auto address = parseRedisAddress(redis);
+        if (!address) return "setting redis.address must be host:port or unix:/path";
+        SharedLobbySettings shared;
+        shared.address = *address;
+        readText(t, "redis", "password", shared.address.password, error);
+        readText(t, "redis", "prefix", shared.prefix, error);
+        readInt(t, "redis", "node_ttl_ms", shared.nodeTtlMillis, error);
+        readInt(t, "redis", "timeout_ms", shared.timeoutMillis, error);
+        s.shared = std::move(shared);
+    }
     return error;
 }
 
@@ -170,6 +191,8 @@ SettingsResult parseCommandLine(const std::vector<std::string>& args) {
     if (config)
         if (auto err = applyToml(s, *config); !err.empty()) return {std::nullopt, err};
     if (const char* env = std::getenv("TILTARO_ROOMS_SERVICE_TOKEN"); env && *env) s.web.token = env;
+    if (const char* env = std::getenv("TILTARO_ROOMS_REDIS_PASSWORD"); env && *env && s.shared)
+        s.shared->address.password = env;
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "SharedDirectory.h"
 #include "WebLink.h"
 #include "core/MatchTickets.h"
 #include "core/ServiceRules.h"
@@ -29,6 +30,8 @@ struct Settings {
     ServiceRules rules;
     WebSettings web;       // off unless web.url is set
     TicketRules tickets;
+    // Several nodes on one Redis lobby; none: this node's lobby is its own, in memory.
+    std::optional<SharedLobbySettings> shared;
 };
 
 struct CommandLine {
@@ -41,7 +44,8 @@ struct SettingsResult {
     std::string error;
 };
 
-// Reads --config FILE (or TILTARO_ROOMS_CONFIG), then TILTARO_ROOMS_SERVICE_TOKEN, then the flags.
+// Reads --config FILE (or TILTARO_ROOMS_CONFIG), then TILTARO_ROOMS_SERVICE_TOKEN and
+// TILTARO_ROOMS_REDIS_PASSWORD, then the flags.
 SettingsResult parseCommandLine(const std::vector<std::string>& args);
 // Applies one TOML document to `settings`; returns an error text or empty.
 std::string applyToml(Settings& settings, const std::string& path);

@@ -149,6 +149,12 @@ int main(int argc, char** argv) {
         log::info("match tickets: accounts are checked and matches ticketed at " + settings.web.url);
     else
         log::info("match tickets: off (no web.url)");
+    if (settings.shared)
+        log::info("shared lobby: Redis at " +
+                  (settings.shared->address.host.empty() ? "unix:" + settings.shared->address.unixSocket
+                                                         : settings.shared->address.host + ":" +
+                                                               std::to_string(settings.shared->address.port)) +
+                  ", keys under \"" + settings.shared->prefix + "\"");
     log::info("lobby on " + settings.listenAddress + ":" + std::to_string(lobby->port()) + ", relays on ports " +
               relayPorts + " (clients reach them at " + settings.publicHost + "), up to " +
               std::to_string(settings.rules.maxRoomsPerRelay) + " rooms per relay");

@@ -42,10 +42,19 @@ TEST(RoomsSettings, TomlThenFlagsOverTheDefaults) {
     EXPECT_EQ(web.value->settings.tickets.intervalMillis, 5000u);
     EXPECT_EQ(web.value->settings.tickets.rematchCall, "StartTheRematch");
 
+    auto shared = parseWith("[redis]\naddress = \"10.0.0.5:6380\"\nprefix = \"eu1:\"\n");
+    ASSERT_TRUE(shared.value) << shared.error;
+    ASSERT_TRUE(shared.value->settings.shared);
+    EXPECT_EQ(shared.value->settings.shared->address.host, "10.0.0.5");
+    EXPECT_EQ(shared.value->settings.shared->address.port, 6380);
+    EXPECT_EQ(shared.value->settings.shared->prefix, "eu1:");
+    EXPECT_EQ(shared.value->settings.shared->nodeTtlMillis, 3000);
+
     auto plain = parseCommandLine({});
     ASSERT_TRUE(plain.value);
     EXPECT_EQ(plain.value->settings.publicHost, "127.0.0.1");
     EXPECT_EQ(plain.value->settings.port, 5056);
+    EXPECT_FALSE(plain.value->settings.shared) << "one node keeps its lobby in memory";
 }
 
 TEST(RoomsSettings, BadValuesAreRefusedWithTheirName) {
@@ -71,6 +80,11 @@ TEST(RoomsSettings, BadValuesAreRefusedWithTheirName) {
          "web.url must not hold a user name or password"},
         {"[web]\nurl = \"ftp://web.example.org/\"\nservice_token = \"t\"\n", {}, "web.url must start with https://"},
         {"[web]\ntimeout_ms = 10\n", {}, "web.timeout_ms must be 100 to 60000"},
+        {"[redis]\naddress = \"redis.internal\"\n", {}, "setting redis.address must be host:port or unix:/path"},
+        {"[redis]\naddress = \"unix:relative.sock\"\n", {}, "setting redis.address must be host:port or unix:/path"},
+        {"[redis]\naddress = \"127.0.0.1:6379\"\nnode_ttl_ms = 100\n", {}, "redis.node_ttl_ms must be 500 to 60000"},
+        {"[redis]\naddress = \"127.0.0.1:6379\"\nnode_ttl_ms = 1000\ntimeout_ms = 1000\n", {},
+         "redis.timeout_ms must be at least 50 and below redis.node_ttl_ms"},
         {"", {"--port", "abc"}, "flag --port needs a whole number"},
         {"", {"--frobnicate", "1"}, "unknown flag --frobnicate"},
         {"", {"--port"}, "flag --port needs a value"},

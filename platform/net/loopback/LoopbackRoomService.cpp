@@ -9,7 +9,7 @@
 #include "platform/net/NetClient.h"
 #include "platform/net/NetTransport.h"
 #include "server/rooms/core/Lobby.h"
-#include "server/rooms/core/LobbyIndex.h"
+#include "server/rooms/core/LocalDirectory.h"
 #include "server/rooms/core/Outbox.h"
 #include "server/rooms/core/Relay.h"
 
@@ -48,7 +48,8 @@ struct LoopbackCore {
     std::function<std::uint64_t()> clock;  // unset: the clients' own clocks
     std::unordered_set<LoopbackTransport*> transports;
     rooms::LogSink log;
-    rooms::MemoryLobbyIndex index;
+    std::unique_ptr<rooms::RelayPool> pool;
+    std::unique_ptr<rooms::LocalDirectory> directory;
     rooms::Outbox lobbyOut;
     std::vector<std::unique_ptr<rooms::Outbox>> relayOuts;
     std::vector<std::deque<rooms::RelayCommand>> commands;
@@ -141,7 +142,9 @@ LoopbackCore::LoopbackCore(rooms::ServiceRules r, std::size_t relayCount) : rule
             i, rules, *relayOuts.back(), [this](rooms::LogLevel l, std::string_view s) { if (log) log(l, s); },
             [this](rooms::LobbyNotice&& n) { notices.push_back(std::move(n)); }));
     }
-    lobby = std::make_unique<rooms::Lobby>(rules, index, std::move(links), lobbyOut,
+    pool = std::make_unique<rooms::RelayPool>(std::move(links), rules.maxRoomsPerRelay);
+    directory = std::make_unique<rooms::LocalDirectory>(rules, *pool);
+    lobby = std::make_unique<rooms::Lobby>(rules, *directory, lobbyOut,
                                            [this](rooms::LogLevel l, std::string_view s) { if (log) log(l, s); });
 }
 
@@ -271,7 +274,7 @@ void LoopbackRoomService::cutOff(const INetwork& network) {
 void LoopbackRoomService::setClock(std::function<std::uint64_t()> millis) { core_->clock = std::move(millis); }
 void LoopbackRoomService::setLog(rooms::LogSink sink) { core_->log = std::move(sink); }
 void LoopbackRoomService::pump() { core_->pump(); }
-std::size_t LoopbackRoomService::roomCount() const { return core_->index.size(); }
+std::size_t LoopbackRoomService::roomCount() const { return core_->directory->roomCount(); }
 std::size_t LoopbackRoomService::connectionCount() const { return core_->conns.size(); }
 
 }  // namespace tiltaro

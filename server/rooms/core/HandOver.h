@@ -1,11 +1,13 @@
 // What the lobby tells a relay (open a room, expect a player) and what a relay reports back
-// (a room's occupancy, flags and lobby-visible properties; a room gone). Plain values, so they
-// can cross threads or, later, nodes.
+// (a room's occupancy, flags and lobby-visible properties; a room gone; a ticket it does not
+// know). Plain values, so they can cross threads, and through the shared lobby, nodes.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "platform/net/wire/Messages.h"
 
@@ -39,12 +41,18 @@ struct ReserveSeat {
     RoomId id = 0;
     Seat seat;
 };
+// The lobby's answer to a SeatLookup: the seat another node's lobby reserved with this ticket.
+struct SeatFound {
+    wire::Ticket ticket{};
+    std::optional<ReserveSeat> seat;  // none: no such seat (or it was used or has expired)
+};
+
 // The web service's answer about the account of one room entry.
 struct AccountChecked {
     std::uint64_t entry = 0;
     enum class Result : std::uint8_t { Valid, Invalid, Unavailable } result = Result::Unavailable;
 };
-using RelayCommand = std::variant<OpenRoom, ReserveSeat, AccountChecked>;
+using RelayCommand = std::variant<OpenRoom, ReserveSeat, SeatFound, AccountChecked>;
 
 struct RoomStatus {
     RoomId id = 0;
@@ -54,10 +62,17 @@ struct RoomStatus {
     bool open = true;
     bool visible = true;
     wire::Properties lobbyProperties;
+    std::vector<wire::Ticket> admitted;  // tickets whose players entered since the last report
 };
 struct RoomRemoved {
     RoomId id = 0;
 };
-using LobbyNotice = std::variant<RoomStatus, RoomRemoved>;
+// A client presented a ticket this relay has not been told of: a seat reserved through another
+// node's lobby, to be fetched from the shared lobby.
+struct SeatLookup {
+    std::size_t relay = 0;
+    wire::Ticket ticket{};
+};
+using LobbyNotice = std::variant<RoomStatus, RoomRemoved, SeatLookup>;
 
 }  // namespace tiltaro::rooms

@@ -1,10 +1,7 @@
 #include "Lobby.h"
 
-#include <sys/random.h>
-
 #include <algorithm>
 
-#include "Relay.h"
 #include "platform/net/wire/Bundle.h"
 #include "platform/net/wire/MessageCodec.h"
 
@@ -13,34 +10,10 @@ namespace {
 
 std::int16_t code16(wire::ReturnCode c) { return static_cast<std::int16_t>(c); }
 
-wire::Properties visibleOf(const wire::RoomOptions& o) {
-    wire::Properties out;
-    for (const auto& key : o.lobbyKeys)
-        if (auto it = o.properties.find(key); it != o.properties.end()) out.insert(*it);
-    return out;
-}
-
 }  // namespace
 
-wire::Ticket randomTicket() {
-    wire::Ticket t{};
-    std::size_t got = 0;
-    while (got < t.size()) {
-        ssize_t n = getrandom(t.data() + got, t.size() - got, 0);
-        if (n > 0) got += static_cast<std::size_t>(n);
-    }
-    return t;
-}
-
-Lobby::Lobby(const ServiceRules& rules, LobbyIndex& index, std::vector<RelayLink> relays, Outbox& out, LogSink log,
-             TicketSource tickets)
-    : rules_(rules),
-      index_(index),
-      relays_(std::move(relays)),
-      roomsOnRelay_(relays_.size(), 0),
-      out_(out),
-      log_(std::move(log)),
-      tickets_(std::move(tickets)) {}
+Lobby::Lobby(const ServiceRules& rules, RoomDirectory& directory, Outbox& out, LogSink log)
+    : rules_(rules), directory_(directory), out_(out), log_(std::move(log)) {}
 
 void Lobby::log(LogLevel level, const std::string& line) {
     if (log_) log_(level, "lobby: " + line);
@@ -49,6 +22,7 @@ void Lobby::log(LogLevel level, const std::string& line) {
 void Lobby::connected(ConnId conn, std::uint64_t nowMs) {
     now_ = nowMs;
     Session s;
+    s.serial = nextSerial_++;
     s.connectedAt = s.lastMessage = nowMs;
     sessions_[conn] = s;
     if (draining_) refuse(conn, wire::ReturnCode::ShuttingDown);
@@ -96,29 +70,66 @@ void Lobby::handle(ConnId conn, Session& s, std::span<const std::uint8_t> messag
     auto& m = *decoded.value;
     if (auto* h = std::get_if<wire::Hello>(&m)) return hello(conn, s, *h);
     if (!s.introduced) return refuse(conn, wire::ReturnCode::InvalidOperation, "Say hello first");
-    auto opOf = [&]() {
-        if (std::holds_alternative<wire::JoinRandom>(m)) return wire::RoomOp::JoinRandom;
-        if (std::holds_alternative<wire::CreateRoom>(m)) return wire::RoomOp::Create;
-        if (std::holds_alternative<wire::JoinOrCreate>(m)) return wire::RoomOp::JoinOrCreate;
-        return wire::RoomOp::Join;
-    };
-    if (s.handedOver) return fail(conn, opOf(), wire::ReturnCode::InvalidOperation, "Already on the way to a room");
-    if (draining_) return fail(conn, opOf(), wire::ReturnCode::ShuttingDown);
 
-    if (auto* jr = std::get_if<wire::JoinRandom>(&m)) return joinRandom(conn, s, *jr);
-    if (auto* cr = std::get_if<wire::CreateRoom>(&m))
-        return create(conn, s, wire::RoomOp::Create, cr->name, cr->lobby, cr->options);
-    const std::string partition = s.identity.partition();
-    if (auto* j = std::get_if<wire::JoinRoom>(&m)) {
-        IndexedRoom* room = index_.byName(partition, j->name);
-        if (!room) return fail(conn, wire::RoomOp::Join, wire::ReturnCode::RoomNotFound);
-        return join(conn, s, wire::RoomOp::Join, *room);
+    RoomRequest r;
+    r.identity = s.identity;
+    if (auto* jr = std::get_if<wire::JoinRandom>(&m)) {
+        r.op = wire::RoomOp::JoinRandom;
+        r.lobby = jr->lobby;
+        r.expectedMaxPlayers = jr->expectedMaxPlayers;
+    } else if (auto* cr = std::get_if<wire::CreateRoom>(&m)) {
+        r.op = wire::RoomOp::Create;
+        r.name = cr->name;
+        r.lobby = cr->lobby;
+        r.options = cr->options;
+    } else if (auto* j = std::get_if<wire::JoinRoom>(&m)) {
+        r.op = wire::RoomOp::Join;
+        r.name = j->name;
+    } else if (auto* jc = std::get_if<wire::JoinOrCreate>(&m)) {
+        r.op = wire::RoomOp::JoinOrCreate;
+        r.name = jc->name;
+        r.lobby = jc->lobby;
+        r.options = jc->options;
+    } else {
+        return fail(conn, wire::RoomOp::Join, wire::ReturnCode::InvalidOperation, "Not a lobby operation");
     }
-    if (auto* jc = std::get_if<wire::JoinOrCreate>(&m)) {
-        if (IndexedRoom* room = index_.byName(partition, jc->name)) return join(conn, s, wire::RoomOp::JoinOrCreate, *room);
-        return create(conn, s, wire::RoomOp::JoinOrCreate, jc->name, jc->lobby, jc->options);
+    if (s.handedOver) return fail(conn, r.op, wire::ReturnCode::InvalidOperation, "Already on the way to a room");
+    if (s.asking) return fail(conn, r.op, wire::ReturnCode::InvalidOperation, "One room operation at a time");
+    if (draining_) return fail(conn, r.op, wire::ReturnCode::ShuttingDown);
+    if (r.op == wire::RoomOp::JoinRandom) {
+        auto parsed = LobbyFilter::parse(std::get<wire::JoinRandom>(m).filter);
+        if (auto* err = std::get_if<LobbyFilter::Error>(&parsed))
+            return fail(conn, r.op, wire::ReturnCode::InvalidFilter, "Invalid filter " + err->text());
+        r.filter = std::move(std::get<LobbyFilter>(parsed));
     }
-    fail(conn, wire::RoomOp::Join, wire::ReturnCode::InvalidOperation, "Not a lobby operation");
+    if (r.op == wire::RoomOp::Create || r.op == wire::RoomOp::JoinOrCreate) {
+        auto& max = r.options.maxPlayers;
+        if (max == 0) max = static_cast<std::uint8_t>(rules_.maxPlayersPerRoom);
+        if (max > rules_.maxPlayersPerRoom)
+            return fail(conn, r.op, wire::ReturnCode::InvalidOperation,
+                        "At most " + std::to_string(rules_.maxPlayersPerRoom) + " players per room");
+    }
+    ask(conn, s, std::move(r));
+}
+
+void Lobby::ask(ConnId conn, Session& s, RoomRequest&& request) {
+    s.asking = true;
+    const wire::RoomOp op = request.op;
+    directory_.place(std::move(request), [this, conn, serial = s.serial, op](PlaceResult&& result) {
+        answered(conn, serial, op, std::move(result));
+    });
+}
+
+void Lobby::answered(ConnId conn, std::uint64_t serial, wire::RoomOp op, PlaceResult&& result) {
+    auto it = sessions_.find(conn);
+    // Gone meanwhile: a seat it got runs out with its ticket.
+    if (it == sessions_.end() || it->second.serial != serial || it->second.closing) return;
+    Session& s = it->second;
+    s.asking = false;
+    if (auto* refusal = std::get_if<RoomRefusal>(&result)) return fail(conn, op, refusal->code, std::move(refusal->message));
+    auto& place = std::get<RoomPlace>(result);
+    s.handedOver = true;
+    out_.send(conn, wire::Channel::Reliable, wire::GoToRoom{op, place.roomName, place.host, place.port, place.ticket});
 }
 
 void Lobby::hello(ConnId conn, Session& s, const wire::Hello& m) {
@@ -138,103 +149,9 @@ void Lobby::hello(ConnId conn, Session& s, const wire::Hello& m) {
     out_.send(conn, wire::Channel::Reliable, wire::Welcome{});
 }
 
-void Lobby::joinRandom(ConnId conn, Session& s, const wire::JoinRandom& m) {
-    auto parsed = LobbyFilter::parse(m.filter);
-    if (auto* err = std::get_if<LobbyFilter::Error>(&parsed))
-        return fail(conn, wire::RoomOp::JoinRandom, wire::ReturnCode::InvalidFilter, "Invalid filter " + err->text());
-    const auto& filter = std::get<LobbyFilter>(parsed);
-    IndexedRoom* room = index_.bestMatch(s.identity.partition(), m.lobby, filter, m.expectedMaxPlayers);
-    if (!room) return fail(conn, wire::RoomOp::JoinRandom, wire::ReturnCode::NoMatchFound);
-    join(conn, s, wire::RoomOp::JoinRandom, *room);
-}
-
-void Lobby::join(ConnId conn, Session& s, wire::RoomOp op, IndexedRoom& room) {
-    if (!room.open) return fail(conn, op, wire::ReturnCode::RoomClosed);
-    if (!room.hasRoom()) return fail(conn, op, wire::ReturnCode::RoomFull);
-    Seat seat{tickets_(), s.identity, op, false};
-    ++room.seatsIssued;
-    wire::Ticket ticket = seat.ticket;
-    relays_[room.relay].post(ReserveSeat{room.id, std::move(seat)});
-    goToRoom(conn, s, op, room, ticket);
-}
-
-std::string Lobby::freshName(const std::string& partition) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    while (true) {
-        wire::Ticket bits = tickets_();
-        std::string name;
-        for (int i = 0; i < 6; ++i) {
-            name.push_back(kHex[bits[i] >> 4]);
-            name.push_back(kHex[bits[i] & 15]);
-        }
-        if (!index_.byName(partition, name)) return name;
-    }
-}
-
-void Lobby::create(ConnId conn, Session& s, wire::RoomOp op, std::string name, const std::string& lobby,
-                   wire::RoomOptions options) {
-    const std::string partition = s.identity.partition();
-    if (!name.empty() && index_.byName(partition, name)) return fail(conn, op, wire::ReturnCode::RoomNameTaken);
-    if (options.maxPlayers == 0) options.maxPlayers = static_cast<std::uint8_t>(rules_.maxPlayersPerRoom);
-    if (options.maxPlayers > rules_.maxPlayersPerRoom)
-        return fail(conn, op, wire::ReturnCode::InvalidOperation,
-                    "At most " + std::to_string(rules_.maxPlayersPerRoom) + " players per room");
-    std::size_t relay = relays_.size();
-    for (std::size_t i = 0; i < relays_.size(); ++i)
-        if (roomsOnRelay_[i] < rules_.maxRoomsPerRelay && (relay == relays_.size() || roomsOnRelay_[i] < roomsOnRelay_[relay]))
-            relay = i;
-    if (relay == relays_.size())
-        return fail(conn, op, wire::ReturnCode::ServerFull,
-                    "The room service is full (" + std::to_string(index_.size()) + " rooms); try again later");
-    if (name.empty()) name = freshName(partition);
-
-    IndexedRoom entry;
-    entry.id = nextRoom_++;
-    entry.partition = partition;
-    entry.lobby = lobby;
-    entry.name = name;
-    entry.maxPlayers = options.maxPlayers;
-    entry.open = options.open;
-    entry.visible = options.visible;
-    entry.lobbyProperties = visibleOf(options);
-    entry.relay = relay;
-    entry.seatsIssued = 1;
-    IndexedRoom& room = index_.add(std::move(entry));
-    ++roomsOnRelay_[relay];
-
-    Seat seat{tickets_(), s.identity, op, true};
-    wire::Ticket ticket = seat.ticket;
-    relays_[relay].post(OpenRoom{room.id, name, lobby, std::move(options), std::move(seat)});
-    goToRoom(conn, s, op, room, ticket);
-}
-
-void Lobby::goToRoom(ConnId conn, Session& s, wire::RoomOp op, const IndexedRoom& room, const wire::Ticket& ticket) {
-    s.handedOver = true;
-    const RelayLink& link = relays_[room.relay];
-    out_.send(conn, wire::Channel::Reliable, wire::GoToRoom{op, room.name, link.host, link.port, ticket});
-}
-
-void Lobby::notice(LobbyNotice&& n) {
-    if (auto* status = std::get_if<RoomStatus>(&n)) {
-        IndexedRoom* room = index_.byId(status->id);
-        if (!room) return;
-        room->members = status->members;
-        room->pendingSeats = status->pendingSeats;
-        room->seatsSeen = status->seatsReceived;
-        room->open = status->open;
-        room->visible = status->visible;
-        room->lobbyProperties = std::move(status->lobbyProperties);
-        return;
-    }
-    const RoomId id = std::get<RoomRemoved>(n).id;
-    if (IndexedRoom* room = index_.byId(id)) {
-        --roomsOnRelay_[room->relay];
-        index_.remove(id);
-    }
-}
-
 void Lobby::tick(std::uint64_t nowMs) {
     now_ = nowMs;
+    directory_.tick(nowMs);
     if (nowMs < nextScan_) return;
     nextScan_ = nowMs + 250;
     for (auto& [conn, s] : sessions_) {
@@ -244,7 +161,7 @@ void Lobby::tick(std::uint64_t nowMs) {
         } else if (s.handedOver && nowMs - s.lastMessage > rules_.ticketSeconds * 1000ull) {
             s.closing = true;
             out_.close(conn);
-        } else if (nowMs - s.lastMessage > rules_.lobbyIdleSeconds * 1000ull) {
+        } else if (!s.asking && nowMs - s.lastMessage > rules_.lobbyIdleSeconds * 1000ull) {
             refuse(conn, wire::ReturnCode::IdleTimeout);
         }
     }
@@ -252,6 +169,7 @@ void Lobby::tick(std::uint64_t nowMs) {
 
 void Lobby::startDraining() {
     draining_ = true;
+    directory_.startDraining();
     for (auto& [conn, s] : sessions_) refuse(conn, wire::ReturnCode::ShuttingDown);
 }
 

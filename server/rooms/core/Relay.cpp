@@ -79,6 +79,7 @@ void Relay::command(RelayCommand&& command, std::uint64_t nowMs) {
         rooms_.emplace(open->id, std::move(e));
         return;
     }
+    if (auto* found = std::get_if<SeatFound>(&command)) return seatFound(std::move(*found), nowMs);
     if (auto* checked = std::get_if<AccountChecked>(&command)) {
         if (tickets_) tickets_->checked(*checked, nowMs);
         return;
@@ -110,6 +111,7 @@ void Relay::disconnected(ConnId id) {
     if (id >= conns_.size() || !conns_[id].live) return;
     Conn& c = conns_[id];
     leaveRoom(id, c);
+    if (c.lookingUp) std::erase_if(lookingUp_, [&](const auto& w) { return w.second == id; });
     c.live = false;
     --clients_;
 }
@@ -159,7 +161,7 @@ void Relay::handle(ConnId id, Conn& c, std::span<const std::uint8_t> message, st
     }
     const auto type = static_cast<wire::MessageType>(message[0]);
     if (!c.entered) {
-        if (c.waiting) return;
+        if (c.waiting || c.lookingUp) return;
         if (type != wire::MessageType::EnterRoom) return protocolError(id, c, "message before entering a room");
         auto decoded = wire::decodeClientMessage(message);
         if (!decoded) return protocolError(id, c, decoded.error);
@@ -225,27 +227,24 @@ void Relay::enter(ConnId id, Conn& c, wire::EnterRoom&& hello) {
         seatIt = seats_.find(ticketKey(hello.ticket));
     }
     if (seatIt == seats_.end()) {
-        out_.send(id, wire::Channel::Reliable,
-                  wire::OpFailed{wire::RoomOp::Join, code16(wire::ReturnCode::TicketInvalid),
-                                 wire::describe(wire::ReturnCode::TicketInvalid)});
-        c.closing = true;
-        out_.close(id);
-        return;
+        if (lookUp_ && !lookingUp_.count(ticketKey(hello.ticket))) {
+            c.lookingUp = true;
+            lookingUp_[ticketKey(hello.ticket)] = id;
+            const wire::Ticket ticket = hello.ticket;
+            c.hello = std::move(hello);
+            notify_(SeatLookup{index_, ticket});
+            return;
+        }
+        return refuseTicket(id, c, wire::RoomOp::Join, wire::ReturnCode::TicketInvalid);
     }
     PendingSeat seat = std::move(seatIt->second);
     seats_.erase(seatIt);
     auto roomIt = rooms_.find(seat.room);
-    if (roomIt == rooms_.end()) {
-        out_.send(id, wire::Channel::Reliable,
-                  wire::OpFailed{seat.seat.op, code16(wire::ReturnCode::RoomNotFound),
-                                 wire::describe(wire::ReturnCode::RoomNotFound)});
-        c.closing = true;
-        out_.close(id);
-        return;
-    }
+    if (roomIt == rooms_.end()) return refuseTicket(id, c, seat.seat.op, wire::ReturnCode::RoomNotFound);
     Entry& e = roomIt->second;
     const RoomId roomId = seat.room;
     --e.pendingSeats;
+    e.admitted.push_back(hello.ticket);
     markDirty(roomId);
     c.room = roomId;
     c.seat = std::move(seat.seat);
@@ -262,6 +261,29 @@ void Relay::enter(ConnId id, Conn& c, wire::EnterRoom&& hello) {
         admit(id, c, e, false);
     }
     removeIfDone(roomId);
+}
+
+void Relay::refuseTicket(ConnId id, Conn& c, wire::RoomOp op, wire::ReturnCode code) {
+    out_.send(id, wire::Channel::Reliable, wire::OpFailed{op, code16(code), wire::describe(code)});
+    c.closing = true;
+    out_.close(id);
+}
+
+void Relay::seatFound(SeatFound&& found, std::uint64_t nowMs) {
+    auto waiter = lookingUp_.find(ticketKey(found.ticket));
+    if (found.seat) {
+        // Held like a seat this node's lobby reserved: whoever brings the ticket takes it.
+        found.seat->seat.ticket = found.ticket;
+        command(std::move(*found.seat), nowMs);
+    }
+    if (waiter == lookingUp_.end()) return;
+    const ConnId id = waiter->second;
+    lookingUp_.erase(waiter);
+    if (id >= conns_.size() || !conns_[id].live || !conns_[id].lookingUp) return;
+    Conn& c = conns_[id];
+    c.lookingUp = false;
+    if (!found.seat) return refuseTicket(id, c, wire::RoomOp::Join, wire::ReturnCode::TicketInvalid);
+    enter(id, c, std::move(c.hello));
 }
 
 void Relay::admit(ConnId id, Conn& c, Entry& e, bool created) {
@@ -382,7 +404,9 @@ void Relay::tick(std::uint64_t nowMs) {
         Entry& e = it->second;
         e.dirty = false;
         notify_(RoomStatus{id, static_cast<int>(e.room->members().size()), e.pendingSeats, e.seatsReceived,
-                           e.room->options().open, e.room->options().visible, e.room->lobbyProperties()});
+                           e.room->options().open, e.room->options().visible, e.room->lobbyProperties(),
+                           std::move(e.admitted)});
+        e.admitted.clear();
     }
     dirtyRooms_.clear();
 }

@@ -40,6 +40,9 @@ public:
           std::function<void()> catchUp = {});
     ~Relay();
 
+    // From now on, a ticket this relay has not been told of is asked after (a SeatLookup notice):
+    // with several nodes, a seat may have been reserved through another node's lobby.
+    void lookUpUnknownTickets() { lookUp_ = true; }
     // From now on, the accounts of players who enter are checked and their matches ticketed.
     void setTickets(std::unique_ptr<MatchTickets> tickets) { tickets_ = std::move(tickets); }
 
@@ -66,6 +69,7 @@ private:
         RoomId room = 0;
         bool entered = false;
         bool waiting = false;
+        bool lookingUp = false;  // its ticket is being asked after
         Seat seat;
         wire::EnterRoom hello;
         double tokens = 0;
@@ -82,6 +86,7 @@ private:
         std::vector<ConnId> waiting;
         bool dirty = false;
         std::uint64_t openedAt = 0;
+        std::vector<wire::Ticket> admitted;  // since the last report
     };
     struct PendingSeat {
         RoomId room = 0;  // 0: the room was gone when the ticket arrived
@@ -92,6 +97,8 @@ private:
     Conn& conn(ConnId id);
     void handle(ConnId id, Conn& c, std::span<const std::uint8_t> message, std::uint64_t nowMs);
     void enter(ConnId id, Conn& c, wire::EnterRoom&& hello);
+    void seatFound(SeatFound&& found, std::uint64_t nowMs);
+    void refuseTicket(ConnId id, Conn& c, wire::RoomOp op, wire::ReturnCode code);
     void admit(ConnId id, Conn& c, Entry& e, bool created);
     void admitWaiting(Entry& e);
     void leaveRoom(ConnId id, Conn& c);
@@ -110,6 +117,8 @@ private:
     Notify notify_;
     std::function<void()> catchUp_;
     std::unique_ptr<MatchTickets> tickets_;
+    bool lookUp_ = false;
+    std::unordered_map<std::string, ConnId> lookingUp_;  // ticket -> connection
     std::vector<Conn> conns_;
     std::size_t clients_ = 0;
     std::unordered_map<RoomId, Entry> rooms_;

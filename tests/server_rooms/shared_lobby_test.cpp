@@ -1,0 +1,350 @@
+// Several tiltaro-rooms nodes on one Redis lobby, on loopback with a throw-away redis-server:
+// the whole scenario suite with phones spread over two nodes, searches that race for the last
+// seats across nodes, a node that is killed, a Redis that goes away, and a broken room record.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "RedisProcess.h"
+#include "RoomScenarios.h"
+#include "RoomsProcess.h"
+#include "platform/net/NetClient.h"
+#include "platform/net/enet/EnetTransport.h"
+
+namespace tiltaro::testing {
+namespace {
+
+std::string nodeSettings(const RedisProcess& redis) {
+    return "[redis]\naddress = \"" + redis.address() + "\"\nnode_ttl_ms = 1000\ntimeout_ms = 300\n";
+}
+
+bool waitFor(const std::function<bool()>& done, double seconds, const std::function<void()>& step) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// A node is ready for lobby requests once it has registered.
+bool registered(const RoomsProcess& node) {
+    return waitFor(
+        [&] { return node.logText().find("registered in the shared lobby") != std::string::npos; },
+        10, [] {});
+}
+
+// Two nodes on one Redis; each new phone goes to the other node than the one before.
+class TwoNodes : public Backend {
+public:
+    TwoNodes()
+        : a(TILTARO_ROOMS_EXE, nodeSettings(redis)), b(TILTARO_ROOMS_EXE, nodeSettings(redis)) {}
+    bool up() { return redis.port() && a.port() && b.port() && registered(a) && registered(b); }
+
+    std::unique_ptr<INetwork> network(AppContext& app, const std::string& appId) override {
+        auto transport = std::make_unique<EnetTransport>();
+        transports_[&app] = transport.get();
+        const int port = (next_++ % 2 == 0 ? a : b).port();
+        NetSettings s{"127.0.0.1:" + std::to_string(port), appId.empty() ? "tiltaro-local" : appId};
+        return std::make_unique<NetClient>(app, s, std::move(transport));
+    }
+    std::unique_ptr<INetTransport> transport() override {
+        return std::make_unique<EnetTransport>();
+    }
+    std::string lobbyHost() const override { return "127.0.0.1"; }
+    std::uint16_t lobbyPort() const override { return static_cast<std::uint16_t>(b.port()); }
+    void vanish(Phone& phone) override { transports_.at(&phone.app)->abandon(); }
+    bool realTime() const override { return true; }
+    std::string serviceLog() const override {
+        return "node a:\n" + a.logText() + "node b:\n" + b.logText();
+    }
+
+    RedisProcess redis;
+    RoomsProcess a, b;
+
+private:
+    std::map<AppContext*, EnetTransport*> transports_;
+    int next_ = 0;
+};
+
+std::unique_ptr<Backend> twoNodes() {
+    auto n = std::make_unique<TwoNodes>();
+    if (!n->up()) return nullptr;
+    return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(OnTwoNodesOfOneRedisLobby, RoomScenarios,
+                         ::testing::Values(BackendParam{"TwoNodes", twoNodes}), backendName);
+
+// Raw clients on the nodes' lobbies, stepped together.
+struct Crowd {
+    std::vector<std::unique_ptr<RawClient>> clients;
+
+    RawClient& add() {
+        clients.push_back(std::make_unique<RawClient>(std::make_unique<EnetTransport>()));
+        return *clients.back();
+    }
+    void step() {
+        for (auto& c : clients) c->poll();
+    }
+    bool until(const std::function<bool()>& done, double seconds = 10) {
+        return waitFor(done, seconds, [this] { step(); });
+    }
+    bool all(const std::function<bool(RawClient&)>& f) {
+        for (auto& c : clients)
+            if (!f(*c)) return false;
+        return true;
+    }
+};
+
+bool hello(Crowd& crowd, const std::vector<RawClient*>& who, const std::vector<int>& ports) {
+    for (std::size_t i = 0; i < who.size(); ++i)
+        who[i]->connect("127.0.0.1", static_cast<std::uint16_t>(ports[i % ports.size()]));
+    if (!crowd.until([&] {
+            return std::all_of(who.begin(), who.end(), [](RawClient* c) { return c->connected; });
+        }))
+        return false;
+    for (RawClient* c : who) c->send(wire::Hello{wire::kProtocolVersion, "tiltaro-local", "1.09"});
+    return crowd.until([&] {
+        return std::all_of(who.begin(), who.end(),
+                           [](RawClient* c) { return c->last<wire::Welcome>() != nullptr; });
+    });
+}
+
+// Follows each client's hand-over into its room.
+bool enter(Crowd& crowd, const std::vector<RawClient*>& who) {
+    std::vector<wire::GoToRoom> go;
+    for (RawClient* c : who) go.push_back(*c->last<wire::GoToRoom>());
+    for (std::size_t i = 0; i < who.size(); ++i) who[i]->connect(go[i].host, go[i].port);
+    if (!crowd.until([&] {
+            return std::all_of(who.begin(), who.end(), [](RawClient* c) { return c->connected; });
+        }))
+        return false;
+    for (std::size_t i = 0; i < who.size(); ++i)
+        who[i]->send(wire::EnterRoom{go[i].ticket, "p", {}});
+    return crowd.until([&] {
+        return std::all_of(who.begin(), who.end(),
+                           [](RawClient* c) { return c->last<wire::Joined>() != nullptr; });
+    });
+}
+
+const wire::RoomOptions kGuestRoom{2, true, true, {{"C0", 0}, {"C1", 0}}, {"C0", "C1"}};
+
+TEST(SharedLobby, APlayerOnOneNodeFindsARoomCreatedThroughTheOther) {
+    TwoNodes nodes;
+    ASSERT_TRUE(nodes.up()) << nodes.serviceLog();
+    World world(nodes);
+    Phone& host = world.connected();   // node a
+    Phone& guest = world.connected();  // node b
+    host.net().createRoom("", online::friendRoomOptions("4711"), std::string(online::kLobby));
+    ASSERT_TRUE(world.until([&] { return host.events.has("joined"); })) << host.events.text();
+    guest.net().joinRandomRoom({std::string(online::kLobby), online::friendFilter("4711"), 2});
+    ASSERT_TRUE(world.until([&] {
+        return guest.events.has("joined") && host.events.has("entered 2");
+    })) << guest.events.text()
+        << nodes.serviceLog();
+    EXPECT_EQ(guest.net().currentRoom()->name, host.net().currentRoom()->name);
+    EXPECT_EQ(guest.events.lines, (std::vector<std::string>{"connected", "joined"}))
+        << "nothing but joined";
+
+    host.sceneView(3, {"Ping"});
+    NetworkView& view = guest.sceneView(3, {"Ping"});
+    view.rpc("Ping", RpcTarget::Others, {NetValue(7)});
+    ASSERT_TRUE(world.until([&] { return host.calls.size() == 1; }));
+    EXPECT_EQ(host.calls.front(), "Ping(7) from 2");
+
+    // Leaving brings the guest back to its own node's lobby, where the next request goes.
+    guest.net().leaveRoom();
+    ASSERT_TRUE(world.until([&] { return guest.events.count("connected") == 2; }))
+        << guest.events.text();
+    ASSERT_TRUE(world.until([&] { return host.events.has("playerLeft 2"); }));
+    world.settle(0.1);  // the relay's report of the free seat reaches the lobby
+    guest.net().joinRoom(host.net().currentRoom()->name);
+    ASSERT_TRUE(world.until([&] { return guest.events.count("joined") == 2; }))
+        << guest.events.text();
+    const std::string log = nodes.a.logText();
+    EXPECT_NE(log.find("room opened"), std::string::npos);
+    EXPECT_EQ(nodes.b.logText().find("room opened"), std::string::npos)
+        << "the room lives on node a only";
+}
+
+TEST(SharedLobby, HundredSearchersOnTwoNodesFillFiftySeatsExactly) {
+    TwoNodes nodes;
+    ASSERT_TRUE(nodes.up()) << nodes.serviceLog();
+    const std::vector<int> ports = {nodes.a.port(), nodes.b.port()};
+    Crowd crowd;
+    std::vector<RawClient*> hosts, searchers;
+    for (int i = 0; i < 50; ++i) hosts.push_back(&crowd.add());
+    for (int i = 0; i < 100; ++i) searchers.push_back(&crowd.add());
+
+    ASSERT_TRUE(hello(crowd, hosts, ports));
+    for (RawClient* h : hosts) h->send(wire::CreateRoom{"", "Globby", kGuestRoom});
+    ASSERT_TRUE(crowd.until([&] {
+        return std::all_of(hosts.begin(), hosts.end(),
+                           [](RawClient* c) { return c->last<wire::GoToRoom>(); });
+    }));
+    ASSERT_TRUE(enter(crowd, hosts));
+    ASSERT_TRUE(hello(crowd, searchers, ports));
+    // The relays' reports of their hosts reach the lobby within a few ticks.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    for (RawClient* s : searchers) s->send(wire::JoinRandom{"Globby", "C0 = 0 AND C1 = 0", 2});
+    ASSERT_TRUE(crowd.until([&] {
+        return std::all_of(searchers.begin(), searchers.end(), [](RawClient* c) {
+            return c->last<wire::GoToRoom>() || c->last<wire::OpFailed>();
+        });
+    }));
+    std::vector<RawClient*> seated;
+    std::multiset<std::string> rooms;
+    int noMatch = 0;
+    for (RawClient* s : searchers) {
+        if (const auto* go = s->last<wire::GoToRoom>()) {
+            seated.push_back(s);
+            rooms.insert(go->roomName);
+        } else if (s->last<wire::OpFailed>()->code == code(wire::ReturnCode::NoMatchFound)) {
+            ++noMatch;
+        }
+    }
+    EXPECT_EQ(seated.size(), 50u);
+    EXPECT_EQ(noMatch, 50);
+    EXPECT_EQ(std::set<std::string>(rooms.begin(), rooms.end()).size(), rooms.size())
+        << "no room got two";
+
+    ASSERT_TRUE(enter(crowd, seated));
+    for (RawClient* s : seated) EXPECT_EQ(s->last<wire::Joined>()->players.size(), 2u);
+    ASSERT_TRUE(crowd.until([&] {
+        return std::all_of(hosts.begin(), hosts.end(),
+                           [](RawClient* c) { return c->last<wire::PlayerEntered>(); });
+    })) << "every host got its opponent";
+}
+
+TEST(SharedLobby, AKilledNodeLeavesTheLobbyAndItsPlayersAreDisconnected) {
+    TwoNodes nodes;
+    ASSERT_TRUE(nodes.up()) << nodes.serviceLog();
+    AppContext app;
+    app.log().setEcho(false);
+    EventLog events;
+    NetSettings s{"127.0.0.1:" + std::to_string(nodes.b.port()), "tiltaro-local", 1500};
+    app.setNetwork(std::make_unique<NetClient>(app, s, std::make_unique<EnetTransport>(1500)));
+    auto sub = app.network().subscribe(events);
+    app.network().setGameVersion("1.09");
+    auto step = [&] { app.tick(1.0f / 60.0f); };
+    app.network().connectUsingSettings();
+    ASSERT_TRUE(waitFor([&] { return events.has("connected"); }, 5, step));
+    app.network().createRoom("doomed", {}, "");
+    ASSERT_TRUE(waitFor([&] { return events.has("joined"); }, 5, step));
+
+    // Seen from node a, by name.
+    auto lookUp = [&] {
+        Crowd crowd;
+        RawClient& c = crowd.add();
+        if (!hello(crowd, {&c}, {nodes.a.port()})) return -1;
+        c.send(wire::JoinRoom{"doomed"});
+        if (!crowd.until([&] { return c.last<wire::GoToRoom>() || c.last<wire::OpFailed>(); }))
+            return -1;
+        return c.last<wire::GoToRoom>() ? 0 : static_cast<int>(c.last<wire::OpFailed>()->code);
+    };
+    ASSERT_EQ(lookUp(), 0);
+
+    nodes.b.signal(SIGKILL);
+    const auto killed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(
+        waitFor([&] { return lookUp() == code(wire::ReturnCode::RoomNotFound); }, 10, [] {}))
+        << nodes.a.logText();
+    const double gone =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - killed).count();
+    EXPECT_LT(gone, 4.0) << "the room left the lobby within the node's time-to-live and a reap";
+    EXPECT_NE(nodes.a.logText().find("stopped renewing"), std::string::npos);
+    ASSERT_TRUE(waitFor([&] { return events.has("disconnected Timeout"); }, 5, step))
+        << events.text();
+}
+
+TEST(SharedLobby, WithRedisGoneRequestsAreRefusedMatchesPlayOnAndRoomsComeBackWithIt) {
+    TwoNodes nodes;
+    ASSERT_TRUE(nodes.up()) << nodes.serviceLog();
+    World world(nodes);
+    auto [a, b] = world.pair("steady");
+    Phone& waiting = world.connected();
+    waiting.net().createRoom("waiting", {}, "");
+    ASSERT_TRUE(world.until([&] { return waiting.events.has("joined"); }));
+    nodes.redis.stop();
+    Phone& late = world.connected();
+    late.net().joinRoom("steady");
+    ASSERT_TRUE(world.until([&] { return late.events.lines.size() > 1; })) << late.events.text();
+    EXPECT_TRUE(
+        late.events.has("joinFailed " + std::to_string(code(wire::ReturnCode::ServerFull))));
+    EXPECT_EQ(late.net().lastServiceMessage(), "The lobby is unavailable; try again shortly");
+
+    a->sceneView(3, {"Ping"});
+    b->sceneView(3, {"Ping"}).rpc("Ping", RpcTarget::Others, {NetValue(1)});
+    ASSERT_TRUE(world.until([&] { return a->calls.size() == 1; }));
+    world.settle(0.5);
+    EXPECT_TRUE(a->net().inRoom() && b->net().inRoom());
+
+    // An empty Redis in its place: the nodes register again and put their rooms back.
+    ASSERT_TRUE(nodes.redis.restart());
+    Phone& back = world.connected();
+    ASSERT_TRUE(world.until(
+        [&] {
+            if (back.net().state() == NetState::ConnectedToMaster && !back.events.has("joined"))
+                back.net().joinRoom("waiting");
+            return back.events.has("joined");
+        },
+        10))
+        << back.events.text() << nodes.serviceLog();
+    ASSERT_TRUE(world.until([&] { return waiting.events.has("entered 2"); }));
+}
+
+// A room record someone wrote by hand: the search skips it and says so; the node stays up.
+TEST(SharedLobby, AMalformedRoomInRedisIsSkippedWithALogLine) {
+    TwoNodes nodes;
+    ASSERT_TRUE(nodes.up()) << nodes.serviceLog();
+    Crowd crowd;
+    RawClient& host = crowd.add();
+    ASSERT_TRUE(hello(crowd, {&host}, {nodes.a.port()}));
+    host.send(wire::CreateRoom{"broken", "Globby", kGuestRoom});
+    ASSERT_TRUE(crowd.until([&] { return host.last<wire::GoToRoom>(); }));
+    ASSERT_TRUE(enter(crowd, {&host}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+    const std::string log = nodes.a.logText();
+    const auto at = log.find("lobby: node ");
+    ASSERT_NE(at, std::string::npos);
+    const std::string node = log.substr(at + 12, 16);
+    const std::string key = "tiltaro:room:" + node + ".1";
+    // HSET key props <bytes that are no property list>, in Redis's own protocol.
+    const std::string cmd = "*4\r\n$4\r\nHSET\r\n$" + std::to_string(key.size()) + "\r\n" + key +
+                            "\r\n$5\r\nprops\r\n$3\r\n\xff\xff\xff\r\n";
+    int sock = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<std::uint16_t>(nodes.redis.port()));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(write(sock, cmd.data(), cmd.size()), static_cast<ssize_t>(cmd.size()));
+    char reply[16] = {};
+    ASSERT_GT(read(sock, reply, sizeof reply - 1), 0);
+    close(sock);
+    ASSERT_EQ(std::string(reply).substr(0, 2), ":0") << reply;
+
+    RawClient& searcher = crowd.add();
+    ASSERT_TRUE(hello(crowd, {&searcher}, {nodes.b.port()}));
+    searcher.send(wire::JoinRandom{"Globby", "C0 = 0", 2});
+    ASSERT_TRUE(crowd.until(
+        [&] { return searcher.last<wire::OpFailed>() || searcher.last<wire::GoToRoom>(); }));
+    ASSERT_NE(searcher.last<wire::OpFailed>(), nullptr);
+    EXPECT_EQ(searcher.last<wire::OpFailed>()->code, code(wire::ReturnCode::NoMatchFound));
+    EXPECT_NE(nodes.b.logText().find("in the lobby is malformed; skipped"), std::string::npos)
+        << nodes.b.logText();
+
+    RawClient& byName = crowd.add();
+    ASSERT_TRUE(hello(crowd, {&byName}, {nodes.b.port()}));
+    byName.send(wire::JoinRoom{"broken"});
+    ASSERT_TRUE(crowd.until([&] { return byName.last<wire::GoToRoom>() != nullptr; }))
+        << "still there by name";
+}
+
+}  // namespace
+}  // namespace tiltaro::testing

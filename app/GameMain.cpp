@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <random>
 
 #include "app/ClientSettings.h"
 #include "app/Scenes.h"
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
     }
 
     AppContext app;
+    // Every copy of the game draws its own numbers: two phones must not make up the same host code.
+    app.random().seed((static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}());
     app::loadClientSettings(settingsPath, core::vars(app), app.log());
     std::string resources = app::defaultResourceDir(argv[0]);
     app.resourceDir = resources;  // the window's renderer loads images from here

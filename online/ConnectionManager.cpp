@@ -137,6 +137,7 @@ void ConnectionManager::search() {
     } else if (mode == "random") {
         net.joinRandomRoom({lobby, guestFilter(), kMaxPlayers});
     } else if (mode == "host") {
+        log().info("Hosting a friend match with the code " + code + ".");
         net.createRoom("", friendRoomOptions(code), lobby);
     } else if (mode == "join") {
         net.joinRandomRoom({lobby, friendFilter(code), kMaxPlayers});

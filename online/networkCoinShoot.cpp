@@ -14,6 +14,7 @@
 #include "platform/net/Network.h"
 #include "platform/net/NetworkView.h"
 #include "platform/physics/Physics2D.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Widgets.h"
 
 namespace tiltaro::online {
@@ -298,6 +299,8 @@ void networkCoinShoot::GoalIn() {
     }
     goal = true;
     if (goalSign) {
+        // It reads upright on this phone's screen, turned or not.
+        if (MainCamera) goalSign->transform().setRotation(MainCamera->transform().rotation());
         if (auto* sign = goalSign->getComponent<core::GoalSign>())
             sign->Show();
         else

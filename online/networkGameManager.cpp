@@ -28,7 +28,6 @@ constexpr float kShootWarning = 3.0f;
 constexpr float kCorrectTimeEvery = 5.0f;
 constexpr int kScoreTextEveryFrames = 5;
 constexpr float kZoomFromSize = 25.0f;
-constexpr float kZoomToSize = 6.1f;
 constexpr float kZoomFromX = -5.6f;
 
 void setActive(GameObject* o, bool on) {
@@ -148,6 +147,11 @@ void networkGameManager::CorrectObjectStates() {
 }
 
 void networkGameManager::start() {
+    // The opening zoom ends on the framing the scene gave the camera.
+    if (MainCamera) {
+        zoomToSize_ = MainCamera->orthographicSize;
+        zoomToX_ = MainCamera->transform().localPosition.x;
+    }
     if (auto* music = presentation::MenuMusic::Instance(app())) music->FadeOut();
     CorrectObjectStates();
     SetClassroomVisual();
@@ -183,9 +187,9 @@ void networkGameManager::update() {
     if (transition && MainCamera) {
         elapsed += dt / duration;
         const float t = std::clamp(elapsed, 0.0f, 1.0f);
-        MainCamera->orthographicSize = kZoomFromSize + (kZoomToSize - kZoomFromSize) * t;
+        MainCamera->orthographicSize = kZoomFromSize + (zoomToSize_ - kZoomFromSize) * t;
         Transform& cam = MainCamera->transform();
-        cam.localPosition = {kZoomFromX * (1.0f - t), cam.localPosition.y, -10.0f};
+        cam.localPosition = {kZoomFromX + (zoomToX_ - kZoomFromX) * t, cam.localPosition.y, -10.0f};
         if (elapsed >= 1.0f) transition = false;
     }
 

@@ -198,6 +198,8 @@ private:
     bool disconnectWin_ = false;
     bool acceptPending_ = false;
     bool readyRunning_ = false;
+    float zoomToSize_ = 6.1f;
+    float zoomToX_ = 0.0f;
 };
 
 }  // namespace tiltaro::online

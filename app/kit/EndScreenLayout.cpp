@@ -6,7 +6,7 @@ namespace tiltaro::app::kit {
 
 void EndScreenLayout::lateUpdate() {
     if (!rating_ || !note_) return;
-    const bool guest = !rating_->activeSelf();
+    const bool guest = !rating_->activeSelf() && !(other_ && other_->activeSelf());
     if (note_->activeSelf() != guest) note_->setActive(guest);
 }
 

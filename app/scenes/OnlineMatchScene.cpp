@@ -5,6 +5,7 @@
 #include "app/kit/DeskBuilder.h"
 #include "app/kit/DeskLayout.h"
 #include "app/kit/EmojiPanel.h"
+#include "app/kit/EndScreenLayout.h"
 #include "app/kit/EndScreens.h"
 #include "app/kit/LeaveDialog.h"
 #include "app/kit/MatchHud.h"
@@ -29,6 +30,7 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/Widgets.h"
 #include "platform/net/Network.h"
 #include "platform/storage/Preferences.h"
@@ -100,6 +102,19 @@ Text& infoPopup(AppContext& app, const char* name, GameObject* canvas, float x, 
     popup->setActive(false);
     return kit::addText(card.gameObject(), "", kit::body(32, kit::kPaper));
 }
+
+// The rematch card's offer button stands in the middle until the decline button joins it.
+class RematchButtons : public Component {
+public:
+    GameObject* offer = nullptr;
+    GameObject* decline = nullptr;
+    void lateUpdate() override {
+        if (!offer || !decline) return;
+        UiRect& r = UiRect::on(*offer);
+        const float x = decline->activeSelf() ? -150.0f : 0.0f;
+        if (r.position.x != x) r.position.x = x;
+    }
+};
 
 // Makes a picture of the match bar a button.
 void tappable(Image& picture, std::function<void()> onClick) {
@@ -202,7 +217,10 @@ void buildOnlineMatchScene(AppContext& app) {
     matchmaking.playerPrefab = kPlayerTemplate;
     matchmaking.firstPlacement = {d::kPlayerWrist, {0, 0, 0}};
     matchmaking.secondPlacement = {d::kBotWrist, {0, 0, d::kBotHandRotation}};
-    matchmaking.secondCameraPosition = d::kCameraPosition;
+    // The second player's view is the first's turned about the middle of the desk.
+    matchmaking.secondCameraPosition = {d::kCameraPosition.x,
+                                        d::kPlayerGoalLine + d::kBotGoalLine - d::kCameraPosition.y,
+                                        d::kCameraPosition.z};
 
     // The opponent is away: the panel with the countdown.
     GameObject& gone = kit::dimmer(app, "OpponentGonePanel", canvas, 0.35f);
@@ -284,24 +302,26 @@ void buildOnlineMatchScene(AppContext& app) {
     manager.ScoreOnWinscreen = win.score;
 
     // The rematch offer lies where a random match shows the rating, over either end screen.
-    GameObject& rematch = kit::box(app, {.name = "RematchScreen",
-                                         .parent = canvas,
-                                         .anchor = {0.5f, 0},
-                                         .position = {0, 890},
-                                         .size = {680, 260},
-                                         .pivot = {0.5f, 0}});
+    Image& rematchCard = kit::plate(app, {.box = {.name = "RematchScreen",
+                                                  .parent = canvas,
+                                                  .anchor = {0.5f, 0},
+                                                  .position = {0, 930},
+                                                  .size = {640, 240}},
+                                          .sprite = "ui/card",
+                                          .slice = 28.0f});
+    GameObject& rematch = rematchCard.gameObject();
     manager.RematchPrompt = &kit::label(app, {.box = {.name = "RematchPrompt",
                                                       .parent = &rematch,
                                                       .anchor = {0.5f, 0},
-                                                      .position = {0, 30},
-                                                      .size = {660, 60}},
-                                              .style = kit::body(40, kit::kInk),
+                                                      .position = {0, 56},
+                                                      .size = {600, 56}},
+                                              .style = kit::body(38, kit::kInk),
                                               .fit = true});
     Button& offer = kit::button(app, {.box = {.name = "RematchButton",
                                               .parent = &rematch,
                                               .anchor = {0.5f, 0},
-                                              .position = {-150, 160},
-                                              .size = {300, 112}},
+                                              .position = {0, 160},
+                                              .size = {280, 100}},
                                       .sprite = "ui/button_primary",
                                       .caption = "Rematch!",
                                       .click = desk.click,
@@ -310,13 +330,18 @@ void buildOnlineMatchScene(AppContext& app) {
     Button& decline = kit::button(app, {.box = {.name = "DeclineButton",
                                                 .parent = &rematch,
                                                 .anchor = {0.5f, 0},
-                                                .position = {170, 160},
-                                                .size = {300, 112}},
+                                                .position = {150, 160},
+                                                .size = {280, 100}},
                                         .caption = "DECLINE",
                                         .captionStyle = {0.0f, true, kit::kInk},
                                         .click = desk.click,
                                         .onClick = [&manager] { manager.DeclineRematch(); }});
     manager.DeclineButton = &decline.gameObject();
+    auto& buttons = rematch.addComponent<RematchButtons>();
+    buttons.offer = &offer.gameObject();
+    buttons.decline = &decline.gameObject();
+    for (GameObject* screen : {win.root, lost.root})
+        if (auto* layout = screen->getComponent<kit::EndScreenLayout>()) layout->giveWayTo(&rematch);
     manager.RematchScreen = &rematch;
     rematch.setActive(false);
 

@@ -30,6 +30,10 @@ bool RelayThread::open(std::string& error) {
     return host_.open(o, error);
 }
 
+void RelayThread::enableTickets(AccountDesk& desk, const TicketRules& rules) {
+    relay_->setTickets(std::make_unique<MatchTickets>(index_, desk, rules, log::write));
+}
+
 void RelayThread::start() {
     thread_ = std::thread([this] {
         acks_ = std::make_unique<EnetAckHold>(host_.host());

@@ -22,6 +22,8 @@ public:
     ~RelayThread();
 
     bool open(std::string& error);
+    // Before start(): players' accounts are checked at `desk` and their matches ticketed.
+    void enableTickets(AccountDesk& desk, const TicketRules& rules);
     std::uint16_t port() const { return host_.port(); }
     void start();
     // Thread-safe.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "OnlinePhones.h"
+#include "app/kit/DeskLayout.h"
 #include "platform/render/Camera.h"
 
 namespace tiltaro::testing {
@@ -125,6 +126,11 @@ TEST(Matchmaking, TheSecondPlayerDefendsFirstOnADeskTurnedAroundAndClosesTheRoom
     EXPECT_TRUE(coinOf(p.second())->inactive);
     EXPECT_FLOAT_EQ(p.a.app.mainCamera()->transform().rotation(), 0.0f);
     EXPECT_FLOAT_EQ(std::fabs(p.second().app.mainCamera()->transform().rotation()), 180.0f);
+    // Each sees the own goal at the bottom, framed alike: the view turned about the desk's middle.
+    namespace d = app::desk;
+    const float middle = (d::kPlayerGoalLine + d::kBotGoalLine) / 2.0f;
+    EXPECT_NEAR(p.a.app.mainCamera()->transform().position().y - middle,
+                middle - p.second().app.mainCamera()->transform().position().y, 1e-4f);
     p.step(3);
     const NetRoom* room = p.a.app.network().currentRoom();
     EXPECT_FALSE(room->isOpen) << p.logs();

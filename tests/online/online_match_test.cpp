@@ -5,6 +5,8 @@
 
 #include "OnlinePhones.h"
 #include "online/FocusCheck.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace tiltaro::testing {
 namespace {
@@ -256,6 +258,9 @@ TEST(OnlineMatch, EachGoalIsCountedOnceForTheShooterAndTheCoinRestartsInTheConce
     OnlinePhones p(net.maker(), account(1, "random", "11", "100"), account(2, "random", "12", "100"), 0.5f);
     ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 3.0f));
     ASSERT_TRUE(p.scoreGoal(p.a));
+    // The goal sign reads upright on both screens, the turned one too.
+    for (HeadlessClient* c : {&p.a, &p.second()})
+        EXPECT_FLOAT_EQ(c->object("GoalSign")->transform().rotation(), c->app.mainCamera()->transform().rotation());
     p.stepSeconds(2.0f);
     for (HeadlessClient* c : {&p.a, &p.second()}) EXPECT_NEAR(coinOf(*c)->transform().position().y, 3.0f, 1e-4);
     EXPECT_EQ(managerOf(p.a)->myScore, 1);
@@ -268,6 +273,54 @@ TEST(OnlineMatch, EachGoalIsCountedOnceForTheShooterAndTheCoinRestartsInTheConce
     p.stepSeconds(2.0f);
     for (HeadlessClient* c : {&p.a, &p.second()}) EXPECT_NEAR(coinOf(*c)->transform().position().y, -3.0f, 1e-4);
     EXPECT_EQ(p.a.text("ScoreBoard"), "1-1");
+}
+
+TEST(OnlineMatch, BothPhonesShowEachHandInItsPlayersSkinAndAtItsPlayersAngle) {
+    LoopbackNetwork net;
+    auto skin = [](const char* id, const char* s) {
+        return [id, s](IPreferences& p) {
+            accountIn("random", id, "100", "2")(p);
+            p.setString("skincolor", s);
+        };
+    };
+    OnlinePhones p(net.maker(), {.seed = 1, .prefs = skin("11", "3")}, {.seed = 2, .prefs = skin("12", "2")}, 0.5f);
+    ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 3.0f));
+    // The second player defends first and holds a finger toward the right post of its goal.
+    HeadlessClient& b = p.second();
+    b.app.input().beginFrame();
+    b.app.input().pointerDown(b.screen({0.9f, 3.0f}));
+    b.app.tick(HeadlessClient::kFrame);
+    p.stepSeconds(1.5f);
+    auto sprite = [](HeadlessClient& c, const char* name) {
+        return c.object(name)->getComponent<SpriteRenderer>()->sprite;
+    };
+    for (HeadlessClient* c : {&p.a, &b}) {
+        EXPECT_EQ(sprite(*c, "PlayerHand"), "hands/Hand3");
+        EXPECT_EQ(sprite(*c, "PlayerKeeper"), "hands/Finger3");
+        EXPECT_EQ(sprite(*c, "OppoHand"), "hands/Hand2");
+        EXPECT_EQ(sprite(*c, "OppoKeeper"), "hands/Finger2");
+    }
+    const float owner = b.object("OppoHand")->transform().rotation();
+    const float copy = p.a.object("OppoHand")->transform().rotation();
+    EXPECT_NE(std::fabs(owner), 180.0f);  // it turned
+    EXPECT_NEAR(deltaAngle(owner, copy), 0.0f, 1.0f);
+}
+
+TEST(OnlineMatch, ACoinReachingTheGoalAfterTheFinalWhistleScoresNothing) {
+    LoopbackNetwork net;
+    OnlinePhones p(net.maker(), account(1, "random", "11", "100"), account(2, "random", "12", "100"), 0.5f);
+    ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 3.0f));
+    ASSERT_TRUE(p.scoreGoal(p.a));
+    ASSERT_TRUE(p.runUntil([&] { return over(p); }, 30.0f));
+    // The coin rolls on into the loser's goal after the end.
+    for (HeadlessClient* c : {&p.a, &p.second()}) {
+        core::ShotMechanics::restCoinAt(coinOf(*c)->gameObject(), {0.6f, 3.8f});
+        coinOf(*c)->body()->setVelocity({0.0f, 8.0f});
+    }
+    p.stepSeconds(2.0f);
+    EXPECT_EQ(managerOf(p.a)->myScore + managerOf(p.a)->oppoScore, 1);
+    EXPECT_EQ(managerOf(p.second())->myScore + managerOf(p.second())->oppoScore, 1);
+    EXPECT_EQ(p.a.requestsTo("storematch.php"), 1u);
 }
 
 }  // namespace

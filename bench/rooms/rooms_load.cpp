@@ -1,11 +1,13 @@
 // Load generator for tiltaro-rooms, the same traffic as the naive relay's load generator.
 //
-//   rooms_load --rooms R --port LOBBY [--procs P] [--seconds 15] [--warmup 3] [--rate 60]
+//   rooms_load --rooms R --port LOBBY[,LOBBY2...] [--procs P] [--seconds 15] [--warmup 3] [--rate 60]
 //              [--drain 2] [--join-timeout 60] [--vanish 0.1 --vanish-at 5] [--garbage 0.01]
 //              [--rcvbuf BYTES (4 MiB)] [--acks frame|poll] [--read wake|frame] [--frame-groups 32]
 //
 // Clients 2k and 2k+1 form room k: each connects to the lobby, says hello, asks to join or
 // create the room named "bench-k" (two players), follows the hand-over to its relay and enters.
+// With several lobby ports (nodes of one shared lobby) the two clients of a room start on
+// different nodes, and which node a room's first client uses alternates from room to room.
 // A worker process runs rooms [i*R/P, (i+1)*R/P) from one ENet client host; the parent forks P
 // workers, gives them a common start instant once all have joined, and prints one JSON line
 // that merges theirs.
@@ -70,7 +72,8 @@ const char* argValue(int argc, char** argv, const char* name, const char* def) {
 }
 
 struct Args {
-    int rooms = 100, procs = 1, rate = 60, port = 5056, rcvbuf = 4 * 1024 * 1024, frameGroups = 32;
+    int rooms = 100, procs = 1, rate = 60, rcvbuf = 4 * 1024 * 1024, frameGroups = 32;
+    std::vector<int> ports;
     enum class Acks { Now, Poll, Frame } acks = Acks::Poll;
     bool readAtFrames = true;
     double seconds = 15, warmup = 3, drain = 2, joinTimeout = 60;
@@ -183,9 +186,11 @@ int runWorker(const Args& a, int idx, int of, int upFd, int downFd) {
     if (!host) return 1;
     // The relay sends each tick's datagrams together; a small receive buffer would drop them.
     if (a.rcvbuf > 0) enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, a.rcvbuf);
-    ENetAddress lobbyAddress;
-    enet_address_set_host_ip(&lobbyAddress, a.host.c_str());
-    lobbyAddress.port = enet_uint16(a.port);
+    std::vector<ENetAddress> lobbyAddresses(a.ports.size());
+    for (std::size_t i = 0; i < a.ports.size(); ++i) {
+        enet_address_set_host_ip(&lobbyAddresses[i], a.host.c_str());
+        lobbyAddresses[i].port = enet_uint16(a.ports[i]);
+    }
 
     const uint64_t period = 1000000000ull / uint64_t(a.rate);
     std::vector<Client> cl(static_cast<size_t>(n));
@@ -343,7 +348,8 @@ int runWorker(const Args& a, int idx, int of, int upFd, int downFd) {
     for (;;) {
         for (int b = 0; b < 32 && next < n; b++, next++) {
             Client& c = cl[size_t(next)];
-            c.lobby = enet_host_connect(host, &lobbyAddress, 2, 0);
+            // Room k's clients start on different nodes, and its first client alternates nodes by room.
+            c.lobby = enet_host_connect(host, &lobbyAddresses[(c.id + c.id / 2) % lobbyAddresses.size()], 2, 0);
             if (!c.lobby) {
                 k.errConnect++;
                 c.state = kDead;
@@ -686,7 +692,11 @@ int main(int argc, char** argv) {
     a.warmup = std::atof(argValue(argc, argv, "--warmup", "3"));
     a.drain = std::atof(argValue(argc, argv, "--drain", "2"));
     a.rate = std::atoi(argValue(argc, argv, "--rate", "60"));
-    a.port = std::atoi(argValue(argc, argv, "--port", "5056"));
+    for (std::string list = argValue(argc, argv, "--port", "5056"); !list.empty();) {
+        const std::size_t comma = list.find(',');
+        a.ports.push_back(std::atoi(list.substr(0, comma).c_str()));
+        list = comma == std::string::npos ? "" : list.substr(comma + 1);
+    }
     a.host = argValue(argc, argv, "--host", "127.0.0.1");
     a.joinTimeout = std::atof(argValue(argc, argv, "--join-timeout", "60"));
     a.vanish = std::atof(argValue(argc, argv, "--vanish", "0"));

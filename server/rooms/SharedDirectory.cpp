@@ -393,14 +393,13 @@ void SharedDirectory::notice(LobbyNotice&& n) {
             auto seat = f[0].isText() ? decodeSeat(f[0].text, lookup.ticket) : std::nullopt;
             auto id = f[1].isText() ? number<RoomId>(f[1].text) : std::nullopt;
             auto relay = f[2].isText() ? number<std::size_t>(f[2].text) : std::nullopt;
-            if (!seat || !id || !relay)
-                log(LogLevel::Error, "a seat in the lobby is malformed; its ticket is refused");
-            else if (*relay != lookup.relay)
-                log(LogLevel::Warning, "a ticket for relay " + std::to_string(*relay) +
-                                           " came to relay " + std::to_string(lookup.relay) +
+            if (seat && id && relay && *relay == lookup.relay)
+                found.seat = ReserveSeat{*id, std::move(*seat)};
+            else if (seat && id && relay)
+                log(LogLevel::Warning, "a ticket for another relay came to relay " + std::to_string(lookup.relay) +
                                            "; refused");
             else
-                found.seat = ReserveSeat{*id, std::move(*seat)};
+                log(LogLevel::Error, "a seat in the lobby is malformed; its ticket is refused");
         }
         relays_.post(lookup.relay, std::move(found));
     });

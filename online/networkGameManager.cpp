@@ -256,7 +256,7 @@ void networkGameManager::update() {
         shotClockRevived = true;
     }
 
-    setText(TimeBoard, goldenGoal || overtimeNow ? "Overtime" : wholeSeconds(timeCounter));
+    setText(TimeBoard, goldenGoal || overtimeNow ? "Overtime" : matchClockSeconds(timeCounter));
     if (ShotClockText) {
         ShotClockText->setText(shotClock < shootingTime ? wholeSeconds(shotClock) : "");
         setActive(&ShotClockText->gameObject(), shooter);

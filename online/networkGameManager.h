@@ -82,8 +82,6 @@ public:
     Text* BadgeText = nullptr;
     Slider* ownPowerUpSlider = nullptr;
     Slider* opponentPowerUpSlider = nullptr;
-    Image* myFill = nullptr;
-    Image* opponentFill = nullptr;
     GameObject* WinScreenObject = nullptr;
     GameObject* LostScreenObject = nullptr;
     GameObject* WinOptionals = nullptr;

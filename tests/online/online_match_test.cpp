@@ -250,7 +250,8 @@ TEST(OnlineMatch, AGuestOpponentsEmptyLeagueAndRatingCountAsZero) {
     EXPECT_EQ(p.second().object("BotFlag")->getComponent<Image>()->sprite, "flagsrounded/hqx");
     EXPECT_EQ(p.second().text("OpponentName"), m.myName);
     EXPECT_EQ(m.opponentName, managerOf(p.second())->myName);
-    EXPECT_EQ(p.a.text("OpponentLevel"), "0") << p.logs();
+    // A guest publishes level 0 and is shown at the ladder's first level, as in the bot match.
+    EXPECT_EQ(p.a.text("OpponentLevel"), "1") << p.logs();
 }
 
 TEST(OnlineMatch, EachGoalIsCountedOnceForTheShooterAndTheCoinRestartsInTheConcedersHalf) {

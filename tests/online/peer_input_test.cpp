@@ -69,7 +69,9 @@ TEST(PeerInput, ValuesOutOfRangeFromTheOtherPhoneAreLoggedAndChangeNothing) {
         EXPECT_FLOAT_EQ(online::keeperFaceMouse::at(p.a.app, online::DeskEnd::Bottom)->aciLocal, keeper);
         EXPECT_EQ(p.a.app.activeSceneIndex(), core::scene::kOnlineMatch);
         EXPECT_TRUE(p.a.app.network().inRoom());
-        if (std::string(k.what) == "name") EXPECT_EQ(m.opponentId, "0");
+        if (std::string(k.what) == "name") {
+            EXPECT_EQ(m.opponentId, "0");
+        }
     }
 }
 

@@ -5,11 +5,15 @@
 
 #include "core/ProfileStore.h"
 #include "core/Rules.h"
+#include "core/ShotMechanics.h"
 #include "core/Vars.h"
+#include "online/ConnectionManager.h"
+#include "online/FocusCheck.h"
 #include "online/NetCatalogue.h"
 #include "online/NumberPattern.h"
 #include "online/StoredNumbers.h"
 #include "online/networkCoinShoot.h"
+#include "online/networkPowerUpController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/AppContext.h"
 #include "platform/net/Network.h"
@@ -198,8 +202,15 @@ void networkGameManager::update() {
 
     if (inRoom()) {
         const size_t players = app().network().players().size();
+        if (players >= 2) {
+            opponentSeen_ = true;
+            awaitingAnother_ = false;
+        }
         if (players < 2 && !matchDone) {
-            if (timeCounter < gameTime - 1.0f) OpponentDisconnectedWin();
+            if (timeCounter < gameTime - 1.0f)
+                OpponentDisconnectedWin();
+            else if (leftBeforeTheStart())
+                waitForAnotherOpponent();
             matchIsOn = false;
         } else if (timeCounter <= 0.0f) {
             if (myScore == oppoScore) {
@@ -269,6 +280,42 @@ void networkGameManager::update() {
             CorrectTimeCounter = 0.0f;
         }
     }
+}
+
+// Alone in a room an opponent closed, or alone again after an opponent came: the opponent left
+// within the first second, which wins nobody anything.
+bool networkGameManager::leftBeforeTheStart() const {
+    if (awaitingAnother_ || disconnectWin_) return false;
+    const NetRoom* room = app().network().currentRoom();
+    return opponentSeen_ || (room && !room->isOpen);
+}
+
+// Back to the waiting state of a room with one player: the next player to come plays a match
+// from its start.
+void networkGameManager::waitForAnotherOpponent() {
+    awaitingAnother_ = true;
+    opponentSeen_ = false;
+    SetInitialMatchParameters();
+    CorrectObjectStates();
+    opponentNameSet = false;
+    matchIsOn = false;
+    TimerPaused = false;
+    CollectibleTimer = 0.0f;
+    opponentName.clear();
+    opponentId.clear();
+    OpponentRating = RatingIncrease = 0.0f;
+    setActive(OpponentCard, false);
+    if (ownPowerUpSlider) setActive(&ownPowerUpSlider->gameObject(), false);
+    if (opponentPowerUpSlider) setActive(&opponentPowerUpSlider->gameObject(), false);
+    if (auto* meters = networkPowerUpController::Instance(app())) meters->clearBoth();
+    if (auto* focus = FocusCheck::Instance(app())) focus->StopCountdown();
+    if (auto* coin = networkCoinShoot::Instance(app())) {
+        coin->CancelPowerUps();
+        coin->SetInitialParameters();
+        coin->ballY = 3.0f;
+        core::ShotMechanics::restCoinAt(coin->gameObject(), {0.0f, -3.0f});
+    }
+    if (auto* matchmaking = ConnectionManager::Instance(app())) matchmaking->WaitForAnotherOpponent();
 }
 
 void networkGameManager::shotClockExpired() {

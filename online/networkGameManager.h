@@ -178,6 +178,8 @@ private:
     void endByTime();
     void StoreMatch();
     void shotClockExpired();
+    bool leftBeforeTheStart() const;
+    void waitForAnotherOpponent();
     void rematchTexts();
     Task CollectibleAnimation();
     Task ReadyRoutine();
@@ -194,6 +196,10 @@ private:
     NetworkView* view_ = nullptr;
     std::map<int, std::pair<GameObject*, std::weak_ptr<void>>> hands_;
     bool disconnectWin_ = false;
+    // A second player has been in the room since this phone last waited alone.
+    bool opponentSeen_ = false;
+    // Waiting alone again after an opponent left within the first second.
+    bool awaitingAnother_ = false;
     bool acceptPending_ = false;
     bool readyRunning_ = false;
     float zoomToSize_ = 6.1f;

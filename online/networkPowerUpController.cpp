@@ -87,6 +87,8 @@ void networkPowerUpController::resetMyPowerUpSlider() {
     report();
 }
 
+void networkPowerUpController::clearBoth() { ownPowerUpSliderValue = opponentPowerUpSliderValue = 0.0f; }
+
 void networkPowerUpController::SetOpponentPowerUpValue(float value) {
     if (value < 0.0f || value > kLargestReport) {
         log().error("The opponent reports a power-up meter of " + std::to_string(value) + "; ignored.");

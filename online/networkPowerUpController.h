@@ -37,6 +37,8 @@ public:
     void fillMyPowerupSlider();
     void resetMyPowerUpSlider();
     void SetOpponentPowerUpValue(float value);
+    // Both meters empty for a match that starts afresh, without a report (nobody to tell).
+    void clearBoth();
 
 private:
     void report();

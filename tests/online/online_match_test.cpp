@@ -150,6 +150,81 @@ TEST(OnlineMatch, AnOpponentLeavingAfterTheFirstSecondIsAWinWithinItNothing) {
     }
 }
 
+// An opponent who leaves within the first second wins nobody anything, and the other player
+// waits for the next as the first player of a room others can find: a random player meets
+// another or the bot, a friend waits for the friend to come back with the same code.
+TEST(OnlineMatch, AnOpponentLeavingInTheFirstSecondLeavesTheOtherWaitingForTheNext) {
+    struct Case {
+        const char* name;
+        bool friends;
+        bool firstLeaves;
+        bool nextComes;
+    };
+    const Case cases[] = {
+        {"random, the second leaves, nobody comes", false, false, false},
+        {"random, the first leaves, another comes", false, true, true},
+        {"friends, the joiner leaves and comes back", true, false, true},
+        {"friends, the host leaves and comes back as a joiner", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackNetwork net;
+        auto player = [&](uint64_t seed, const char* id, const char* mode) {
+            return account(seed, c.friends ? mode : "random", id, "100", "4321");
+        };
+        OnlinePhones p(net.maker(), player(1, "11", "host"), player(2, "12", "join"), 0.5f);
+        ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 3.0f));
+        HeadlessClient& leaver = c.firstLeaves ? p.a : p.second();
+        HeadlessClient& stays = p.other(leaver);
+        p.stepSeconds(0.4f);
+        leaver.app.network().disconnect();
+        leaver.step();
+        (c.firstLeaves ? p.pausedA : p.pausedB) = true;
+        p.stepSeconds(1.0f);
+
+        auto& m = *managerOf(stays);
+        EXPECT_FALSE(m.matchIsOn);
+        EXPECT_FALSE(stays.shown("WinScreen"));
+        EXPECT_EQ(stays.requestsTo("storematch.php") + stays.requestsTo("storefriendlymatch.php"), 0u);
+        EXPECT_TRUE(stays.shown("WaitingPrompt"));
+        EXPECT_EQ(stays.text("WaitingPrompt"), "Waiting for the opponent...");
+        EXPECT_EQ(stays.text("TimeBoard"), "20");  // the whole (short) match ahead
+        const NetRoom* room = stays.app.network().currentRoom();
+        ASSERT_NE(room, nullptr) << p.logs();
+        EXPECT_TRUE(room->isOpen);
+        EXPECT_TRUE(room->isVisible);
+        EXPECT_EQ(stays.app.network().players().size(), 1u);
+        EXPECT_EQ(online::ownEnd(stays.app), online::DeskEnd::Bottom);
+        EXPECT_FALSE(coinOf(stays)->inactive);
+        EXPECT_FLOAT_EQ(stays.app.mainCamera()->transform().rotation(), 0.0f);
+
+        if (!c.nextComes) {
+            p.stepSeconds(5.0f);
+            EXPECT_EQ(stays.app.activeSceneIndex(), c.friends ? core::scene::kOnlineMatch : core::scene::kBotMatch);
+            continue;
+        }
+        HeadlessClient next(onlinePhone(net.maker(), player(3, "13", "join")));
+        p.between = [&] {
+            next.app.input().beginFrame();
+            next.app.tick(HeadlessClient::kFrame);
+        };
+        auto playing = [](HeadlessClient& phone) {
+            auto* manager = managerOf(phone);
+            return manager && manager->matchIsOn && manager->opponentNameSet;
+        };
+        EXPECT_TRUE(p.runUntil([&] { return playing(stays) && playing(next); }, 6.0f)) << p.logs();
+        p.stepSeconds(1.0f);
+        EXPECT_EQ(m.opponentName, managerOf(next)->myName);
+        EXPECT_EQ(managerOf(next)->opponentName, m.myName);
+        EXPECT_EQ(online::ownEnd(next.app), online::DeskEnd::Top);
+        EXPECT_FALSE(coinOf(stays)->inactive);
+        EXPECT_TRUE(coinOf(next)->inactive);
+        EXPECT_LT(m.timeCounter, m.gameTime - 0.5f);
+        EXPECT_NEAR(m.timeCounter, managerOf(next)->timeCounter, 0.1f);
+        p.between = nullptr;
+    }
+}
+
 TEST(OnlineMatch, AwayForFiveSecondsPausesBothClocksForTenTheOpponentWins) {
     for (float away : {5.0f, 10.5f}) {
         SCOPED_TRACE(away);

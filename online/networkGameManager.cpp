@@ -114,6 +114,7 @@ void networkGameManager::bindCalls() {
     net::bind(v, rpc::ResetShotClock, [this] { ResetShotClock(); });
     net::bind(v, rpc::ResetClockAfterFirstShot, [this] { ResetClockAfterFirstShot(); });
     net::bind(v, rpc::SetOpponentScore, [this](int s) { SetOpponentScore(s); });
+    net::bind(v, rpc::TimeIsUp, [this](int theirs, int mine) { TimeIsUp(theirs, mine); });
     net::bind(v, rpc::ActivateCollectible, [this](float x, float y) { ActivateCollectible(x, y); });
     net::bind(v, rpc::ActivateRematch, [this] { ActivateRematch(); });
     net::bind(v, rpc::StartRematch, [this] { StartRematch(); });
@@ -134,6 +135,7 @@ void networkGameManager::SetInitialMatchParameters() {
     duration = 2.0f;
     turnSwitched = shotClockStopped = shotClockRevived = goldenGoalPrompted = false;
     MatchStored = matchDone = false;
+    whistleBlown_ = opponentWhistled_ = regularTimeSettled_ = false;
     myScore = oppoScore = 0;
     disconnectWin_ = acceptPending_ = readyRunning_ = false;
 }
@@ -213,7 +215,9 @@ void networkGameManager::update() {
                 waitForAnotherOpponent();
             matchIsOn = false;
         } else if (timeCounter <= 0.0f) {
-            if (myScore == oppoScore) {
+            if (!matchDone && !regularTimeSettled_) {
+                finalWhistle();
+            } else if (!matchDone && myScore == oppoScore) {
                 matchIsOn = true;
                 if (coin) coin->goldenGoal = true;
                 if (!goldenGoalPrompted) overtimePrompt();
@@ -329,6 +333,8 @@ void networkGameManager::shotClockExpired() {
 // --- the clocks and scores other phones set -----------------------------------------------
 
 void networkGameManager::CorrectTime(float time) {
+    // After this phone's whistle a correction sent before it must not start the clock again.
+    if (whistleBlown_) return;
     if (!std::isfinite(time) || time < -1.0f || time > gameTime + 1.0f) {
         log().error("A match clock of " + std::to_string(time) + " s from the master client was ignored.");
         return;
@@ -347,8 +353,12 @@ void networkGameManager::ResetClockAfterFirstShot() {
 }
 
 void networkGameManager::SetOpponentScore(int score) {
-    if (score < 0 || score > 999) {
+    if (score < 0 || score > kLargestScore) {
         log().error("An opponent's score of " + std::to_string(score) + " was ignored.");
+        return;
+    }
+    if (matchDone) {
+        log().warning("The opponent's score " + std::to_string(score) + " came after the end; the result stands.");
         return;
     }
     oppoScore = score;

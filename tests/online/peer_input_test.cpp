@@ -29,6 +29,7 @@ TEST(PeerInput, ValuesOutOfRangeFromTheOtherPhoneAreLoggedAndChangeNothing) {
     };
     const Case cases[] = {
         {"score", id::GameManager, "SetOpponentScore", {NetValue(-3)}, "An opponent's score of -3 was ignored."},
+        {"final score", id::GameManager, "TimeIsUp", {NetValue(1000), NetValue(0)}, "final score of 1000-0"},
         {"clock", id::GameManager, "CorrectTime", {NetValue(1e9f)}, "from the master client was ignored"},
         {"classroom", id::GameManager, "ChangeDeskColor", {NetValue(7)}, "Classroom 7 from the master client"},
         {"collectible", id::GameManager, "ActivateCollectible", {NetValue(50.0f), NetValue(0.0f)}, "collectible off the desk"},

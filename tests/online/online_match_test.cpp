@@ -6,7 +6,9 @@
 #include "OnlinePhones.h"
 #include "online/FocusCheck.h"
 #include "platform/render/Camera.h"
+#include "platform/device/Device.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/UiRect.h"
 
 namespace tiltaro::testing {
 namespace {
@@ -380,6 +382,51 @@ TEST(OnlineMatch, BothPhonesShowEachHandInItsPlayersSkinAndAtItsPlayersAngle) {
     const float copy = p.a.object("OppoHand")->transform().rotation();
     EXPECT_NE(std::fabs(owner), 180.0f);  // it turned
     EXPECT_NEAR(deltaAngle(owner, copy), 0.0f, 1.0f);
+}
+
+// The flag and the badge of the match bar open their pop-ups from a finger-sized square that stays
+// inside the bar, and on any screen shape the desk lies under the bar, never beneath it, so a coin
+// resting along the desk's top edge takes the press.
+TEST(OnlineMatch, TheMatchBarsButtonsStayInTheBarAndTheCoinAlongTheDesksTopCanBePressed) {
+    struct Screen {
+        int width, height;
+    };
+    for (Screen screen : {Screen{900, 1600}, Screen{1080, 2400}, Screen{1600, 1200}}) {
+        SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+        LoopbackNetwork net;
+        OnlinePhones p(net.maker(), account(1, "random", "11", "100"), account(2, "random", "12", "100"), 0.5f);
+        ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 3.0f));
+        p.stepSeconds(2.5f);  // the opening zoom is over
+        HeadlessClient& c = p.a;  // shoots first, from the bottom end
+        dynamic_cast<HeadlessDevice&>(c.app.device()).setResolution(screen.width, screen.height, false);
+        const Rect bar = UiRect::on(*c.object("MatchBar")).rect();
+        for (const char* name : {"BotFlagTap", "BotBadgeTap"}) {
+            const Rect r = UiRect::on(*c.object(name)).rect();
+            EXPECT_GE(r.w, 96.0f) << name;
+            EXPECT_GE(r.h, 96.0f) << name;
+            EXPECT_TRUE(bar.contains({r.x, r.y}) && bar.contains({r.x + r.w, r.y + r.h})) << name;
+        }
+        ASSERT_TRUE(c.tap("BotFlagTap"));
+        EXPECT_TRUE(c.shown("WhatCountryIsThis"));
+        ASSERT_TRUE(c.tap("BotBadgeTap"));
+        EXPECT_TRUE(c.shown("WhatBadgeIsThis"));
+        auto* coin = coinOf(c);
+        for (float x : {-2.45f, -1.6f, 1.6f, 2.45f}) {
+            SCOPED_TRACE(x);
+            const Vec2 spot{x, 4.45f};
+            for (HeadlessClient* phone : {&p.a, &p.second()})
+                core::ShotMechanics::restCoinAt(coinOf(*phone)->gameObject(), spot);
+            c.app.input().beginFrame();
+            c.app.input().pointerDown(c.screen(spot));
+            c.app.tick(HeadlessClient::kFrame);
+            EXPECT_TRUE(coin->coinClicked);
+            // Let go without a shot.
+            coin->coinClicked = false;
+            c.app.input().beginFrame();
+            c.app.input().pointerUp(c.screen(spot));
+            c.app.tick(HeadlessClient::kFrame);
+        }
+    }
 }
 
 TEST(OnlineMatch, ACoinReachingTheGoalAfterTheFinalWhistleScoresNothing) {

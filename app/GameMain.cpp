@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     }
     app::installDesktopServices(app, {resources, userDataDir()});
     app::registerGameScenes(app);
-    app.loadScene(app::kStartScene);
+    app.loadScene(core::scene::kMenu);
     if (screenshotAfter < 0 && quitAfter < 0) return host.run();
 
     using Clock = std::chrono::steady_clock;

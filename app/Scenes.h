@@ -9,10 +9,6 @@ class AppContext;
 
 namespace tiltaro::app {
 
-// The start-up scene and the bot match, as the game's hosts name them.
-inline constexpr int kStartScene = core::scene::kMenu;
-inline constexpr int kBotMatchScene = core::scene::kBotMatch;
-
 void registerGameScenes(AppContext& app);
 
 }  // namespace tiltaro::app

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "core/ProfileStore.h"
 #include "core/Vars.h"
 #include "platform/ads/LocalAdsPlatform.h"
 #include "platform/analytics/LocalAnalytics.h"
@@ -35,7 +36,13 @@ void installDesktopServices(AppContext& app, const DesktopPaths& paths) {
     app.registry().install<IAnalytics>(
         std::make_unique<LocalAnalytics>(paths.dataDir + "/analytics.jsonl", app.log()));
     const core::Vars& vars = core::vars(app);
-    app.setNetwork(makeEnetNetwork(app, {vars.roomServiceAddress, vars.roomAppId}));
+    NetSettings net{vars.roomServiceAddress, vars.roomAppId};
+    net.account = [&app]() -> std::optional<NetAccount> {
+        auto stored = core::profile::storedAccountSession(app.prefs(), app.credentials());
+        if (!stored) return std::nullopt;
+        return NetAccount{stored->playerId, stored->session};
+    };
+    app.setNetwork(makeEnetNetwork(app, std::move(net)));
 }
 
 FakeHttpClient& installHeadlessServices(AppContext& app, const std::string& resourceDir,

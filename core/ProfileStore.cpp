@@ -29,6 +29,13 @@ void deleteKey(IPreferences& prefs, ICredentialStore& credentials, std::string_v
         prefs.deleteKey(key);
 }
 
+std::optional<AccountSession> storedAccountSession(const IPreferences& prefs, const ICredentialStore& credentials) {
+    if (!isLoggedIn(prefs) || !prefs.hasKey("id")) return std::nullopt;
+    std::optional<std::string> session = credentials.readSecret(kSessionSecret);
+    if (!session || session->empty()) return std::nullopt;
+    return AccountSession{prefs.getString("id"), *session};
+}
+
 bool hasPassword(const ICredentialStore& credentials) { return credentials.read().has_value(); }
 
 std::optional<std::string> readPassword(const ICredentialStore& credentials) {

@@ -41,6 +41,14 @@ void writeKey(IPreferences& prefs, ICredentialStore& credentials, std::string_vi
               std::string_view value);
 void deleteKey(IPreferences& prefs, ICredentialStore& credentials, std::string_view key);
 
+// A logged-in player's account id and web session, which the game hands to the room service;
+// none for a guest or before the first login has stored a session.
+struct AccountSession {
+    std::string playerId;
+    std::string session;
+};
+std::optional<AccountSession> storedAccountSession(const IPreferences& prefs, const ICredentialStore& credentials);
+
 bool hasPassword(const ICredentialStore& credentials);
 std::optional<std::string> readPassword(const ICredentialStore& credentials);
 

@@ -11,10 +11,14 @@ ninja -C "$BUILD"
 
 DATA=${XDG_DATA_HOME:-$HOME/.local/share}/tiltaro
 mkdir -p "$DATA/outbox"
-"$BUILD"/server/web/tiltaro-web --listen 127.0.0.1 --port 8081 \
+# The room service files match tickets with the web service, under a token of this run's own.
+SERVICE_TOKEN=$(head -c 24 /dev/urandom | base64 | tr '+/' '-_')
+printf '[web]\nurl = "http://127.0.0.1:8081/service/v1/"\n' >"$DATA/rooms.toml"
+TILTARO_WEB_SERVICE_TOKEN=$SERVICE_TOKEN "$BUILD"/server/web/tiltaro-web --listen 127.0.0.1 --port 8081 \
   --sqlite "$DATA/web.db" --outbox "$DATA/outbox" >"$DATA/web.log" 2>&1 &
 WEB_PID=$!
-"$BUILD"/server/rooms/tiltaro-rooms --listen 127.0.0.1 --port 5056 >"$DATA/rooms.log" 2>&1 &
+TILTARO_ROOMS_SERVICE_TOKEN=$SERVICE_TOKEN "$BUILD"/server/rooms/tiltaro-rooms --config "$DATA/rooms.toml" \
+  --listen 127.0.0.1 --port 5056 >"$DATA/rooms.log" 2>&1 &
 ROOMS_PID=$!
 trap 'kill $WEB_PID $ROOMS_PID 2>/dev/null || true' EXIT
 

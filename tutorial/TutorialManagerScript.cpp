@@ -21,7 +21,7 @@ void show(GameObject* object, bool shown) {
 void TutorialManagerScript::awake() {
     IPreferences& prefs = app().prefs();
     const bool tutoredBefore = prefs.getString("tutored") == "1";
-    if (!tutoredBefore) SetUserTutored();
+    if (!tutoredBefore && core::profile::isLoggedIn(prefs)) reportWaiting_ = !reportIfIdKnown();
     prefs.setString("tutored", "1");
 
     if (prefs.hasKey("guesttutorial")) {
@@ -37,6 +37,25 @@ void TutorialManagerScript::awake() {
     else
         show(UserTutorialScreen, false);
     if (LeagueText) LeagueText->setText("Wooden League #" + prefs.getString("league"));
+}
+
+void TutorialManagerScript::update() {
+    if (!reportWaiting_) return;
+    // A refused login check leaves a guest, who has nobody to report.
+    if (!core::profile::isLoggedIn(app().prefs())) {
+        reportWaiting_ = false;
+        return;
+    }
+    if (!reportIfIdKnown()) return;
+    reportWaiting_ = false;
+    // The reply that brought the id also copied the record's "tutored", which this report supersedes.
+    app().prefs().setString("tutored", "1");
+}
+
+bool TutorialManagerScript::reportIfIdKnown() {
+    if (app().prefs().getString("id").empty()) return false;
+    SetUserTutored();
+    return true;
 }
 
 void TutorialManagerScript::SetUserTutored() {

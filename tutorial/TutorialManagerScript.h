@@ -1,6 +1,8 @@
 // The menu's tutorial screens: the guide screen shown once per device, and for a signed-in player
 // who has not been tutored the three pages that point out the menu, with the player's league line.
-// It tells the backend the player has been tutored the first time it runs for them.
+// It tells the backend the player has been tutored the first time it runs for them: at once when
+// the account's id is stored, else as soon as the menu's login check stores it. A guest has no
+// account to mark, so nothing is sent for one.
 #pragma once
 
 #include "platform/engine/Component.h"
@@ -31,6 +33,8 @@ public:
 
     // The menu's start: which screens show, the league line, the report.
     void awake() override;
+    // Sends the report once a fresh login or registration has brought the account's id.
+    void update() override;
 
     void CloseTutorialScreen();
     void UserTutorial1();
@@ -43,6 +47,10 @@ public:
 
 private:
     void showPage(int page);
+    // Sends the report if the account's id is known; false while it is not yet.
+    bool reportIfIdKnown();
+
+    bool reportWaiting_ = false;
 };
 
 }  // namespace tiltaro::tutorial

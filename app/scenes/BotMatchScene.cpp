@@ -1,5 +1,6 @@
 #include "app/scenes/BotMatchScene.h"
 
+#include "app/kit/ConnectionWarning.h"
 #include "app/kit/DeskBuilder.h"
 #include "app/kit/EmojiPanel.h"
 #include "app/kit/EndScreens.h"
@@ -146,6 +147,9 @@ void buildBotMatchScene(AppContext& app) {
                                      .onQuit = [&sureQuit] { sureQuit.QuitMatch(); },
                                      .onStay = [&sureQuit] { sureQuit.NoSorry(); },
                                      .onLeave = [&sureQuit] { sureQuit.YesQuit(); }});
+
+    // Offline the coin and the bot wait, and a match that stays offline ends in the menu.
+    kit::buildConnectionCheck(app);
 
     auto toAd = [&app] {
         if (auto* m = dungeonKeeper::Instance(app)) m->ActivateVideoAd();

@@ -1,9 +1,9 @@
 // Everything that comes over the menu's screens: the splash, the error and status lines, the
 // maintenance and friend-play prompts, the update windows, the rating invitation, the logout
 // confirmation, the connection warning and the sound toggle.
+#include "app/kit/ConnectionWarning.h"
 #include "app/scenes/MenuParts.h"
 #include "backend/EditProfile.h"
-#include "backend/InternetChecker.h"
 #include "backend/RateOurApp.h"
 #include "backend/VersionCheck.h"
 #include "backend/WebCommunication.h"
@@ -131,18 +131,7 @@ void buildPrompts(MenuScene& m) {
                                  .onNo = [&rate] { rate.HideEverything(); }})
                           .root;
 
-    // In the banner strip: without a connection there is no ad to show there.
-    Image& offline = plate(app, {.box = {.name = "NoInternet", .parent = &m.canvas, .anchor = {0.5f, 0.0f}, .position = {0, kBannerHeight / 2}, .size = {kWide, 100}},
-                                 .sprite = "ui/card",
-                                 .color = kWarn,
-                                 .slice = 24.0f,
-                                 .catchesTaps = false});
-    UiRect::on(offline.gameObject()).order = 150;
-    label(app, {.box = {.name = "NoInternetLabel", .parent = &offline.gameObject(), .size = {kWide - 60, 90}},
-                .text = "No internet connection",
-                .style = heading(42, kPaper)});
-    offline.gameObject().setActive(false);
-    app.createObject("InternetChecker").addComponent<backend::InternetChecker>().NoInternet = &offline.gameObject();
+    buildConnectionCheck(app);
 }
 
 void buildSplash(MenuScene& m) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/kit/ConnectionWarning.h"
 #include "app/kit/DeskBuilder.h"
 #include "app/kit/DeskLayout.h"
 #include "app/scenes/TutorialPanels.h"
@@ -94,6 +95,9 @@ void buildTutorialScene(AppContext& app) {
     shot.Collectible = desk.collectible;
     shot.EndTutorialScreen = panels.endScreen;
     shot.Hand = &hand;
+
+    // A lesson that stays offline ends in the menu, as a match does.
+    kit::buildConnectionCheck(app);
 }
 
 }  // namespace tiltaro::app

@@ -29,9 +29,9 @@ FakeHttpClient& startHeadless(AppContext& app, const MatchSetup& setup, int scen
     if (setup.before) setup.before(app);
     registerGameScenes(app);
     if (setup.account) logIn(app, *setup.account);
-    app.loadScene(kStartScene);
+    app.loadScene(core::scene::kMenu);
     app.tick(setup.dt);
-    if (scene != kStartScene) {
+    if (scene != core::scene::kMenu) {
         app.prefs().setString("randomHostJoin", "random");
         app.loadScene(scene);
     }

@@ -24,7 +24,7 @@
 #include "core/Vars.h"
 #include "platform/device/Device.h"
 #include "platform/engine/AppContext.h"
-#include "platform/http/CurlHttpClient.h"
+#include "platform/http/CurlModule.h"
 #include "platform/http/FakeHttpClient.h"
 #include "platform/render/Camera.h"
 #include "platform/render/sdl/HeadlessRenderer.h"
@@ -248,15 +248,24 @@ int main(int argc, char** argv) {
         std::cerr << "tiltaro-sim: no scene " << o.scene << "\n";
         return 2;
     }
+    std::unique_ptr<IHttpClient> backendHttp;
+    if (!o.backend.empty()) {
+        std::string error;
+        backendHttp = loadCurlHttpClient(curlModuleBesideExecutable(), &error);
+        if (!backendHttp) {
+            std::cerr << "tiltaro-sim: --backend needs the HTTP module: " << error << "\n";
+            return 2;
+        }
+    }
     app::MatchSetup setup;
     setup.seed = o.seed;
     setup.dt = o.dt;
     setup.resourceDir = resources;
     if (o.loggedIn) setup.account = app::Account{*o.loggedIn, o.rating, o.league};
-    setup.before = [&o](AppContext& a) {
-        if (!o.backend.empty()) {
+    setup.before = [&o, &backendHttp](AppContext& a) {
+        if (backendHttp) {
             core::vars(a).backend_url = o.backend;
-            a.setHttp(std::make_unique<CurlHttpClient>());
+            a.setHttp(std::move(backendHttp));
         }
         for (const auto& [key, text] : o.texts) a.prefs().setString(key, text);
         for (const auto& [key, n] : o.numbers) a.prefs().setInt(key, n);
@@ -297,7 +306,11 @@ int main(int argc, char** argv) {
 
     long frame = 0;
     for (; frame < totalFrames; ++frame) {
-        app.input().beginFrame();
+        // The automatic player begins the frame's input itself, so the script's events come after.
+        if (autoPlayer)
+            autoPlayer->beforeFrame();
+        else
+            app.input().beginFrame();
         for (auto it = later.begin(); it != later.end();) {
             if (it->frame != frame) {
                 ++it;
@@ -332,7 +345,6 @@ int main(int argc, char** argv) {
         }
         if (!o.backend.empty())
             std::this_thread::sleep_until(wallStart + std::chrono::duration<double>((frame + 1) * double(o.dt)));
-        if (autoPlayer) autoPlayer->beforeFrame();
         app.tick(o.dt);
         // Replies come in the next frame, as from a real service.
         if (http) app::answerPendingRequests(*http);
@@ -360,7 +372,7 @@ int main(int argc, char** argv) {
     summary["frames"] = frame;
     summary["simulated_seconds"] = app.time().time - sceneStart;
     summary["screenshots"] = screenshotsWritten;
-    if (o.scene == app::kBotMatchScene) summary["match"] = observer.summary(app);
+    if (o.scene == core::scene::kBotMatch) summary["match"] = observer.summary(app);
     IPreferences& p = app.prefs();
     summary["stored"] = {{"cachedwins", p.getInt("cachedwins")},
                          {"winstreak", p.getString("winstreak")},
@@ -370,6 +382,7 @@ int main(int argc, char** argv) {
     else
         summary["backend"] = o.backend;
     summary["script_misses"] = missedTargets;
+    if (autoPlayer) summary["auto_player_shots"] = autoPlayer->shotsTaken();
     size_t errors = 0;
     for (const auto& l : app.log().lines())
         if (l.level == LogLevel::Error) ++errors;

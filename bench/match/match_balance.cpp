@@ -16,20 +16,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/Services.h"
-#include "app/sim/AutoPlayer.h"
-#include "app/sim/MatchObserver.h"
-#include "app/sim/MatchSetup.h"
+#include "bench/match/BotMatchRun.h"
 #include "botmatch/dungeonKeeper.h"
-#include "core/SceneIndex.h"
-#include "platform/engine/AppContext.h"
-#include "platform/http/FakeHttpClient.h"
 
 using namespace tiltaro;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
 constexpr double kLimitSeconds = 400.0;
 
 struct Result {
@@ -41,30 +34,14 @@ struct Result {
 };
 
 Result playMatch(const std::string& resources, uint64_t seed, int league, float skill) {
-    AppContext app;
-    app.log().setEcho(false);
-    app::MatchSetup setup;
-    setup.seed = seed;
-    setup.resourceDir = resources;
-    setup.account = app::Account{"bench", 0, league};
-    FakeHttpClient& http = app::startHeadless(app, setup, core::scene::kBotMatch);
     // The bot's own draw puts it one league below the player half the time; the table is per
     // bot league, so the league is set before the bot's shooter and keeper read it.
-    if (auto* manager = botmatch::dungeonKeeper::Instance(app)) manager->BotLeagueType = league;
-    app::AutoPlayer player(app, {skill, skill}, seed * 31 + 7);
-    app::MatchObserver observer;
-    const double start = app.time().time;
-    while (app.time().time - start < kLimitSeconds) {
-        app.input().beginFrame();
-        player.beforeFrame();
-        app.tick(kDt);
-        app::answerPendingRequests(http);
-        observer.observe(app);
-        if (observer.finished()) break;
-    }
-    nlohmann::json s = observer.summary(app);
+    const bench::BotMatchRun run = bench::playBotMatch(resources, seed, league, skill, kLimitSeconds, [league](AppContext& app) {
+        if (auto* manager = botmatch::dungeonKeeper::Instance(app)) manager->BotLeagueType = league;
+    });
+    const nlohmann::json& s = run.summary;
     Result r;
-    r.finished = observer.finished();
+    r.finished = run.finished;
     r.overtime = s.value("overtime", false);
     if (s.contains("score")) {
         r.playerGoals = s["score"]["player"];

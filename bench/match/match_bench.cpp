@@ -21,19 +21,12 @@
 #include <string>
 #include <vector>
 
-#include "app/Services.h"
-#include "app/sim/AutoPlayer.h"
-#include "app/sim/MatchObserver.h"
-#include "app/sim/MatchSetup.h"
-#include "platform/engine/AppContext.h"
-#include "platform/http/FakeHttpClient.h"
+#include "bench/match/BotMatchRun.h"
 
 using namespace tiltaro;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-constexpr float kDt = 1.0f / 60.0f;
 
 struct MatchResult {
     long frames = 0;
@@ -46,35 +39,15 @@ struct MatchResult {
 
 MatchResult playMatch(const std::string& resources, uint64_t seed, int league, float skill,
                       double limitSeconds) {
-    AppContext app;
-    app.log().setEcho(false);
-    app::MatchSetup setup;
-    setup.seed = seed;
-    setup.resourceDir = resources;
-    // A rating of level 1 keeps the bot's level fixed; the league alone sets its strength.
-    setup.account = app::Account{"bench", 0, league};
-    FakeHttpClient& http = app::startHeadless(app, setup, 3);
-    app::AutoPlayer player(app, {skill, skill}, seed * 31 + 7);
-    app::MatchObserver observer;
+    const bench::BotMatchRun run = bench::playBotMatch(resources, seed, league, skill, limitSeconds);
     MatchResult r;
-    double start = app.time().time;
-    auto t0 = Clock::now();
-    while (app.time().time - start < limitSeconds) {
-        app.input().beginFrame();
-        player.beforeFrame();
-        app.tick(kDt);
-        app::answerPendingRequests(http);
-        observer.observe(app);
-        ++r.frames;
-        if (observer.finished()) break;
-    }
-    r.wallSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
-    r.simSeconds = app.time().time - start;
-    nlohmann::json s = observer.summary(app);
-    r.finished = observer.finished();
-    if (s.contains("score")) {
-        r.playerGoals = s["score"]["player"];
-        r.botGoals = s["score"]["bot"];
+    r.frames = run.frames;
+    r.wallSeconds = run.wallSeconds;
+    r.simSeconds = run.simSeconds;
+    r.finished = run.finished;
+    if (run.summary.contains("score")) {
+        r.playerGoals = run.summary["score"]["player"];
+        r.botGoals = run.summary["score"]["bot"];
     }
     return r;
 }

@@ -113,10 +113,10 @@ int main(int argc, char** argv) {
     app::installDesktopServices(app, {resources, data});
     app::registerGameScenes(app);
     // The way a player gets there: the menu (its objects stay), then a random match.
-    app.loadScene(app::kStartScene);
+    app.loadScene(core::scene::kMenu);
     app.tick(1.0f / 60.0f);
     app.prefs().setString("randomHostJoin", "random");
-    app.loadScene(app::kBotMatchScene);
+    app.loadScene(core::scene::kBotMatch);
     app::AutoPlayer player(app, {0.6f, 0.6f}, 7);
     long frames = 0;
     host.setBeforeTick([&] {

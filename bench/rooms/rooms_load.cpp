@@ -2,7 +2,7 @@
 //
 //   rooms_load --rooms R --port LOBBY [--procs P] [--seconds 15] [--warmup 3] [--rate 60]
 //              [--drain 2] [--join-timeout 60] [--vanish 0.1 --vanish-at 5] [--garbage 0.01]
-//              [--rcvbuf BYTES (4 MiB)]
+//              [--rcvbuf BYTES (4 MiB)] [--acks frame|poll] [--read wake|frame] [--frame-groups 32]
 //
 // Clients 2k and 2k+1 form room k: each connects to the lobby, says hello, asks to join or
 // create the room named "bench-k" (two players), follows the hand-over to its relay and enters.
@@ -10,11 +10,18 @@
 // workers, gives them a common start instant once all have joined, and prints one JSON line
 // that merges theirs.
 //
-// From the start instant every client sends, at --rate Hz with phases spread by a golden-ratio
-// sequence over the period, one call "B" to scene object 1 with target all-via-server and four
-// values: its number, a float, and a 64-bit monotonic timestamp as two ints (16 bytes of
-// values, 28 bytes on the wire with the framing). The round trip is the time from send to the
-// arrival of the sender's own relayed copy. Measured over [start+warmup, start+warmup+seconds).
+// From the start instant every client plays a phone's frame at --rate Hz: once per frame it sends
+// one call "B" to scene object 1 with target all-via-server and four values: its number, a float,
+// and a 64-bit monotonic timestamp as two ints (16 bytes of values, 28 bytes on the wire with the
+// framing), and flushes. ENet's acknowledgements of what it received since its last frame leave
+// with that flush (--acks frame, a client that reads and acknowledges once per frame) or in a
+// datagram of their own just before the call (--acks poll, a client whose per-frame read sends
+// them at once). The clients of a worker share one ENet host, so they are dealt into
+// --frame-groups groups by a hash of their number (the two players of a room have unrelated frame
+// phases, like two phones); a group's frames are spread over the period, offset per worker.
+// Datagrams are read as they arrive, so arrival times are exact. The round trip is the time from
+// send to the arrival of the sender's own relayed copy. Measured over
+// [start+warmup, start+warmup+seconds).
 //
 // Fault run: --vanish F makes one client in each of F*2 of the rooms drop its connection
 // without a word --vanish-at seconds into the window (its partner measures the time until
@@ -37,9 +44,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "EnetAckHold.h"
 #include "platform/net/wire/Bundle.h"
 #include "platform/net/wire/MessageCodec.h"
 
@@ -61,7 +70,9 @@ const char* argValue(int argc, char** argv, const char* name, const char* def) {
 }
 
 struct Args {
-    int rooms = 100, procs = 1, rate = 60, port = 5056, rcvbuf = 4 * 1024 * 1024;
+    int rooms = 100, procs = 1, rate = 60, port = 5056, rcvbuf = 4 * 1024 * 1024, frameGroups = 32;
+    enum class Acks { Now, Poll, Frame } acks = Acks::Poll;
+    bool readAtFrames = true;
     double seconds = 15, warmup = 3, drain = 2, joinTimeout = 60;
     double vanish = 0, vanishAt = 5, garbage = 0;
     std::string host = "127.0.0.1";
@@ -108,7 +119,6 @@ struct Client {
     ENetAddress relayAddress{};
     wire::Ticket ticket{};
     uint32_t number = 0;
-    uint64_t phase = 0;
     uint64_t lastTs[3] = {0, 0, 0};
     bool vanisher = false, partnerOfVanisher = false, garbage = false, affected = false;
     uint64_t partnerLeftAt = 0;
@@ -119,7 +129,7 @@ struct Counters {
     uint64_t sent = 0, received = 0, returned = 0, unreturned = 0, lateSends = 0, skipped = 0, rttMaxNs = 0;
     uint64_t errConnect = 0, errNotReady = 0, errDisconnect = 0, errSend = 0, errOrder = 0, errForeign = 0;
     uint64_t refusedClients = 0, readyClients = 0, vanished = 0, partnersTold = 0, leftMaxNs = 0, garbageSent = 0;
-    uint64_t notices = 0;
+    uint64_t notices = 0, datagramsOut = 0;
 };
 
 bool writeAll(int fd, const void* p, size_t n) {
@@ -179,10 +189,11 @@ int runWorker(const Args& a, int idx, int of, int upFd, int downFd) {
 
     const uint64_t period = 1000000000ull / uint64_t(a.rate);
     std::vector<Client> cl(static_cast<size_t>(n));
+    std::vector<std::vector<int>> groups(static_cast<size_t>(a.frameGroups));
     for (int i = 0; i < n; i++) {
         Client& c = cl[size_t(i)];
         c.id = uint32_t(2 * lo + i);
-        c.phase = uint64_t(std::fmod(double(c.id) * 0.6180339887498949, 1.0) * double(period));
+        groups[size_t(unit(c.id * 0x9E3779B1u + 5) * a.frameGroups) % groups.size()].push_back(i);
         const uint32_t room = c.id / 2;
         const double pick = unit(room * 2654435761u + 17);
         if (pick < 2 * a.vanish) {
@@ -194,9 +205,6 @@ int runWorker(const Args& a, int idx, int of, int upFd, int downFd) {
             c.garbage = (room % 2) != (c.id % 2);
         }
     }
-    std::vector<int> order(static_cast<size_t>(n));
-    for (int i = 0; i < n; i++) order[size_t(i)] = i;
-    std::sort(order.begin(), order.end(), [&](int x, int y) { return cl[size_t(x)].phase < cl[size_t(y)].phase; });
 
     Counters k;
     std::vector<uint64_t> histOther(kBuckets, 0), histAll(kBuckets, 0);
@@ -251,7 +259,9 @@ int runWorker(const Args& a, int idx, int of, int upFd, int downFd) {
             c.relay->data = &c;
             c.state = kToRelay;
         } else if (auto* f = std::get_if<wire::OpFailed>(&m)) {
-            if (f->code == int16_t(wire::ReturnCode::ServerFull)) {
+            // A refusal must say why; one without the reason counts as an error.
+            if (f->code == int16_t(wire::ReturnCode::ServerFull) &&
+                f->message.find("The room service is full") != std::string::npos) {
                 k.refusedClients++;
                 c.state = kRefused;
             } else {
@@ -378,23 +388,32 @@ int runWorker(const Args& a, int idx, int of, int upFd, int downFd) {
     for (Client& c : cl) c.nextGarbage = c.nextBadMessage = winStart;
     for (const Client& c : cl) k.readyClients += c.state == kReady;
 
-    // ---- run ----
+    // ---- run: frames ----
+    std::optional<rooms::EnetAckHold> acks;
+    if (a.acks != Args::Acks::Now) acks.emplace(host);
     uint64_t cycle = 0;
-    size_t j = 0;
-    auto dueOf = [&](size_t jj) { return t0 + cycle * period + cl[size_t(order[jj])].phase; };
+    size_t g = 0;
+    // Group g's frames, offset per worker so that the workers' frames interleave.
+    auto frameOf = [&](size_t gg) {
+        return t0 + cycle * period + uint64_t((double(gg) + double(idx) / of) / a.frameGroups * double(period));
+    };
     uint32_t rng = 0x9E3779B9u ^ uint32_t(idx * 7919 + 1);
     auto random = [&]() { return rng ^= rng << 13, rng ^= rng >> 17, rng ^= rng << 5; };
     rusage ru0{}, ru1{};
-    uint64_t cpu0 = 0, cpu1 = 0;
+    uint64_t cpu0 = 0, cpu1 = 0, sentPackets0 = 0;
     bool vanishedDone = false;
     while (monoNs() < t0) {
         service();
         waitSocket(1000000);
     }
+    uint64_t lastService = 0;
     for (;;) {
         uint64_t now = monoNs();
-        if (!cpu0 && now >= winStart) getrusage(RUSAGE_SELF, &ru0), cpu0 = now;
-        if (cpu0 && !cpu1 && now >= winEnd) getrusage(RUSAGE_SELF, &ru1), cpu1 = now;
+        if (!cpu0 && now >= winStart) getrusage(RUSAGE_SELF, &ru0), cpu0 = now, sentPackets0 = host->totalSentPackets;
+        if (cpu0 && !cpu1 && now >= winEnd) {
+            getrusage(RUSAGE_SELF, &ru1), cpu1 = now;
+            k.datagramsOut = host->totalSentPackets - sentPackets0;
+        }
         if (!vanishedDone && now >= vanishTime) {
             vanishedDone = true;
             for (Client& c : cl)
@@ -426,42 +445,58 @@ int runWorker(const Args& a, int idx, int of, int upFd, int downFd) {
                     k.garbageSent++;
                 }
             }
-        while (now < winEnd) {
-            const uint64_t due = dueOf(j);
+        // Every group whose frame is due: acknowledgements, the call, one flush.
+        while (now < drainEnd) {
+            const uint64_t due = frameOf(g);
             if (due > now) break;
-            Client& c = cl[size_t(order[j])];
-            if (++j == order.size()) j = 0, cycle++;
-            if (now - due > 2 * period) {
-                if (due >= winStart && due < winEnd) k.skipped++;
-                continue;
+            const auto& members = groups[g];
+            if (++g == groups.size()) g = 0, cycle++;
+            const bool late = now - due > 2 * period;
+            if (a.acks == Args::Acks::Poll) {
+                for (int i : members)
+                    if (cl[size_t(i)].relay) acks->release(cl[size_t(i)].relay);
+                enet_host_flush(host);
             }
-            if (c.state != kReady || !c.relay) continue;
-            ENetPacket* p = enet_packet_create(nullptr, kCallBytes, ENET_PACKET_FLAG_RELIABLE);
-            const float v = float(random() >> 8) / 16777216.0f;
-            const uint64_t ts = monoNs();
-            writeCall(p->data, c.id, v, ts);
-            if (enet_peer_send(c.relay, 0, p) < 0) {
-                enet_packet_destroy(p);
-                k.errSend++;
-                continue;
+            for (int i : members) {
+                Client& c = cl[size_t(i)];
+                if (!c.relay) continue;
+                if (a.acks == Args::Acks::Frame) acks->release(c.relay);
+                if (due >= winEnd || c.state != kReady) continue;
+                if (late) {
+                    if (due >= winStart) k.skipped++;
+                    continue;
+                }
+                ENetPacket* p = enet_packet_create(nullptr, kCallBytes, ENET_PACKET_FLAG_RELIABLE);
+                const float v = float(random() >> 8) / 16777216.0f;
+                const uint64_t ts = monoNs();
+                writeCall(p->data, c.id, v, ts);
+                if (enet_peer_send(c.relay, 0, p) < 0) {
+                    enet_packet_destroy(p);
+                    k.errSend++;
+                    continue;
+                }
+                if (ts >= winStart && ts < winEnd) {
+                    k.sent++;
+                    if (ts - due > 1000000) k.lateSends++;
+                }
             }
-            if (ts >= winStart && ts < winEnd) {
-                k.sent++;
-                if (ts - due > 1000000) k.lateSends++;
-            }
-            now = ts;
+            enet_host_flush(host);
+            now = monoNs();
         }
-        service();
-        now = monoNs();
         if (now >= drainEnd) break;
-        uint64_t wait = 1000000;
-        if (now < winEnd) {
-            const uint64_t due = dueOf(j);
-            wait = due > now ? std::min(wait, due - now) : 0;
+        // Read what has arrived: as it comes (exact arrival times), or at each frame only, like a
+        // phone that never waits on its socket; at least every millisecond for ENet's resends.
+        const uint64_t wait = std::min<uint64_t>(frameOf(g) > now ? frameOf(g) - now : 0, 1000000);
+        pollfd pfd{host->socket, POLLIN, 0};
+        timespec ts{time_t(wait / 1000000000ull), long(wait % 1000000000ull)};
+        const int ready = wait > 0 ? ppoll(&pfd, a.readAtFrames ? 0 : 1, &ts, nullptr) : 0;
+        now = monoNs();
+        if (ready > 0 || (a.readAtFrames && frameOf(g) <= now) || now - lastService >= 1000000) {
+            service();
+            lastService = now;
         }
-        if (wait > 0) waitSocket(wait);
     }
-    if (!cpu1) getrusage(RUSAGE_SELF, &ru1), cpu1 = monoNs();
+    if (!cpu1) getrusage(RUSAGE_SELF, &ru1), cpu1 = monoNs(), k.datagramsOut = host->totalSentPackets - sentPackets0;
     for (Client& c : cl)
         if (c.partnerOfVanisher) {
             if (c.partnerLeftAt) {
@@ -486,10 +521,10 @@ int runWorker(const Args& a, int idx, int of, int upFd, int downFd) {
     std::snprintf(buf, sizeof buf,
                   "W %d %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64
                   " %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64
-                  " %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 " %.1f %" PRIu64 " %" PRIu64,
+                  " %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 " %.1f %" PRIu64 " %" PRIu64,
                   n, k.sent, k.received, k.returned, k.unreturned, k.lateSends, k.skipped, k.rttMaxNs, k.errConnect,
                   k.errNotReady, k.errDisconnect, k.errSend, k.errOrder, k.errForeign, k.refusedClients,
-                  k.readyClients, k.vanished, k.partnersTold, k.leftMaxNs, k.garbageSent, k.notices, cpuPct,
+                  k.readyClients, k.vanished, k.partnersTold, k.leftMaxNs, k.garbageSent, k.notices, k.datagramsOut, cpuPct,
                   epochMs(winStart), epochMs(winEnd));
     std::string line = std::string(buf) + " " + histText(histOther) + " " + histText(histAll) + "\n";
     leaving = true;
@@ -505,7 +540,7 @@ int runWorker(const Args& a, int idx, int of, int upFd, int downFd) {
 
 // ---- parent: fork, start together, merge ----
 struct Merged {
-    uint64_t v[21] = {};
+    uint64_t v[22] = {};
     double cpu = 0, cpuMax = 0;
     uint64_t ws = UINT64_MAX, we = 0;
     std::vector<uint64_t> other = std::vector<uint64_t>(kBuckets, 0), all = std::vector<uint64_t>(kBuckets, 0);
@@ -526,7 +561,7 @@ bool mergeLine(Merged& m, const std::string& line) {
     if (line.rfind("W ", 0) != 0) return false;
     const char* p = line.c_str() + 2;
     char* end;
-    for (int i = 0; i < 21; ++i) {
+    for (int i = 0; i < 22; ++i) {
         const uint64_t x = std::strtoull(p, &end, 10);
         p = end;
         if (i == 7 || i == 18) m.v[i] = std::max(m.v[i], x);  // the maxima of round trip and "player left"
@@ -625,18 +660,18 @@ int orchestrate(const Args& a) {
     const uint64_t errors = v[8] + v[9] + v[10] + v[11] + v[12] + v[13];
     std::printf("{\"rooms\":%d,\"clients\":%" PRIu64 ",\"procs\":%d,\"seconds\":%g,\"rate_hz\":%d,\"sent\":%" PRIu64
                 ",\"target_sent\":%.0f,\"received\":%" PRIu64 ",\"relayed_per_s\":%.0f,\"target_relayed_per_s\":%.0f"
-                ",\"rtt_p50_ms\":%.3f,\"rtt_p99_ms\":%.3f,\"rtt_max_ms\":%.3f,\"all_rtt_p50_ms\":%.3f,\"all_rtt_p99_ms\":%.3f"
+                ",\"rtt_p50_ms\":%.3f,\"rtt_p90_ms\":%.3f,\"rtt_p99_ms\":%.3f,\"rtt_p999_ms\":%.3f,\"rtt_max_ms\":%.3f,\"all_rtt_p50_ms\":%.3f,\"all_rtt_p99_ms\":%.3f"
                 ",\"unreturned\":%" PRIu64 ",\"late_sends\":%" PRIu64 ",\"skipped_slots\":%" PRIu64 ",\"errors\":%" PRIu64
                 ",\"err_connect\":%" PRIu64 ",\"err_not_ready\":%" PRIu64 ",\"err_disconnect\":%" PRIu64
                 ",\"err_order\":%" PRIu64 ",\"err_foreign\":%" PRIu64 ",\"refused_rooms\":%.0f,\"ready_rooms\":%.0f"
                 ",\"vanished\":%" PRIu64 ",\"partners_told\":%" PRIu64 ",\"left_max_ms\":%.0f,\"garbage_sent\":%" PRIu64
-                ",\"notices\":%" PRIu64 ",\"loadgen_cpu_pct\":%.0f,\"loadgen_cpu_pct_max_proc\":%.0f"
+                ",\"notices\":%" PRIu64 ",\"loadgen_dgrams_out_per_client_s\":%.1f,\"loadgen_cpu_pct\":%.0f,\"loadgen_cpu_pct_max_proc\":%.0f"
                 ",\"window_start_epoch_ms\":%" PRIu64 ",\"window_end_epoch_ms\":%" PRIu64 ",\"workers_merged\":%d}\n",
                 a.rooms, v[0], a.procs, a.seconds, a.rate, v[1], double(v[15]) * a.rate * a.seconds, v[2],
-                double(v[2]) / a.seconds, double(v[15]) * a.rate * 2, percentile(m.other, 0.5), percentile(m.other, 0.99),
+                double(v[2]) / a.seconds, double(v[15]) * a.rate * 2, percentile(m.other, 0.5), percentile(m.other, 0.9), percentile(m.other, 0.99), percentile(m.other, 0.999),
                 double(v[7]) / 1e6, percentile(m.all, 0.5), percentile(m.all, 0.99), v[4], v[5], v[6], errors, v[8], v[9],
                 v[10], v[12], v[13], double(v[14]) / 2, double(v[15]) / 2, v[16], v[17], double(v[18]) / 1e6, v[19],
-                v[20], m.cpu, m.cpuMax, m.ws, m.we, merged);
+                v[20], v[15] ? double(v[21]) / a.seconds / double(v[15]) : 0.0, m.cpu, m.cpuMax, m.ws, m.we, merged);
     std::fflush(stdout);
     return rc;
 }
@@ -658,7 +693,13 @@ int main(int argc, char** argv) {
     a.vanishAt = std::atof(argValue(argc, argv, "--vanish-at", "5"));
     a.garbage = std::atof(argValue(argc, argv, "--garbage", "0"));
     a.rcvbuf = std::atoi(argValue(argc, argv, "--rcvbuf", "4194304"));
-    if (a.rooms < 1 || a.procs < 1 || a.rate < 1 || a.seconds <= 0) {
+    a.frameGroups = std::atoi(argValue(argc, argv, "--frame-groups", "32"));
+    const std::string acks = argValue(argc, argv, "--acks", "poll");
+    a.acks = acks == "now" ? Args::Acks::Now : acks == "frame" ? Args::Acks::Frame : Args::Acks::Poll;
+    const std::string read = argValue(argc, argv, "--read", "frame");
+    a.readAtFrames = read == "frame";
+    if (a.rooms < 1 || a.procs < 1 || a.rate < 1 || a.seconds <= 0 || a.frameGroups < 1 ||
+        (acks != "now" && acks != "poll" && acks != "frame") || (read != "wake" && read != "frame")) {
         std::fprintf(stderr, "bad arguments\n");
         return 2;
     }

@@ -149,12 +149,8 @@ void AppContext::destroyNow(GameObject& object) {
         disableComponent(c);
         if (c.awoken_) c.onDestroy();
         c.destroyed_ = true;
-        for (auto i = instances_.begin(); i != instances_.end();) {
-            if (i->second == &c)
-                i = instances_.erase(i);
-            else
-                ++i;
-        }
+        for (void*& instance : instances_)
+            if (instance == &c) instance = nullptr;
         if (mainCamera_ && static_cast<Component*>(mainCamera_) == &c) mainCamera_ = nullptr;
     }
     object.destroyed_ = true;

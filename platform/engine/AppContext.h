@@ -10,8 +10,6 @@
 #include <queue>
 #include <string>
 #include <string_view>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/GameObject.h"
@@ -19,6 +17,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/ServiceRegistry.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/TypeSlot.h"
 #include "platform/input/Input.h"
 #include "platform/render/DrawList.h"
 
@@ -85,7 +84,7 @@ public:
     // --- per-context values (tuning values, caches): created on first use ---
     template <class T>
     T& service() {
-        auto& slot = services_[std::type_index(typeid(T))];
+        std::shared_ptr<void>& slot = slotOf(services_, typeSlot<T>());
         if (!slot) slot = std::shared_ptr<void>(new T(), [](void* p) { delete static_cast<T*>(p); });
         return *static_cast<T*>(slot.get());
     }
@@ -93,12 +92,12 @@ public:
     // --- shared "Instance" references of component classes ---
     template <class T>
     T* instance() const {
-        auto it = instances_.find(std::type_index(typeid(T)));
-        return it == instances_.end() ? nullptr : static_cast<T*>(it->second);
+        const std::size_t i = typeSlot<T>();
+        return i < instances_.size() ? static_cast<T*>(instances_[i]) : nullptr;
     }
     template <class T>
     void setInstance(T* component) {
-        instances_[std::type_index(typeid(T))] = component;
+        slotOf(instances_, typeSlot<T>()) = component;
     }
 
     // --- scenes ---
@@ -182,6 +181,11 @@ private:
     void forEachLiveComponent(uint8_t hook, F&& f);
     template <class F>
     void dispatchNotice(F&& f);
+    template <class V>
+    static typename V::value_type& slotOf(V& table, std::size_t i) {
+        if (i >= table.size()) table.resize(i + 1);
+        return table[i];
+    }
 
     Time time_;
     Random random_;
@@ -189,8 +193,9 @@ private:
     Input input_;
     ServiceRegistry registry_;
 
-    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
-    std::unordered_map<std::type_index, void*> instances_;
+    // Indexed by typeSlot<T>(); a type this context never used has no entry or an empty one.
+    std::vector<std::shared_ptr<void>> services_;
+    std::vector<void*> instances_;
 
     std::map<int, std::pair<std::string, SceneBuilder>> scenes_;
     int activeScene_ = -1;

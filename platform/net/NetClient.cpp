@@ -161,6 +161,18 @@ void NetClient::closeTransport() {
     transport_->close();
 }
 
+std::optional<wire::AccountProof> NetClient::accountProof() {
+    if (!settings_.account) return std::nullopt;
+    std::optional<NetAccount> account = settings_.account();
+    if (!account) return std::nullopt;
+    wire::AccountProof proof{account->playerId, account->session};
+    if (!wire::isValidAccountProof(proof)) {
+        app_.log().error("Room service: the stored account id or session is malformed; entering as a guest");
+        return std::nullopt;
+    }
+    return proof;
+}
+
 void NetClient::flush() {
     writeStreams();
     sendBundles();
@@ -196,7 +208,7 @@ void NetClient::handle(const TransportEvent& e) {
             sendBundles();
         } else if (phase_ == Phase::ConnectingRoom) {
             phase_ = Phase::Entering;
-            queue(wire::EnterRoom{ticket_, nickname_, localProperties_});
+            queue(wire::EnterRoom{ticket_, nickname_, localProperties_, accountProof()});
             sendBundles();
         }
         return;

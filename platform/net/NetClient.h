@@ -90,6 +90,7 @@ private:
     void toLobby(const Failure* failure);
     void reportFailure(const Failure& f);
     bool startOp(const char* what, wire::ClientMessage&& m, wire::RoomOp op);
+    std::optional<wire::AccountProof> accountProof();
     void queue(const wire::ClientMessage& m, wire::Channel channel = wire::Channel::Reliable);
     void sendBundles();
     void emit(const std::function<void(INetworkCallbacks&)>& f);

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -40,12 +42,21 @@ public:
     virtual void poll(std::vector<TransportEvent>& events) = 0;
 };
 
+// A registered player's account id and web session.
+struct NetAccount {
+    std::string playerId;
+    std::string session;
+};
+
 // Where the client finds the service and which application it is.
 struct NetSettings {
     std::string address = "127.0.0.1:5056";  // host:port of the lobby
     std::string appId = "tiltaro-local";
     // A connection that acknowledges nothing for this long is dead; also how long a connect may take.
     int timeoutMillis = 8000;
+    // Asked each time the client enters a room: the account it hands to the room service (and to
+    // nobody else), so the service can vouch for the match; none for a guest.
+    std::function<std::optional<NetAccount>()> account = nullptr;
 };
 
 }  // namespace tiltaro

@@ -292,8 +292,9 @@ struct Box2DWorld::Impl {
         }
         rec->synced = pose;
         rec->body = world.CreateBody(&def);
-        BodyRecord* br = rec.get();
-        bodies.emplace(br->id, std::move(rec));
+        // The record in the map: ids are never reused, so the new one always goes in.
+        const uint64_t id = rec->id;
+        BodyRecord* br = bodies.try_emplace(id, std::move(rec)).first->second.get();
         rb.backendHandle = br;
         applySettings(*br);
 

@@ -1,6 +1,6 @@
-// One relay on its own thread and socket. Incoming datagrams are handled as they come; what the
-// rooms send is gathered per recipient and leaves once per tick, one datagram per recipient and
-// channel, which is what lets one thread carry a thousand rooms.
+// One relay on its own thread and socket. Once per tick it reads everything that has arrived, runs
+// the rooms, and sends each recipient one datagram holding its messages of the tick together with
+// ENet's acknowledgements of what it sent: that is what lets one thread carry a thousand rooms.
 #pragma once
 
 #include <atomic>
@@ -8,6 +8,7 @@
 #include <memory>
 #include <thread>
 
+#include "EnetAckHold.h"
 #include "EnetHost.h"
 #include "Settings.h"
 #include "WakeQueue.h"
@@ -21,6 +22,8 @@ public:
     ~RelayThread();
 
     bool open(std::string& error);
+    // Before start(): players' accounts are checked at `desk` and their matches ticketed.
+    void enableTickets(AccountDesk& desk, const TicketRules& rules);
     std::uint16_t port() const { return host_.port(); }
     void start();
     // Thread-safe.
@@ -34,21 +37,18 @@ public:
 private:
     void run();
     void handle(ENetEvent& event, std::uint64_t now);
-    static int ENET_CALLBACK interceptDatagram(ENetHost* host, ENetEvent* event);
-    void answerSoFar();
+    void receiveAll(std::uint64_t now);
+    // Each recipient's bundles and held acknowledgements, one datagram per recipient.
+    void send();
 
     std::size_t index_;
     const Settings& settings_;
     std::function<void(LobbyNotice&&)> toLobby_;
     EnetHost host_;
+    std::unique_ptr<EnetAckHold> acks_;
     Outbox out_;
     std::unique_ptr<Relay> relay_;
     WakeQueue<RelayCommand> commands_;
-    static constexpr int kAnswerEvery = 16;
-    int sinceAnswer_ = 0;
-    bool answerEarly_ = true;
-    std::uint64_t modeStreakSince_ = 0;  // since when every tick has been past the current mode's threshold
-    std::uint64_t now_ = 0;
     std::uint64_t nextSilentScan_ = 0;
     std::atomic<std::uint64_t> drainDeadline_{0};
     std::atomic<bool> finished_{false};

@@ -66,6 +66,12 @@ std::string checkRanges(const Settings& s) {
     if (r.ticketSeconds < 1 || r.helloSeconds < 1 || r.lobbyIdleSeconds < 1 || r.roomIdleSeconds < 1)
         return "time limits must be at least 1 second";
     if (r.protocolErrorsBeforeClose < 1) return "rooms.protocol_errors_before_close must be at least 1";
+    if (!s.web.url.empty()) {
+        if (auto why = checkWebUrl(s.web.url); !why.empty()) return why;
+        if (s.web.token.empty()) return "web.url needs the room service's token (TILTARO_ROOMS_SERVICE_TOKEN)";
+    }
+    if (s.web.timeoutMillis < 100 || s.web.timeoutMillis > 60000) return "web.timeout_ms must be 100 to 60000";
+    if (s.tickets.rematchCall.empty() || s.tickets.rematchCall.size() > 64) return "web.rematch_call must be 1 to 64 bytes";
     return {};
 }
 
@@ -130,6 +136,14 @@ std::string applyToml(Settings& s, const std::string& path) {
     readInt(t, "rooms", "lobby_idle_seconds", r.lobbyIdleSeconds, error);
     readInt(t, "rooms", "room_idle_seconds", r.roomIdleSeconds, error);
     readInt(t, "rooms", "protocol_errors_before_close", r.protocolErrorsBeforeClose, error);
+
+    readText(t, "web", "url", s.web.url, error);
+    readText(t, "web", "service_token", s.web.token, error);
+    readInt(t, "web", "timeout_ms", s.web.timeoutMillis, error);
+    int ticketSeconds = static_cast<int>(s.tickets.intervalMillis / 1000);
+    readInt(t, "web", "ticket_interval_seconds", ticketSeconds, error);
+    s.tickets.intervalMillis = static_cast<std::uint64_t>(ticketSeconds) * 1000;
+    readText(t, "web", "rematch_call", s.tickets.rematchCall, error);
     return error;
 }
 
@@ -155,6 +169,7 @@ SettingsResult parseCommandLine(const std::vector<std::string>& args) {
         if (args[i] == "--config") config = args[i + 1];
     if (config)
         if (auto err = applyToml(s, *config); !err.empty()) return {std::nullopt, err};
+    if (const char* env = std::getenv("TILTARO_ROOMS_SERVICE_TOKEN"); env && *env) s.web.token = env;
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];

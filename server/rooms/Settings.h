@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "WebLink.h"
+#include "core/MatchTickets.h"
 #include "core/ServiceRules.h"
 
 namespace tiltaro::rooms {
@@ -25,6 +27,8 @@ struct Settings {
     int drainSeconds = 30;      // after SIGTERM, running rooms get this long to finish
     bool stats = false;         // one stats line a second on stderr
     ServiceRules rules;
+    WebSettings web;       // off unless web.url is set
+    TicketRules tickets;
 };
 
 struct CommandLine {
@@ -37,7 +41,7 @@ struct SettingsResult {
     std::string error;
 };
 
-// Reads --config FILE (or TILTARO_ROOMS_CONFIG), then the flags.
+// Reads --config FILE (or TILTARO_ROOMS_CONFIG), then TILTARO_ROOMS_SERVICE_TOKEN, then the flags.
 SettingsResult parseCommandLine(const std::vector<std::string>& args);
 // Applies one TOML document to `settings`; returns an error text or empty.
 std::string applyToml(Settings& settings, const std::string& path);

@@ -15,6 +15,7 @@
 #include "Log.h"
 #include "RelayThread.h"
 #include "Settings.h"
+#include "WebLink.h"
 
 namespace {
 
@@ -117,6 +118,11 @@ int main(int argc, char** argv) {
     std::vector<std::unique_ptr<RelayThread>> relays;
     std::vector<RelayLink> links;
     std::string error;
+    std::unique_ptr<WebLink> web;
+    if (!settings.web.url.empty())
+        web = std::make_unique<WebLink>(settings.web, [&relays](std::size_t relay, RelayCommand&& c) {
+            if (relay < relays.size()) relays[relay]->post(std::move(c));
+        });
     for (int i = 0; i < settings.relays; ++i) {
         relays.push_back(std::make_unique<RelayThread>(static_cast<std::size_t>(i), settings,
                                                        [&lobbyPtr](LobbyNotice&& n) { lobbyPtr->notice(std::move(n)); }));
@@ -125,6 +131,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         RelayThread* r = relays.back().get();
+        if (web) r->enableTickets(*web, settings.tickets);
         links.push_back({settings.publicHost, r->port(), [r](RelayCommand&& c) { r->post(std::move(c)); }});
     }
     auto lobby = std::make_unique<LobbyThread>(settings, std::move(links));
@@ -138,6 +145,10 @@ int main(int argc, char** argv) {
 
     std::string relayPorts;
     for (auto& r : relays) relayPorts += (relayPorts.empty() ? "" : ",") + std::to_string(r->port());
+    if (web)
+        log::info("match tickets: accounts are checked and matches ticketed at " + settings.web.url);
+    else
+        log::info("match tickets: off (no web.url)");
     log::info("lobby on " + settings.listenAddress + ":" + std::to_string(lobby->port()) + ", relays on ports " +
               relayPorts + " (clients reach them at " + settings.publicHost + "), up to " +
               std::to_string(settings.rules.maxRoomsPerRelay) + " rooms per relay");
@@ -172,6 +183,7 @@ int main(int argc, char** argv) {
     for (auto& r : relays) r->join();
     lobby->stop();
     lobby->join();
+    if (web) web->stop();
     log::info("stopped");
     return 0;
 }

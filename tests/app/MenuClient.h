@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "FingerTap.h"
 #include "app/Scenes.h"
 #include "app/Services.h"
 #include "backend/WebCommunication.h"
@@ -23,8 +24,6 @@
 #include "platform/http/FakeHttpClient.h"
 #include "platform/storage/Preferences.h"
 #include "platform/ui/InputField.h"
-#include "platform/ui/UiInput.h"
-#include "platform/ui/UiRect.h"
 #include "platform/ui/Widgets.h"
 
 namespace tiltaro::testing {
@@ -90,18 +89,7 @@ public:
 
     // --- a finger and a keyboard ---
     // Press and release on the middle of a shown object; false when it is not shown.
-    bool tap(const std::string& name) {
-        GameObject* o = app.find(name);
-        if (!o) return false;
-        const Vec2 at = UiInput::toWindow(app, UiRect::on(*o).rect().center());
-        app.input().beginFrame();
-        app.input().pointerDown(at);
-        app.tick(kFrame);
-        app.input().beginFrame();
-        app.input().pointerUp(at);
-        app.tick(kFrame);
-        return true;
-    }
+    bool tap(const std::string& name) { return tapShown(app, name, kFrame); }
     // A tap on a text field, what it holds rubbed out, then the text typed into it.
     bool type(const std::string& name, const std::string& text) {
         if (!tap(name) || !field(name)) return false;

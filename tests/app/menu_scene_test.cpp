@@ -158,7 +158,9 @@ TEST(MenuSceneTest, PlayModesStoreTheirModeAndStartAMatch) {
         const std::optional<std::string> room = m.play(c);
         c.frame();
         EXPECT_EQ(c.prefs().getString("randomHostJoin"), m.mode);
-        if (room) EXPECT_EQ(c.prefs().getString("room_name"), *room);
+        if (room) {
+            EXPECT_EQ(c.prefs().getString("room_name"), *room);
+        }
         EXPECT_EQ(c.app.activeSceneIndex(), core::scene::kOnlineMatch);
     }
 }

@@ -4,8 +4,6 @@
 // profile edits, and a bot match whose rating gain reaches the menu and the rankings.
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "botmatch/coinShoot.h"
 #include "botmatch/dungeonKeeper.h"
 #include "core/ProfileStore.h"
@@ -156,23 +154,6 @@ TEST_F(MenuServiceTest, RefusalsShowTheServicesTextForTheirTime) {
     EXPECT_NEAR(c->shownFor("ErrorText"), 3.0f, 0.05f);
 }
 
-// The code stands alone on an indented line of the newest mail to the address.
-std::optional<std::string> mailedCode(const WebServiceProcess& service, const std::string& email) {
-    auto mails = service.mails();
-    for (auto it = mails.rbegin(); it != mails.rend(); ++it) {
-        if (it->find("To: <" + email + ">") == std::string::npos) continue;
-        std::istringstream lines(*it);
-        for (std::string line; std::getline(lines, line);) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            auto start = line.find_first_not_of(' ');
-            if (start == 0 || start == std::string::npos) continue;
-            std::string word = line.substr(start);
-            if (word.size() == 6 && word.find_first_not_of("0123456789") == std::string::npos) return word;
-        }
-    }
-    return std::nullopt;
-}
-
 TEST_F(MenuServiceTest, ForgottenPasswordByTheMailedCode) {
     {
         auto first = phone();
@@ -186,7 +167,7 @@ TEST_F(MenuServiceTest, ForgottenPasswordByTheMailedCode) {
     ASSERT_TRUE(c->shown("ResetPasswordScreen"));
     ASSERT_TRUE(c->untilShown("ForgotStatus"));
     EXPECT_EQ(c->text("ForgotStatus"), "If an account uses this e-mail address, a reset code is on its way to it.");
-    auto code = mailedCode(*service_, "cid@example.org");
+    auto code = service_->mailedCode("cid@example.org");
     ASSERT_TRUE(code) << "no reset mail in the outbox";
 
     ASSERT_TRUE(c->type("resetpass_phrase", *code));
@@ -254,7 +235,9 @@ TEST_F(MenuServiceTest, RankingListsShowTheOwnRowInRed) {
     // The panel opens on the league list; the other two come with their tabs.
     for (Tab t : {Tab{nullptr, "LeagueListScroll"}, Tab{"CountryTab", "CountryListScroll"}, Tab{"GlobalTab", "GlobalListScroll"}}) {
         SCOPED_TRACE(t.list);
-        if (t.tab) ASSERT_TRUE(c->tap(t.tab));
+        if (t.tab) {
+            ASSERT_TRUE(c->tap(t.tab));
+        }
         ASSERT_TRUE(c->until([&] { return !rowNames(*c, t.list).empty(); }));
         std::vector<std::string> names = rowNames(*c, t.list);
         auto own = std::find(names.begin(), names.end(), "menu_eli");
@@ -267,8 +250,11 @@ TEST_F(MenuServiceTest, RankingListsShowTheOwnRowInRed) {
             EXPECT_EQ(rows->row(i)->children()[0]->getComponent<Text>()->text, std::to_string(i + 1));
         }
         // Only the list asked for is shown.
-        for (const char* other : {"LeagueListScroll", "CountryListScroll", "GlobalListScroll"})
-            if (std::string(other) != t.list) EXPECT_EQ(c->app.find(other), nullptr);
+        for (const char* other : {"LeagueListScroll", "CountryListScroll", "GlobalListScroll"}) {
+            if (std::string(other) != t.list) {
+                EXPECT_EQ(c->app.find(other), nullptr);
+            }
+        }
     }
     ASSERT_TRUE(c->tap("TopListCloseButton"));
     EXPECT_FALSE(c->shown("TopListPanel"));

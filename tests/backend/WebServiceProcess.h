@@ -14,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -116,6 +117,24 @@ public:
             texts.push_back(s.str());
         }
         return texts;
+    }
+
+    // The password-reset code in the newest mail to the address: six digits alone on an indented
+    // line of the body.
+    std::optional<std::string> mailedCode(const std::string& email) const {
+        auto all = mails();
+        for (auto it = all.rbegin(); it != all.rend(); ++it) {
+            if (it->find("To: <" + email + ">") == std::string::npos) continue;
+            std::istringstream lines(*it);
+            for (std::string line; std::getline(lines, line);) {
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                auto start = line.find_first_not_of(' ');
+                if (start == 0 || start == std::string::npos) continue;
+                std::string word = line.substr(start);
+                if (word.size() == 6 && word.find_first_not_of("0123456789") == std::string::npos) return word;
+            }
+        }
+        return std::nullopt;
     }
 
     void stop() {

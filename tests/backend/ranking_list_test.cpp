@@ -57,8 +57,11 @@ TEST_P(RankingListTest, BuildsRowsInReplyOrder) {
     EXPECT_EQ(textOf(list->row(2), 2), "");
     const std::string image = list->row(0)->children()[3]->getComponent<Image>()->sprite;
     EXPECT_EQ(image, k.country ? "leagues/4" : "flagsrounded/korea,-republic-of");
-    for (ScrollList* other : {b->leagueRows, b->countryRows, b->globalRows})
-        if (other != list) EXPECT_EQ(other->rowCount(), 0);
+    for (ScrollList* other : {b->leagueRows, b->countryRows, b->globalRows}) {
+        if (other != list) {
+            EXPECT_EQ(other->rowCount(), 0);
+        }
+    }
     EXPECT_EQ(b->errorLine->text, "");
 }
 

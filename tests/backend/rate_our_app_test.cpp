@@ -44,7 +44,9 @@ TEST_P(RateOurAppTest, AsksOnceAfterTwoWinsInARow) {
     EXPECT_EQ(enjoy.activeSelf(), c.prompt);
     EXPECT_FALSE(rate.activeSelf());
     EXPECT_EQ(b->prefs->getString("askedtorate"), c.prompt || c.asked == "1" ? "1" : "0");
-    if (c.prompt) EXPECT_EQ(b->prefs->getInt("cachedwins"), 0);
+    if (c.prompt) {
+        EXPECT_EQ(b->prefs->getInt("cachedwins"), 0);
+    }
     const size_t sent = c.prompt && c.loggedIn ? 1 : 0;
     ASSERT_EQ(b.fake->requests().size(), sent);
     if (sent) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
 
 #include "core/ProfileStore.h"
 #include "platform/http/CurlHttpClient.h"
@@ -176,22 +175,6 @@ TEST_F(WebServiceTest, SystemSwitchesComeFromTheService) {
     EXPECT_FALSE(client->maintenancePrompt->activeSelf());
 }
 
-// The code stands alone on an indented line of the mail's body.
-std::optional<std::string> resetCodeFor(const std::vector<std::string>& mails, const std::string& email) {
-    for (auto it = mails.rbegin(); it != mails.rend(); ++it) {
-        if (it->find("To: <" + email + ">") == std::string::npos) continue;
-        std::istringstream lines(*it);
-        for (std::string line; std::getline(lines, line);) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            auto start = line.find_first_not_of(' ');
-            if (start == 0 || start == std::string::npos) continue;
-            std::string word = line.substr(start);
-            if (word.size() == 6 && word.find_first_not_of("0123456789") == std::string::npos) return word;
-        }
-    }
-    return std::nullopt;
-}
-
 TEST_F(WebServiceTest, PasswordResetWithTheMailedCode) {
     registerAccount("e2e_dan", "dan@example.org");
     // Afresh, as on the forgot-password screen of a device without an account.
@@ -201,7 +184,7 @@ TEST_F(WebServiceTest, PasswordResetWithTheMailedCode) {
     runToIdle();
     ASSERT_TRUE(BackendApp::shown(client->statusLine));
     EXPECT_FALSE(client->statusLine->text.empty());
-    auto code = resetCodeFor(service_->mails(), "dan@example.org");
+    auto code = service_->mailedCode("dan@example.org");
     ASSERT_TRUE(code) << "no reset mail in the outbox";
 
     // A made-up code, also the one the client itself offered, is refused with the error line.

@@ -350,6 +350,8 @@ namespace {
 TEST(Offline, PressesGoalsAndBotShotsWaitForTheConnection) {
     DeskScene s;
     s.step();
+    // The flag alone: the scene's own probe would set it back at its next good answer.
+    s.app.destroy(*s.object("InternetChecker"));
     tiltaro::core::vars(s.app).ConnectedToInternet = false;
     const Vec2 coin = s.coinAt();
     s.flick(coin, coin + Vec2{0.0f, 2.0f});

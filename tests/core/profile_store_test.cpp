@@ -54,6 +54,21 @@ TEST_F(Profile, FailedLoginForgetsOnlyNameAndPassword) {
         EXPECT_TRUE(prefs.hasKey(kept)) << kept;
 }
 
+TEST_F(Profile, OnlyALoggedInPlayerWithASessionHasOneForTheRoomService) {
+    EXPECT_FALSE(storedAccountSession(prefs, creds)) << "guest";
+    prefs.setString("id", "12");
+    creds.storeSecret(kSessionSecret, "s3cr3t");
+    EXPECT_FALSE(storedAccountSession(prefs, creds)) << "an id left from an account that logged out";
+    logIn("ada");
+    prefs.setString("id", "12");
+    auto a = storedAccountSession(prefs, creds);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->playerId, "12");
+    EXPECT_EQ(a->session, "s3cr3t");
+    creds.removeSecret(kSessionSecret);
+    EXPECT_FALSE(storedAccountSession(prefs, creds)) << "no session stored yet";
+}
+
 TEST_F(Profile, RatingIncreaseNeedsAStoredRating) {
     applyRatingIncrease(prefs, 10);
     EXPECT_FALSE(prefs.hasKey("rating"));

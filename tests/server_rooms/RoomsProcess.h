@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,6 +35,8 @@ public:
         if (pipe(out) != 0) return;
         pid_ = fork();
         if (pid_ == 0) {
+            // A test that aborts takes its service along.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
             dup2(out[1], STDOUT_FILENO);
             int log = ::open(logPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             if (log >= 0) dup2(log, STDERR_FILENO);

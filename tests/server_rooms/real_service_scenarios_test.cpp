@@ -90,6 +90,40 @@ TEST(RoomService, ShutdownLetsRoomsFinishThenTellsEveryone) {
     EXPECT_NE(backend.process.logText().find("stopped"), std::string::npos);
 }
 
+// A relay sends each recipient one bundle per tick, ENet's acknowledgements held back for it;
+// bundles that outgrow a datagram are fragmented. Nothing may be lost or reordered.
+TEST(RoomService, CallsGatheredIntoBundlesArriveAllAndInOrder) {
+    RealServiceBackend backend;
+    ASSERT_NE(backend.process.port(), 0);
+    World world(backend);
+    auto [a, b] = world.pair("bundles");
+    auto& va = a->sceneView(7, {"Hit"});
+    auto& vb = b->sceneView(7, {"Hit"});
+    const std::string pad(40, 'x');  // 30 calls a frame make a bundle bigger than a datagram
+    constexpr int kFrames = 12, kPerFrame = 30;
+    for (int f = 0; f < kFrames; ++f) {
+        for (int i = 0; i < kPerFrame; ++i) {
+            va.rpc("Hit", RpcTarget::AllViaServer, {std::int32_t{f * kPerFrame + i}, pad});
+            if (i % 3 == 0) vb.rpc("Hit", RpcTarget::AllViaServer, {std::int32_t{f * kPerFrame + i}, pad});
+        }
+        world.step();
+    }
+    const std::size_t fromA = kFrames * kPerFrame, fromB = kFrames * kPerFrame / 3;
+    ASSERT_TRUE(world.until([&] { return a->calls.size() >= fromA + fromB && b->calls.size() >= fromA + fromB; }, 10.0))
+        << a->calls.size() << " " << b->calls.size();
+    world.settle();
+    for (Phone* p : {a, b}) {
+        std::vector<std::string> seenA, seenB, wantA, wantB;
+        for (const auto& c : p->calls) (c.ends_with("from 1") ? seenA : seenB).push_back(c);
+        for (int i = 0; i < kFrames * kPerFrame; ++i) {
+            wantA.push_back("Hit(" + std::to_string(i) + "," + pad + ") from 1");
+            if (i % 3 == 0) wantB.push_back("Hit(" + std::to_string(i) + "," + pad + ") from 2");
+        }
+        EXPECT_EQ(seenA, wantA);
+        EXPECT_EQ(seenB, wantB);
+    }
+}
+
 TEST(RoomService, NoServiceMeansCannotConnect) {
     AppContext app;
     app.log().setEcho(false);

@@ -36,6 +36,12 @@ TEST(RoomsSettings, TomlThenFlagsOverTheDefaults) {
     EXPECT_EQ(s.rules.maxRoomsPerRelay, 900);
     EXPECT_EQ(s.rules.messagesPerSecond, 300) << "untouched defaults stay";
 
+    auto web = parseWith("[web]\nurl = \"https://web.example.org/service/v1/\"\nservice_token = \"t\"\n"
+                         "ticket_interval_seconds = 5\n");
+    ASSERT_TRUE(web.value) << web.error;
+    EXPECT_EQ(web.value->settings.tickets.intervalMillis, 5000u);
+    EXPECT_EQ(web.value->settings.tickets.rematchCall, "StartTheRematch");
+
     auto plain = parseCommandLine({});
     ASSERT_TRUE(plain.value);
     EXPECT_EQ(plain.value->settings.publicHost, "127.0.0.1");
@@ -59,6 +65,12 @@ TEST(RoomsSettings, BadValuesAreRefusedWithTheirName) {
         {"[rooms]\nstream_rate = 0\n", {}, "rooms.stream_rate must be 1 to 60"},
         {"[rooms]\nmax_players_per_room = 1\n", {}, "rooms.max_players_per_room must be 2 to 255"},
         {"[server\n", {}, "cannot read settings file"},
+        {"[web]\nurl = \"http://127.0.0.1:8081/service/v1/\"\n", {}, "web.url needs the room service's token"},
+        {"[web]\nurl = \"http://web.internal/service/v1/\"\nservice_token = \"t\"\n", {}, "web.url must use https"},
+        {"[web]\nurl = \"https://rooms:pw@web.example.org/service/v1/\"\nservice_token = \"t\"\n", {},
+         "web.url must not hold a user name or password"},
+        {"[web]\nurl = \"ftp://web.example.org/\"\nservice_token = \"t\"\n", {}, "web.url must start with https://"},
+        {"[web]\ntimeout_ms = 10\n", {}, "web.timeout_ms must be 100 to 60000"},
         {"", {"--port", "abc"}, "flag --port needs a whole number"},
         {"", {"--frobnicate", "1"}, "unknown flag --frobnicate"},
         {"", {"--port"}, "flag --port needs a value"},

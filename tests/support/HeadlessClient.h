@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "FingerTap.h"
 #include "app/Scenes.h"
 #include "app/Services.h"
 #include "app/sim/MatchSetup.h"
@@ -18,8 +19,6 @@
 #include "platform/http/FakeHttpClient.h"
 #include "platform/render/Camera.h"
 #include "platform/storage/Preferences.h"
-#include "platform/ui/UiInput.h"
-#include "platform/ui/UiRect.h"
 #include "platform/ui/Widgets.h"
 
 namespace tiltaro::testing {
@@ -105,18 +104,7 @@ public:
         app.tick(kFrame);
     }
     // A tap (press and release) on the centre of a UI object found by name; false if not shown.
-    bool tap(const char* objectName) {
-        GameObject* o = app.find(objectName);
-        if (!o) return false;
-        const Vec2 at = UiInput::toWindow(app, UiRect::on(*o).rect().center());
-        app.input().beginFrame();
-        app.input().pointerDown(at);
-        app.tick(kFrame);
-        app.input().beginFrame();
-        app.input().pointerUp(at);
-        app.tick(kFrame);
-        return true;
-    }
+    bool tap(const char* objectName) { return tapShown(app, objectName, kFrame); }
 
     // --- what the screen shows ---
     // An object by name, shown or hidden (AppContext::find sees only shown ones).

@@ -5,6 +5,7 @@
 #include "HeadlessClient.h"
 #include "app/kit/UiKit.h"
 #include "app/scenes/MenuTutorialScreens.h"
+#include "core/ProfileStore.h"
 #include "platform/ui/UiRect.h"
 #include "tutorial/TutorialManagerScript.h"
 
@@ -81,16 +82,56 @@ TEST(MenuTutorialScreens, AGuestSeesTheGuideOncePerDeviceAndNoPages) {
     c.step();
     EXPECT_TRUE(c.shown("GuestTutorialScreen"));
     EXPECT_FALSE(c.shown("UserTutorialScreen"));
-    // The report goes out for a guest too, naming nobody.
-    ASSERT_EQ(c.requestsTo("settutored.php"), 1u);
-    EXPECT_EQ(c.lastRequestTo("settutored.php")->fields.front().second, "");
+    EXPECT_EQ(c.prefs().getString("tutored"), "1");
     EXPECT_TRUE(c.tap("GuestTutorialButton"));
     EXPECT_FALSE(c.shown("GuestTutorialScreen"));
 
     c.app.loadScene(core::scene::kMenu);
     c.step();
     EXPECT_FALSE(c.shown("GuestTutorialScreen"));
-    EXPECT_EQ(c.requestsTo("settutored.php"), 1u);
+    // A guest has no account the service could mark.
+    EXPECT_EQ(c.requestsTo("settutored.php"), 0u);
+}
+
+// Just logged in or registered: the menu knows the name, and the account's id comes with the
+// login check's reply. The report waits for it, and goes to nobody when the check is refused.
+TEST(MenuTutorialScreens, AFreshLoginIsReportedOnceTheLoginCheckBringsTheId) {
+    struct Case {
+        const char* name;
+        const char* reply;
+        size_t reports;
+    } cases[] = {
+        {"accepted", R"({"id":"57","username":"ada","password":"Secret123","league":"3","tutored":"0"})", 1},
+        {"refused", R"({"status":"0","error":"Wrong username or password."})", 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ClientOptions o;
+        o.scene = core::scene::kMenu;
+        o.services = [](AppContext& a) {
+            a.prefs().setString("username", "ada");
+            a.prefs().setString("guesttutorial", "1");
+            core::profile::writeKey(a.prefs(), a.credentials(), "password", "Secret123");
+        };
+        HeadlessClient c(o);
+        c.step();
+        EXPECT_TRUE(c.shown("UserTutorialScreen"));
+        EXPECT_EQ(c.requestsTo("settutored.php"), 0u) << "no id yet";
+        const auto check = c.http->findPending("getuser.php");
+        ASSERT_TRUE(check);
+        c.http->answerOk(*check, k.reply);
+        c.step(3);
+        ASSERT_EQ(c.requestsTo("settutored.php"), k.reports);
+        if (k.reports) {
+            EXPECT_EQ(c.lastRequestTo("settutored.php")->field("playerid"), "57");
+            // The record was read before the report: the pages must not come back at the next start.
+            EXPECT_EQ(c.prefs().getString("tutored"), "1");
+            c.app.loadScene(core::scene::kMenu);
+            c.step(2);
+            EXPECT_FALSE(c.shown("UserTutorialScreen"));
+            EXPECT_EQ(c.requestsTo("settutored.php"), 1u);
+        }
+    }
 }
 
 TEST(MenuTutorialScreens, ATutoredPlayerOnANewDeviceGetsOnlyTheGuide) {

@@ -1,5 +1,6 @@
 // League shields (tiers 0 Wooden .. 6 Splinter) and the power-up icons, reel and banner.
 #include "registry.hpp"
+#include "ribbon_art.hpp"
 
 #include <array>
 #include <cmath>
@@ -281,48 +282,6 @@ void drawReel(Canvas& cv) {
   doubleShotIcon(cr, 0, 384);
 }
 
-void drawBanner(Canvas& cv) {
-  cairo_t* cr = cv.cr();
-  auto ends = [](cairo_t* c) {
-    for (double s : {-1.0, 1.0}) {
-      const double x0 = 300 + s * 250, x1 = 300 + s * 292;
-      cairo_move_to(c, x0, 30);
-      cairo_line_to(c, x1, 30);
-      cairo_line_to(c, x1 - s * 18, 64);
-      cairo_line_to(c, x1, 98);
-      cairo_line_to(c, x0, 98);
-      cairo_close_path(c);
-    }
-  };
-  auto plate = [](cairo_t* c) { roundedRect(c, 30, 14, 540, 84, 22); };
-  dropShadow(cr, [&](cairo_t* c) { ends(c); plate(c); }, 4, 6, 8, 0.45);
-  cairo_new_path(cr);
-  ends(cr);
-  cairo_set_line_width(cr, 6);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  setColor(cr, kInk);
-  cairo_stroke_preserve(cr);
-  setColor(cr, hex(0xC2453A));
-  cairo_fill(cr);
-  cairo_new_path(cr);
-  plate(cr);
-  setColor(cr, kInk);
-  cairo_stroke_preserve(cr);
-  linearGradient(cr, 0, 14, 0, 98, hex(0xFF8A7A), hex(0xE04B4B));
-  cairo_fill(cr);
-  roundedRect(cr, 44, 22, 512, 26, 13);
-  setColor(cr, hex(0xFFFFFF), 0.25);
-  cairo_fill(cr);
-  for (double x : {58.0, 542.0}) {
-    star(cr, x, 56, 11, 5, 5);
-    setColor(cr, hex(0xFFE066));
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 2.5);
-    setColor(cr, kInk);
-    cairo_stroke(cr);
-  }
-}
-
 }  // namespace
 
 void addBadgeImages(Registry& r) {
@@ -331,7 +290,9 @@ void addBadgeImages(Registry& r) {
   r["powerups/freeze"] = {128, 128, [](Canvas& c) { freezeIcon(c.cr(), 0, 0); }};
   r["powerups/penalty"] = {128, 128, [](Canvas& c) { penaltyIcon(c.cr(), 0, 0); }};
   r["powerups/reel"] = {128, 512, drawReel};
-  r["powerups/banner"] = {600, 120, drawBanner};
+  r["powerups/banner"] = {600, 120, [](Canvas& c) {
+    drawRibbonBanner(c, hex(0xFF8A7A), hex(0xE04B4B), hex(0xC2453A));
+  }};
 }
 
 }  // namespace tiltaro::art

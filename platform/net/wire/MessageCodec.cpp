@@ -26,6 +26,8 @@ std::string readName(ByteReader& r, bool allowEmpty) {
     return s;
 }
 
+}  // namespace
+
 void writeProperties(ByteWriter& w, const Properties& props) {
     w.varint(props.size());
     for (const auto& [key, value] : props) {
@@ -55,6 +57,37 @@ void readProperties(ByteReader& r, Properties& props) {
         if (!r.ok()) return;
         if (!props.emplace(std::move(key), std::move(value)).second) r.fail("duplicate property key");
     }
+}
+
+bool isValidAccountProof(const AccountProof& a) {
+    if (a.playerId.empty() || a.playerId.size() > kMaxPlayerIdBytes || a.session.empty() ||
+        a.session.size() > kMaxSessionBytes)
+        return false;
+    for (char c : a.playerId)
+        if (c < '0' || c > '9') return false;
+    for (char c : a.session)
+        if (c <= 0x20 || c >= 0x7F) return false;
+    return true;
+}
+
+namespace {
+
+void writeAccount(ByteWriter& w, const std::optional<AccountProof>& a) {
+    w.u8(a ? 1 : 0);
+    if (!a) return;
+    w.string(a->playerId);
+    w.string(a->session);
+}
+
+void readAccount(ByteReader& r, std::optional<AccountProof>& a) {
+    std::uint8_t present = r.u8();
+    if (present > 1) r.fail("account flag out of range");
+    if (present != 1 || !r.ok()) return;
+    AccountProof proof;
+    proof.playerId = r.string(kMaxPlayerIdBytes);
+    proof.session = r.string(kMaxSessionBytes);
+    if (r.ok() && !isValidAccountProof(proof)) r.fail("account proof malformed");
+    a = std::move(proof);
 }
 
 void writeOptionalBool(ByteWriter& w, const std::optional<bool>& b) { w.u8(!b ? 0 : (*b ? 2 : 1)); }
@@ -289,6 +322,7 @@ void encode(const ClientMessage& message, std::vector<std::uint8_t>& out) {
                        writeTicket(w, m.ticket);
                        w.string(m.nickname);
                        writeProperties(w, m.properties);
+                       writeAccount(w, m.account);
                    },
                    [&](const LeaveRoom&) { type(w, MessageType::LeaveRoom); },
                    [&](const Rpc& m) {
@@ -463,6 +497,7 @@ Decoded<ClientMessage> decodeClientMessage(std::span<const std::uint8_t> bytes) 
         readTicket(r, m.ticket);
         m.nickname = r.string(kMaxTextBytes);
         readProperties(r, m.properties);
+        readAccount(r, m.account);
         return finish<ClientMessage>(r, std::move(m));
     }
     case MessageType::LeaveRoom: return finish<ClientMessage>(r, LeaveRoom{});

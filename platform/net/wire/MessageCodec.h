@@ -28,6 +28,8 @@ Decoded<ClientMessage> decodeClientMessage(std::span<const std::uint8_t> bytes);
 Decoded<ServerMessage> decodeServerMessage(std::span<const std::uint8_t> bytes);
 
 void writeValue(ByteWriter& w, const Value& v);
+void writeProperties(ByteWriter& w, const Properties& props);
+void readProperties(ByteReader& r, Properties& props);
 // Reads one value; with out == nullptr it only checks it.
 void readValue(ByteReader& r, Value* out);
 

@@ -16,7 +16,8 @@
 
 namespace tiltaro::wire {
 
-inline constexpr std::uint16_t kProtocolVersion = 1;
+// 2: EnterRoom carries the account proof of a registered player.
+inline constexpr std::uint16_t kProtocolVersion = 2;
 
 // Channel 0 is reliable and ordered; channel 1 carries state streams, unsequenced.
 enum class Channel : std::uint8_t { Reliable = 0, Streams = 1 };
@@ -76,10 +77,23 @@ struct JoinOrCreate {
 };
 
 // ---- client to room ----
+// A registered player's account id and web session, so the service can vouch for the matches it
+// hosts. It goes to the room service only: no message to another player carries it.
+struct AccountProof {
+    std::string playerId;  // decimal digits
+    std::string session;
+    bool operator==(const AccountProof&) const = default;
+};
+inline constexpr std::size_t kMaxPlayerIdBytes = 19;
+inline constexpr std::size_t kMaxSessionBytes = 128;
+// Digits for the id, printable ASCII for the session, both within their limits.
+bool isValidAccountProof(const AccountProof& proof);
+
 struct EnterRoom {
     Ticket ticket{};
     std::string nickname;
     Properties properties;
+    std::optional<AccountProof> account = std::nullopt;  // none: a guest
     bool operator==(const EnterRoom&) const = default;
 };
 struct LeaveRoom {

@@ -41,6 +41,26 @@ bool upright(float screenDegrees, bool& turned) {
     return a < 0.01f || a > 179.99f;
 }
 
+// A rendered text's quads in item units relative to its box centre, y down, aligned horizontally
+// and centred vertically: the outline's first when it has one, then the fill's.
+template <class Quad>
+void textQuads(const DrawText& t, const RenderedText& rendered, float ppu, Quad&& quad) {
+    const float w = rendered.width / ppu, h = rendered.height / ppu;
+    const float left = t.align == TextAlign::Left    ? -t.box.x * 0.5f
+                       : t.align == TextAlign::Right ? t.box.x * 0.5f - w
+                                                     : -w * 0.5f;
+    const float top = -h * 0.5f;
+    if (rendered.outline) {
+        Color oc = t.outlineColor;
+        oc.a *= t.color.a;
+        const float o = rendered.outlinePx / ppu;
+        int ow = 0, oh = 0;
+        SDL_QueryTexture(rendered.outline.get(), nullptr, nullptr, &ow, &oh);
+        quad(rendered.outline.get(), left - o, top - o, left - o + ow / ppu, top - o + oh / ppu, toSdlColor(oc));
+    }
+    quad(rendered.fill.get(), left, top, left + w, top + h, toSdlColor(t.color));
+}
+
 }  // namespace
 
 struct SdlRenderer::Impl {
@@ -150,26 +170,11 @@ void SdlRenderer::Impl::plainItem(const DrawItem& item, const SceneMapping& m, b
             const DrawText& t = item.text;
             const RenderedText* rendered = text(t, m);
             if (!rendered) return;
-            const float ppu = m.pixelsPerUnit();
-            // Layout in item units relative to the box centre, y down: aligned horizontally,
-            // centred vertically.
-            const float w = rendered->width / ppu, h = rendered->height / ppu;
-            const float left = t.align == TextAlign::Left    ? -t.box.x * 0.5f
-                               : t.align == TextAlign::Right ? t.box.x * 0.5f - w
-                                                             : -w * 0.5f;
-            const float top = -h * 0.5f;
-            if (rendered->outline) {
-                Color oc = t.outlineColor;
-                oc.a *= t.color.a;
-                const float o = rendered->outlinePx / ppu;
-                int ow = 0, oh = 0;
-                SDL_QueryTexture(rendered->outline.get(), nullptr, nullptr, &ow, &oh);
-                addTextQuad(scratch, t, m, left - o, top - o, left - o + ow / ppu, top - o + oh / ppu,
-                            toSdlColor(oc));
-                scratch.draw(renderer, rendered->outline.get());
-            }
-            addTextQuad(scratch, t, m, left, top, left + w, top + h, toSdlColor(t.color));
-            scratch.draw(renderer, rendered->fill.get());
+            textQuads(t, *rendered, m.pixelsPerUnit(),
+                      [&](SDL_Texture* texture, float x0, float y0, float x1, float y1, SDL_Color color) {
+                          addTextQuad(scratch, t, m, x0, y0, x1, y1, color);
+                          scratch.draw(renderer, texture);
+                      });
             break;
         }
     }
@@ -261,12 +266,6 @@ void SdlRenderer::Impl::layeredSprite(const DrawSprite& s, const SceneMapping& m
 void SdlRenderer::Impl::layeredText(const DrawText& t, const SceneMapping& m) {
     const RenderedText* rendered = text(t, m);
     if (!rendered) return;
-    const float ppu = m.pixelsPerUnit();
-    const float w = rendered->width / ppu, h = rendered->height / ppu;
-    const float left = t.align == TextAlign::Left    ? -t.box.x * 0.5f
-                       : t.align == TextAlign::Right ? t.box.x * 0.5f - w
-                                                     : -w * 0.5f;
-    const float top = -h * 0.5f;
     bool turned = false;
     const bool blit = software && upright(t.rotation, turned) && !turned;
     auto quad = [&](SDL_Texture* texture, float x0, float y0, float x1, float y1, SDL_Color color) {
@@ -285,15 +284,7 @@ void SdlRenderer::Impl::layeredText(const DrawText& t, const SceneMapping& m) {
         SDL_SetTextureColorMod(texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(texture, 255);
     };
-    if (rendered->outline) {
-        Color oc = t.outlineColor;
-        oc.a *= t.color.a;
-        const float o = rendered->outlinePx / ppu;
-        int ow = 0, oh = 0;
-        SDL_QueryTexture(rendered->outline.get(), nullptr, nullptr, &ow, &oh);
-        quad(rendered->outline.get(), left - o, top - o, left - o + ow / ppu, top - o + oh / ppu, toSdlColor(oc));
-    }
-    quad(rendered->fill.get(), left, top, left + w, top + h, toSdlColor(t.color));
+    textQuads(t, *rendered, m.pixelsPerUnit(), quad);
 }
 
 void SdlRenderer::Impl::layeredItem(const DrawItem& item, const SceneMapping& m, bool ui) {

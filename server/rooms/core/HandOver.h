@@ -39,7 +39,12 @@ struct ReserveSeat {
     RoomId id = 0;
     Seat seat;
 };
-using RelayCommand = std::variant<OpenRoom, ReserveSeat>;
+// The web service's answer about the account of one room entry.
+struct AccountChecked {
+    std::uint64_t entry = 0;
+    enum class Result : std::uint8_t { Valid, Invalid, Unavailable } result = Result::Unavailable;
+};
+using RelayCommand = std::variant<OpenRoom, ReserveSeat, AccountChecked>;
 
 struct RoomStatus {
     RoomId id = 0;

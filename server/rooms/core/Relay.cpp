@@ -79,6 +79,10 @@ void Relay::command(RelayCommand&& command, std::uint64_t nowMs) {
         rooms_.emplace(open->id, std::move(e));
         return;
     }
+    if (auto* checked = std::get_if<AccountChecked>(&command)) {
+        if (tickets_) tickets_->checked(*checked, nowMs);
+        return;
+    }
     auto& reserve = std::get<ReserveSeat>(command);
     auto it = rooms_.find(reserve.id);
     PendingSeat seat{it == rooms_.end() ? 0 : reserve.id, reserve.seat, nowMs + rules_.ticketSeconds * 1000ull};
@@ -175,6 +179,7 @@ void Relay::handle(ConnId id, Conn& c, std::span<const std::uint8_t> message, st
         if (!call) return protocolError(id, c, error);
         room.call(*me, *call);
         ++counters_.callsRelayed;
+        if (tickets_) tickets_->called(c.room, call->method, nowMs);
         return;
     }
     case wire::MessageType::Stream: {
@@ -273,6 +278,7 @@ void Relay::admit(ConnId id, Conn& c, Entry& e, bool created) {
         return;
     }
     room.enter(id, c.seat, c.hello, created, rules_.streamRate);
+    if (tickets_) tickets_->entered(room.id(), room.name(), id, c.hello.account, now_);
     c.entered = true;
     c.hello = {};
     markDirty(room.id());
@@ -292,7 +298,10 @@ void Relay::leaveRoom(ConnId id, Conn& c) {
     auto it = rooms_.find(roomId);
     if (it == rooms_.end()) return;
     if (c.waiting) std::erase(it->second.waiting, id);
-    if (c.entered) it->second.room->leave(id);
+    if (c.entered) {
+        it->second.room->leave(id);
+        if (tickets_) tickets_->left(roomId, id);
+    }
     c.entered = false;
     c.waiting = false;
     markDirty(roomId);

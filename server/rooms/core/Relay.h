@@ -14,6 +14,7 @@
 
 #include "CoreLog.h"
 #include "HandOver.h"
+#include "MatchTickets.h"
 #include "Outbox.h"
 #include "Room.h"
 #include "ServiceRules.h"
@@ -38,6 +39,9 @@ public:
     Relay(std::size_t index, const ServiceRules& rules, Outbox& out, LogSink log, Notify notify,
           std::function<void()> catchUp = {});
     ~Relay();
+
+    // From now on, the accounts of players who enter are checked and their matches ticketed.
+    void setTickets(std::unique_ptr<MatchTickets> tickets) { tickets_ = std::move(tickets); }
 
     void command(RelayCommand&& command, std::uint64_t nowMs);
     void connected(ConnId conn, std::uint64_t nowMs);
@@ -105,6 +109,7 @@ private:
     LogSink log_;
     Notify notify_;
     std::function<void()> catchUp_;
+    std::unique_ptr<MatchTickets> tickets_;
     std::vector<Conn> conns_;
     std::size_t clients_ = 0;
     std::unordered_map<RoomId, Entry> rooms_;
@@ -117,8 +122,5 @@ private:
     std::uint64_t logTokensAt_ = 0;
     std::uint64_t logsDropped_ = 0;
 };
-
-// Client text made safe for one log line: control characters become '?', long text is cut.
-std::string printable(std::string_view text, std::size_t max = 64);
 
 }  // namespace tiltaro::rooms

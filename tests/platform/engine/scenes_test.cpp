@@ -93,8 +93,21 @@ TEST_F(Scenes, InstancesResolvePerContextAndClearOnDestroy) {
     app.setInstance(&mine);
     EXPECT_EQ(app.instance<Recorder>(), &mine);
     EXPECT_EQ(other.instance<Recorder>(), nullptr);
+    auto& theirs = other.createObject("x").addComponent<Recorder>(nullptr, "x");
+    other.setInstance(&theirs);
+    EXPECT_EQ(app.instance<Recorder>(), &mine);
+    EXPECT_EQ(other.instance<Recorder>(), &theirs);
     app.destroy(mine.gameObject());
     EXPECT_EQ(app.instance<Recorder>(), nullptr);
+    EXPECT_EQ(other.instance<Recorder>(), &theirs);
+
+    // Per-context values too.
+    struct Counter {
+        int n = 0;
+    };
+    app.service<Counter>().n = 3;
+    EXPECT_EQ(other.service<Counter>().n, 0);
+    EXPECT_EQ(app.service<Counter>().n, 3);
 }
 
 TEST_F(Scenes, ObjectsCreatedDuringAnUpdateWakeAndStartSafely) {

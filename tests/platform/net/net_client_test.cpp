@@ -37,10 +37,11 @@ private:
 };
 
 struct ScriptedPhone {
-    ScriptedPhone() {
+    explicit ScriptedPhone(std::function<std::optional<NetAccount>()> account = {}) {
         app.log().setEcho(false);
-        auto client = std::make_unique<NetClient>(app, NetSettings{"127.0.0.1:5056", "tiltaro-local"},
-                                                  std::make_unique<ScriptedTransport>(wire));
+        NetSettings settings{"127.0.0.1:5056", "tiltaro-local"};
+        settings.account = std::move(account);
+        auto client = std::make_unique<NetClient>(app, settings, std::make_unique<ScriptedTransport>(wire));
         app.setNetwork(std::move(client));
         app.network().setGameVersion("1.09");
         sub = app.network().subscribe(events);
@@ -117,6 +118,47 @@ TEST(NetClient, AFailureAfterTheHandOverIsReportedBackOnTheMaster) {
     p.frame();
     EXPECT_EQ(p.events.lines, (std::vector<std::string>{"connected", "joinFailed 32764"}));
     EXPECT_EQ(p.app.network().state(), NetState::ConnectedToMaster);
+}
+
+TEST(NetClient, ARegisteredPlayersAccountGoesWithEachRoomEntryOnly) {
+    const struct {
+        const char* what;
+        std::optional<NetAccount> stored;
+        std::optional<wire::AccountProof> sent;
+    } cases[] = {
+        {"guest", std::nullopt, std::nullopt},
+        {"registered", NetAccount{"12", "abc_DEF-123"}, wire::AccountProof{"12", "abc_DEF-123"}},
+        {"id not a number", NetAccount{"Alice", "abc"}, std::nullopt},
+        {"session with a newline", NetAccount{"12", "abc\n"}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        int asked = 0;
+        ScriptedPhone p([&] {
+            ++asked;
+            return c.stored;
+        });
+        p.toLobby();
+        EXPECT_EQ(asked, 0) << c.what << ": the lobby never gets it";
+        for (int entry = 0; entry < 2; ++entry) {
+            ASSERT_TRUE(p.app.network().joinOrCreateRoom("r", {}, "")) << c.what;
+            p.frame();
+            wire::Ticket t{};
+            t.fill(static_cast<std::uint8_t>(entry));
+            p.from(wire::GoToRoom{wire::RoomOp::JoinOrCreate, "r", "10.0.0.2", 6001, t});
+            p.frame();
+            p.connected();
+            p.frame();
+            EXPECT_EQ(p.wire->sent.back(), wire::ClientMessage(wire::EnterRoom{t, "", {}, c.sent})) << c.what;
+            p.from(wire::Joined{wire::RoomOp::JoinOrCreate, true, {"r", "", {}}, 1, 1, {{1, "", {}}}, 10});
+            p.frame();
+            ASSERT_TRUE(p.app.network().leaveRoom());
+            p.connected();
+            p.from(wire::Welcome{});
+            p.frame();
+        }
+        EXPECT_EQ(asked, 2) << c.what << ": read afresh for every room";
+        EXPECT_EQ(p.app.log().contains("entering as a guest"), c.stored && !c.sent) << c.what;
+    }
 }
 
 TEST(NetClient, DisconnectIsReportedBetweenFramesAndOnlyOnce) {

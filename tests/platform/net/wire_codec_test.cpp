@@ -34,6 +34,7 @@ std::vector<ClientMessage> everyClientMessage() {
         JoinRoom{"a1b2c3"},
         JoinOrCreate{"a1b2c3", "Globby", friendRoom},
         EnterRoom{t, "ada", {{"skin", std::string("3")}, {"rating", std::string("")}}},
+        EnterRoom{t, "bob", {}, AccountProof{"12", "Zm9vYmFyLWJhei1xdXV4LTEyMzQ1Njc4OTAtYWJjZA"}},
         LeaveRoom{},
         Rpc{RpcTarget::AllBuffered, 1001, "ShowFreezer", kEveryType},
         Instantiate{2001, "Player", {-0.1f, 5.2f, -2}, {0, 0, 1, 0}, 0},
@@ -115,6 +116,18 @@ std::vector<std::uint8_t> callWith(const std::function<void(ByteWriter&)>& args)
     return out;
 }
 
+// A room entry with ticket, nickname and no properties, then what `rest` writes.
+std::vector<std::uint8_t> enterWith(const std::function<void(ByteWriter&)>& rest) {
+    std::vector<std::uint8_t> out;
+    ByteWriter w(out);
+    w.u8(static_cast<std::uint8_t>(MessageType::EnterRoom));
+    w.bytes(Ticket{});
+    w.string("ada");
+    w.varint(0);
+    rest(w);
+    return out;
+}
+
 TEST(WireCodec, OutOfRangeFieldsAreRefusedWithAReason) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
@@ -159,6 +172,15 @@ TEST(WireCodec, OutOfRangeFieldsAreRefusedWithAReason) {
              return out;
          }(), "property value neither int nor string"},
         {"optional flag 3", {static_cast<std::uint8_t>(MessageType::SetRoom), 3, 0, 0}, "flag out of range"},
+        {"account flag 2", enterWith([](ByteWriter& w) { w.u8(2); }), "account flag out of range"},
+        {"player id not a number", enterWith([](ByteWriter& w) { w.u8(1), w.string("12a"), w.string("s"); }),
+         "account proof malformed"},
+        {"space in a session", enterWith([](ByteWriter& w) { w.u8(1), w.string("12"), w.string("a b"); }),
+         "account proof malformed"},
+        {"empty session", enterWith([](ByteWriter& w) { w.u8(1), w.string("12"), w.string(""); }),
+         "account proof malformed"},
+        {"session over 128 bytes", enterWith([](ByteWriter& w) { w.u8(1), w.string("12"), w.string(std::string(129, 's')); }),
+         "number out of range"},
         {"unknown message type", {200}, "unknown message type"},
         {"server message from a client", bytesOf(ServerMessage(Welcome{})), "unknown message type"},
     };

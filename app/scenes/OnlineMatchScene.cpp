@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/kit/ConnectionWarning.h"
 #include "app/kit/DeskBuilder.h"
 #include "app/kit/DeskLayout.h"
 #include "app/kit/EmojiPanel.h"
@@ -221,6 +222,8 @@ void buildOnlineMatchScene(AppContext& app) {
 
     kit::MatchHud hud = kit::buildMatchHud(app);
     GameObject* canvas = hud.canvas;
+    // A lost connection warns the player and, through the focus check, tells the opponent.
+    kit::buildConnectionCheck(app);
     manager.OpponentCard = hud.opponentName->gameObject().parent();
     manager.OpponentNameText = hud.opponentName;
     manager.OpponentLevel = hud.opponentLevel;

@@ -268,6 +268,39 @@ TEST(OnlineMatch, AwayForFiveSecondsPausesBothClocksForTenTheOpponentWins) {
     }
 }
 
+// A phone whose connection checks fail warns its player, takes no flick and is away for the
+// opponent (clocks paused, the countdown); a good check brings it back. Offline for good, it goes
+// to the menu at its fourth failed check and the opponent wins when the countdown runs out.
+TEST(OnlineMatch, AFailedConnectionCheckIsAnAbsenceAndAGoodOneTheReturn) {
+    LoopbackNetwork net;
+    OnlinePhones p(net.maker(), account(1, "random", "11", "100"), account(2, "random", "12", "100"), 0.5f);
+    ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 3.0f));
+    HeadlessClient& b = p.second();
+    auto& probe = dynamic_cast<HeadlessDevice&>(b.app.device());
+    auto& m = *managerOf(p.a);
+
+    probe.pingResult = std::nullopt;
+    ASSERT_TRUE(p.runUntil([&] { return b.shown("NoInternet"); }, 2.5f));
+    p.step(2);
+    EXPECT_FALSE(core::vars(b.app).ConnectedToInternet);
+    EXPECT_TRUE(p.a.shown("OpponentGonePanel"));
+    EXPECT_TRUE(m.TimerPaused);
+
+    probe.pingResult = 20;
+    ASSERT_TRUE(p.runUntil([&] { return !b.shown("NoInternet"); }, 2.5f));
+    p.step(2);
+    EXPECT_TRUE(core::vars(b.app).ConnectedToInternet);
+    EXPECT_FALSE(p.a.shown("OpponentGonePanel"));
+    EXPECT_FALSE(m.TimerPaused);
+
+    probe.pingResult = std::nullopt;
+    ASSERT_TRUE(p.runUntil([&] { return b.app.activeSceneIndex() == core::scene::kMenu; }, 9.0f));
+    EXPECT_FALSE(p.a.shown("WinScreen"));
+    ASSERT_TRUE(p.runUntil([&] { return p.a.shown("WinScreen"); }, 5.0f)) << p.logs();
+    EXPECT_EQ(p.a.text("WinScreenScore"), "Opponent Disconnected");
+    EXPECT_EQ(p.a.requestsTo("storematch.php"), 1u);
+}
+
 TEST(OnlineMatch, TheCountdownShowsTheSecondsLeftWhileTheOpponentIsAway) {
     LoopbackNetwork net;
     OnlinePhones p(net.maker(), account(1, "random", "11", "100"), account(2, "random", "12", "100"), 0.5f);

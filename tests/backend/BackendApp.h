@@ -87,8 +87,12 @@ public:
     }
 
     // Ticks until `done` holds or the frame budget runs out; small sleeps let real sockets move.
-    bool tickUntil(const std::function<bool()>& done, int maxFrames = 2000) {
-        for (int i = 0; i < maxFrames; ++i) {
+    // Frames run until `done` or the wait limit; the limit is wall time because the replies come
+    // from real sockets, which a loaded machine can slow far beyond any frame count.
+    bool tickUntil(const std::function<bool()>& done,
+                   std::chrono::seconds limit = std::chrono::seconds(30)) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < until) {
             if (done()) return true;
             app.tick(1 / 60.f);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -96,9 +100,7 @@ public:
         return done();
     }
 
-    bool tickUntilIdle(int maxFrames = 2000) {
-        return tickUntil([this] { return http_->inFlight() == 0; }, maxFrames);
-    }
+    bool tickUntilIdle() { return tickUntil([this] { return http_->inFlight() == 0; }); }
 
     size_t logCount(const std::string& fragment) {
         size_t n = 0;

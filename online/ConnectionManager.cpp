@@ -26,6 +26,14 @@ constexpr const char* kJoinFailed = "Failed to Join the specified room.";
 constexpr const char* kPreparingRematch = "Preparing desk for rematch...";
 constexpr const char* kDisconnected = "Disconnected from server.";
 
+// The code a friend room is found by.
+std::optional<std::string> friendCode(const NetRoom& room) {
+    auto it = room.customProperties.find(std::string(roomkey::Code));
+    if (it == room.customProperties.end()) return std::nullopt;
+    if (const auto* text = std::get_if<std::string>(&it->second)) return *text;
+    return std::nullopt;
+}
+
 }  // namespace
 
 ConnectionManager* ConnectionManager::Instance(AppContext& app) {
@@ -44,6 +52,10 @@ void ConnectionManager::onDestroy() {
 // Subscribed only now: a disconnect the previous scene made is reported at the first poll of this
 // one and is none of this scene's business.
 void ConnectionManager::start() {
+    if (MainCam) {
+        firstCameraPosition_ = MainCam->transform().localPosition;
+        firstCameraRotation_ = MainCam->transform().localRotation;
+    }
     if (app().hasNetwork()) subscription_ = app().network().subscribe(*this);
     startUp();
 }
@@ -104,6 +116,7 @@ void ConnectionManager::Connect(const std::string&, const std::string&) {
 }
 
 bool ConnectionManager::registered() const { return core::profile::isLoggedIn(app().prefs()); }
+bool ConnectionManager::randomMode() const { return app().prefs().getString("randomHostJoin") == "random"; }
 
 void ConnectionManager::onConnectedToMaster() {
     // Leaving a room also lands here; only a search in progress goes on.
@@ -118,6 +131,12 @@ void ConnectionManager::onConnectedToMaster() {
     log().info("Tiltaro is connected to server.");
     log().info("Now trying to join match.");
     show(kSearching);
+    if (friendRoomAgain_) {
+        const auto [name, code] = *friendRoomAgain_;
+        friendRoomAgain_.reset();
+        app().network().joinOrCreateRoom(name, friendRoomOptions(code), std::string(kLobby));
+        return;
+    }
     search();
 }
 
@@ -193,10 +212,15 @@ void ConnectionManager::onJoinedRoom() {
         net.setRoomVisible(false);
     } else {
         joinedAsSecond_ = false;
-        if (app().prefs().getString("randomHostJoin") == "random") joinedWaiting = true;
+        if (randomMode()) joinedWaiting = true;
         playerLocation = firstPlacement.position;
         playerRotation = firstPlacement.rotation;
         if (coin) coin->inactive = false;
+        // A player who was the second in its last room stands at the first end now.
+        if (MainCam) {
+            MainCam->transform().localPosition = firstCameraPosition_;
+            MainCam->transform().localRotation = firstCameraRotation_;
+        }
     }
     if (!net.instantiate(playerPrefab, playerLocation, Quat::fromEuler(playerRotation), 0))
         log().error("The player object could not be placed.");
@@ -240,6 +264,33 @@ void ConnectionManager::update() {
 }
 
 void ConnectionManager::SignalMatchStart() { joinedWaiting = false; }
+
+void ConnectionManager::WaitForAnotherOpponent() {
+    if (!app().hasNetwork() || !app().network().inRoom()) return;
+    INetwork& net = app().network();
+    botCounter = core::vars(app()).TimeToActivateBot;
+    show(kWaiting);
+    if (!joinedAsSecond_) {
+        // The first player's end, camera and role fit whoever comes next.
+        log().info("The opponent left before the match began; the room is open for another.");
+        net.setRoomOpen(true);
+        net.setRoomVisible(true);
+        joinedWaiting = randomMode();
+        return;
+    }
+    // The second player's hand lies at the top end for everyone who enters this room, so it
+    // leaves and waits as the first player: a random player searches afresh (and may meet the bot);
+    // a friend waits in a room the friend finds by the same code.
+    friendRoomAgain_.reset();
+    if (const NetRoom* room = net.currentRoom(); room && !randomMode())
+        if (auto code = friendCode(*room)) friendRoomAgain_ = {{room->name, *code}};
+    log().info("The opponent left before the match began; looking for another as a first player.");
+    attempt = 1;
+    joinedWaiting = false;
+    searching_ = true;
+    net.leaveRoom();
+}
+
 
 void ConnectionManager::show(const std::string& text) {
     if (waitingPrompt) waitingPrompt->setText(text);

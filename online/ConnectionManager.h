@@ -5,7 +5,9 @@
 // matchmaking and open the bot match, and falls back to the bot match when nobody joins in time.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
@@ -52,6 +54,9 @@ public:
     void Connect(const std::string& type, const std::string& roomName);
     // The match has started with two players: the bot fallback clock stops.
     void SignalMatchStart();
+    // The opponent left before the match had really begun: this player waits for another, as the
+    // first player of a room others can find (this one reopened, or a new one like it).
+    void WaitForAnotherOpponent();
 
     // True once this device has entered its room as the second player (it defends the top goal).
     bool joinedAsSecond() const { return joinedAsSecond_; }
@@ -72,12 +77,18 @@ private:
     void createRandomRoom();
     void show(const std::string& text);
     bool registered() const;
+    bool randomMode() const;
 
     NetSubscription subscription_;
     bool searching_ = false;
     // The start-up found a connection still up and closed it: connect again once it is down.
     bool reconnectWhenClosed_ = false;
     bool joinedAsSecond_ = false;
+    // Where the camera of the room's first player stands.
+    Vec3 firstCameraPosition_{};
+    float firstCameraRotation_ = 0.0f;
+    // A friend room to enter again, by name and code, once this phone has left the old one.
+    std::optional<std::pair<std::string, std::string>> friendRoomAgain_;
 };
 
 }  // namespace tiltaro::online

@@ -96,6 +96,10 @@ inline constexpr RpcDef<> StopShotClock{"_StopShotClock", T::All};
 inline constexpr RpcDef<> ResetShotClock{"ResetShotClock", T::All};
 inline constexpr RpcDef<> ResetClockAfterFirstShot{"ResetClockAfterFirstShot", T::All};
 inline constexpr RpcDef<int> SetOpponentScore{"SetOpponentScore", T::OthersBuffered};
+// The sender's regular time is over: its own score, then the receiver's, as the sender counts them.
+// Each phone sends it at its own whistle; the master client's comes once it has the other's and
+// settles the result on both, so a goal in the last moment counts on both phones or on neither.
+inline constexpr RpcDef<int, int> TimeIsUp{"TimeIsUp", T::Others};
 inline constexpr RpcDef<float, float> ActivateCollectible{"ActivateCollectible", T::All};
 inline constexpr RpcDef<> ActivateRematch{"ActivateRematch", T::Others};
 inline constexpr RpcDef<> StartRematch{"StartRematch", T::All};

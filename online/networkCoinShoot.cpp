@@ -312,7 +312,8 @@ void networkCoinShoot::GoalIn() {
     if (inactive) {
         ballY = master ? -3.0f : 3.0f;
     } else {
-        if (manager) manager->myScore += 1;
+        // Counted only before this phone's whistle, where the other phone's view of it is settled.
+        if (manager && manager->goalsCount()) manager->myScore += 1;
         ballY = master ? 3.0f : -3.0f;
     }
     if (isOwner())

@@ -5,11 +5,15 @@
 
 #include "core/ProfileStore.h"
 #include "core/Rules.h"
+#include "core/ShotMechanics.h"
 #include "core/Vars.h"
+#include "online/ConnectionManager.h"
+#include "online/FocusCheck.h"
 #include "online/NetCatalogue.h"
 #include "online/NumberPattern.h"
 #include "online/StoredNumbers.h"
 #include "online/networkCoinShoot.h"
+#include "online/networkPowerUpController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/AppContext.h"
 #include "platform/net/Network.h"
@@ -110,6 +114,7 @@ void networkGameManager::bindCalls() {
     net::bind(v, rpc::ResetShotClock, [this] { ResetShotClock(); });
     net::bind(v, rpc::ResetClockAfterFirstShot, [this] { ResetClockAfterFirstShot(); });
     net::bind(v, rpc::SetOpponentScore, [this](int s) { SetOpponentScore(s); });
+    net::bind(v, rpc::TimeIsUp, [this](int theirs, int mine) { TimeIsUp(theirs, mine); });
     net::bind(v, rpc::ActivateCollectible, [this](float x, float y) { ActivateCollectible(x, y); });
     net::bind(v, rpc::ActivateRematch, [this] { ActivateRematch(); });
     net::bind(v, rpc::StartRematch, [this] { StartRematch(); });
@@ -130,6 +135,7 @@ void networkGameManager::SetInitialMatchParameters() {
     duration = 2.0f;
     turnSwitched = shotClockStopped = shotClockRevived = goldenGoalPrompted = false;
     MatchStored = matchDone = false;
+    whistleBlown_ = opponentWhistled_ = regularTimeSettled_ = false;
     myScore = oppoScore = 0;
     disconnectWin_ = acceptPending_ = readyRunning_ = false;
 }
@@ -198,11 +204,20 @@ void networkGameManager::update() {
 
     if (inRoom()) {
         const size_t players = app().network().players().size();
+        if (players >= 2) {
+            opponentSeen_ = true;
+            awaitingAnother_ = false;
+        }
         if (players < 2 && !matchDone) {
-            if (timeCounter < gameTime - 1.0f) OpponentDisconnectedWin();
+            if (timeCounter < gameTime - 1.0f)
+                OpponentDisconnectedWin();
+            else if (leftBeforeTheStart())
+                waitForAnotherOpponent();
             matchIsOn = false;
         } else if (timeCounter <= 0.0f) {
-            if (myScore == oppoScore) {
+            if (!matchDone && !regularTimeSettled_) {
+                finalWhistle();
+            } else if (!matchDone && myScore == oppoScore) {
                 matchIsOn = true;
                 if (coin) coin->goldenGoal = true;
                 if (!goldenGoalPrompted) overtimePrompt();
@@ -256,7 +271,7 @@ void networkGameManager::update() {
         shotClockRevived = true;
     }
 
-    setText(TimeBoard, goldenGoal || overtimeNow ? "Overtime" : wholeSeconds(timeCounter));
+    setText(TimeBoard, goldenGoal || overtimeNow ? "Overtime" : matchClockSeconds(timeCounter));
     if (ShotClockText) {
         ShotClockText->setText(shotClock < shootingTime ? wholeSeconds(shotClock) : "");
         setActive(&ShotClockText->gameObject(), shooter);
@@ -271,6 +286,42 @@ void networkGameManager::update() {
     }
 }
 
+// Alone in a room an opponent closed, or alone again after an opponent came: the opponent left
+// within the first second, which wins nobody anything.
+bool networkGameManager::leftBeforeTheStart() const {
+    if (awaitingAnother_ || disconnectWin_) return false;
+    const NetRoom* room = app().network().currentRoom();
+    return opponentSeen_ || (room && !room->isOpen);
+}
+
+// Back to the waiting state of a room with one player: the next player to come plays a match
+// from its start.
+void networkGameManager::waitForAnotherOpponent() {
+    awaitingAnother_ = true;
+    opponentSeen_ = false;
+    SetInitialMatchParameters();
+    CorrectObjectStates();
+    opponentNameSet = false;
+    matchIsOn = false;
+    TimerPaused = false;
+    CollectibleTimer = 0.0f;
+    opponentName.clear();
+    opponentId.clear();
+    OpponentRating = RatingIncrease = 0.0f;
+    setActive(OpponentCard, false);
+    if (ownPowerUpSlider) setActive(&ownPowerUpSlider->gameObject(), false);
+    if (opponentPowerUpSlider) setActive(&opponentPowerUpSlider->gameObject(), false);
+    if (auto* meters = networkPowerUpController::Instance(app())) meters->clearBoth();
+    if (auto* focus = FocusCheck::Instance(app())) focus->StopCountdown();
+    if (auto* coin = networkCoinShoot::Instance(app())) {
+        coin->CancelPowerUps();
+        coin->SetInitialParameters();
+        coin->ballY = 3.0f;
+        core::ShotMechanics::restCoinAt(coin->gameObject(), {0.0f, -3.0f});
+    }
+    if (auto* matchmaking = ConnectionManager::Instance(app())) matchmaking->WaitForAnotherOpponent();
+}
+
 void networkGameManager::shotClockExpired() {
     if (!turnSwitched && master()) {
         if (auto* coin = networkCoinShoot::Instance(app())) coin->EndTurn(true);
@@ -282,6 +333,8 @@ void networkGameManager::shotClockExpired() {
 // --- the clocks and scores other phones set -----------------------------------------------
 
 void networkGameManager::CorrectTime(float time) {
+    // After this phone's whistle a correction sent before it must not start the clock again.
+    if (whistleBlown_) return;
     if (!std::isfinite(time) || time < -1.0f || time > gameTime + 1.0f) {
         log().error("A match clock of " + std::to_string(time) + " s from the master client was ignored.");
         return;
@@ -300,8 +353,12 @@ void networkGameManager::ResetClockAfterFirstShot() {
 }
 
 void networkGameManager::SetOpponentScore(int score) {
-    if (score < 0 || score > 999) {
+    if (score < 0 || score > kLargestScore) {
         log().error("An opponent's score of " + std::to_string(score) + " was ignored.");
+        return;
+    }
+    if (matchDone) {
+        log().warning("The opponent's score " + std::to_string(score) + " came after the end; the result stands.");
         return;
     }
     oppoScore = score;

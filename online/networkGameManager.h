@@ -28,6 +28,7 @@ namespace tiltaro::online {
 
 class networkGameManager : public Component, public core::IMatchFlow, public core::IMatchState {
 public:
+    static constexpr int kLargestScore = 999;
     static networkGameManager* Instance(AppContext& app);
 
     // --- the match ---
@@ -82,8 +83,6 @@ public:
     Text* BadgeText = nullptr;
     Slider* ownPowerUpSlider = nullptr;
     Slider* opponentPowerUpSlider = nullptr;
-    Image* myFill = nullptr;
-    Image* opponentFill = nullptr;
     GameObject* WinScreenObject = nullptr;
     GameObject* LostScreenObject = nullptr;
     GameObject* WinOptionals = nullptr;
@@ -122,6 +121,9 @@ public:
     void ResetShotClock();
     void ResetClockAfterFirstShot();
     void SetOpponentScore(int score);
+    // The other phone's regular time is over, with its count: its own score, then this phone's.
+    // From the master client it settles the result.
+    void TimeIsUp(int senderScore, int receiverScore);
     void ActivateCollectible(float x, float y);
     void ActivateRematch() { rematchOffered = true; }
     void StartRematch();
@@ -146,6 +148,9 @@ public:
     void exitToMenu();
     void NextMatch();
     void ActivateVideoAd();
+
+    // A goal scored now goes on the score: before this phone's whistle, or in overtime.
+    bool goalsCount() const { return !matchDone && (!whistleBlown_ || regularTimeSettled_); }
 
     // The hand every player's phone placed for that player.
     void registerHand(int player, GameObject& hand);
@@ -180,6 +185,9 @@ private:
     void endByTime();
     void StoreMatch();
     void shotClockExpired();
+    void finalWhistle();
+    bool leftBeforeTheStart() const;
+    void waitForAnotherOpponent();
     void rematchTexts();
     Task CollectibleAnimation();
     Task ReadyRoutine();
@@ -196,6 +204,15 @@ private:
     NetworkView* view_ = nullptr;
     std::map<int, std::pair<GameObject*, std::weak_ptr<void>>> hands_;
     bool disconnectWin_ = false;
+    // The end of regular time: this phone's clock has run out; the other phone's has (the master
+    // client hears it); both phones count the same scores and may end or go to overtime.
+    bool whistleBlown_ = false;
+    bool opponentWhistled_ = false;
+    bool regularTimeSettled_ = false;
+    // A second player has been in the room since this phone last waited alone.
+    bool opponentSeen_ = false;
+    // Waiting alone again after an opponent left within the first second.
+    bool awaitingAnother_ = false;
     bool acceptPending_ = false;
     bool readyRunning_ = false;
     float zoomToSize_ = 6.1f;

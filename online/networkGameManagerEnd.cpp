@@ -1,13 +1,16 @@
 // The ends of an online match: by time, by an overtime goal, or because the opponent left or
 // stayed away; the end screens, the win counter and streaks, and the winner's report.
+#include <algorithm>
 #include <cmath>
 
 #include "backend/WebCommunication.h"
 #include "core/Rules.h"
+#include "online/NetCatalogue.h"
 #include "online/networkGameManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/AppContext.h"
 #include "platform/net/Network.h"
+#include "platform/net/NetworkView.h"
 #include "platform/storage/Preferences.h"
 #include "platform/ui/Widgets.h"
 
@@ -22,6 +25,45 @@ void setActive(GameObject* o, bool on) {
 }
 
 }  // namespace
+
+// The clocks of the two phones differ by about one network delay, so regular time ends on each at
+// a different moment. Each stops play at its own whistle; the other phone tells the master
+// client its count, and the master client's answer, with both scores, is the result on both.
+// A goal counts when the coin's owner reported it and the shooter's phone counted it, each
+// before its own whistle; everything the other phone counted arrives before its whistle does.
+void networkGameManager::finalWhistle() {
+    matchIsOn = false;
+    if (!whistleBlown_) {
+        whistleBlown_ = true;
+        if (WaitingPrompt) WaitingPrompt->setText("");
+        if (!master() && view_) net::send(*view_, rpc::TimeIsUp, myScore, oppoScore);
+    }
+    if (master() && opponentWhistled_) {
+        if (view_) net::send(*view_, rpc::TimeIsUp, myScore, oppoScore);
+        regularTimeSettled_ = true;
+    }
+}
+
+void networkGameManager::TimeIsUp(int senderScore, int receiverScore) {
+    if (senderScore < 0 || senderScore > kLargestScore || receiverScore < 0 || receiverScore > kLargestScore) {
+        log().error("A final score of " + std::to_string(senderScore) + "-" + std::to_string(receiverScore) +
+                    " from the other phone was ignored.");
+        return;
+    }
+    if (matchDone || regularTimeSettled_) {
+        log().warning("The other phone's end of regular time came after it was settled; ignored.");
+        return;
+    }
+    oppoScore = senderScore;
+    if (master()) {
+        opponentWhistled_ = true;
+        return;
+    }
+    // The master client's count settles it, even should its word come before this phone's whistle.
+    myScore = receiverScore;
+    timeCounter = std::min(timeCounter, 0.0f);
+    whistleBlown_ = regularTimeSettled_ = true;
+}
 
 void networkGameManager::showEndScreen(bool won) {
     setActive(won ? WinScreenObject : LostScreenObject, true);

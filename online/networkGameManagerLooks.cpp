@@ -68,8 +68,6 @@ void networkGameManager::showClassroom(int classroom) {
     if (DeskOverlay) DeskOverlay->setSprite(core::deskResource(classroom));
     const Color accent = core::ToColor(classroom == 2 ? "FDBB30" : "5E5E9A");
     if (TimeBoard) TimeBoard->color = accent;
-    if (myFill) myFill->color = accent;
-    if (opponentFill) opponentFill->color = accent;
 }
 
 void networkGameManager::ChangeDeskColor(int colorIndex) {
@@ -119,7 +117,8 @@ void networkGameManager::SetOpponentName(const std::string& name, const std::str
         opponentId = "0";
     }
     if (allDigits(level)) {
-        setText(OpponentLevel, level);
+        // A guest publishes level 0; the ladder starts at level 1, where the bot match shows guests too.
+        setText(OpponentLevel, std::to_string(std::max(1LL, std::stoll(level))));
     } else {
         log().error("The opponent's level \"" + level + "\" is not a level; not shown.");
         setText(OpponentLevel, "");

@@ -19,9 +19,10 @@ namespace {
 // A meter is raised only below full, so no report exceeds 100 plus the largest single gain.
 constexpr float kLargestReport = 200.0f;
 
-void showMeter(Slider* slider, Image* fill, float value, Color notFull) {
+// Own teal, opponent coral, on both phones and in either classroom; a full meter lights its glow.
+void showMeter(Slider* slider, GameObject* glow, float value) {
     if (slider) slider->setValue(value);
-    if (fill) fill->color = value >= networkPowerUpController::kFull ? Color::white() : notFull;
+    if (glow) glow->setActive(value >= networkPowerUpController::kFull);
 }
 
 // n = the ceiling of a float in [0.1, 3]: 3 freezes, 2 is the penalty, 1 the double shot.
@@ -54,11 +55,10 @@ void networkPowerUpController::start() {
 }
 
 void networkPowerUpController::update() {
-    // The accent follows the classroom shown, which the master client may change after start.
     auto* manager = networkGameManager::Instance(app());
     sliderColor = core::ToColor(manager && manager->currentClass == 1 ? "#5E5E9A" : "#FDBB30");
-    showMeter(ownPowerUpSlider, myFill, ownPowerUpSliderValue, sliderColor);
-    showMeter(opponentPowerUpSlider, opponentFill, opponentPowerUpSliderValue, sliderColor);
+    showMeter(ownPowerUpSlider, myGlow, ownPowerUpSliderValue);
+    showMeter(opponentPowerUpSlider, opponentGlow, opponentPowerUpSliderValue);
 
     auto* coin = networkCoinShoot::Instance(app());
     if (!coin) return;
@@ -86,6 +86,8 @@ void networkPowerUpController::resetMyPowerUpSlider() {
     ownPowerUpSliderValue = 0.0f;
     report();
 }
+
+void networkPowerUpController::clearBoth() { ownPowerUpSliderValue = opponentPowerUpSliderValue = 0.0f; }
 
 void networkPowerUpController::SetOpponentPowerUpValue(float value) {
     if (value < 0.0f || value > kLargestReport) {

@@ -7,7 +7,6 @@
 #include "platform/engine/Math.h"
 
 namespace tiltaro {
-class Image;
 class NetworkView;
 class Slider;
 }  // namespace tiltaro
@@ -23,8 +22,10 @@ public:
     float opponentPowerUpSliderValue = 0.0f;
     Slider* ownPowerUpSlider = nullptr;
     Slider* opponentPowerUpSlider = nullptr;
-    Image* myFill = nullptr;
-    Image* opponentFill = nullptr;
+    // Shown while its meter is full (a glow in the side's colour).
+    GameObject* myGlow = nullptr;
+    GameObject* opponentGlow = nullptr;
+    // The classroom's accent; the meters themselves are drawn in their side's colour.
     Color sliderColor{};
 
     void awake() override;
@@ -36,6 +37,8 @@ public:
     void fillMyPowerupSlider();
     void resetMyPowerUpSlider();
     void SetOpponentPowerUpValue(float value);
+    // Both meters empty for a match that starts afresh, without a report (nobody to tell).
+    void clearBoth();
 
 private:
     void report();

@@ -1,7 +1,9 @@
 #include "app/scenes/OnlineMatchScene.h"
 
+#include <algorithm>
 #include <string>
 
+#include "app/kit/ConnectionWarning.h"
 #include "app/kit/DeskBuilder.h"
 #include "app/kit/DeskLayout.h"
 #include "app/kit/EmojiPanel.h"
@@ -9,6 +11,7 @@
 #include "app/kit/EndScreens.h"
 #include "app/kit/LeaveDialog.h"
 #include "app/kit/MatchHud.h"
+#include "app/kit/TextFit.h"
 #include "app/kit/UiKit.h"
 #include "botmatch/Freeze.h"
 #include "online/ConnectionManager.h"
@@ -42,6 +45,11 @@ namespace {
 
 using namespace online;
 namespace d = desk;
+
+// ART: every tappable thing is at least 96 x 96 reference pixels.
+constexpr float kTapSize = 96.0f;
+constexpr float kOwnCardWidth = 320.0f;
+constexpr float kClockWidth = 136.0f;
 
 AudioSource& addSound(GameObject& o, std::string clip) {
     auto& a = o.addComponent<AudioSource>();
@@ -116,10 +124,56 @@ public:
     }
 };
 
-// Makes a picture of the match bar a button.
-void tappable(Image& picture, std::function<void()> onClick) {
-    picture.raycastTarget = true;
-    picture.gameObject().addComponent<Button>().onClick = std::move(onClick);
+// Makes a picture of the match bar a button: a press anywhere in a finger-sized square about it,
+// and never outside the bar, so the desk under the bar keeps every press.
+void tappable(AppContext& app, Image& picture, const char* name, std::function<void()> onClick) {
+    const Rect shown = UiRect::on(picture.gameObject()).rect();
+    const float top = d::kBannerHeight;
+    const float bottom = d::kBannerHeight + d::kMatchBarHeight;
+    const float side = std::min(kTapSize, d::kMatchBarHeight);
+    const Vec2 centre = shown.center();
+    const float y = std::clamp(centre.y - side / 2, top, bottom - side);
+    Image& area = kit::plate(app, {.box = {.name = name,
+                                           .parent = picture.gameObject().parent(),
+                                           .anchor = {0, 0},
+                                           .size = {side, side},
+                                           .pivot = {0, 0}},
+                                   .color = Color::white().withAlpha(0.0f)});
+    // The card's box places its children; the square keeps its place on the screen.
+    const Rect card = UiRect::on(*picture.gameObject().parent()).rect();
+    UiRect::on(area.gameObject()).position = {centre.x - side / 2 - card.x, y - card.y};
+    area.gameObject().addComponent<Button>().onClick = std::move(onClick);
+}
+
+// The clock card on the right also carries the own name, in the own side's colour: the opponent's
+// card on the left, the score between, the own card with the clock on the right.
+Text& ownNameOnClockCard(AppContext& app, const kit::MatchHud& hud) {
+    GameObject& card = *hud.gameClock->gameObject().parent();
+    UiRect::on(card).size.x = kOwnCardWidth;
+    UiRect& clockBox = UiRect::on(hud.gameClock->gameObject());
+    clockBox.anchorMin = clockBox.anchorMax = {1, 0.5f};
+    clockBox.pivot = {1, 0.5f};
+    clockBox.position = {-8, 4};
+    clockBox.size = {kClockWidth, 80};
+    // "Overtime" still fits the clock's place, smaller.
+    if (auto* fit = hud.gameClock->gameObject().getComponent<kit::FitText>()) fit->minSize = 20.0f;
+    kit::plate(app, {.box = {.name = "ClockDivider",
+                             .parent = &card,
+                             .anchor = {1, 0.5f},
+                             .position = {-kClockWidth - 12, 6},
+                             .size = {3, 54},
+                             .pivot = {1, 0.5f}},
+                     .sprite = "ui/white",
+                     .color = kit::kSilver.withAlpha(0.5f),
+                     .catchesTaps = false});
+    return kit::label(app, {.box = {.name = "MyName",
+                                    .parent = &card,
+                                    .anchor = {0, 0.5f},
+                                    .position = {18, 6},
+                                    .size = {kOwnCardWidth - kClockWidth - 42, 44},
+                                    .pivot = {0, 0.5f}},
+                            .style = {32, true, kit::kOwn, TextAlign::Left},
+                            .fit = true});
 }
 
 }  // namespace
@@ -168,6 +222,8 @@ void buildOnlineMatchScene(AppContext& app) {
 
     kit::MatchHud hud = kit::buildMatchHud(app);
     GameObject* canvas = hud.canvas;
+    // A lost connection warns the player and, through the focus check, tells the opponent.
+    kit::buildConnectionCheck(app);
     manager.OpponentCard = hud.opponentName->gameObject().parent();
     manager.OpponentNameText = hud.opponentName;
     manager.OpponentLevel = hud.opponentLevel;
@@ -179,28 +235,18 @@ void buildOnlineMatchScene(AppContext& app) {
     manager.ScoField = hud.score;
     manager.ownPowerUpSlider = hud.ownMeter.bar;
     manager.opponentPowerUpSlider = hud.opponentMeter.bar;
-    manager.myFill = hud.ownMeter.fill;
-    manager.opponentFill = hud.opponentMeter.fill;
     meters.ownPowerUpSlider = hud.ownMeter.bar;
     meters.opponentPowerUpSlider = hud.opponentMeter.bar;
-    meters.myFill = hud.ownMeter.fill;
-    meters.opponentFill = hud.opponentMeter.fill;
+    meters.myGlow = hud.ownMeter.glow;
+    meters.opponentGlow = hud.opponentMeter.glow;
     shot.DoubleShotText = hud.banner;
     shot.ShotsLeft = hud.shotsLeft;
 
     manager.CountryText = &infoPopup(app, "WhatCountryIsThis", canvas, 12, manager.WhatCountryIsThis);
     manager.BadgeText = &infoPopup(app, "WhatBadgeIsThis", canvas, 62, manager.WhatBadgeIsThis);
-    tappable(*hud.opponentFlag, [&manager] { manager.ToggleCountryInfo(); });
-    tappable(*hud.opponentBadge, [&manager] { manager.ShowBadgeName(); });
-
-    manager.MyNameText = &kit::label(app, {.box = {.name = "MyName",
-                                                   .parent = canvas,
-                                                   .anchor = {1, 0},
-                                                   .position = {-16, d::kBannerHeight + 116},
-                                                   .size = {300, 42},
-                                                   .pivot = {1, 0}},
-                                           .style = {30, false, kit::kOwn, TextAlign::Right},
-                                           .fit = true});
+    tappable(app, *hud.opponentFlag, "BotFlagTap", [&manager] { manager.ToggleCountryInfo(); });
+    tappable(app, *hud.opponentBadge, "BotBadgeTap", [&manager] { manager.ShowBadgeName(); });
+    manager.MyNameText = &ownNameOnClockCard(app, hud);
     Text& waiting = kit::label(app, {.box = {.name = "WaitingPrompt", .parent = canvas, .position = {0, -120}, .size = {860, 160}},
                                      .style = kit::prompt(88, kit::kGold),
                                      .fit = true,

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/net/NetValue.h"
 
@@ -24,7 +25,11 @@ public:
     bool isWriting() const { return writing_; }
     bool isReading() const { return !writing_; }
 
-    void send(NetValue value) { values_.push_back(std::move(value)); }
+    // Built in place: GCC 12 warns falsely about moving a variant that could hold a string.
+    template <class V>
+    void send(V&& value) {
+        values_.emplace_back(std::forward<V>(value));
+    }
     template <class T>
     std::optional<T> receive() {
         if (failed_ || writing_) return std::nullopt;

@@ -36,8 +36,9 @@ Vec2 screenSize(AppContext& app) {
 Vec3 Camera::screenToWorldPoint(Vec2 screen) const {
     Vec2 size = screenSize(app());
     float aspect = size.x / size.y;
+    const float half = visibleHalfHeight(orthographicSize, int(size.x), int(size.y));
     Vec2 ndc{(screen.x / size.x - 0.5f) * 2.0f, (0.5f - screen.y / size.y) * 2.0f};
-    Vec2 local{ndc.x * orthographicSize * aspect, ndc.y * orthographicSize};
+    Vec2 local{ndc.x * half * aspect, ndc.y * half};
     Vec2 world = transform().position().xy() + rotate(local, transform().rotation());
     return {world.x, world.y, transform().position().z};
 }
@@ -45,8 +46,9 @@ Vec3 Camera::screenToWorldPoint(Vec2 screen) const {
 Vec2 Camera::worldToScreenPoint(Vec2 world) const {
     Vec2 size = screenSize(app());
     float aspect = size.x / size.y;
+    const float half = visibleHalfHeight(orthographicSize, int(size.x), int(size.y));
     Vec2 local = rotate(world - transform().position().xy(), -transform().rotation());
-    Vec2 ndc{local.x / (orthographicSize * aspect), local.y / orthographicSize};
+    Vec2 ndc{local.x / (half * aspect), local.y / half};
     return {(ndc.x * 0.5f + 0.5f) * size.x, (0.5f - ndc.y * 0.5f) * size.y};
 }
 

@@ -117,6 +117,16 @@ inline Vec2 windowToReference(Vec2 px, int windowW, int windowH) {
     return {(px.x - ox) / s, (px.y - oy) / s};
 }
 
+// Half of the world height a camera shows on a window. A camera's orthographic size frames the
+// 9:16 reference; on a taller window the UI is fitted to the width, so the world shows more height
+// at the same scale and stays where the UI expects it (the desk between the match bar and the
+// bottom bar). Wider windows show more width, as before.
+inline float visibleHalfHeight(float orthographicSize, int windowW, int windowH) {
+    if (windowW <= 0 || windowH <= 0) return orthographicSize;
+    const float fitted = float(windowW) * kReferenceHeight / (kReferenceWidth * float(windowH));
+    return fitted < 1.0f ? orthographicSize / fitted : orthographicSize;
+}
+
 inline Vec2 referenceToWindow(Vec2 ref, int windowW, int windowH) {
     float s = referenceScale(windowW, windowH);
     float ox = (windowW - kReferenceWidth * s) * 0.5f, oy = (windowH - kReferenceHeight * s) * 0.5f;

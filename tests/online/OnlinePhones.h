@@ -145,8 +145,8 @@ public:
     HeadlessClient& other(HeadlessClient& c) { return &c == &a ? *b : a; }
 
     // Waits for the shooter's turn to be ready, lays the coin in front of the goal it attacks
-    // on both phones and flicks it in. True once both phones count the goal.
-    bool scoreGoal(HeadlessClient& by) {
+    // on both phones and flicks it in. False when the turn never came.
+    bool shootAtGoal(HeadlessClient& by) {
         auto ready = [&] {
             auto* coin = coinOf(by);
             auto* m = managerOf(by);
@@ -157,10 +157,15 @@ public:
         const bool top = online::ownEnd(by.app) == online::DeskEnd::Bottom;
         const Vec2 spot{0.6f, top ? 3.85f : -4.2f};
         for (HeadlessClient* c : {&a, &*b}) core::ShotMechanics::restCoinAt(coinOf(*c)->gameObject(), spot);
-        const int before = managerOf(by)->myScore;
         if (&by == &a) pausedB = true; else pausedA = true;
         by.flick(spot, {spot.x, top ? 5.0f : -5.4f});
         pausedA = pausedB = false;
+        return true;
+    }
+    // A shot at goal; true once both phones count the goal.
+    bool scoreGoal(HeadlessClient& by) {
+        const int before = managerOf(by) ? managerOf(by)->myScore : 0;
+        if (!shootAtGoal(by)) return false;
         return runUntil([&] { return managerOf(by)->myScore > before && managerOf(other(by))->oppoScore > before; },
                         5.0f);
     }

@@ -6,7 +6,9 @@
 #include "OnlinePhones.h"
 #include "online/FocusCheck.h"
 #include "platform/render/Camera.h"
+#include "platform/device/Device.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/UiRect.h"
 
 namespace tiltaro::testing {
 namespace {
@@ -150,6 +152,81 @@ TEST(OnlineMatch, AnOpponentLeavingAfterTheFirstSecondIsAWinWithinItNothing) {
     }
 }
 
+// An opponent who leaves within the first second wins nobody anything, and the other player
+// waits for the next as the first player of a room others can find: a random player meets
+// another or the bot, a friend waits for the friend to come back with the same code.
+TEST(OnlineMatch, AnOpponentLeavingInTheFirstSecondLeavesTheOtherWaitingForTheNext) {
+    struct Case {
+        const char* name;
+        bool friends;
+        bool firstLeaves;
+        bool nextComes;
+    };
+    const Case cases[] = {
+        {"random, the second leaves, nobody comes", false, false, false},
+        {"random, the first leaves, another comes", false, true, true},
+        {"friends, the joiner leaves and comes back", true, false, true},
+        {"friends, the host leaves and comes back as a joiner", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackNetwork net;
+        auto player = [&](uint64_t seed, const char* id, const char* mode) {
+            return account(seed, c.friends ? mode : "random", id, "100", "4321");
+        };
+        OnlinePhones p(net.maker(), player(1, "11", "host"), player(2, "12", "join"), 0.5f);
+        ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 3.0f));
+        HeadlessClient& leaver = c.firstLeaves ? p.a : p.second();
+        HeadlessClient& stays = p.other(leaver);
+        p.stepSeconds(0.4f);
+        leaver.app.network().disconnect();
+        leaver.step();
+        (c.firstLeaves ? p.pausedA : p.pausedB) = true;
+        p.stepSeconds(1.0f);
+
+        auto& m = *managerOf(stays);
+        EXPECT_FALSE(m.matchIsOn);
+        EXPECT_FALSE(stays.shown("WinScreen"));
+        EXPECT_EQ(stays.requestsTo("storematch.php") + stays.requestsTo("storefriendlymatch.php"), 0u);
+        EXPECT_TRUE(stays.shown("WaitingPrompt"));
+        EXPECT_EQ(stays.text("WaitingPrompt"), "Waiting for the opponent...");
+        EXPECT_EQ(stays.text("TimeBoard"), "20");  // the whole (short) match ahead
+        const NetRoom* room = stays.app.network().currentRoom();
+        ASSERT_NE(room, nullptr) << p.logs();
+        EXPECT_TRUE(room->isOpen);
+        EXPECT_TRUE(room->isVisible);
+        EXPECT_EQ(stays.app.network().players().size(), 1u);
+        EXPECT_EQ(online::ownEnd(stays.app), online::DeskEnd::Bottom);
+        EXPECT_FALSE(coinOf(stays)->inactive);
+        EXPECT_FLOAT_EQ(stays.app.mainCamera()->transform().rotation(), 0.0f);
+
+        if (!c.nextComes) {
+            p.stepSeconds(5.0f);
+            EXPECT_EQ(stays.app.activeSceneIndex(), c.friends ? core::scene::kOnlineMatch : core::scene::kBotMatch);
+            continue;
+        }
+        HeadlessClient next(onlinePhone(net.maker(), player(3, "13", "join")));
+        p.between = [&] {
+            next.app.input().beginFrame();
+            next.app.tick(HeadlessClient::kFrame);
+        };
+        auto playing = [](HeadlessClient& phone) {
+            auto* manager = managerOf(phone);
+            return manager && manager->matchIsOn && manager->opponentNameSet;
+        };
+        EXPECT_TRUE(p.runUntil([&] { return playing(stays) && playing(next); }, 6.0f)) << p.logs();
+        p.stepSeconds(1.0f);
+        EXPECT_EQ(m.opponentName, managerOf(next)->myName);
+        EXPECT_EQ(managerOf(next)->opponentName, m.myName);
+        EXPECT_EQ(online::ownEnd(next.app), online::DeskEnd::Top);
+        EXPECT_FALSE(coinOf(stays)->inactive);
+        EXPECT_TRUE(coinOf(next)->inactive);
+        EXPECT_LT(m.timeCounter, m.gameTime - 0.5f);
+        EXPECT_NEAR(m.timeCounter, managerOf(next)->timeCounter, 0.1f);
+        p.between = nullptr;
+    }
+}
+
 TEST(OnlineMatch, AwayForFiveSecondsPausesBothClocksForTenTheOpponentWins) {
     for (float away : {5.0f, 10.5f}) {
         SCOPED_TRACE(away);
@@ -189,6 +266,39 @@ TEST(OnlineMatch, AwayForFiveSecondsPausesBothClocksForTenTheOpponentWins) {
             EXPECT_EQ(p.second().requestsTo("storematch.php"), 0u);
         }
     }
+}
+
+// A phone whose connection checks fail warns its player, takes no flick and is away for the
+// opponent (clocks paused, the countdown); a good check brings it back. Offline for good, it goes
+// to the menu at its fourth failed check and the opponent wins when the countdown runs out.
+TEST(OnlineMatch, AFailedConnectionCheckIsAnAbsenceAndAGoodOneTheReturn) {
+    LoopbackNetwork net;
+    OnlinePhones p(net.maker(), account(1, "random", "11", "100"), account(2, "random", "12", "100"), 0.5f);
+    ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 3.0f));
+    HeadlessClient& b = p.second();
+    auto& probe = dynamic_cast<HeadlessDevice&>(b.app.device());
+    auto& m = *managerOf(p.a);
+
+    probe.pingResult = std::nullopt;
+    ASSERT_TRUE(p.runUntil([&] { return b.shown("NoInternet"); }, 2.5f));
+    p.step(2);
+    EXPECT_FALSE(core::vars(b.app).ConnectedToInternet);
+    EXPECT_TRUE(p.a.shown("OpponentGonePanel"));
+    EXPECT_TRUE(m.TimerPaused);
+
+    probe.pingResult = 20;
+    ASSERT_TRUE(p.runUntil([&] { return !b.shown("NoInternet"); }, 2.5f));
+    p.step(2);
+    EXPECT_TRUE(core::vars(b.app).ConnectedToInternet);
+    EXPECT_FALSE(p.a.shown("OpponentGonePanel"));
+    EXPECT_FALSE(m.TimerPaused);
+
+    probe.pingResult = std::nullopt;
+    ASSERT_TRUE(p.runUntil([&] { return b.app.activeSceneIndex() == core::scene::kMenu; }, 9.0f));
+    EXPECT_FALSE(p.a.shown("WinScreen"));
+    ASSERT_TRUE(p.runUntil([&] { return p.a.shown("WinScreen"); }, 5.0f)) << p.logs();
+    EXPECT_EQ(p.a.text("WinScreenScore"), "Opponent Disconnected");
+    EXPECT_EQ(p.a.requestsTo("storematch.php"), 1u);
 }
 
 TEST(OnlineMatch, TheCountdownShowsTheSecondsLeftWhileTheOpponentIsAway) {
@@ -250,7 +360,8 @@ TEST(OnlineMatch, AGuestOpponentsEmptyLeagueAndRatingCountAsZero) {
     EXPECT_EQ(p.second().object("BotFlag")->getComponent<Image>()->sprite, "flagsrounded/hqx");
     EXPECT_EQ(p.second().text("OpponentName"), m.myName);
     EXPECT_EQ(m.opponentName, managerOf(p.second())->myName);
-    EXPECT_EQ(p.a.text("OpponentLevel"), "0") << p.logs();
+    // A guest publishes level 0 and is shown at the ladder's first level, as in the bot match.
+    EXPECT_EQ(p.a.text("OpponentLevel"), "1") << p.logs();
 }
 
 TEST(OnlineMatch, EachGoalIsCountedOnceForTheShooterAndTheCoinRestartsInTheConcedersHalf) {
@@ -304,6 +415,51 @@ TEST(OnlineMatch, BothPhonesShowEachHandInItsPlayersSkinAndAtItsPlayersAngle) {
     const float copy = p.a.object("OppoHand")->transform().rotation();
     EXPECT_NE(std::fabs(owner), 180.0f);  // it turned
     EXPECT_NEAR(deltaAngle(owner, copy), 0.0f, 1.0f);
+}
+
+// The flag and the badge of the match bar open their pop-ups from a finger-sized square that stays
+// inside the bar, and on any screen shape the desk lies under the bar, never beneath it, so a coin
+// resting along the desk's top edge takes the press.
+TEST(OnlineMatch, TheMatchBarsButtonsStayInTheBarAndTheCoinAlongTheDesksTopCanBePressed) {
+    struct Screen {
+        int width, height;
+    };
+    for (Screen screen : {Screen{900, 1600}, Screen{1080, 2400}, Screen{1600, 1200}}) {
+        SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+        LoopbackNetwork net;
+        OnlinePhones p(net.maker(), account(1, "random", "11", "100"), account(2, "random", "12", "100"), 0.5f);
+        ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 3.0f));
+        p.stepSeconds(2.5f);  // the opening zoom is over
+        HeadlessClient& c = p.a;  // shoots first, from the bottom end
+        dynamic_cast<HeadlessDevice&>(c.app.device()).setResolution(screen.width, screen.height, false);
+        const Rect bar = UiRect::on(*c.object("MatchBar")).rect();
+        for (const char* name : {"BotFlagTap", "BotBadgeTap"}) {
+            const Rect r = UiRect::on(*c.object(name)).rect();
+            EXPECT_GE(r.w, 96.0f) << name;
+            EXPECT_GE(r.h, 96.0f) << name;
+            EXPECT_TRUE(bar.contains({r.x, r.y}) && bar.contains({r.x + r.w, r.y + r.h})) << name;
+        }
+        ASSERT_TRUE(c.tap("BotFlagTap"));
+        EXPECT_TRUE(c.shown("WhatCountryIsThis"));
+        ASSERT_TRUE(c.tap("BotBadgeTap"));
+        EXPECT_TRUE(c.shown("WhatBadgeIsThis"));
+        auto* coin = coinOf(c);
+        for (float x : {-2.45f, -1.6f, 1.6f, 2.45f}) {
+            SCOPED_TRACE(x);
+            const Vec2 spot{x, 4.45f};
+            for (HeadlessClient* phone : {&p.a, &p.second()})
+                core::ShotMechanics::restCoinAt(coinOf(*phone)->gameObject(), spot);
+            c.app.input().beginFrame();
+            c.app.input().pointerDown(c.screen(spot));
+            c.app.tick(HeadlessClient::kFrame);
+            EXPECT_TRUE(coin->coinClicked);
+            // Let go without a shot.
+            coin->coinClicked = false;
+            c.app.input().beginFrame();
+            c.app.input().pointerUp(c.screen(spot));
+            c.app.tick(HeadlessClient::kFrame);
+        }
+    }
 }
 
 TEST(OnlineMatch, ACoinReachingTheGoalAfterTheFinalWhistleScoresNothing) {

@@ -29,6 +29,7 @@ TEST(PeerInput, ValuesOutOfRangeFromTheOtherPhoneAreLoggedAndChangeNothing) {
     };
     const Case cases[] = {
         {"score", id::GameManager, "SetOpponentScore", {NetValue(-3)}, "An opponent's score of -3 was ignored."},
+        {"final score", id::GameManager, "TimeIsUp", {NetValue(1000), NetValue(0)}, "final score of 1000-0"},
         {"clock", id::GameManager, "CorrectTime", {NetValue(1e9f)}, "from the master client was ignored"},
         {"classroom", id::GameManager, "ChangeDeskColor", {NetValue(7)}, "Classroom 7 from the master client"},
         {"collectible", id::GameManager, "ActivateCollectible", {NetValue(50.0f), NetValue(0.0f)}, "collectible off the desk"},
@@ -69,7 +70,9 @@ TEST(PeerInput, ValuesOutOfRangeFromTheOtherPhoneAreLoggedAndChangeNothing) {
         EXPECT_FLOAT_EQ(online::keeperFaceMouse::at(p.a.app, online::DeskEnd::Bottom)->aciLocal, keeper);
         EXPECT_EQ(p.a.app.activeSceneIndex(), core::scene::kOnlineMatch);
         EXPECT_TRUE(p.a.app.network().inRoom());
-        if (std::string(k.what) == "name") EXPECT_EQ(m.opponentId, "0");
+        if (std::string(k.what) == "name") {
+            EXPECT_EQ(m.opponentId, "0");
+        }
     }
 }
 

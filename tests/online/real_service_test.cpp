@@ -75,7 +75,9 @@ TEST_P(RealServiceMatch, TwoPhonesMeetPlayAWholeMatchAndAgree) {
     EXPECT_TRUE(p.other(winner).shown("LostScreen"));
     EXPECT_EQ(winner.requestsTo("storematch.php"), 1u);
     EXPECT_EQ(p.other(winner).requestsTo("storematch.php"), 0u);
-    if (GetParam() > 0.0) EXPECT_GT(service.link->dropped(), 20u);
+    if (GetParam() > 0.0) {
+        EXPECT_GT(service.link->dropped(), 20u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, RealServiceMatch, ::testing::Values(0.0, 0.05), [](const auto& info) {

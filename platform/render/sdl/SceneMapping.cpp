@@ -7,7 +7,8 @@ SceneMapping SceneMapping::world(const CameraView& camera, int windowW, int wind
     m.world_ = true;
     m.origin_ = camera.position;
     m.cameraRotation_ = camera.rotation;
-    float halfHeight = camera.orthographicSize > 1e-4f ? camera.orthographicSize : 1e-4f;
+    const float shown = visibleHalfHeight(camera.orthographicSize, windowW, windowH);
+    float halfHeight = shown > 1e-4f ? shown : 1e-4f;
     m.scale_ = windowH / (2.0f * halfHeight);
     m.offset_ = {windowW * 0.5f, windowH * 0.5f};
     return m;

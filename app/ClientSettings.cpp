@@ -1,9 +1,9 @@
 #include "app/ClientSettings.h"
 
-#include <toml++/toml.h>
-
 #include <cstdlib>
 #include <filesystem>
+
+#include <toml++/toml.h>
 
 #include "core/Vars.h"
 #include "platform/engine/Log.h"

@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--quit-after") == 0 && i + 1 < argc) {
             quitAfter = std::atof(argv[++i]);
         } else if (std::strcmp(argv[i], "--renderer") == 0 && i + 1 < argc &&
-                   (std::strcmp(argv[i + 1], "auto") == 0 || std::strcmp(argv[i + 1], "software") == 0 ||
+                   (std::strcmp(argv[i + 1], "auto") == 0 ||
+                    std::strcmp(argv[i + 1], "software") == 0 ||
                     std::strcmp(argv[i + 1], "gpu") == 0)) {
             const std::string choice = argv[++i];
             window.renderer = choice == "software" ? RendererChoice::Software
@@ -45,7 +46,8 @@ int main(int argc, char** argv) {
 
     AppContext app;
     // Every copy of the game draws its own numbers: two phones must not make up the same host code.
-    app.random().seed((static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}());
+    app.random().seed((static_cast<uint64_t>(std::random_device{}()) << 32) ^
+                      std::random_device{}());
     app::loadClientSettings(settingsPath, core::vars(app), app.log());
     std::string resources = app::defaultResourceDir(argv[0]);
     app.resourceDir = resources;  // the window's renderer loads images from here

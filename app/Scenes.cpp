@@ -13,7 +13,8 @@ namespace tiltaro::app {
 void registerGameScenes(AppContext& app) {
     namespace s = core::scene;
     app.registerScene(s::kMenu, std::string(s::nameOf(s::kMenu)), buildMenuScene);
-    app.registerScene(s::kOnlineMatch, std::string(s::nameOf(s::kOnlineMatch)), buildOnlineMatchScene);
+    app.registerScene(s::kOnlineMatch, std::string(s::nameOf(s::kOnlineMatch)),
+                      buildOnlineMatchScene);
     app.registerScene(s::kTutorial, std::string(s::nameOf(s::kTutorial)), buildTutorialScene);
     app.registerScene(s::kBotMatch, std::string(s::nameOf(s::kBotMatch)), buildBotMatchScene);
 }

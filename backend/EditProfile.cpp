@@ -52,13 +52,15 @@ Text* EditProfile::skinLabel(int skin) const {
     return buttons[skin - 1]->gameObject().getComponentInChildren<Text>();
 }
 
-void EditProfile::post(const char* script, FormFields fields, std::function<void(const HttpResult&)> done) {
-    sendBackendRequest(app(), {scriptsLocation, token}, script, std::move(fields), gameObject().lifeToken(),
-                       std::move(done));
+void EditProfile::post(const char* script, FormFields fields,
+                       std::function<void(const HttpResult&)> done) {
+    sendBackendRequest(app(), {scriptsLocation, token}, script, std::move(fields),
+                       gameObject().lifeToken(), std::move(done));
 }
 
 void EditProfile::CallScreen() {
-    for (GameObject* screen : {LoginForm, RegisterForm, LoggedIn, GuestScreen, ProfileScreen, FriendGameScreen})
+    for (GameObject* screen :
+         {LoginForm, RegisterForm, LoggedIn, GuestScreen, ProfileScreen, FriendGameScreen})
         setActive(screen, false);
     setActive(EditProfileScreen, true);
     click();
@@ -84,39 +86,41 @@ void EditProfile::FixCountry() {
 void EditProfile::ClearStatus() { setText(StatusText, ""); }
 
 void EditProfile::getSkin(bool newSkin) {
-    post("getskin.php", {{"id", app().prefs().getString("id")}}, [this, newSkin](const HttpResult& r) {
-        if (!r.ok()) {
-            connectionError();
-            return;
-        }
-        if (r.body == kNoSkin) {
-            setText(skinLabel(1), kChosen);
-            return;
-        }
-        for (int skin = 1; skin <= 4; ++skin) setText(skinLabel(skin), "");
-        const int skin = core::parseIntOr(r.body, 0);
-        if (skin < 1 || skin > 4) {
-            // Stored, it would name hand images that do not exist.
-            log().error("Skin reply is not a skin 1 to 4: \"" + r.body.substr(0, 40) + "\"");
-            return;
-        }
-        setText(skinLabel(skin), kChosen);
-        if (!newSkin) return;
-        setText(StatusText, "Skin Set!");
-        invoke("ClearStatus", 2.0f);
-        app().prefs().setString("skincolor", r.body);
-    });
+    post("getskin.php", {{"id", app().prefs().getString("id")}},
+         [this, newSkin](const HttpResult& r) {
+             if (!r.ok()) {
+                 connectionError();
+                 return;
+             }
+             if (r.body == kNoSkin) {
+                 setText(skinLabel(1), kChosen);
+                 return;
+             }
+             for (int skin = 1; skin <= 4; ++skin) setText(skinLabel(skin), "");
+             const int skin = core::parseIntOr(r.body, 0);
+             if (skin < 1 || skin > 4) {
+                 // Stored, it would name hand images that do not exist.
+                 log().error("Skin reply is not a skin 1 to 4: \"" + r.body.substr(0, 40) + "\"");
+                 return;
+             }
+             setText(skinLabel(skin), kChosen);
+             if (!newSkin) return;
+             setText(StatusText, "Skin Set!");
+             invoke("ClearStatus", 2.0f);
+             app().prefs().setString("skincolor", r.body);
+         });
 }
 
 void EditProfile::setSkin(std::string skin) {
-    post("changeskin.php", {{"skin", skin}, {"id", app().prefs().getString("id")}}, [this](const HttpResult& r) {
-        if (!r.ok()) {
-            connectionError();
-            return;
-        }
-        // The backend's answer, not the button pressed, decides the skin.
-        getSkin(true);
-    });
+    post("changeskin.php", {{"skin", skin}, {"id", app().prefs().getString("id")}},
+         [this](const HttpResult& r) {
+             if (!r.ok()) {
+                 connectionError();
+                 return;
+             }
+             // The backend's answer, not the button pressed, decides the skin.
+             getSkin(true);
+         });
 }
 
 void EditProfile::SetSkin(int skin) {

@@ -45,11 +45,13 @@ public:
     std::string scriptsLocation;
 
     // The screens shared with the menu controller.
-    GameObject *LoginForm = nullptr, *RegisterForm = nullptr, *LoggedIn = nullptr, *GuestScreen = nullptr,
-               *ProfileScreen = nullptr, *FriendGameScreen = nullptr, *EditProfileScreen = nullptr;
+    GameObject *LoginForm = nullptr, *RegisterForm = nullptr, *LoggedIn = nullptr,
+               *GuestScreen = nullptr, *ProfileScreen = nullptr, *FriendGameScreen = nullptr,
+               *EditProfileScreen = nullptr;
     Image* CountryFlag = nullptr;
     // Each with a text label inside, "CHOSEN" on the skin the backend has.
-    Button *Skin1Button = nullptr, *Skin2Button = nullptr, *Skin3Button = nullptr, *Skin4Button = nullptr;
+    Button *Skin1Button = nullptr, *Skin2Button = nullptr, *Skin3Button = nullptr,
+           *Skin4Button = nullptr;
     Dropdown* CountryDropdown = nullptr;
     InputField* newPassword = nullptr;
     Text* UserName = nullptr;

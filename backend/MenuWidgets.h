@@ -13,7 +13,9 @@ namespace tiltaro::backend {
 inline void setActive(GameObject* object, bool active) {
     if (object) object->setActive(active);
 }
-inline void setActive(const SceneRef<GameObject>& object, bool active) { setActive(object.get(), active); }
+inline void setActive(const SceneRef<GameObject>& object, bool active) {
+    setActive(object.get(), active);
+}
 
 inline bool isShown(const SceneRef<GameObject>& object) {
     GameObject* o = object.get();
@@ -21,13 +23,17 @@ inline bool isShown(const SceneRef<GameObject>& object) {
 }
 
 // The label of an object that carries one (on itself or a child).
-inline Text* labelOf(GameObject* object) { return object ? object->getComponentInChildren<Text>() : nullptr; }
+inline Text* labelOf(GameObject* object) {
+    return object ? object->getComponentInChildren<Text>() : nullptr;
+}
 inline Text* labelOf(const SceneRef<GameObject>& object) { return labelOf(object.get()); }
 
 inline void setText(Text* label, std::string text) {
     if (label) label->setText(std::move(text));
 }
-inline void setText(const SceneRef<Text>& label, std::string text) { setText(label.get(), std::move(text)); }
+inline void setText(const SceneRef<Text>& label, std::string text) {
+    setText(label.get(), std::move(text));
+}
 
 inline std::string fieldText(const SceneRef<InputField>& field) {
     InputField* f = field.get();

@@ -14,7 +14,8 @@ void RateOurApp::start() {
     setActive(RateScreen, false);
     IPreferences& prefs = app().prefs();
     if (!prefs.hasKey("askedtorate")) prefs.setString("askedtorate", "0");
-    if (prefs.hasKey("cachedwins") && prefs.getInt("cachedwins") > 1 && prefs.getString("askedtorate") == "0") {
+    if (prefs.hasKey("cachedwins") && prefs.getInt("cachedwins") > 1 &&
+        prefs.getString("askedtorate") == "0") {
         setActive(EnjoyScreen, true);
         SetAskedToRate();
     }
@@ -30,8 +31,9 @@ void RateOurApp::SetAskedToRate() {
 
 void RateOurApp::SetRated() {
     AppContext& a = app();
-    sendBackendRequest(a, endpointFromVars(a), "setrated.php", {{"playerid", a.prefs().getString("id")}},
-                       gameObject().lifeToken(), [&a](const HttpResult& r) {
+    sendBackendRequest(a, endpointFromVars(a), "setrated.php",
+                       {{"playerid", a.prefs().getString("id")}}, gameObject().lifeToken(),
+                       [&a](const HttpResult& r) {
                            if (!r.ok()) {
                                a.log().error(r.error);
                                return;

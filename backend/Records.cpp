@@ -61,8 +61,7 @@ bool readInt(const json& obj, const char* key, int& out, std::string* why) {
             std::string s = it->get<std::string>();
             out = std::stoi(s, &used);
             if (used == s.size()) return true;
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     if (why) *why = std::string("field \"") + key + "\" is not a whole number";
     return false;
@@ -164,7 +163,8 @@ std::optional<Versions> parseVersions(std::string_view text, std::string* why) {
         }
         Version ver;
         if (!readInt(row, "id", ver.id, why) || !readText(row, "version", ver.version, why) ||
-            !readText(row, "date", ver.date, why) || !readInt(row, "forceupdate", ver.forceupdate, why))
+            !readText(row, "date", ver.date, why) ||
+            !readInt(row, "forceupdate", ver.forceupdate, why))
             return std::nullopt;
         v.versions.push_back(std::move(ver));
     }

@@ -22,40 +22,41 @@ void VersionCheck::awake() {
 
 void VersionCheck::CheckVersion() {
     AppContext& a = app();
-    sendBackendRequest(a, endpointFromVars(a), "versioncheck.php", {}, gameObject().lifeToken(),
-                       [this](const HttpResult& r) {
-                           if (!r.ok()) {
-                               log().error(r.error);
-                               setActive(VersionWindow, false);
-                               return;
-                           }
-                           std::string why;
-                           auto list = parseVersions(r.body, &why);
-                           if (!list) {
-                               log().error("Version list unreadable: " + why);
-                               return;
-                           }
-                           const std::string& running = core::vars(app()).gameVersion;
-                           std::optional<double> mine = versionNumber(running);
-                           if (!mine) {
-                               log().error("The game's own version is not a number: \"" + running + "\"");
-                               return;
-                           }
-                           for (const Version& v : list->versions) {
-                               std::optional<double> released = versionNumber(v.version);
-                               if (!released) {
-                                   log().warning("Released version is not a number: \"" + v.version + "\"");
-                                   continue;
-                               }
-                               if (*released <= *mine) continue;
-                               if (v.forceupdate == 1) {
-                                   setActive(VersionWindow, false);
-                                   setActive(ForceVersionWindow, true);
-                                   return;
-                               }
-                               setActive(VersionWindow, true);
-                           }
-                       });
+    sendBackendRequest(
+        a, endpointFromVars(a), "versioncheck.php", {}, gameObject().lifeToken(),
+        [this](const HttpResult& r) {
+            if (!r.ok()) {
+                log().error(r.error);
+                setActive(VersionWindow, false);
+                return;
+            }
+            std::string why;
+            auto list = parseVersions(r.body, &why);
+            if (!list) {
+                log().error("Version list unreadable: " + why);
+                return;
+            }
+            const std::string& running = core::vars(app()).gameVersion;
+            std::optional<double> mine = versionNumber(running);
+            if (!mine) {
+                log().error("The game's own version is not a number: \"" + running + "\"");
+                return;
+            }
+            for (const Version& v : list->versions) {
+                std::optional<double> released = versionNumber(v.version);
+                if (!released) {
+                    log().warning("Released version is not a number: \"" + v.version + "\"");
+                    continue;
+                }
+                if (*released <= *mine) continue;
+                if (v.forceupdate == 1) {
+                    setActive(VersionWindow, false);
+                    setActive(ForceVersionWindow, true);
+                    return;
+                }
+                setActive(VersionWindow, true);
+            }
+        });
 }
 
 void VersionCheck::GoToApp() {

@@ -6,9 +6,9 @@
 #include <algorithm>
 
 #include "backend/MenuWidgets.h"
-#include "core/SceneIndex.h"
 #include "core/ProfileStore.h"
 #include "core/Rules.h"
+#include "core/SceneIndex.h"
 #include "core/Vars.h"
 #include "platform/engine/AppContext.h"
 #include "platform/engine/GameObject.h"
@@ -191,30 +191,31 @@ void WebCommunication::IncreaseRating(std::string playerid, int increment) {
 void WebCommunication::changeLeague(const char* script, const char* loggedText) {
     AppContext& a = app();
     IPreferences& prefs = a.prefs();
-    sendBackendRequest(a, endpoint(), script,
-                       {{"id", prefs.getString("id")},
-                        {"current_league", prefs.getString("league_type")},
-                        {"current_league_id", prefs.getString("league")}},
-                       kForTheApp, [&a, script, loggedText](const HttpResult& r) {
-                           if (!r.ok()) {
-                               a.log().error(r.error);
-                               return;
-                           }
-                           if (!isGroupNumber(r.body)) {
-                               a.log().error(std::string(script) + " reply is not a league group number");
-                               return;
-                           }
-                           a.prefs().setString("league", r.body);
-                           a.log().info(loggedText);
-                           if (WebCommunication* menu = Instance(a)) menu->refreshLeagueLabel();
-                       });
+    sendBackendRequest(
+        a, endpoint(), script,
+        {{"id", prefs.getString("id")},
+         {"current_league", prefs.getString("league_type")},
+         {"current_league_id", prefs.getString("league")}},
+        kForTheApp, [&a, script, loggedText](const HttpResult& r) {
+            if (!r.ok()) {
+                a.log().error(r.error);
+                return;
+            }
+            if (!isGroupNumber(r.body)) {
+                a.log().error(std::string(script) + " reply is not a league group number");
+                return;
+            }
+            a.prefs().setString("league", r.body);
+            a.log().info(loggedText);
+            if (WebCommunication* menu = Instance(a)) menu->refreshLeagueLabel();
+        });
 }
 
 void WebCommunication::EndSession() {
     AppContext& a = app();
     if (!a.prefs().hasKey("id")) return;
-    sendBackendRequest(a, endpoint(), "logout.php", {{"playerid", a.prefs().getString("id")}}, kForTheApp,
-                       [&a](const HttpResult& r) {
+    sendBackendRequest(a, endpoint(), "logout.php", {{"playerid", a.prefs().getString("id")}},
+                       kForTheApp, [&a](const HttpResult& r) {
                            if (!r.ok()) {
                                a.log().warning("Logout not confirmed by the backend: " + r.error);
                                return;
@@ -228,9 +229,10 @@ void WebCommunication::DoQualification() { changeLeague("qualify.php", "Qualifie
 void WebCommunication::DoDrop() { changeLeague("drop.php", "Dropped"); }
 
 void WebCommunication::GetLeague(std::string playerid, std::string player_league) {
-    sendBackendRequest(app(), endpoint(), "getleague.php",
-                       {{"playerid", playerid}, {"league", player_league}}, gameObject().lifeToken(),
-                       [this](const HttpResult& r) { listReply(r, LeagueListScroll.get(), false); });
+    sendBackendRequest(
+        app(), endpoint(), "getleague.php", {{"playerid", playerid}, {"league", player_league}},
+        gameObject().lifeToken(),
+        [this](const HttpResult& r) { listReply(r, LeagueListScroll.get(), false); });
 }
 
 void WebCommunication::GetCountry(std::string playerid, std::string player_league,
@@ -240,13 +242,15 @@ void WebCommunication::GetCountry(std::string playerid, std::string player_leagu
                         {"league", player_league},
                         {"country", player_country},
                         {"country_ranking", country_ranking}},
-                       gameObject().lifeToken(),
-                       [this](const HttpResult& r) { listReply(r, CountryListScroll.get(), true); });
+                       gameObject().lifeToken(), [this](const HttpResult& r) {
+                           listReply(r, CountryListScroll.get(), true);
+                       });
 }
 
 void WebCommunication::GetGlobal() {
-    sendBackendRequest(app(), endpoint(), "getgloballist.php", {}, gameObject().lifeToken(),
-                       [this](const HttpResult& r) { listReply(r, GlobalListScroll.get(), false); });
+    sendBackendRequest(
+        app(), endpoint(), "getgloballist.php", {}, gameObject().lifeToken(),
+        [this](const HttpResult& r) { listReply(r, GlobalListScroll.get(), false); });
 }
 
 void WebCommunication::listReply(const HttpResult& r, ScrollList* list, bool countryList) {

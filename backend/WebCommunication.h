@@ -118,7 +118,8 @@ public:
     // --- the menu scene's objects ---
     // The ten screens, switched together in this order.
     SceneRef<GameObject> LoginForm, RegisterForm, LoggedIn, GuestScreen, ProfileScreen,
-        FriendGameScreen, EditProfileScreen, ForgotPasswordScreen, ResetPasswordScreen, SplashScreen;
+        FriendGameScreen, EditProfileScreen, ForgotPasswordScreen, ResetPasswordScreen,
+        SplashScreen;
     SceneRef<GameObject> MaintenancePrompt, PlayFriendDisabledPrompt;
     SceneRef<InputField> login_username, login_password, register_username, register_password,
         register_email, forgotpass_email, resetpass_phrase, resetpass_new, joinCode;

@@ -3,9 +3,9 @@
 #include "backend/MenuCodes.h"
 #include "backend/MenuSession.h"
 #include "backend/MenuWidgets.h"
-#include "core/SceneIndex.h"
 #include "backend/WebCommunication.h"
 #include "core/ProfileStore.h"
+#include "core/SceneIndex.h"
 #include "platform/engine/AppContext.h"
 #include "platform/storage/Preferences.h"
 
@@ -37,8 +37,8 @@ void WebCommunication::RegisterMenu() {
 
 void WebCommunication::CallRegister() {
     click();
-    RegisterCheck(fieldText(register_username), fieldText(register_password), fieldText(register_email),
-                  "Turkey", registerChecker);
+    RegisterCheck(fieldText(register_username), fieldText(register_password),
+                  fieldText(register_email), "Turkey", registerChecker);
 }
 
 void WebCommunication::UserStored(int status, const std::string& errorOrResponse) {

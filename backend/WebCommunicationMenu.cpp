@@ -5,11 +5,11 @@
 
 #include "backend/MenuSession.h"
 #include "backend/MenuWidgets.h"
-#include "core/SceneIndex.h"
 #include "backend/WebCommunication.h"
 #include "core/ProfileStore.h"
 #include "core/ResourceNames.h"
 #include "core/Rules.h"
+#include "core/SceneIndex.h"
 #include "core/Vars.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/audio/AudioSource.h"
@@ -100,10 +100,10 @@ void WebCommunication::logLoginEvent() {
 }
 
 void WebCommunication::showOnly(const SceneRef<GameObject>& screen, bool hideSplash) {
-    const SceneRef<GameObject>* screens[] = {&LoginForm,     &RegisterForm,     &LoggedIn,
-                                             &GuestScreen,   &ProfileScreen,    &FriendGameScreen,
-                                             &EditProfileScreen, &ForgotPasswordScreen,
-                                             &ResetPasswordScreen};
+    const SceneRef<GameObject>* screens[] = {
+        &LoginForm,         &RegisterForm,         &LoggedIn,
+        &GuestScreen,       &ProfileScreen,        &FriendGameScreen,
+        &EditProfileScreen, &ForgotPasswordScreen, &ResetPasswordScreen};
     for (const SceneRef<GameObject>* s : screens)
         if (s->get() != screen.get()) setActive(*s, false);
     if (hideSplash && SplashScreen.get() != screen.get()) setActive(SplashScreen, false);
@@ -173,7 +173,8 @@ void WebCommunication::refreshLeagueLabel() {
     if (!core::profile::isLoggedIn(prefs)) return;
     setText(LeagueInfo, core::GetLeagueName(core::parseIntOr(prefs.getString("league_type"), 0)) +
                             " League #" + prefs.getString("league"));
-    if (Image* badge = ProfileBadge.get()) badge->setSprite("leagues/" + prefs.getString("league_type"));
+    if (Image* badge = ProfileBadge.get())
+        badge->setSprite("leagues/" + prefs.getString("league_type"));
 }
 
 void WebCommunication::refreshRatingLabels() {
@@ -234,7 +235,8 @@ void WebCommunication::storeAccount(const Player& p) {
         {"tutored", &p.tutored},
         {"matchtutored", &p.matchtutored},
     };
-    for (const auto& [key, value] : fields) core::profile::writeKey(a.prefs(), a.credentials(), key, *value);
+    for (const auto& [key, value] : fields)
+        core::profile::writeKey(a.prefs(), a.credentials(), key, *value);
     a.prefs().setString("level", std::to_string(core::CalculateLevel(p.rating)));
     a.prefs().setString("askedtorate", p.askedtorate);
 }

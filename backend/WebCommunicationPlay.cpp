@@ -2,8 +2,8 @@
 // typed code. Each stores its mode for the match scene and loads it.
 #include "backend/MenuCodes.h"
 #include "backend/MenuWidgets.h"
-#include "core/SceneIndex.h"
 #include "backend/WebCommunication.h"
+#include "core/SceneIndex.h"
 #include "core/Vars.h"
 #include "platform/engine/AppContext.h"
 #include "platform/storage/Preferences.h"
@@ -25,7 +25,8 @@ void WebCommunication::MultiPlayer() {
     IPreferences& prefs = app().prefs();
     prefs.setString("randomHostJoin", "random");
     click();
-    loadPlayScene(prefs.getString("matchtutored") == "1" ? core::scene::kOnlineMatch : core::scene::kTutorial);
+    loadPlayScene(prefs.getString("matchtutored") == "1" ? core::scene::kOnlineMatch
+                                                         : core::scene::kTutorial);
 }
 
 void WebCommunication::SinglePlayer() {
@@ -44,7 +45,9 @@ void WebCommunication::PlayWithFriendScreen() {
     click();
 }
 
-void WebCommunication::ClosePlayWithAFriendDisabledPrompt() { setActive(PlayFriendDisabledPrompt, false); }
+void WebCommunication::ClosePlayWithAFriendDisabledPrompt() {
+    setActive(PlayFriendDisabledPrompt, false);
+}
 
 void WebCommunication::HostWithFriend() {
     click();

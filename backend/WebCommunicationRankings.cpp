@@ -54,7 +54,8 @@ void WebCommunication::GetGlobalListScreen() {
 }
 
 void WebCommunication::ClearAllLists() {
-    for (const SceneRef<ScrollList>* list : {&LeagueListScroll, &CountryListScroll, &GlobalListScroll})
+    for (const SceneRef<ScrollList>* list :
+         {&LeagueListScroll, &CountryListScroll, &GlobalListScroll})
         if (ScrollList* l = list->get()) l->clearRows();
 }
 
@@ -62,7 +63,8 @@ void WebCommunication::buildRows(ScrollList* list, const TopList& rows, bool cou
     if (!list) return;
     IPreferences& prefs = app().prefs();
     const std::string me = prefs.getString("username");
-    int number = countryList ? std::max(1, core::parseIntOr(prefs.getString("country_ranking"), 0) - 24) : 1;
+    int number =
+        countryList ? std::max(1, core::parseIntOr(prefs.getString("country_ranking"), 0) - 24) : 1;
     for (const Player& p : rows.players) {
         GameObject& row = list->addRow();
         const auto& parts = row.children();
@@ -72,7 +74,8 @@ void WebCommunication::buildRows(ScrollList* list, const TopList& rows, bool cou
         setText(text(2), p.rating);
         if (parts.size() > 3) {
             if (Image* image = parts[3]->getComponent<Image>())
-                image->setSprite(countryList ? "leagues/" + p.league_type : core::flagResource(p.country));
+                image->setSprite(countryList ? "leagues/" + p.league_type
+                                             : core::flagResource(p.country));
         }
         if (countryList && parts.size() > 4) parts[4]->setActive(false);
         if (p.username == me && !me.empty()) {

@@ -29,7 +29,8 @@ void deleteKey(IPreferences& prefs, ICredentialStore& credentials, std::string_v
         prefs.deleteKey(key);
 }
 
-std::optional<AccountSession> storedAccountSession(const IPreferences& prefs, const ICredentialStore& credentials) {
+std::optional<AccountSession> storedAccountSession(const IPreferences& prefs,
+                                                   const ICredentialStore& credentials) {
     if (!isLoggedIn(prefs) || !prefs.hasKey("id")) return std::nullopt;
     std::optional<std::string> session = credentials.readSecret(kSessionSecret);
     if (!session || session->empty()) return std::nullopt;

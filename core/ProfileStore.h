@@ -47,7 +47,8 @@ struct AccountSession {
     std::string playerId;
     std::string session;
 };
-std::optional<AccountSession> storedAccountSession(const IPreferences& prefs, const ICredentialStore& credentials);
+std::optional<AccountSession> storedAccountSession(const IPreferences& prefs,
+                                                   const ICredentialStore& credentials);
 
 bool hasPassword(const ICredentialStore& credentials);
 std::optional<std::string> readPassword(const ICredentialStore& credentials);

@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!form) return 0;
     std::string again;
     for (const auto& [k, v] : *form)
-        again += (again.empty() ? "" : "&") + tiltaro::web::encodeFormValue(k) + "=" + tiltaro::web::encodeFormValue(v);
+        again += (again.empty() ? "" : "&") + tiltaro::web::encodeFormValue(k) + "=" +
+                 tiltaro::web::encodeFormValue(v);
     auto back = tiltaro::web::parseForm(again);
     if (!back || *back != *form) std::abort();
     return 0;

@@ -1,12 +1,12 @@
 // The game's preferences file: any file contents, no crash; the store opens,
 // and a value written afterwards reads back.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include <unistd.h>
 
 #include "platform/engine/Log.h"
 #include "platform/storage/FilePreferences.h"
@@ -16,7 +16,8 @@ namespace {
 std::string folder() {
     static const std::string dir = [] {
         const char* base = std::getenv("TMPDIR");
-        std::string d = std::string(base && *base ? base : "/tmp") + "/tiltaro-prefs-fuzz-" + std::to_string(getpid());
+        std::string d = std::string(base && *base ? base : "/tmp") + "/tiltaro-prefs-fuzz-" +
+                        std::to_string(getpid());
         std::filesystem::create_directories(d);
         return d;
     }();
@@ -39,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (prefs.getString("fuzz") != "value") std::abort();
     }
     std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) std::filesystem::remove(e.path(), ec);
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+        std::filesystem::remove(e.path(), ec);
     return 0;
 }

@@ -30,7 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rooms::Relay relay(0, rules, out, {}, [](rooms::LobbyNotice&&) {});
     wire::Ticket t1{}, t2{};
     t1.fill(1), t2.fill(2);
-    rooms::OpenRoom open{7, "fuzz", "Globby", {2, true, true, {{"C0", 1}}, {"C0"}}, {t1, {"app", "1"}, wire::RoomOp::Create, true}};
+    rooms::OpenRoom open{7,
+                         "fuzz",
+                         "Globby",
+                         {2, true, true, {{"C0", 1}}, {"C0"}},
+                         {t1, {"app", "1"}, wire::RoomOp::Create, true}};
     relay.command(std::move(open), 0);
     relay.command(rooms::ReserveSeat{7, {t2, {"app", "1"}, wire::RoomOp::Join, false}}, 0);
     relay.connected(0, 0);
@@ -44,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         relay.received(2, packet, now);
         relay.tick(now);
     }
-    out.drain([](rooms::ConnId, std::span<const std::uint8_t>, std::span<const std::uint8_t>, bool) {});
+    out.drain(
+        [](rooms::ConnId, std::span<const std::uint8_t>, std::span<const std::uint8_t>, bool) {});
     const rooms::Room* room = relay.room(7);
     if (!room || room->members().empty() || room->members().front().conn != 0) std::abort();
     return 0;

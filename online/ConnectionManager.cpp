@@ -116,7 +116,9 @@ void ConnectionManager::Connect(const std::string&, const std::string&) {
 }
 
 bool ConnectionManager::registered() const { return core::profile::isLoggedIn(app().prefs()); }
-bool ConnectionManager::randomMode() const { return app().prefs().getString("randomHostJoin") == "random"; }
+bool ConnectionManager::randomMode() const {
+    return app().prefs().getString("randomHostJoin") == "random";
+}
 
 void ConnectionManager::onConnectedToMaster() {
     // Leaving a room also lands here; only a search in progress goes on.
@@ -290,7 +292,6 @@ void ConnectionManager::WaitForAnotherOpponent() {
     searching_ = true;
     net.leaveRoom();
 }
-
 
 void ConnectionManager::show(const std::string& text) {
     if (waitingPrompt) waitingPrompt->setText(text);

@@ -21,7 +21,8 @@ void EmojiManager::awake() {
     defineOperation("HideOppoEmojis", [this] { HideOppoEmojis(); });
     view_ = gameObject().getComponent<NetworkView>();
     if (!view_) return;
-    for (int n = 1; n <= 8; ++n) net::bind(*view_, rpc::SendEmoji[n - 1], [this, n] { SendEmoji(n); });
+    for (int n = 1; n <= 8; ++n)
+        net::bind(*view_, rpc::SendEmoji[n - 1], [this, n] { SendEmoji(n); });
 }
 
 void EmojiManager::onDestroy() {
@@ -37,7 +38,8 @@ void EmojiManager::SendEmojiLocal(int emoji) {
     setActive(SendEmojiPanel, false);
     setActive(EmojiOwn[emoji - 1], true);
     invoke("HideOwnEmojis", kShownSeconds);
-    if (view_ && app().hasNetwork() && app().network().inRoom()) net::send(*view_, rpc::SendEmoji[emoji - 1]);
+    if (view_ && app().hasNetwork() && app().network().inRoom())
+        net::send(*view_, rpc::SendEmoji[emoji - 1]);
 }
 
 void EmojiManager::SendEmoji(int emoji) {

@@ -23,7 +23,8 @@ void FocusCheck::awake() {
         net::bind(*view_, rpc::StopCountdown, [this] { StopCountdown(); });
         net::bind(*view_, rpc::KickMe, [this] { KickMe(); });
     }
-    backend::setConnectionListener(app(), gameObject(), [this] { ImAway(); }, [this] { ImBack(); });
+    backend::setConnectionListener(
+        app(), gameObject(), [this] { ImAway(); }, [this] { ImBack(); });
 }
 
 void FocusCheck::onDestroy() {
@@ -41,7 +42,8 @@ void FocusCheck::start() {
 }
 
 void FocusCheck::update() {
-    if (OpponentGoneCountdownText) OpponentGoneCountdownText->setText(wholeSeconds(OpponentGoneCountdown));
+    if (OpponentGoneCountdownText)
+        OpponentGoneCountdownText->setText(wholeSeconds(OpponentGoneCountdown));
 }
 
 bool FocusCheck::inRoom() const { return view_ && app().hasNetwork() && app().network().inRoom(); }

@@ -34,7 +34,8 @@ void HandColor::start() {
 void HandColor::update() {
     if (!view_ || !view_->isMine()) return;
     if (app().time().frameCount % kEveryFrames != 0) return;
-    if (app().hasNetwork() && app().network().inRoom()) net::send(*view_, rpc::ShowMySkin, MyHandColor);
+    if (app().hasNetwork() && app().network().inRoom())
+        net::send(*view_, rpc::ShowMySkin, MyHandColor);
     showSkin(*core::parseSkin(MyHandColor));
 }
 
@@ -50,7 +51,8 @@ void HandColor::ShowMySkin(const std::string& skinColor) {
 }
 
 void HandColor::showSkin(int skin) {
-    if (auto* hand = gameObject().getComponent<SpriteRenderer>()) hand->setSprite(core::handResource(skin));
+    if (auto* hand = gameObject().getComponent<SpriteRenderer>())
+        hand->setSprite(core::handResource(skin));
     const bool mine = view_ && view_->isMine();
     const DeskEnd own = ownEnd(app());
     const DeskEnd end = mine ? own : (own == DeskEnd::Bottom ? DeskEnd::Top : DeskEnd::Bottom);

@@ -27,7 +27,8 @@ void HandSwitch::awake() {
 }
 
 void HandSwitch::start() {
-    if (auto* manager = networkGameManager::Instance(app())) manager->registerHand(ownerNumber(), gameObject());
+    if (auto* manager = networkGameManager::Instance(app()))
+        manager->registerHand(ownerNumber(), gameObject());
 }
 
 int HandSwitch::ownerNumber() const {
@@ -52,7 +53,8 @@ void HandSwitch::update() {
 std::array<bool, 7> HandSwitch::states() const {
     std::array<bool, 7> s{};
     for (size_t i = 0; i < colliders.size(); ++i) s[i] = colliders[i] && colliders[i]->enabled();
-    for (size_t i = 0; i < renderers.size(); ++i) s[5 + i] = renderers[i] && renderers[i]->enabled();
+    for (size_t i = 0; i < renderers.size(); ++i)
+        s[5 + i] = renderers[i] && renderers[i]->enabled();
     return s;
 }
 

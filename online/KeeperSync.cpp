@@ -29,7 +29,8 @@ void KeeperSync::awake() {
             if (isKeeperAngle(*a))
                 aci = *a;
             else
-                log().error("A hand angle of " + std::to_string(*a) + " degrees is outside its range; ignored.");
+                log().error("A hand angle of " + std::to_string(*a) +
+                            " degrees is outside its range; ignored.");
         }
     });
 }

@@ -18,9 +18,11 @@ inline constexpr std::string_view kLobby = "Globby";
 inline constexpr int kMaxPlayers = 2;
 
 namespace roomkey {
-inline constexpr std::string_view Kind = "C0";    // int: kind of room, below
-inline constexpr std::string_view Level = "C1";   // int: the creator's level (0 for guest and friend rooms)
-inline constexpr std::string_view Code = "C2";    // string: friend room code, or the previous room's name
+inline constexpr std::string_view Kind = "C0";  // int: kind of room, below
+inline constexpr std::string_view Level =
+    "C1";  // int: the creator's level (0 for guest and friend rooms)
+inline constexpr std::string_view Code =
+    "C2";  // string: friend room code, or the previous room's name
 }  // namespace roomkey
 
 inline constexpr int kGuestRoom = 0;
@@ -45,12 +47,16 @@ inline std::string quoted(std::string_view text) {
     return out + "'";
 }
 
-// A registered player's search n (1, 2, 3) around its league L: "C0 = 1 AND C1 BETWEEN L-n AND L+n".
+// A registered player's search n (1, 2, 3) around its league L: "C0 = 1 AND C1 BETWEEN L-n AND
+// L+n".
 inline std::string registeredFilter(int league, int attempt) {
-    return "C0 = 1 AND C1 BETWEEN " + std::to_string(league - attempt) + " AND " + std::to_string(league + attempt);
+    return "C0 = 1 AND C1 BETWEEN " + std::to_string(league - attempt) + " AND " +
+           std::to_string(league + attempt);
 }
 inline std::string guestFilter() { return "C0 = 0 AND C1 = 0"; }
-inline std::string friendFilter(std::string_view code) { return "C0 = 2 AND C1 = 0 AND C2 = " + quoted(code); }
+inline std::string friendFilter(std::string_view code) {
+    return "C0 = 2 AND C1 = 0 AND C2 = " + quoted(code);
+}
 
 inline RoomOptions randomRoomOptions(bool registered, int level) {
     RoomOptions o;
@@ -67,20 +73,23 @@ inline RoomOptions friendRoomOptions(const std::string& code) {
     o.customProperties = {{std::string(roomkey::Kind), kFriendRoom},
                           {std::string(roomkey::Level), 0},
                           {std::string(roomkey::Code), code}};
-    o.lobbyProperties = {std::string(roomkey::Kind), std::string(roomkey::Level), std::string(roomkey::Code)};
+    o.lobbyProperties = {std::string(roomkey::Kind), std::string(roomkey::Level),
+                         std::string(roomkey::Code)};
     return o;
 }
 
 // ---- network ids of the scene objects (the same on both devices) ----
 namespace viewid {
-inline constexpr std::uint32_t GameManager = 1;   // networkGameManager
-inline constexpr std::uint32_t PowerUps = 2;      // networkPowerUpController
-inline constexpr std::uint32_t Emojis = 3;        // EmojiManager
-inline constexpr std::uint32_t Focus = 4;         // FocusCheck
-inline constexpr std::uint32_t Keeper = 5;        // keeperFaceMouse of the bottom goal (the first player's)
-inline constexpr std::uint32_t GoalSign = 6;      // goalSign
-inline constexpr std::uint32_t Coin = 7;          // networkCoinShoot
-inline constexpr std::uint32_t KeeperTop = 8;     // keeperFaceMouse of the top goal (the second player's)
+inline constexpr std::uint32_t GameManager = 1;  // networkGameManager
+inline constexpr std::uint32_t PowerUps = 2;     // networkPowerUpController
+inline constexpr std::uint32_t Emojis = 3;       // EmojiManager
+inline constexpr std::uint32_t Focus = 4;        // FocusCheck
+inline constexpr std::uint32_t Keeper =
+    5;  // keeperFaceMouse of the bottom goal (the first player's)
+inline constexpr std::uint32_t GoalSign = 6;  // goalSign
+inline constexpr std::uint32_t Coin = 7;      // networkCoinShoot
+inline constexpr std::uint32_t KeeperTop =
+    8;  // keeperFaceMouse of the top goal (the second player's)
 }  // namespace viewid
 
 // ---- calls, by receiver: name, argument types, usual target ----
@@ -88,7 +97,8 @@ namespace rpc {
 using T = RpcTarget;
 
 // networkGameManager
-inline constexpr RpcDef<std::string, std::string, std::string> SetOpponentName{"SetOpponentName", T::Others};
+inline constexpr RpcDef<std::string, std::string, std::string> SetOpponentName{"SetOpponentName",
+                                                                               T::Others};
 inline constexpr RpcDef<int> ChangeDeskColor{"ChangeDeskColor", T::Others};
 inline constexpr RpcDef<float> CorrectTime{"CorrectTime", T::Others};
 inline constexpr RpcDef<> StartShotClock{"StartShotClock", T::All};
@@ -136,10 +146,14 @@ inline constexpr RpcDef<> Unfreeze{"Unfreeze", T::All};
 inline constexpr RpcDef<std::string> ShowMySkin{"ShowMySkin", T::Others};
 
 // EmojiManager: SendEmoji[0] is "SendEmoji1", ..., SendEmoji[7] is "SendEmoji8"
-inline constexpr std::array<RpcDef<>, 8> SendEmoji{{{"SendEmoji1", T::Others}, {"SendEmoji2", T::Others},
-                                                    {"SendEmoji3", T::Others}, {"SendEmoji4", T::Others},
-                                                    {"SendEmoji5", T::Others}, {"SendEmoji6", T::Others},
-                                                    {"SendEmoji7", T::Others}, {"SendEmoji8", T::Others}}};
+inline constexpr std::array<RpcDef<>, 8> SendEmoji{{{"SendEmoji1", T::Others},
+                                                    {"SendEmoji2", T::Others},
+                                                    {"SendEmoji3", T::Others},
+                                                    {"SendEmoji4", T::Others},
+                                                    {"SendEmoji5", T::Others},
+                                                    {"SendEmoji6", T::Others},
+                                                    {"SendEmoji7", T::Others},
+                                                    {"SendEmoji8", T::Others}}};
 
 // FocusCheck; the sender pushes StartCountDown and KickMe out at once (sendOutgoingCommands)
 inline constexpr RpcDef<> StartCountDown{"StartCountDown", T::Others};
@@ -149,8 +163,8 @@ inline constexpr RpcDef<> KickMe{"KickMe", T::OthersBuffered};
 
 // ---- state streams: values in order, the owner writes and the others read ----
 //   goalSign:   bool (the goal-sign image's renderer enabled)
-//   HandSwitch: bool x 4 (box colliders 1-4), bool (circle collider 1), bool x 2 (sprite renderers 1-2)
-//   KeeperSync: float aci (the hand's target angle, degrees)
+//   HandSwitch: bool x 4 (box colliders 1-4), bool (circle collider 1), bool x 2 (sprite renderers
+//   1-2) KeeperSync: float aci (the hand's target angle, degrees)
 inline constexpr int kGoalSignStreamValues = 1;
 inline constexpr int kHandSwitchStreamValues = 7;
 inline constexpr int kKeeperSyncStreamValues = 1;

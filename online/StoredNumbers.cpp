@@ -30,7 +30,8 @@ int storedWholeNumber(const IPreferences& prefs, std::string_view key, Log& log)
 int publishedWholeNumber(std::string_view text, std::string_view key, Log& log) {
     if (auto value = wholeNumber(text)) return *value;
     if (text.empty())
-        log.info("The opponent publishes no \"" + std::string(key) + "\" (a guest); counting it as 0.");
+        log.info("The opponent publishes no \"" + std::string(key) +
+                 "\" (a guest); counting it as 0.");
     else
         log.error("The opponent's \"" + std::string(key) + "\" is \"" + std::string(text) +
                   "\", not a whole number; counting it as 0.");

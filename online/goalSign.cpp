@@ -13,7 +13,8 @@ void goalSign::awake() {
         auto* sprite = goalSignObject ? goalSignObject->getComponent<SpriteRenderer>() : nullptr;
         bool enabled = sprite && sprite->enabled();
         s.serialize(enabled);
-        if (s.isReading() && !s.failed() && sprite && sprite->enabled() != enabled) sprite->setEnabled(enabled);
+        if (s.isReading() && !s.failed() && sprite && sprite->enabled() != enabled)
+            sprite->setEnabled(enabled);
     });
 }
 

@@ -45,7 +45,8 @@ void keeperFaceMouse::awake() {
         log().error("A keeper without a network view cannot be steered online.");
         return;
     }
-    net::bind(*view_, rpc::TurnFinger, [this](float a, const RpcInfo& from) { TurnFinger(a, from.senderNumber); });
+    net::bind(*view_, rpc::TurnFinger,
+              [this](float a, const RpcInfo& from) { TurnFinger(a, from.senderNumber); });
     net::bind(*view_, rpc::Freeze, [this] { Freeze(); });
     net::bind(*view_, rpc::Unfreeze, [this] { Unfreeze(); });
 }
@@ -76,7 +77,8 @@ void keeperFaceMouse::update() {
     handPosition = transform().position().xy();
     // Only the phone whose goal this keeper guards steers it.
     const bool steering = defending && end == ownEnd(app());
-    if (steering && app().input().pointerHeld() && view_ && app().hasNetwork() && app().network().inRoom()) {
+    if (steering && app().input().pointerHeld() && view_ && app().hasNetwork() &&
+        app().network().inRoom()) {
         if (std::fabs(cursor.x) < kInsideX && std::fabs(cursor.y) < kInsideY) {
             cursorPos = cursorWorld;
             aci = core::keeperAim(keeperPos.xy(), cursorPos.xy());
@@ -95,24 +97,30 @@ void keeperFaceMouse::TurnFinger(float angle, int sender) {
         return;
     }
     if (!isKeeperAngle(angle)) {
-        log().error("A keeper angle of " + std::to_string(angle) + " degrees is outside the keeper's range; ignored.");
+        log().error("A keeper angle of " + std::to_string(angle) +
+                    " degrees is outside the keeper's range; ignored.");
         return;
     }
     aciLocal = angle;
 }
 
 void keeperFaceMouse::FreezeLocal() {
-    if (view_ && app().hasNetwork() && app().network().inRoom()) net::send(*view_, rpc::Freeze);
-    else Freeze();
+    if (view_ && app().hasNetwork() && app().network().inRoom())
+        net::send(*view_, rpc::Freeze);
+    else
+        Freeze();
 }
 
 void keeperFaceMouse::UnfreezeLocal() {
-    if (view_ && app().hasNetwork() && app().network().inRoom()) net::send(*view_, rpc::Unfreeze);
-    else Unfreeze();
+    if (view_ && app().hasNetwork() && app().network().inRoom())
+        net::send(*view_, rpc::Unfreeze);
+    else
+        Unfreeze();
 }
 
 void keeperFaceMouse::showDefending(bool defending) {
-    if (auto* sprite = gameObject().getComponent<SpriteRenderer>(); sprite && sprite->enabled() != defending)
+    if (auto* sprite = gameObject().getComponent<SpriteRenderer>();
+        sprite && sprite->enabled() != defending)
         sprite->setEnabled(defending);
     for (Collider2D* c : gameObject().getComponents<Collider2D>())
         if (c->enabled() != defending) c->setEnabled(defending);

@@ -158,8 +158,9 @@ void networkCoinShoot::PrepareShot() {
     released = MainCamera ? m.pointerWorld(app()) : mouseCurrent;
     // The own push waits for the relayed call, like the opponent's.
     if (view_ && inRoom())
-        net::send(*view_, rpc::ShootTheBall,
-                  core::ShotMechanics::flickForce(clicked, released, core::vars(app()).ShotMultiplier));
+        net::send(
+            *view_, rpc::ShootTheBall,
+            core::ShotMechanics::flickForce(clicked, released, core::vars(app()).ShotMultiplier));
     m.hideAimLine();
 }
 
@@ -216,7 +217,8 @@ void networkCoinShoot::CorrectCoinPosition(Vec3 pos) {
 void networkCoinShoot::CorrectCoinRotation(Quat rot) { transform().setRotation(rot.angleZ()); }
 
 void networkCoinShoot::CorrectCoinVelocity(Vec2 vel) {
-    if (Rigidbody2D* rb = body()) rb->setVelocity(vel.clampedMagnitude(core::vars(app()).MaxShotVelocity));
+    if (Rigidbody2D* rb = body())
+        rb->setVelocity(vel.clampedMagnitude(core::vars(app()).MaxShotVelocity));
 }
 
 void networkCoinShoot::CorrectCoin() {
@@ -292,7 +294,8 @@ void networkCoinShoot::GoalIn() {
     auto* manager = networkGameManager::Instance(app());
     AudioSource* cheer = goalSound;
     if (!cheer)
-        if (auto sounds = gameObject().getComponents<AudioSource>(); !sounds.empty()) cheer = sounds[0];
+        if (auto sounds = gameObject().getComponents<AudioSource>(); !sounds.empty())
+            cheer = sounds[0];
     if (cheer) {
         cheer->setPitch(random().rangeFloat(0.9f, 1.5f));
         cheer->play();
@@ -337,8 +340,10 @@ void networkCoinShoot::Vibrator() {
 }
 
 void networkCoinShoot::HideCollectible() {
-    if (auto* manager = networkGameManager::Instance(app())) manager->HideCollectible();
-    else setActive(Collectible, false);
+    if (auto* manager = networkGameManager::Instance(app()))
+        manager->HideCollectible();
+    else
+        setActive(Collectible, false);
 }
 
 void networkCoinShoot::PlayCollectibleSound() {

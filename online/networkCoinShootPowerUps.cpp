@@ -36,7 +36,9 @@ void setTextOn(GameObject* object, const std::string& text) {
 
 bool master(AppContext& app) { return app.hasNetwork() && app.network().isMasterClient(); }
 
-DeskEnd opponentEnd(AppContext& app) { return ownEnd(app) == DeskEnd::Bottom ? DeskEnd::Top : DeskEnd::Bottom; }
+DeskEnd opponentEnd(AppContext& app) {
+    return ownEnd(app) == DeskEnd::Bottom ? DeskEnd::Top : DeskEnd::Bottom;
+}
 
 }  // namespace
 
@@ -58,7 +60,8 @@ void networkCoinShoot::FreezeKeeper() {
 
 void networkCoinShoot::Penalty() {
     if (view())
-        net::send(*view(), rpc::RepositionCoinForPenalty, master(app()) ? kPenaltySpot : -kPenaltySpot);
+        net::send(*view(), rpc::RepositionCoinForPenalty,
+                  master(app()) ? kPenaltySpot : -kPenaltySpot);
     if (view()) net::send(*view(), rpc::ActivatePowerupText, std::string(kCounterAttackText));
     if (auto* meters = networkPowerUpController::Instance(app())) meters->resetMyPowerUpSlider();
 }
@@ -106,7 +109,8 @@ void networkCoinShoot::HideFreezer() {
 
 void networkCoinShoot::RepositionCoinForPenalty(float yPosition) {
     if (yPosition < minY || yPosition > maxY) {
-        log().error("A penalty spot off the desk (y " + std::to_string(yPosition) + ") was asked for; ignored.");
+        log().error("A penalty spot off the desk (y " + std::to_string(yPosition) +
+                    ") was asked for; ignored.");
         return;
     }
     core::ShotMechanics::placeCoin(gameObject(), {0.0f, yPosition});

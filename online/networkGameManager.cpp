@@ -49,15 +49,21 @@ networkGameManager* networkGameManager::Instance(AppContext& app) {
 }
 
 bool networkGameManager::inRoom() const { return app().hasNetwork() && app().network().inRoom(); }
-bool networkGameManager::master() const { return app().hasNetwork() && app().network().isMasterClient(); }
+bool networkGameManager::master() const {
+    return app().hasNetwork() && app().network().isMasterClient();
+}
 bool networkGameManager::registered() const { return core::profile::isLoggedIn(app().prefs()); }
-bool networkGameManager::randomMode() const { return app().prefs().getString("randomHostJoin") == "random"; }
+bool networkGameManager::randomMode() const {
+    return app().prefs().getString("randomHostJoin") == "random";
+}
 
 void networkGameManager::awake() {
     app().setInstance(this);
     app().registry().lend<core::IMatchFlow>(*this, gameObject().lifeToken());
     app().registry().lend<core::IMatchState>(*this, gameObject().lifeToken());
-    defineOperation("HidePrompt", [this] { setActive(WaitingPrompt ? &WaitingPrompt->gameObject() : nullptr, false); });
+    defineOperation("HidePrompt", [this] {
+        setActive(WaitingPrompt ? &WaitingPrompt->gameObject() : nullptr, false);
+    });
     defineOperation("HideCountryInfo", [this] { setActive(WhatCountryIsThis, false); });
     defineOperation("HideBadgeInfo", [this] { setActive(WhatBadgeIsThis, false); });
     defineOperation("StartRematchLocal", [this] { StartRematchLocal(); });
@@ -100,13 +106,15 @@ void networkGameManager::awake() {
 }
 
 void networkGameManager::onDestroy() {
-    if (app().instance<networkGameManager>() == this) app().setInstance<networkGameManager>(nullptr);
+    if (app().instance<networkGameManager>() == this)
+        app().setInstance<networkGameManager>(nullptr);
 }
 
 void networkGameManager::bindCalls() {
     NetworkView& v = *view_;
-    net::bind(v, rpc::SetOpponentName,
-              [this](std::string n, std::string id, std::string level) { SetOpponentName(n, id, level); });
+    net::bind(v, rpc::SetOpponentName, [this](std::string n, std::string id, std::string level) {
+        SetOpponentName(n, id, level);
+    });
     net::bind(v, rpc::ChangeDeskColor, [this](int c) { ChangeDeskColor(c); });
     net::bind(v, rpc::CorrectTime, [this](float t) { CorrectTime(t); });
     net::bind(v, rpc::StartShotClock, [this] { StartShotClock(); });
@@ -181,7 +189,8 @@ void networkGameManager::update() {
 
     if (master() && matchIsOn && Collectible && !Collectible->activeSelf()) {
         CollectibleTimer += dt;
-        if (CollectibleTimer >= core::vars(app()).CollectibleAppearInterval && !Collectible->activeSelf()) {
+        if (CollectibleTimer >= core::vars(app()).CollectibleAppearInterval &&
+            !Collectible->activeSelf()) {
             const bool due = core::RollDice(random());
             log().info(due ? "Collectible roll: shown." : "Collectible roll: not yet.");
             if (due && view_)
@@ -319,7 +328,8 @@ void networkGameManager::waitForAnotherOpponent() {
         coin->ballY = 3.0f;
         core::ShotMechanics::restCoinAt(coin->gameObject(), {0.0f, -3.0f});
     }
-    if (auto* matchmaking = ConnectionManager::Instance(app())) matchmaking->WaitForAnotherOpponent();
+    if (auto* matchmaking = ConnectionManager::Instance(app()))
+        matchmaking->WaitForAnotherOpponent();
 }
 
 void networkGameManager::shotClockExpired() {
@@ -336,7 +346,8 @@ void networkGameManager::CorrectTime(float time) {
     // After this phone's whistle a correction sent before it must not start the clock again.
     if (whistleBlown_) return;
     if (!std::isfinite(time) || time < -1.0f || time > gameTime + 1.0f) {
-        log().error("A match clock of " + std::to_string(time) + " s from the master client was ignored.");
+        log().error("A match clock of " + std::to_string(time) +
+                    " s from the master client was ignored.");
         return;
     }
     timeCounter = time;
@@ -358,7 +369,8 @@ void networkGameManager::SetOpponentScore(int score) {
         return;
     }
     if (matchDone) {
-        log().warning("The opponent's score " + std::to_string(score) + " came after the end; the result stands.");
+        log().warning("The opponent's score " + std::to_string(score) +
+                      " came after the end; the result stands.");
         return;
     }
     oppoScore = score;

@@ -45,9 +45,10 @@ void networkGameManager::finalWhistle() {
 }
 
 void networkGameManager::TimeIsUp(int senderScore, int receiverScore) {
-    if (senderScore < 0 || senderScore > kLargestScore || receiverScore < 0 || receiverScore > kLargestScore) {
-        log().error("A final score of " + std::to_string(senderScore) + "-" + std::to_string(receiverScore) +
-                    " from the other phone was ignored.");
+    if (senderScore < 0 || senderScore > kLargestScore || receiverScore < 0 ||
+        receiverScore > kLargestScore) {
+        log().error("A final score of " + std::to_string(senderScore) + "-" +
+                    std::to_string(receiverScore) + " from the other phone was ignored.");
         return;
     }
     if (matchDone || regularTimeSettled_) {

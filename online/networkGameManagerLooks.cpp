@@ -42,14 +42,15 @@ void setText(Text* t, const std::string& s) {
 }
 
 bool allDigits(const std::string& s) {
-    return !s.empty() && s.size() <= 12 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !s.empty() && s.size() <= 12 &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // A country name as the flag list spells it: letters, spaces, hyphens, dots and apostrophes.
 bool plainCountry(const std::string& s) {
     return s.size() <= 64 && std::all_of(s.begin(), s.end(), [](char c) {
-               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == ' ' || c == '-' || c == '.' ||
-                      c == '\'' || c == '(' || c == ')' || c == ',';
+               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == ' ' || c == '-' ||
+                      c == '.' || c == '\'' || c == '(' || c == ')' || c == ',';
            });
 }
 
@@ -72,7 +73,8 @@ void networkGameManager::showClassroom(int classroom) {
 
 void networkGameManager::ChangeDeskColor(int colorIndex) {
     if (colorIndex != 1 && colorIndex != 2) {
-        log().error("Classroom " + std::to_string(colorIndex) + " from the master client does not exist; ignored.");
+        log().error("Classroom " + std::to_string(colorIndex) +
+                    " from the master client does not exist; ignored.");
         return;
     }
     showClassroom(colorIndex);
@@ -87,7 +89,8 @@ void networkGameManager::matchStart() {
     SetPlayerAttributes();
     opponentNameSet = true;
     if (auto* matchmaking = ConnectionManager::Instance(app())) matchmaking->SignalMatchStart();
-    if (master() && view_) net::send(*view_, rpc::ChangeDeskColor, app().prefs().getInt("classroom"));
+    if (master() && view_)
+        net::send(*view_, rpc::ChangeDeskColor, app().prefs().getInt("classroom"));
 }
 
 void networkGameManager::setPrompt(const std::string& text) {
@@ -108,16 +111,19 @@ void networkGameManager::overtimePrompt() {
     invoke("HidePrompt", kOvertimePromptSeconds);
 }
 
-void networkGameManager::SetOpponentName(const std::string& name, const std::string& id, const std::string& level) {
+void networkGameManager::SetOpponentName(const std::string& name, const std::string& id,
+                                         const std::string& level) {
     opponentName = name.size() > kLongestName ? name.substr(0, kLongestName) : name;
     if (allDigits(id)) {
         opponentId = id;
     } else {
-        log().error("The opponent's id \"" + id + "\" is not an account id; counting it as a guest's.");
+        log().error("The opponent's id \"" + id +
+                    "\" is not an account id; counting it as a guest's.");
         opponentId = "0";
     }
     if (allDigits(level)) {
-        // A guest publishes level 0; the ladder starts at level 1, where the bot match shows guests too.
+        // A guest publishes level 0; the ladder starts at level 1, where the bot match shows guests
+        // too.
         setText(OpponentLevel, std::to_string(std::max(1LL, std::stoll(level))));
     } else {
         log().error("The opponent's level \"" + level + "\" is not a level; not shown.");
@@ -139,14 +145,17 @@ void networkGameManager::dressHand(int player) {
     const std::string text = p->text(playerkey::Skin).value_or("");
     auto skin = core::parseSkin(text);
     if (!skin) {
-        log().error("Player " + std::to_string(player) + " publishes skin \"" + text + "\"; showing skin 1.");
+        log().error("Player " + std::to_string(player) + " publishes skin \"" + text +
+                    "\"; showing skin 1.");
         skin = 1;
     }
     auto it = hands_.find(player);
     if (it != hands_.end() && !it->second.second.expired())
-        if (auto* sprite = it->second.first->getComponent<SpriteRenderer>()) sprite->setSprite(core::handResource(*skin));
+        if (auto* sprite = it->second.first->getComponent<SpriteRenderer>())
+            sprite->setSprite(core::handResource(*skin));
     const DeskEnd own = ownEnd(app());
-    const DeskEnd end = p->isLocal ? own : (own == DeskEnd::Bottom ? DeskEnd::Top : DeskEnd::Bottom);
+    const DeskEnd end =
+        p->isLocal ? own : (own == DeskEnd::Bottom ? DeskEnd::Top : DeskEnd::Bottom);
     if (auto* keeper = keeperFaceMouse::at(app(), end))
         if (auto* finger = keeper->gameObject().getComponent<SpriteRenderer>())
             finger->setSprite(core::fingerResource(*skin));
@@ -168,23 +177,29 @@ void networkGameManager::SetPlayerAttributes() {
     if (!opponent) return;
     const std::string country = opponent->text(playerkey::Country).value_or("");
     if (plainCountry(country)) {
-        if (OpponentFlag) OpponentFlag->setSprite(country.empty() ? "flagsrounded/hqx" : core::flagResource(country));
+        if (OpponentFlag)
+            OpponentFlag->setSprite(country.empty() ? "flagsrounded/hqx"
+                                                    : core::flagResource(country));
         setText(CountryText, country);
     } else {
         log().error("The opponent's country is not a country name; showing the unknown flag.");
         if (OpponentFlag) OpponentFlag->setSprite("flagsrounded/hqx");
         setText(CountryText, "");
     }
-    int league = publishedWholeNumber(opponent->text(playerkey::LeagueType).value_or(""), playerkey::LeagueType, log());
+    int league = publishedWholeNumber(opponent->text(playerkey::LeagueType).value_or(""),
+                                      playerkey::LeagueType, log());
     if (league < 0 || league > 6) {
-        log().error("The opponent's league " + std::to_string(league) + " does not exist; counting it as 0.");
+        log().error("The opponent's league " + std::to_string(league) +
+                    " does not exist; counting it as 0.");
         league = 0;
     }
     if (OpponentBadge) OpponentBadge->setSprite(core::leagueBadgeResource(league));
     setText(BadgeText, core::GetLeagueName(league));
-    int rating = publishedWholeNumber(opponent->text(playerkey::Rating).value_or(""), playerkey::Rating, log());
+    int rating = publishedWholeNumber(opponent->text(playerkey::Rating).value_or(""),
+                                      playerkey::Rating, log());
     if (rating < 0 || rating > kLargestRating) {
-        log().error("The opponent's rating " + std::to_string(rating) + " is not a rating; counting it as 0.");
+        log().error("The opponent's rating " + std::to_string(rating) +
+                    " is not a rating; counting it as 0.");
         rating = 0;
     }
     OpponentRating = static_cast<float>(rating);

@@ -41,7 +41,8 @@ void networkPowerUpController::awake() {
     app().setInstance(this);
     view_ = gameObject().getComponent<NetworkView>();
     if (view_)
-        net::bind(*view_, rpc::SetOpponentPowerUpValue, [this](float v) { SetOpponentPowerUpValue(v); });
+        net::bind(*view_, rpc::SetOpponentPowerUpValue,
+                  [this](float v) { SetOpponentPowerUpValue(v); });
 }
 
 void networkPowerUpController::onDestroy() {
@@ -87,11 +88,14 @@ void networkPowerUpController::resetMyPowerUpSlider() {
     report();
 }
 
-void networkPowerUpController::clearBoth() { ownPowerUpSliderValue = opponentPowerUpSliderValue = 0.0f; }
+void networkPowerUpController::clearBoth() {
+    ownPowerUpSliderValue = opponentPowerUpSliderValue = 0.0f;
+}
 
 void networkPowerUpController::SetOpponentPowerUpValue(float value) {
     if (value < 0.0f || value > kLargestReport) {
-        log().error("The opponent reports a power-up meter of " + std::to_string(value) + "; ignored.");
+        log().error("The opponent reports a power-up meter of " + std::to_string(value) +
+                    "; ignored.");
         return;
     }
     opponentPowerUpSliderValue = value;

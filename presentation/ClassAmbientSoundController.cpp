@@ -10,7 +10,8 @@ namespace tiltaro::presentation {
 
 void ClassAmbientSoundController::awake() {
     app().dontDestroyOnLoad(gameObject());
-    // The older copy may be switched off (the menu does that), so it is tracked here, not looked up.
+    // The older copy may be switched off (the menu does that), so it is tracked here, not looked
+    // up.
     if (auto* older = app().instance<ClassAmbientSoundController>(); older && older != this)
         app().destroy(older->gameObject());
     app().setInstance(this);

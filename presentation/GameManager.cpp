@@ -15,7 +15,8 @@ void GameManager::awake() {
 }
 
 void GameManager::start() {
-    if (NameInput && app().prefs().hasKey("PlayerName")) NameInput->setText(app().prefs().getString("PlayerName"));
+    if (NameInput && app().prefs().hasKey("PlayerName"))
+        NameInput->setText(app().prefs().getString("PlayerName"));
 }
 
 void GameManager::ChangeName() {

@@ -48,7 +48,8 @@ void TutorialManagerScript::update() {
     }
     if (!reportIfIdKnown()) return;
     reportWaiting_ = false;
-    // The reply that brought the id also copied the record's "tutored", which this report supersedes.
+    // The reply that brought the id also copied the record's "tutored", which this report
+    // supersedes.
     app().prefs().setString("tutored", "1");
 }
 

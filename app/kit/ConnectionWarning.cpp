@@ -28,14 +28,26 @@ ConnectionCheck buildConnectionCheck(AppContext& app) {
                                  .color = kWarn,
                                  .catchesTaps = false});
     GameObject& strip = warning.gameObject();
-    plate(app, {.box = {.name = "NoInternetEdge", .parent = &strip, .anchor = {0.5f, 1.0f}, .size = {900, kEdge}, .pivot = {0.5f, 1.0f}},
+    plate(app, {.box = {.name = "NoInternetEdge",
+                        .parent = &strip,
+                        .anchor = {0.5f, 1.0f},
+                        .size = {900, kEdge},
+                        .pivot = {0.5f, 1.0f}},
                 .sprite = "ui/white",
                 .color = kWarnEdge,
                 .catchesTaps = false});
-    label(app, {.box = {.name = "NoInternetLabel", .parent = &strip, .anchor = {0.5f, 0.0f}, .position = {0, 58}, .size = {820, 64}},
+    label(app, {.box = {.name = "NoInternetLabel",
+                        .parent = &strip,
+                        .anchor = {0.5f, 0.0f},
+                        .position = {0, 58},
+                        .size = {820, 64}},
                 .text = "No internet connection",
                 .style = heading(48, kPaper)});
-    label(app, {.box = {.name = "NoInternetHint", .parent = &strip, .anchor = {0.5f, 0.0f}, .position = {0, 108}, .size = {820, 40}},
+    label(app, {.box = {.name = "NoInternetHint",
+                        .parent = &strip,
+                        .anchor = {0.5f, 0.0f},
+                        .position = {0, 108},
+                        .size = {820, 40}},
                 .text = "Trying again every few seconds",
                 .style = body(30, kPaper)});
     strip.setActive(false);

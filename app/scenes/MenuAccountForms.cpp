@@ -13,11 +13,13 @@ using namespace kit;
 namespace {
 
 constexpr float kPanelTop = 300.0f;
-constexpr float kFirstField = 170.0f;   // below the panel's title
+constexpr float kFirstField = 170.0f;  // below the panel's title
 constexpr float kFieldStep = kFieldHeight + 36.0f;
 
 // A form panel tall enough for its rows (fields, or a hint and fields) and the button under them.
-constexpr float formHeight(int rows) { return kFirstField + rows * kFieldStep + 20 + kPrimaryHeight + 50; }
+constexpr float formHeight(int rows) {
+    return kFirstField + rows * kFieldStep + 20 + kPrimaryHeight + 50;
+}
 constexpr float buttonTop(int rows) { return kFirstField + rows * kFieldStep + 20; }
 
 InputField& formField(MenuScene& m, GameObject& form, const std::string& name, int row,
@@ -32,8 +34,13 @@ InputField& formField(MenuScene& m, GameObject& form, const std::string& name, i
                      .characterLimit = limit});
 }
 
-Text& hint(MenuScene& m, GameObject& form, const std::string& name, float y, const std::string& text) {
-    return label(m.app, {.box = {.name = name, .parent = &form, .anchor = {0.5f, 0.0f}, .position = {0, y}, .size = {kWide - 100, 100}},
+Text& hint(MenuScene& m, GameObject& form, const std::string& name, float y,
+           const std::string& text) {
+    return label(m.app, {.box = {.name = name,
+                                 .parent = &form,
+                                 .anchor = {0.5f, 0.0f},
+                                 .position = {0, y},
+                                 .size = {kWide - 100, 100}},
                          .text = text,
                          .style = body(36, kSlate)});
 }
@@ -54,38 +61,49 @@ void buildAccountForms(MenuScene& m) {
         const float below = kPanelTop + formHeight(2);
         linkButton(m, s, "ForgotPasswordLink", below + 30, "Forgot your password?",
                    [&web] { web.CallForgotpassword(); });
-        wideButton(m, s, "CreateAccountButton", below + 160, "CREATE AN ACCOUNT", [&web] { web.RegisterMenu(); });
+        wideButton(m, s, "CreateAccountButton", below + 160, "CREATE AN ACCOUNT",
+                   [&web] { web.RegisterMenu(); });
     }
     {
         GameObject& s = screen(m, "RegisterForm");
         web.RegisterForm = &s;
         backButton(m, s, "RegisterBackButton", m.home);
-        GameObject& form = panel(m, s, "RegisterPanel", kPanelTop, formHeight(3), "Create an account");
+        GameObject& form =
+            panel(m, s, "RegisterPanel", kPanelTop, formHeight(3), "Create an account");
         web.register_username = &formField(m, form, "register_username", 0, "Username");
-        web.register_password = &formField(m, form, "register_password", 1, "Password (6 characters or more)", true);
+        web.register_password =
+            &formField(m, form, "register_password", 1, "Password (6 characters or more)", true);
         web.register_email = &formField(m, form, "register_email", 2, "E-mail address");
-        primaryButton(m, form, "RegisterButton", buttonTop(3), "REGISTER", [&web] { web.CallRegister(); });
-        linkButton(m, s, "HaveAnAccountLink", kPanelTop + formHeight(3) + 30, "Already have an account? Log in",
-                   [&web] { web.OpenLoginScreen(); });
+        primaryButton(m, form, "RegisterButton", buttonTop(3), "REGISTER",
+                      [&web] { web.CallRegister(); });
+        linkButton(m, s, "HaveAnAccountLink", kPanelTop + formHeight(3) + 30,
+                   "Already have an account? Log in", [&web] { web.OpenLoginScreen(); });
     }
     {
         GameObject& s = screen(m, "ForgotPasswordScreen");
         web.ForgotPasswordScreen = &s;
         backButton(m, s, "ForgotBackButton", [&web] { web.OpenLoginScreen(); });
-        GameObject& form = panel(m, s, "ForgotPanel", kPanelTop, formHeight(2), "Forgot your password?");
-        hint(m, form, "ForgotHint", kFirstField + kFieldHeight / 2, "We mail you a six-digit code to choose a new one.");
+        GameObject& form =
+            panel(m, s, "ForgotPanel", kPanelTop, formHeight(2), "Forgot your password?");
+        hint(m, form, "ForgotHint", kFirstField + kFieldHeight / 2,
+             "We mail you a six-digit code to choose a new one.");
         web.forgotpass_email = &formField(m, form, "forgotpass_email", 1, "E-mail address");
-        primaryButton(m, form, "SendCodeButton", buttonTop(2), "SEND CODE", [&web] { web.SendPasswordMail(); });
+        primaryButton(m, form, "SendCodeButton", buttonTop(2), "SEND CODE",
+                      [&web] { web.SendPasswordMail(); });
     }
     {
         GameObject& s = screen(m, "ResetPasswordScreen");
         web.ResetPasswordScreen = &s;
         backButton(m, s, "ResetBackButton", [&web] { web.OpenLoginScreen(); });
-        GameObject& form = panel(m, s, "ResetPanel", kPanelTop, formHeight(3), "Choose a new password");
-        hint(m, form, "ResetHint", kFirstField + kFieldHeight / 2, "Type the code from the mail and your new password.");
-        web.resetpass_phrase = &formField(m, form, "resetpass_phrase", 1, "Six-digit code", false, 6);
+        GameObject& form =
+            panel(m, s, "ResetPanel", kPanelTop, formHeight(3), "Choose a new password");
+        hint(m, form, "ResetHint", kFirstField + kFieldHeight / 2,
+             "Type the code from the mail and your new password.");
+        web.resetpass_phrase =
+            &formField(m, form, "resetpass_phrase", 1, "Six-digit code", false, 6);
         web.resetpass_new = &formField(m, form, "resetpass_new", 2, "New password", true);
-        primaryButton(m, form, "ResetButton", buttonTop(3), "SET PASSWORD", [&web] { web.ResetPassword(); });
+        primaryButton(m, form, "ResetButton", buttonTop(3), "SET PASSWORD",
+                      [&web] { web.ResetPassword(); });
     }
 }
 

@@ -43,15 +43,20 @@ void playButtons(MenuScene& m, GameObject& s, const std::string& prefix, float t
 }
 
 // One of the three ranks in the card's ranking part.
-Text& rank(MenuScene& m, GameObject& parent, const std::string& name, float x, const std::string& caption) {
-    GameObject& cell = box(m.app, {.name = name + "Cell", .parent = &parent, .position = {x, 0}, .size = {250, 110}});
-    label(m.app, {.box = {.name = name + "Caption", .parent = &cell, .position = {0, 30}, .size = {250, 40}},
-                  .text = caption,
-                  .style = body(30, kSlate)});
-    return label(m.app, {.box = {.name = name, .parent = &cell, .position = {0, -18}, .size = {250, 64}},
-                         .text = "",
-                         .style = heading(52),
-                         .fit = true});
+Text& rank(MenuScene& m, GameObject& parent, const std::string& name, float x,
+           const std::string& caption) {
+    GameObject& cell = box(
+        m.app, {.name = name + "Cell", .parent = &parent, .position = {x, 0}, .size = {250, 110}});
+    label(
+        m.app,
+        {.box = {.name = name + "Caption", .parent = &cell, .position = {0, 30}, .size = {250, 40}},
+         .text = caption,
+         .style = body(30, kSlate)});
+    return label(m.app,
+                 {.box = {.name = name, .parent = &cell, .position = {0, -18}, .size = {250, 64}},
+                  .text = "",
+                  .style = heading(52),
+                  .fit = true});
 }
 
 }  // namespace
@@ -116,9 +121,10 @@ void buildGuestScreen(MenuScene& m) {
                                 .sprite = "ui/card",
                                 .color = Color::white().withAlpha(0.85f),
                                 .slice = 24.0f});
-    label(m.app, {.box = {.name = "GuestWhyText", .parent = &hint.gameObject(), .size = {kWide - 60, 120}},
-                  .text = "Log in to keep your rating, climb the leagues and show up in the rankings.",
-                  .style = body(34, kInk)});
+    label(m.app,
+          {.box = {.name = "GuestWhyText", .parent = &hint.gameObject(), .size = {kWide - 60, 120}},
+           .text = "Log in to keep your rating, climb the leagues and show up in the rankings.",
+           .style = body(34, kInk)});
 }
 
 void buildLoggedInScreen(MenuScene& m) {
@@ -163,11 +169,17 @@ void buildLoggedInScreen(MenuScene& m) {
     GameObject* tp = &toggle.gameObject();
     tp->getComponent<Image>()->color = Color::rgb(0xF1E4C8);
     GameObject& ratingField = stretch(m.app, "rating_field", tp);
-    Text& rating = label(m.app, {.box = {.name = "RatingText", .parent = &ratingField, .position = {0, -14}, .size = {500, 84}},
+    Text& rating = label(m.app, {.box = {.name = "RatingText",
+                                         .parent = &ratingField,
+                                         .position = {0, -14},
+                                         .size = {500, 84}},
                                  .style = heading(72),
                                  .fit = true});
     web.Rating = &rating.gameObject();
-    label(m.app, {.box = {.name = "RatingCaption", .parent = &ratingField, .position = {0, 44}, .size = {500, 40}},
+    label(m.app, {.box = {.name = "RatingCaption",
+                          .parent = &ratingField,
+                          .position = {0, 44},
+                          .size = {500, 40}},
                   .text = "RATING  -  tap for your ranks",
                   .style = body(28, kSlate)});
     GameObject& rankingField = stretch(m.app, "ranking_field", tp);
@@ -206,7 +218,11 @@ void buildFriendGameScreen(MenuScene& m) {
     backButton(m, s, "FriendBackButton", m.home);
 
     GameObject& host = panel(m, s, "HostPanel", 300, 600, "Host a match");
-    label(m.app, {.box = {.name = "HostHint", .parent = &host, .anchor = {0.5f, 0.0f}, .position = {0, 160}, .size = {kWide - 100, 50}},
+    label(m.app, {.box = {.name = "HostHint",
+                          .parent = &host,
+                          .anchor = {0.5f, 0.0f},
+                          .position = {0, 160},
+                          .size = {kWide - 100, 50}},
                   .text = "Tell your friend this code:",
                   .style = body(38, kSlate)});
     web.hostCode = &label(m.app, {.box = {.name = "hostCode",
@@ -215,7 +231,8 @@ void buildFriendGameScreen(MenuScene& m) {
                                           .position = {0, 280},
                                           .size = {600, 150}},
                                   .style = heading(140, kInk)});
-    primaryButton(m, host, "HostButton", 600 - kPrimaryHeight - 45, "HOST", [&web] { web.HostWithFriend(); });
+    primaryButton(m, host, "HostButton", 600 - kPrimaryHeight - 45, "HOST",
+                  [&web] { web.HostWithFriend(); });
 
     GameObject& join = panel(m, s, "JoinPanel", 940, 450, "Join a friend");
     web.joinCode = &field(m, {.box = {.name = "joinCode",
@@ -225,7 +242,9 @@ void buildFriendGameScreen(MenuScene& m) {
                                       .size = {420, kFieldHeight}},
                               .placeholder = "Their code",
                               .characterLimit = 4});
-    wideButton(m, join, "JoinButton", 160 + kFieldHeight + 30, "JOIN", [&web] { web.JoinWithFriend(); }, 420);
+    wideButton(
+        m, join, "JoinButton", 160 + kFieldHeight + 30, "JOIN", [&web] { web.JoinWithFriend(); },
+        420);
 }
 
 }  // namespace tiltaro::app::menu

@@ -14,13 +14,14 @@ GameObject& screen(MenuScene& m, const std::string& name) {
     // Every screen brings the desk, so whatever lies under the screens never shows through.
     plate(m.app, {.box = {.name = name + "Desk", .parent = &s, .size = {900, 1600}},
                   .sprite = "desks/desk2"});
-    addPicture(stretch(m.app, name + "Shade", &s), "ui/white", kInk.withAlpha(0.18f)).raycastTarget = false;
+    addPicture(stretch(m.app, name + "Shade", &s), "ui/white", kInk.withAlpha(0.18f))
+        .raycastTarget = false;
     s.setActive(false);
     return s;
 }
 
-GameObject& panel(MenuScene& m, GameObject& parent, const std::string& name, float top, float height,
-                  const std::string& title) {
+GameObject& panel(MenuScene& m, GameObject& parent, const std::string& name, float top,
+                  float height, const std::string& title) {
     Image& p = plate(m.app, {.box = {.name = name,
                                      .parent = &parent,
                                      .anchor = {0.5f, 0.0f},
@@ -49,7 +50,8 @@ InputField& field(MenuScene& m, const FieldDef& def) {
     InputField& f = o.addComponent<InputField>();
     f.textComponent = &shown;
     f.placeholder = def.placeholder;
-    f.contentType = def.password ? InputField::ContentType::Password : InputField::ContentType::Standard;
+    f.contentType =
+        def.password ? InputField::ContentType::Password : InputField::ContentType::Standard;
     f.characterLimit = def.characterLimit;
     f.textColor = kInk;
     f.placeholderColor = kSlate.withAlpha(0.8f);
@@ -98,7 +100,8 @@ Button& linkButton(MenuScene& m, GameObject& parent, const std::string& name, fl
     return b;
 }
 
-Button& backButton(MenuScene& m, GameObject& parent, const std::string& name, std::function<void()> onClick) {
+Button& backButton(MenuScene& m, GameObject& parent, const std::string& name,
+                   std::function<void()> onClick) {
     return button(m.app, {.box = {.name = name,
                                   .parent = &parent,
                                   .anchor = {0.0f, 0.0f},
@@ -112,9 +115,10 @@ Button& backButton(MenuScene& m, GameObject& parent, const std::string& name, st
 Dialog dialog(MenuScene& m, const DialogDef& def) {
     GameObject& shade = dimmer(m.app, def.name, &m.canvas);
     UiRect::on(shade).order = 100;
-    Image& p = plate(m.app, {.box = {.name = def.name + "Box", .parent = &shade, .size = {kWide, def.height}},
-                             .sprite = "ui/panel",
-                             .slice = 48.0f});
+    Image& p = plate(
+        m.app, {.box = {.name = def.name + "Box", .parent = &shade, .size = {kWide, def.height}},
+                .sprite = "ui/panel",
+                .slice = 48.0f});
     GameObject* box = &p.gameObject();
     label(m.app, {.box = {.name = def.name + "Title",
                           .parent = box,

@@ -27,10 +27,10 @@ namespace tiltaro::app::menu {
 inline constexpr float kBannerHeight = 150.0f;  // the ad strip at the top
 inline constexpr float kSide = 40.0f;           // margin of cards and panels to the screen edge
 inline constexpr float kWide = 900.0f - 2 * kSide;
-inline constexpr float kPrimaryHeight = 170.0f;   // the one big button of a screen
-inline constexpr float kButtonHeight = 120.0f;    // every other button: above the 96 px minimum
-inline constexpr float kFieldHeight = 110.0f;     // text fields and the country picker
-inline constexpr float kIconSize = 104.0f;        // round icon buttons (sound, logout)
+inline constexpr float kPrimaryHeight = 170.0f;  // the one big button of a screen
+inline constexpr float kButtonHeight = 120.0f;   // every other button: above the 96 px minimum
+inline constexpr float kFieldHeight = 110.0f;    // text fields and the country picker
+inline constexpr float kIconSize = 104.0f;       // round icon buttons (sound, logout)
 
 struct MenuScene {
     AppContext& app;
@@ -46,8 +46,8 @@ struct MenuScene {
 GameObject& screen(MenuScene& m, const std::string& name);
 
 // A panel under the banner with a title: the body of forms and dialogs. Returns the panel.
-GameObject& panel(MenuScene& m, GameObject& parent, const std::string& name, float top, float height,
-                  const std::string& title);
+GameObject& panel(MenuScene& m, GameObject& parent, const std::string& name, float top,
+                  float height, const std::string& title);
 
 struct FieldDef {
     kit::BoxDef box;
@@ -66,7 +66,8 @@ Button& wideButton(MenuScene& m, GameObject& parent, const std::string& name, fl
 Button& linkButton(MenuScene& m, GameObject& parent, const std::string& name, float y,
                    const std::string& caption, std::function<void()> onClick);
 // The round back button at the top left under the banner.
-Button& backButton(MenuScene& m, GameObject& parent, const std::string& name, std::function<void()> onClick);
+Button& backButton(MenuScene& m, GameObject& parent, const std::string& name,
+                   std::function<void()> onClick);
 
 // A centred dialog over a dimmer, hidden at start: title, explanation and up to two buttons
 // (the first one teal). The dimmer is what is shown and hidden.

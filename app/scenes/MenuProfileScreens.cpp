@@ -28,23 +28,36 @@ Text& screenTitle(MenuScene& m, GameObject& s, const std::string& name, const st
 }
 
 // One number of the profile: its caption above, the value below.
-Text& stat(MenuScene& m, GameObject& parent, const std::string& name, Vec2 at, const std::string& caption) {
-    GameObject& cell = box(m.app, {.name = name + "Cell", .parent = &parent, .anchor = {0.5f, 0.0f}, .position = at, .size = {360, 130}});
-    label(m.app, {.box = {.name = name + "Caption", .parent = &cell, .position = {0, -32}, .size = {360, 44}},
+Text& stat(MenuScene& m, GameObject& parent, const std::string& name, Vec2 at,
+           const std::string& caption) {
+    GameObject& cell = box(m.app, {.name = name + "Cell",
+                                   .parent = &parent,
+                                   .anchor = {0.5f, 0.0f},
+                                   .position = at,
+                                   .size = {360, 130}});
+    label(m.app, {.box = {.name = name + "Caption",
+                          .parent = &cell,
+                          .position = {0, -32},
+                          .size = {360, 44}},
                   .text = caption,
                   .style = body(30, kSlate)});
-    return label(m.app, {.box = {.name = name, .parent = &cell, .position = {0, 24}, .size = {360, 72}},
-                         .style = heading(60),
-                         .fit = true});
+    return label(m.app,
+                 {.box = {.name = name, .parent = &cell, .position = {0, 24}, .size = {360, 72}},
+                  .style = heading(60),
+                  .fit = true});
 }
 
 Text& levelCircle(MenuScene& m, GameObject& parent, const std::string& name, float x, Color color) {
-    Image& c = plate(m.app, {.box = {.name = name + "Circle", .parent = &parent, .position = {x, 0}, .size = {96, 96}},
-                             .sprite = "ui/circle",
-                             .color = color});
-    return label(m.app, {.box = {.name = name, .parent = &c.gameObject(), .position = {0, -3}, .size = {90, 70}},
-                         .style = heading(44, kPaper),
-                         .fit = true});
+    Image& c = plate(
+        m.app,
+        {.box = {.name = name + "Circle", .parent = &parent, .position = {x, 0}, .size = {96, 96}},
+         .sprite = "ui/circle",
+         .color = color});
+    return label(
+        m.app,
+        {.box = {.name = name, .parent = &c.gameObject(), .position = {0, -3}, .size = {90, 70}},
+         .style = heading(44, kPaper),
+         .fit = true});
 }
 
 }  // namespace
@@ -79,13 +92,23 @@ void buildProfileScreen(MenuScene& m) {
                                              .size = {180, 80}},
                                      .sprite = "ui/button_primary",
                                      .slice = 30.0f});
-    web.profile_level = &label(m.app, {.box = {.name = "profile_level", .parent = &levelChip.gameObject(), .position = {0, -3}, .size = {160, 60}},
+    web.profile_level = &label(m.app, {.box = {.name = "profile_level",
+                                               .parent = &levelChip.gameObject(),
+                                               .position = {0, -3},
+                                               .size = {160, 60}},
                                        .style = heading(40, kPaper),
                                        .fit = true});
-    GameObject& bar = box(m.app, {.name = "ProfileLevelBar", .parent = cp, .anchor = {0.5f, 1.0f}, .position = {0, -80}, .size = {kWide - 80, 96}});
-    web.profile_currentLevel = &levelCircle(m, bar, "profile_currentLevel", -(kWide - 80) / 2 + 48, kOwn);
-    web.profile_nextLevel = &levelCircle(m, bar, "profile_nextLevel", (kWide - 80) / 2 - 48, kSilver);
-    GameObject& track = box(m.app, {.name = "profile_levelSlider", .parent = &bar, .size = {kWide - 80 - 240, 36}});
+    GameObject& bar = box(m.app, {.name = "ProfileLevelBar",
+                                  .parent = cp,
+                                  .anchor = {0.5f, 1.0f},
+                                  .position = {0, -80},
+                                  .size = {kWide - 80, 96}});
+    web.profile_currentLevel =
+        &levelCircle(m, bar, "profile_currentLevel", -(kWide - 80) / 2 + 48, kOwn);
+    web.profile_nextLevel =
+        &levelCircle(m, bar, "profile_nextLevel", (kWide - 80) / 2 - 48, kSilver);
+    GameObject& track =
+        box(m.app, {.name = "profile_levelSlider", .parent = &bar, .size = {kWide - 80 - 240, 36}});
     addPicture(track, "ui/slider_bg", Color::white(), 18.0f);
     GameObject& fill = stretch(m.app, "ProfileLevelFill", &track, 4.0f);
     Image& fillImage = addPicture(fill, "ui/slider_fill", kOwn, 14.0f);
@@ -109,8 +132,10 @@ void buildProfileScreen(MenuScene& m) {
     web.profile_losses = &stat(m, *np, "profile_losses", {right, 240}, "LOSSES");
     web.profile_received = &stat(m, *np, "profile_received", {left, 380}, "GOALS CONCEDED");
     web.profile_ranking = &stat(m, *np, "profile_ranking", {right, 380}, "LEAGUE RANK");
-    web.profile_country_ranking = &stat(m, *np, "profile_country_ranking", {left, 520}, "COUNTRY RANK");
-    web.profile_global_ranking = &stat(m, *np, "profile_global_ranking", {right, 520}, "WORLD RANK");
+    web.profile_country_ranking =
+        &stat(m, *np, "profile_country_ranking", {left, 520}, "COUNTRY RANK");
+    web.profile_global_ranking =
+        &stat(m, *np, "profile_global_ranking", {right, 520}, "WORLD RANK");
 
     wideButton(m, s, "EditProfileButton", 1280, "EDIT PROFILE", [&editor] { editor.CallScreen(); });
 }
@@ -125,21 +150,24 @@ void buildEditProfileScreen(MenuScene& m) {
     backButton(m, s, "EditProfileBackButton", [&web] { web.OpenProfile(); });
     Text& title = screenTitle(m, s, "EditProfileTitle", "Edit profile");
     UiRect::on(title.gameObject()).position.y -= 16;
-    editor.UserName = &label(m.app, {.box = {.name = "UserName",
-                                             .parent = &s,
-                                             .anchor = {0.5f, 0.0f},
-                                             .position = {100, kBannerHeight + 20 + kIconSize / 2 + 44},
-                                             .size = {520, 44}},
-                                     .style = heading(34, kInk),
-                                     .fit = true});
+    editor.UserName =
+        &label(m.app, {.box = {.name = "UserName",
+                               .parent = &s,
+                               .anchor = {0.5f, 0.0f},
+                               .position = {100, kBannerHeight + 20 + kIconSize / 2 + 44},
+                               .size = {520, 44}},
+                       .style = heading(34, kInk),
+                       .fit = true});
 
     constexpr float kPanelHeight = 340.0f;
     constexpr float kRowY = 170.0f;     // the row of a panel under its title
     constexpr float kButtonY = 282.0f;  // its button
     GameObject& hands = panel(m, s, "SkinPanel", 300, kPanelHeight, "Your hand");
-    Button** skins[] = {&editor.Skin1Button, &editor.Skin2Button, &editor.Skin3Button, &editor.Skin4Button};
-    const std::function<void()> choose[] = {[&editor] { editor.SetSkin1(); }, [&editor] { editor.SetSkin2(); },
-                                            [&editor] { editor.SetSkin3(); }, [&editor] { editor.SetSkin4(); }};
+    Button** skins[] = {&editor.Skin1Button, &editor.Skin2Button, &editor.Skin3Button,
+                        &editor.Skin4Button};
+    const std::function<void()> choose[] = {
+        [&editor] { editor.SetSkin1(); }, [&editor] { editor.SetSkin2(); },
+        [&editor] { editor.SetSkin3(); }, [&editor] { editor.SetSkin4(); }};
     for (int i = 0; i < 4; ++i) {
         const std::string n = std::to_string(i + 1);
         Button& b = button(m.app, {.box = {.name = "Skin" + n + "Button",
@@ -149,17 +177,28 @@ void buildEditProfileScreen(MenuScene& m) {
                                            .size = {165, 200}},
                                    .sprite = "ui/card",
                                    .onClick = choose[i]});
-        plate(m.app, {.box = {.name = "Skin" + n + "Hand", .parent = &b.gameObject(), .position = {0, -22}, .size = {96, 122}},
+        plate(m.app, {.box = {.name = "Skin" + n + "Hand",
+                              .parent = &b.gameObject(),
+                              .position = {0, -22},
+                              .size = {96, 122}},
                       .sprite = "hands/Hand" + n,
                       .catchesTaps = false});
-        label(m.app, {.box = {.name = "Skin" + n + "Label", .parent = &b.gameObject(), .anchor = {0.5f, 1.0f}, .position = {0, -26}, .size = {150, 40}},
+        label(m.app, {.box = {.name = "Skin" + n + "Label",
+                              .parent = &b.gameObject(),
+                              .anchor = {0.5f, 1.0f},
+                              .position = {0, -26},
+                              .size = {150, 40}},
                       .style = heading(28, kOwn),
                       .fit = true});
         *skins[i] = &b;
     }
 
     GameObject& country = panel(m, s, "CountryPanel", 655, kPanelHeight, "Your country");
-    editor.CountryFlag = &plate(m.app, {.box = {.name = "CountryFlag", .parent = &country, .anchor = {0.0f, 0.0f}, .position = {50 + 50, kRowY}, .size = {100, 100}},
+    editor.CountryFlag = &plate(m.app, {.box = {.name = "CountryFlag",
+                                                .parent = &country,
+                                                .anchor = {0.0f, 0.0f},
+                                                .position = {50 + 50, kRowY},
+                                                .size = {100, 100}},
                                         .sprite = "flagsrounded/hqx"});
     const float pickerWidth = kWide - 100 - 120;
     Image& pickerBack = plate(m.app, {.box = {.name = "CountryDropdown",
@@ -169,10 +208,17 @@ void buildEditProfileScreen(MenuScene& m) {
                                               .size = {pickerWidth, kFieldHeight}},
                                       .sprite = "ui/card",
                                       .slice = 24.0f});
-    Text& caption = label(m.app, {.box = {.name = "CountryDropdownText", .parent = &pickerBack.gameObject(), .position = {-70, 4}, .size = {pickerWidth - 200, 90}},
+    Text& caption = label(m.app, {.box = {.name = "CountryDropdownText",
+                                          .parent = &pickerBack.gameObject(),
+                                          .position = {-70, 4},
+                                          .size = {pickerWidth - 200, 90}},
                                   .style = {38, false, kInk, TextAlign::Left},
                                   .fit = true});
-    label(m.app, {.box = {.name = "CountryDropdownHint", .parent = &pickerBack.gameObject(), .anchor = {1.0f, 0.5f}, .position = {-76, 4}, .size = {130, 40}},
+    label(m.app, {.box = {.name = "CountryDropdownHint",
+                          .parent = &pickerBack.gameObject(),
+                          .anchor = {1.0f, 0.5f},
+                          .position = {-76, 4},
+                          .size = {130, 40}},
                   .text = "CHANGE",
                   .style = heading(26, kSlate)});
     Dropdown& picker = pickerBack.gameObject().addComponent<Dropdown>();
@@ -211,10 +257,18 @@ void buildEditProfileScreen(MenuScene& m) {
                    .onClick = [&editor] { editor.ChangePassword(); }});
 
     // Under the panels, above the goal drawn on the desk.
-    editor.StatusText = &label(m.app, {.box = {.name = "StatusText", .parent = &s, .anchor = {0.5f, 0.0f}, .position = {0, 1392}, .size = {kWide, 56}},
+    editor.StatusText = &label(m.app, {.box = {.name = "StatusText",
+                                               .parent = &s,
+                                               .anchor = {0.5f, 0.0f},
+                                               .position = {0, 1392},
+                                               .size = {kWide, 56}},
                                        .style = prompt(44, kOwn),
                                        .fit = true});
-    editor.ErrorText = &label(m.app, {.box = {.name = "EditProfileErrorText", .parent = &s, .anchor = {0.5f, 0.0f}, .position = {0, 1446}, .size = {kWide, 56}},
+    editor.ErrorText = &label(m.app, {.box = {.name = "EditProfileErrorText",
+                                              .parent = &s,
+                                              .anchor = {0.5f, 0.0f},
+                                              .position = {0, 1446},
+                                              .size = {kWide, 56}},
                                       .style = prompt(44, kOpponent),
                                       .fit = true});
 }

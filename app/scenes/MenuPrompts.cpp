@@ -26,21 +26,31 @@ namespace {
 // Left of the sound toggle in the bottom corner.
 GameObject& line(MenuScene& m, const std::string& name, float y, Color color) {
     const float width = kWide - kIconSize - 20;
-    Image& strip = plate(m.app, {.box = {.name = name, .parent = &m.canvas, .anchor = {0.0f, 0.0f}, .position = {kSide + width / 2, y}, .size = {width, 110}},
+    Image& strip = plate(m.app, {.box = {.name = name,
+                                         .parent = &m.canvas,
+                                         .anchor = {0.0f, 0.0f},
+                                         .position = {kSide + width / 2, y},
+                                         .size = {width, 110}},
                                  .sprite = "ui/card",
                                  .color = color,
                                  .slice = 24.0f,
                                  .catchesTaps = false});
     UiRect::on(strip.gameObject()).order = 60;
-    label(m.app, {.box = {.name = name + "Label", .parent = &strip.gameObject(), .size = {width - 50, 100}},
-                  .style = body(32, kPaper)});
+    label(
+        m.app,
+        {.box = {.name = name + "Label", .parent = &strip.gameObject(), .size = {width - 50, 100}},
+         .style = body(32, kPaper)});
     strip.gameObject().setActive(false);
     return strip.gameObject();
 }
 
 Button& iconButton(MenuScene& m, GameObject& parent, const std::string& name, Vec2 anchor, Vec2 at,
                    const std::string& sprite, std::function<void()> onClick) {
-    return button(m.app, {.box = {.name = name, .parent = &parent, .anchor = anchor, .position = at, .size = {kIconSize, kIconSize}},
+    return button(m.app, {.box = {.name = name,
+                                  .parent = &parent,
+                                  .anchor = anchor,
+                                  .position = at,
+                                  .size = {kIconSize, kIconSize}},
                           .sprite = sprite,
                           .slice = 0.0f,
                           .click = &m.click,
@@ -59,10 +69,18 @@ void buildPrompts(MenuScene& m) {
     backend::WebCommunication& web = m.web;
 
     // The sound toggle sits over every screen, bottom right.
-    GameObject& toggle = box(app, {.name = "VolumeToggle", .parent = &m.canvas, .anchor = {1, 1}, .position = {-kSide - kIconSize / 2, -kSide - kIconSize / 2}, .size = {kIconSize, kIconSize}});
+    GameObject& toggle = box(app, {.name = "VolumeToggle",
+                                   .parent = &m.canvas,
+                                   .anchor = {1, 1},
+                                   .position = {-kSide - kIconSize / 2, -kSide - kIconSize / 2},
+                                   .size = {kIconSize, kIconSize}});
     UiRect::on(toggle).order = 50;
-    auto& up = iconButton(m, toggle, "VolumeUp", {0.5f, 0.5f}, {}, "ui/volume_on", {}).gameObject().addComponent<presentation::VolumeUp>();
-    auto& down = iconButton(m, toggle, "VolumeDown", {0.5f, 0.5f}, {}, "ui/volume_off", {}).gameObject().addComponent<presentation::VolumeDown>();
+    auto& up = iconButton(m, toggle, "VolumeUp", {0.5f, 0.5f}, {}, "ui/volume_on", {})
+                   .gameObject()
+                   .addComponent<presentation::VolumeUp>();
+    auto& down = iconButton(m, toggle, "VolumeDown", {0.5f, 0.5f}, {}, "ui/volume_off", {})
+                     .gameObject()
+                     .addComponent<presentation::VolumeDown>();
     up.VolumeDownButton = &down.gameObject();
     down.VolumeUpButton = &up.gameObject();
     up.gameObject().getComponent<Button>()->onClick = [&up] { up.Tap(); };
@@ -71,29 +89,34 @@ void buildPrompts(MenuScene& m) {
     // Logging out asks first; the button is on the logged-in menu, bottom left.
     auto& sure = app.createObject("SureLogout").addComponent<presentation::SureLogout>();
     if (GameObject* menu = web.LoggedIn.get())
-        iconButton(m, *menu, "LogoutButton", {0, 1}, {kSide + kIconSize / 2, -kSide - kIconSize / 2}, "ui/quit_button",
+        iconButton(m, *menu, "LogoutButton", {0, 1},
+                   {kSide + kIconSize / 2, -kSide - kIconSize / 2}, "ui/quit_button",
                    [&sure] { sure.TriggerLogout(); });
-    sure.LogoutPanel = dialog(m, {.name = "LogoutPanel",
-                                  .title = "Log out?",
-                                  .text = "You can log in again any time with your name and password.",
-                                  .yes = "STAY",
-                                  .onYes = [&sure] { sure.NoSorry(); },
-                                  .no = "LOG OUT",
-                                  .onNo = [&sure] { sure.YesLogout(); }})
-                           .root;
+    sure.LogoutPanel =
+        dialog(m, {.name = "LogoutPanel",
+                   .title = "Log out?",
+                   .text = "You can log in again any time with your name and password.",
+                   .yes = "STAY",
+                   .onYes = [&sure] { sure.NoSorry(); },
+                   .no = "LOG OUT",
+                   .onNo = [&sure] { sure.YesLogout(); }})
+            .root;
 
-    web.MaintenancePrompt = dialog(m, {.name = "MaintenancePrompt",
-                                       .title = "Back soon!",
-                                       .text = "Tiltaro is being tuned up right now. Please come back in a little while.",
-                                       .yes = "TRY AGAIN",
-                                       .onYes = [&app] { app.loadScene(core::scene::kMenu); }})
-                                .root;
-    web.PlayFriendDisabledPrompt = dialog(m, {.name = "PlayFriendDisabledPrompt",
-                                              .title = "Friend matches are resting",
-                                              .text = "Friend matches are closed for now. A random match is waiting!",
-                                              .yes = "OK",
-                                              .onYes = [&web] { web.ClosePlayWithAFriendDisabledPrompt(); }})
-                                       .root;
+    web.MaintenancePrompt =
+        dialog(m,
+               {.name = "MaintenancePrompt",
+                .title = "Back soon!",
+                .text = "Tiltaro is being tuned up right now. Please come back in a little while.",
+                .yes = "TRY AGAIN",
+                .onYes = [&app] { app.loadScene(core::scene::kMenu); }})
+            .root;
+    web.PlayFriendDisabledPrompt =
+        dialog(m, {.name = "PlayFriendDisabledPrompt",
+                   .title = "Friend matches are resting",
+                   .text = "Friend matches are closed for now. A random match is waiting!",
+                   .yes = "OK",
+                   .onYes = [&web] { web.ClosePlayWithAFriendDisabledPrompt(); }})
+            .root;
 
     auto& versions = app.createObject("VersionCheck").addComponent<backend::VersionCheck>();
     versions.VersionWindow = dialog(m, {.name = "VersionWindow",
@@ -104,14 +127,16 @@ void buildPrompts(MenuScene& m) {
                                         .no = "LATER",
                                         .onNo = [&versions] { versions.CloseVersionWindow(); }})
                                  .root;
-    versions.ForceVersionWindow = dialog(m, {.name = "ForceVersionWindow",
-                                             .title = "Update needed",
-                                             .text = "This version of Tiltaro is too old to play. Please update it in the store.",
-                                             .yes = "UPDATE",
-                                             .onYes = [&versions] { versions.GoToApp(); },
-                                             .no = "QUIT",
-                                             .onNo = [&versions] { versions.QuitApp(); }})
-                                      .root;
+    versions.ForceVersionWindow =
+        dialog(m, {.name = "ForceVersionWindow",
+                   .title = "Update needed",
+                   .text =
+                       "This version of Tiltaro is too old to play. Please update it in the store.",
+                   .yes = "UPDATE",
+                   .onYes = [&versions] { versions.GoToApp(); },
+                   .no = "QUIT",
+                   .onNo = [&versions] { versions.QuitApp(); }})
+            .root;
 
     auto& rate = app.createObject("RateOurApp").addComponent<backend::RateOurApp>();
     rate.EnjoyScreen = dialog(m, {.name = "EnjoyScreen",
@@ -138,8 +163,13 @@ void buildSplash(MenuScene& m) {
     AppContext& app = m.app;
     GameObject& splash = stretch(app, "SplashScreen", &m.canvas);
     UiRect::on(splash).order = 200;
-    plate(app, {.box = {.name = "SplashArt", .parent = &splash, .size = {900, 1600}}, .sprite = "ui/splash"});
-    GameObject& bar = box(app, {.name = "SplashBar", .parent = &splash, .anchor = {0.5f, 0.0f}, .position = {0, 1318}, .size = {560, 40}});
+    plate(app, {.box = {.name = "SplashArt", .parent = &splash, .size = {900, 1600}},
+                .sprite = "ui/splash"});
+    GameObject& bar = box(app, {.name = "SplashBar",
+                                .parent = &splash,
+                                .anchor = {0.5f, 0.0f},
+                                .position = {0, 1318},
+                                .size = {560, 40}});
     addPicture(bar, "ui/slider_bg", Color::white(), 18.0f);
     GameObject& fill = stretch(app, "SplashBarFill", &bar, 5.0f);
     Image& fillImage = addPicture(fill, "ui/slider_fill", kOwn, 14.0f);
@@ -147,7 +177,11 @@ void buildSplash(MenuScene& m) {
     slider.fill = &fillImage;
     slider.stretchFill = true;
     splash.addComponent<presentation::SplashLoader>().Loader = &slider;
-    Text& loading = label(app, {.box = {.name = "SplashLoading", .parent = &splash, .anchor = {0.5f, 0.0f}, .position = {0, 1262}, .size = {220, 60}},
+    Text& loading = label(app, {.box = {.name = "SplashLoading",
+                                        .parent = &splash,
+                                        .anchor = {0.5f, 0.0f},
+                                        .position = {0, 1262},
+                                        .size = {220, 60}},
                                 .text = "Loading.",
                                 .style = {40, true, kInk, TextAlign::Left}});
     loading.gameObject().addComponent<presentation::LoadingTextAnimator>().LoadingText = &loading;

@@ -23,24 +23,45 @@ constexpr float kListHeight = 1600 - 60 - kListTop;
 // country rows hide, in this order.
 GameObject& listUserItem(GameObject& parent) {
     AppContext& app = parent.app();
-    Image& row = plate(app, {.box = {.name = "listUserItem", .parent = &parent, .size = {kRowWidth, kRowHeight}},
-                             .sprite = "ui/row",
-                             .catchesTaps = false});
+    Image& row = plate(
+        app, {.box = {.name = "listUserItem", .parent = &parent, .size = {kRowWidth, kRowHeight}},
+              .sprite = "ui/row",
+              .catchesTaps = false});
     GameObject* r = &row.gameObject();
     // The row art has a bubble for the rank at its left end.
-    label(app, {.box = {.name = "Rank", .parent = r, .anchor = {0, 0.5f}, .position = {50, 2}, .size = {76, 60}},
+    label(app, {.box = {.name = "Rank",
+                        .parent = r,
+                        .anchor = {0, 0.5f},
+                        .position = {50, 2},
+                        .size = {76, 60}},
                 .style = heading(34, kSlate),
                 .fit = true,
                 .minSize = 18});
-    label(app, {.box = {.name = "Name", .parent = r, .anchor = {0, 0.5f}, .position = {220 + 200, 0}, .size = {400, 70}},
+    label(app, {.box = {.name = "Name",
+                        .parent = r,
+                        .anchor = {0, 0.5f},
+                        .position = {220 + 200, 0},
+                        .size = {400, 70}},
                 .style = {40, false, kInk, TextAlign::Left},
                 .fit = true});
-    label(app, {.box = {.name = "Rating", .parent = r, .anchor = {1, 0.5f}, .position = {-30 - 80, 0}, .size = {160, 70}},
+    label(app, {.box = {.name = "Rating",
+                        .parent = r,
+                        .anchor = {1, 0.5f},
+                        .position = {-30 - 80, 0},
+                        .size = {160, 70}},
                 .style = {44, true, kInk, TextAlign::Right},
                 .fit = true});
-    plate(app, {.box = {.name = "Picture", .parent = r, .anchor = {0, 0.5f}, .position = {130 + 36, 0}, .size = {72, 72}},
+    plate(app, {.box = {.name = "Picture",
+                        .parent = r,
+                        .anchor = {0, 0.5f},
+                        .position = {130 + 36, 0},
+                        .size = {72, 72}},
                 .catchesTaps = false});
-    Image& ring = plate(app, {.box = {.name = "Ring", .parent = r, .anchor = {0, 0.5f}, .position = {130 + 36, 0}, .size = {82, 82}},
+    Image& ring = plate(app, {.box = {.name = "Ring",
+                                      .parent = r,
+                                      .anchor = {0, 0.5f},
+                                      .position = {130 + 36, 0},
+                                      .size = {82, 82}},
                               .sprite = "ui/circle",
                               .color = kPaper,
                               .catchesTaps = false});
@@ -56,7 +77,11 @@ struct ListView {
 
 ListView listView(MenuScene& m, GameObject& panel, const std::string& name, float tabX) {
     GameObject& view = stretch(m.app, name, &panel);
-    plate(m.app, {.box = {.name = name + "Mark", .parent = &view, .anchor = {0.5f, 0.0f}, .position = {tabX, kTabsTop + kButtonHeight + 8}, .size = {240, 10}},
+    plate(m.app, {.box = {.name = name + "Mark",
+                          .parent = &view,
+                          .anchor = {0.5f, 0.0f},
+                          .position = {tabX, kTabsTop + kButtonHeight + 8},
+                          .size = {240, 10}},
                   .sprite = "ui/white",
                   .color = kOwn});
     Image& back = plate(m.app, {.box = {.name = name + "Back",
@@ -66,7 +91,9 @@ ListView listView(MenuScene& m, GameObject& panel, const std::string& name, floa
                                         .size = {kWide, kListHeight}},
                                 .sprite = "ui/panel",
                                 .slice = 48.0f});
-    GameObject& list = box(m.app, {.name = name + "Scroll", .parent = &back.gameObject(), .size = {kRowWidth, kListHeight - 60}});
+    GameObject& list = box(m.app, {.name = name + "Scroll",
+                                   .parent = &back.gameObject(),
+                                   .size = {kRowWidth, kListHeight - 60}});
     ScrollList& scroll = list.addComponent<ScrollList>();
     scroll.rowTemplate = listUserItem;
     scroll.spacing = 10.0f;
@@ -81,7 +108,11 @@ void buildRankings(MenuScene& m) {
     UiRect::on(s).order = 40;  // over the menu it opens from
     web.TopListPanel = &s;
     backButton(m, s, "TopListCloseButton", [&web] { web.ExitTopLists(); });
-    label(m.app, {.box = {.name = "TopListTitle", .parent = &s, .anchor = {0.5f, 0.0f}, .position = {100, kBannerHeight + 20 + kIconSize / 2}, .size = {520, 90}},
+    label(m.app, {.box = {.name = "TopListTitle",
+                          .parent = &s,
+                          .anchor = {0.5f, 0.0f},
+                          .position = {100, kBannerHeight + 20 + kIconSize / 2},
+                          .size = {520, 90}},
                   .text = "Rankings",
                   .style = prompt(66, kPaper)});
 
@@ -113,8 +144,10 @@ void buildRankings(MenuScene& m) {
     web.GlobalListScroll = global.scroll;
 
     auto closeWindow = [&web] { web.CloseDropAndQualify(); };
-    Dialog qualify = dialog(m, {.name = "QualifyWindow", .title = "Promoted!", .yes = "GREAT", .onYes = closeWindow});
-    Dialog drop = dialog(m, {.name = "DropWindow", .title = "Relegated", .yes = "OK", .onYes = closeWindow});
+    Dialog qualify = dialog(
+        m, {.name = "QualifyWindow", .title = "Promoted!", .yes = "GREAT", .onYes = closeWindow});
+    Dialog drop =
+        dialog(m, {.name = "DropWindow", .title = "Relegated", .yes = "OK", .onYes = closeWindow});
     web.QualifyWindow = qualify.root;
     web.QualifyText = qualify.text;
     web.DropWindow = drop.root;

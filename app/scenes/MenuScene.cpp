@@ -35,9 +35,10 @@ void buildWaiting(menu::MenuScene& m) {
     GameObject& waiting = kit::stretch(m.app, "Waiting", &m.canvas);
     kit::plate(m.app, {.box = {.name = "WaitingDesk", .parent = &waiting, .size = {900, 1600}},
                        .sprite = "desks/desk2"});
-    Text& text = kit::label(m.app, {.box = {.name = "WaitingText", .parent = &waiting, .size = {600, 90}},
-                                    .text = "Loading.",
-                                    .style = kit::heading(56)});
+    Text& text =
+        kit::label(m.app, {.box = {.name = "WaitingText", .parent = &waiting, .size = {600, 90}},
+                           .text = "Loading.",
+                           .style = kit::heading(56)});
     text.gameObject().addComponent<presentation::LoadingTextAnimator>().LoadingText = &text;
 }
 

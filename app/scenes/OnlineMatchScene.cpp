@@ -29,14 +29,14 @@
 #include "online/networkPowerUpController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/AppContext.h"
+#include "platform/net/Network.h"
 #include "platform/net/NetworkView.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/storage/Preferences.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/Widgets.h"
-#include "platform/net/Network.h"
-#include "platform/storage/Preferences.h"
 #include "presentation/SureQuit.h"
 
 namespace tiltaro::app {
@@ -58,13 +58,16 @@ AudioSource& addSound(GameObject& o, std::string clip) {
 }
 
 // An object the two phones share under the same network id.
-GameObject& networked(AppContext& app, std::string name, std::uint32_t id, GameObject* on = nullptr) {
+GameObject& networked(AppContext& app, std::string name, std::uint32_t id,
+                      GameObject* on = nullptr) {
     GameObject& o = on ? *on : app.createObject(std::move(name));
     o.addComponent<NetworkView>().setSceneViewId(id);
     return o;
 }
 
-void addFreeze(GameObject& ice) { ice.addComponent<botmatch::Freeze>().freeze = ice.getComponent<AudioSource>(); }
+void addFreeze(GameObject& ice) {
+    ice.addComponent<botmatch::Freeze>().freeze = ice.getComponent<AudioSource>();
+}
 
 void wireEndScreen(botmatch::BotEndScreen& screen, const kit::EndScreen& built) {
     screen.Score = built.score;
@@ -77,13 +80,15 @@ void wireEndScreen(botmatch::BotEndScreen& screen, const kit::EndScreen& built) 
 // A player's hand, as each phone builds it for a player entering the room.
 GameObject* buildPlayerHand(AppContext& app, const NetInstantiation& at) {
     const bool bottom = at.position.y < 0.0f;
-    GameObject& hand = kit::buildHand(app, bottom ? "PlayerHand" : "OppoHand", at.position, at.rotation.angleZ());
+    GameObject& hand =
+        kit::buildHand(app, bottom ? "PlayerHand" : "OppoHand", at.position, at.rotation.angleZ());
     hand.addComponent<NetworkView>();
     auto& handSwitch = hand.addComponent<HandSwitch>();
     const auto& parts = hand.children();
     // The kit's fingers come thumb first; the stream carries the long fingers first.
     if (parts.size() >= 6) {
-        for (int i = 0; i < 4; ++i) handSwitch.colliders[i] = parts[i + 1]->getComponent<Collider2D>();
+        for (int i = 0; i < 4; ++i)
+            handSwitch.colliders[i] = parts[i + 1]->getComponent<Collider2D>();
         handSwitch.colliders[4] = parts[0]->getComponent<Collider2D>();
         handSwitch.handsArea = parts[5]->getComponent<Collider2D>();
     }
@@ -95,7 +100,8 @@ GameObject* buildPlayerHand(AppContext& app, const NetInstantiation& at) {
     return &hand;
 }
 
-Text& infoPopup(AppContext& app, const char* name, GameObject* canvas, float x, GameObject*& popup) {
+Text& infoPopup(AppContext& app, const char* name, GameObject* canvas, float x,
+                GameObject*& popup) {
     Image& card = kit::plate(app, {.box = {.name = name,
                                            .parent = canvas,
                                            .anchor = {0, 0},
@@ -182,7 +188,8 @@ void buildOnlineMatchScene(AppContext& app) {
     GameObject& managerObject = networked(app, "GameManager", viewid::GameManager);
     auto& manager = managerObject.addComponent<networkGameManager>();
     auto& matchmaking = app.createObject("ConnectionManager").addComponent<ConnectionManager>();
-    auto& meters = networked(app, "PowerUpManager", viewid::PowerUps).addComponent<networkPowerUpController>();
+    auto& meters =
+        networked(app, "PowerUpManager", viewid::PowerUps).addComponent<networkPowerUpController>();
     auto& focus = networked(app, "FocusCheck", viewid::Focus).addComponent<FocusCheck>();
     auto& emojis = networked(app, "EmojiManager", viewid::Emojis).addComponent<EmojiManager>();
 
@@ -195,18 +202,22 @@ void buildOnlineMatchScene(AppContext& app) {
     manager.Collectible = desk.collectible;
     manager.Coin = desk.coin;
     manager.ClassAmbientSound = app.findWithTag("ambientsounds");
-    for (int i = 0; i < kit::kBatteryFrames; ++i) manager.Battery.push_back("collectible/battery" + std::to_string(i));
+    for (int i = 0; i < kit::kBatteryFrames; ++i)
+        manager.Battery.push_back("collectible/battery" + std::to_string(i));
 
-    auto& bottomKeeper = networked(app, "", viewid::Keeper, desk.bottomKeeper).addComponent<keeperFaceMouse>();
+    auto& bottomKeeper =
+        networked(app, "", viewid::Keeper, desk.bottomKeeper).addComponent<keeperFaceMouse>();
     bottomKeeper.end = DeskEnd::Bottom;
     bottomKeeper.MainCamera = desk.camera;
-    auto& topKeeper = networked(app, "", viewid::KeeperTop, desk.topKeeper).addComponent<keeperFaceMouse>();
+    auto& topKeeper =
+        networked(app, "", viewid::KeeperTop, desk.topKeeper).addComponent<keeperFaceMouse>();
     topKeeper.end = DeskEnd::Top;
     topKeeper.MainCamera = desk.camera;
     addFreeze(*desk.bottomIce);
     addFreeze(*desk.topIce);
 
-    networked(app, "GoalSignSync", viewid::GoalSign).addComponent<goalSign>().goalSignObject = desk.goalSign;
+    networked(app, "GoalSignSync", viewid::GoalSign).addComponent<goalSign>().goalSignObject =
+        desk.goalSign;
 
     networked(app, "", viewid::Coin, desk.coin);
     auto& shot = desk.coin->addComponent<networkCoinShoot>();
@@ -242,22 +253,28 @@ void buildOnlineMatchScene(AppContext& app) {
     shot.DoubleShotText = hud.banner;
     shot.ShotsLeft = hud.shotsLeft;
 
-    manager.CountryText = &infoPopup(app, "WhatCountryIsThis", canvas, 12, manager.WhatCountryIsThis);
+    manager.CountryText =
+        &infoPopup(app, "WhatCountryIsThis", canvas, 12, manager.WhatCountryIsThis);
     manager.BadgeText = &infoPopup(app, "WhatBadgeIsThis", canvas, 62, manager.WhatBadgeIsThis);
     tappable(app, *hud.opponentFlag, "BotFlagTap", [&manager] { manager.ToggleCountryInfo(); });
     tappable(app, *hud.opponentBadge, "BotBadgeTap", [&manager] { manager.ShowBadgeName(); });
     manager.MyNameText = &ownNameOnClockCard(app, hud);
-    Text& waiting = kit::label(app, {.box = {.name = "WaitingPrompt", .parent = canvas, .position = {0, -120}, .size = {860, 160}},
+    Text& waiting = kit::label(app, {.box = {.name = "WaitingPrompt",
+                                             .parent = canvas,
+                                             .position = {0, -120},
+                                             .size = {860, 160}},
                                      .style = kit::prompt(88, kit::kGold),
                                      .fit = true,
                                      .minSize = 34.0f});
     manager.WaitingPrompt = &waiting;
     matchmaking.waitingPrompt = &waiting;
-    Button& retry = kit::button(app, {.box = {.name = "RetryButton", .parent = canvas, .position = {0, 40}, .size = {300, 112}},
-                                      .sprite = "ui/button_primary",
-                                      .caption = "RETRY",
-                                      .click = desk.click,
-                                      .onClick = [&matchmaking] { matchmaking.Retry(); }});
+    Button& retry = kit::button(
+        app,
+        {.box = {.name = "RetryButton", .parent = canvas, .position = {0, 40}, .size = {300, 112}},
+         .sprite = "ui/button_primary",
+         .caption = "RETRY",
+         .click = desk.click,
+         .onClick = [&matchmaking] { matchmaking.Retry(); }});
     matchmaking.RetryButton = &retry.gameObject();
     matchmaking.MainCam = &desk.camera->gameObject();
     matchmaking.playerPrefab = kPlayerTemplate;
@@ -270,9 +287,10 @@ void buildOnlineMatchScene(AppContext& app) {
 
     // The opponent is away: the panel with the countdown.
     GameObject& gone = kit::dimmer(app, "OpponentGonePanel", canvas, 0.35f);
-    Image& goneCard = kit::plate(app, {.box = {.name = "OpponentGoneCard", .parent = &gone, .size = {620, 360}},
-                                       .sprite = "ui/panel",
-                                       .slice = 48.0f});
+    Image& goneCard =
+        kit::plate(app, {.box = {.name = "OpponentGoneCard", .parent = &gone, .size = {620, 360}},
+                         .sprite = "ui/panel",
+                         .slice = 48.0f});
     kit::label(app, {.box = {.name = "OpponentGoneTitle",
                              .parent = &goneCard.gameObject(),
                              .anchor = {0.5f, 0},
@@ -288,20 +306,22 @@ void buildOnlineMatchScene(AppContext& app) {
                                                         .style = kit::heading(130, kit::kInk)});
     focus.OpponentGonePanel = &gone;
 
-    kit::EmojiPanel panel = kit::buildEmojiPanel(app, {.canvas = canvas,
-                                                       .click = desk.click,
-                                                       .onToggle = [&emojis] { emojis.ToggleEmojiPanel(); },
-                                                       .onSend = [&emojis](int n) { emojis.SendEmojiLocal(n); }});
+    kit::EmojiPanel panel =
+        kit::buildEmojiPanel(app, {.canvas = canvas,
+                                   .click = desk.click,
+                                   .onToggle = [&emojis] { emojis.ToggleEmojiPanel(); },
+                                   .onSend = [&emojis](int n) { emojis.SendEmojiLocal(n); }});
     emojis.SendEmojiPanel = panel.panel;
     emojis.EmojiOwn = panel.ownBubbles;
     emojis.EmojiOppo = hud.opponentEmotes;
 
     auto& sureQuit = app.createObject("SureQuit").addComponent<presentation::SureQuit>();
-    sureQuit.SurePanel = &kit::buildLeaveDialog(app, {.canvas = canvas,
-                                                      .click = desk.click,
-                                                      .onQuit = [&sureQuit] { sureQuit.QuitMatch(); },
-                                                      .onStay = [&sureQuit] { sureQuit.NoSorry(); },
-                                                      .onLeave = [&sureQuit] { sureQuit.YesQuit(); }});
+    sureQuit.SurePanel =
+        &kit::buildLeaveDialog(app, {.canvas = canvas,
+                                     .click = desk.click,
+                                     .onQuit = [&sureQuit] { sureQuit.QuitMatch(); },
+                                     .onStay = [&sureQuit] { sureQuit.NoSorry(); },
+                                     .onLeave = [&sureQuit] { sureQuit.YesQuit(); }});
 
     // After a random match CONTINUE leaves through an interstitial; after a friend match it looks
     // for the next match with the same friend.
@@ -387,13 +407,15 @@ void buildOnlineMatchScene(AppContext& app) {
     buttons.offer = &offer.gameObject();
     buttons.decline = &decline.gameObject();
     for (GameObject* screen : {win.root, lost.root})
-        if (auto* layout = screen->getComponent<kit::EndScreenLayout>()) layout->giveWayTo(&rematch);
+        if (auto* layout = screen->getComponent<kit::EndScreenLayout>())
+            layout->giveWayTo(&rematch);
     manager.RematchScreen = &rematch;
     rematch.setActive(false);
 
     if (app.hasNetwork())
-        app.network().registerTemplate(kPlayerTemplate,
-                                       [&app](const NetInstantiation& at) { return buildPlayerHand(app, at); });
+        app.network().registerTemplate(kPlayerTemplate, [&app](const NetInstantiation& at) {
+            return buildPlayerHand(app, at);
+        });
     else
         app.log().error("No room service: the online match cannot find an opponent.");
 }

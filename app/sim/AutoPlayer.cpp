@@ -27,8 +27,13 @@ constexpr float kKeeperLength = 1.25f;
 // top for the bot match's player and the online first player, at the bottom for the second.
 std::optional<AutoPlayer::Reading> AutoPlayer::read() const {
     if (auto* shot = botmatch::coinShoot::Instance(app_))
-        return Reading{&shot->gameObject(), !shot->inactive, shot->coinShot || shot->goal, shot->MatchFinished,
-                       app_.find("OppoKeeper"), desk::kBotGoalLine + 0.3f, false};
+        return Reading{&shot->gameObject(),
+                       !shot->inactive,
+                       shot->coinShot || shot->goal,
+                       shot->MatchFinished,
+                       app_.find("OppoKeeper"),
+                       desk::kBotGoalLine + 0.3f,
+                       false};
     if (auto* shot = online::networkCoinShoot::Instance(app_)) {
         auto* manager = online::networkGameManager::Instance(app_);
         const bool top = online::ownEnd(app_) == online::DeskEnd::Top;
@@ -179,7 +184,8 @@ void AutoPlayer::keep(const Reading& match) {
     }
     // Over the desk, where the keeper takes the finger as its target.
     Vec2 p{std::clamp(keeperTarget_.x, -2.6f, 2.6f), std::clamp(keeperTarget_.y, -4.4f, 4.4f)};
-    // Online the keeper follows a finger on the screen; a mouse over the bot match's desk is enough.
+    // Online the keeper follows a finger on the screen; a mouse over the bot match's desk is
+    // enough.
     if (match.holdToKeep && !holding_) {
         app_.input().pointerDown(toScreen(p));
         holding_ = true;

@@ -14,7 +14,7 @@
 namespace tiltaro {
 class AppContext;
 class GameObject;
-}
+}  // namespace tiltaro
 
 namespace tiltaro::app {
 
@@ -37,11 +37,11 @@ private:
     // What the player sees of the match this frame.
     struct Reading {
         GameObject* coin;
-        bool shooting;      // the own turn
-        bool busy;          // a shot or a goal under way, or no match running
+        bool shooting;  // the own turn
+        bool busy;      // a shot or a goal under way, or no match running
         bool over;
         GameObject* opponentKeeper;
-        float goalY;        // just past the opponent's goal line
+        float goalY;  // just past the opponent's goal line
         bool holdToKeep;
     };
 

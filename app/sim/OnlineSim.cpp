@@ -1,10 +1,10 @@
 #include "app/sim/OnlineSim.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <iostream>
 #include <memory>
+
+#include <nlohmann/json.hpp>
 
 #include "app/sim/OnlineMatchObserver.h"
 #include "app/sim/TrafficCounter.h"
@@ -38,7 +38,8 @@ struct Phone {
 
 std::string sidePath(const std::string& path, const char* side) {
     const auto dot = path.rfind('.');
-    if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return path + "-" + side;
+    if (dot == std::string::npos || path.find('/', dot) != std::string::npos)
+        return path + "-" + side;
     return path.substr(0, dot) + "-" + side + path.substr(dot);
 }
 
@@ -57,7 +58,8 @@ nlohmann::json requestsJson(const FakeHttpClient& http) {
     for (const auto& r : http.requests()) {
         nlohmann::json fields = nlohmann::json::object();
         for (const auto& [name, value] : r.fields)
-            if (name != "token" && name != "session" && name != "password" && name != "pass") fields[name] = value;
+            if (name != "token" && name != "session" && name != "password" && name != "pass")
+                fields[name] = value;
         out.push_back({{"script", r.url.substr(r.url.find_last_of('/') + 1)}, {"fields", fields}});
     }
     return out;
@@ -85,7 +87,8 @@ int runOnlineSim(const OnlineSimOptions& o) {
             NetSettings settings;
             settings.address = "loopback:1";
             app.setNetwork(std::make_unique<NetClient>(
-                app, settings, std::make_unique<TrafficCounter>(service.createTransport(), p.traffic)));
+                app, settings,
+                std::make_unique<TrafficCounter>(service.createTransport(), p.traffic)));
             // The online mode is about the online match: nobody is sent to the bot.
             core::vars(app).PercentageOfBotMatches = 0.0f;
         };
@@ -103,7 +106,8 @@ int runOnlineSim(const OnlineSimOptions& o) {
     enter(phones[0], o.seed, o.account);
 
     std::unique_ptr<IRenderer> renderer;
-    if (!o.shots.empty()) renderer = makeSoftwareRenderer(o.width, o.height, o.resources, phones[0].app.log());
+    if (!o.shots.empty())
+        renderer = makeSoftwareRenderer(o.width, o.height, o.resources, phones[0].app.log());
     std::vector<bool> taken(o.shots.size(), false);
     int written = 0;
     auto picture = [&](const std::string& path) {
@@ -120,7 +124,8 @@ int runOnlineSim(const OnlineSimOptions& o) {
     double now = 0.0, finishedAt = -1.0;
     long frame = 0;
     for (; frame < frames; ++frame) {
-        if (phones[1].enteredAt < 0 && now >= kSecondPhoneLater) enter(phones[1], o.seed + 1, second);
+        if (phones[1].enteredAt < 0 && now >= kSecondPhoneLater)
+            enter(phones[1], o.seed + 1, second);
         for (Phone& p : phones) {
             if (p.enteredAt < 0) continue;
             p.player->beforeFrame();
@@ -177,7 +182,8 @@ int runOnlineSim(const OnlineSimOptions& o) {
     const auto& s0 = sides[0];
     const auto& s1 = sides[1];
     summary["agree"] = s0.contains("score") && s1.contains("score") &&
-                       s0["score"]["own"] == s1["score"]["opponent"] && s0["score"]["opponent"] == s1["score"]["own"];
+                       s0["score"]["own"] == s1["score"]["opponent"] &&
+                       s0["score"]["opponent"] == s1["score"]["own"];
     std::cout << summary.dump(2) << std::endl;
     return 0;
 }

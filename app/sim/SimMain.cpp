@@ -1,8 +1,6 @@
 // tiltaro-sim: runs a scene of the game with a virtual clock, no window and no sound device,
 // driven by a pointer script or by the automatic player; writes PNG screenshots of chosen moments
 // and prints a JSON summary.
-#include <nlohmann/json.hpp>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +11,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "app/Scenes.h"
 #include "app/Services.h"
@@ -150,7 +150,8 @@ bool parseArgs(int argc, char** argv, Options& o) {
             }
             o.shots.push_back({std::atof(s.substr(0, colon).c_str()), s.substr(colon + 1)});
         } else if (a == "--size") {
-            if (std::sscanf(v, "%dx%d", &o.width, &o.height) != 2 || o.width <= 0 || o.height <= 0) {
+            if (std::sscanf(v, "%dx%d", &o.width, &o.height) != 2 || o.width <= 0 ||
+                o.height <= 0) {
                 std::cerr << "tiltaro-sim: --size wants WxH\n";
                 return false;
             }
@@ -193,7 +194,8 @@ nlohmann::json requestsJson(const FakeHttpClient& http) {
         nlohmann::json fields = nlohmann::json::array();
         for (const auto& [name, value] : r.fields) {
             // Credentials never leave the process in a report.
-            bool secret = name == "token" || name == "session" || name == "password" || name == "pass";
+            bool secret =
+                name == "token" || name == "session" || name == "password" || name == "pass";
             fields.push_back({name, secret ? std::string("***") : value});
         }
         std::string script = r.url.substr(r.url.find_last_of('/') + 1);
@@ -269,7 +271,8 @@ int main(int argc, char** argv) {
         }
         for (const auto& [key, text] : o.texts) a.prefs().setString(key, text);
         for (const auto& [key, n] : o.numbers) a.prefs().setInt(key, n);
-        if (auto* device = dynamic_cast<HeadlessDevice*>(&a.device()); device && o.offline) device->reachable = false;
+        if (auto* device = dynamic_cast<HeadlessDevice*>(&a.device()); device && o.offline)
+            device->reachable = false;
     };
     FakeHttpClient& fake = app::startHeadless(app, setup, o.scene);
     FakeHttpClient* http = o.backend.empty() ? &fake : nullptr;
@@ -280,7 +283,8 @@ int main(int argc, char** argv) {
     if (!o.shots.empty()) renderer = makeSoftwareRenderer(o.width, o.height, resources, app.log());
     std::optional<app::AutoPlayer> autoPlayer;
     if (o.autoSkill)
-        autoPlayer.emplace(app, app::AutoPlayerSkill{*o.autoSkill, o.keeperSkill.value_or(*o.autoSkill)},
+        autoPlayer.emplace(app,
+                           app::AutoPlayerSkill{*o.autoSkill, o.keeperSkill.value_or(*o.autoSkill)},
                            o.seed * 7919 + 17);
     app::MatchObserver observer;
 
@@ -334,7 +338,8 @@ int main(int argc, char** argv) {
                 const Vec2 at = UiInput::toWindow(app, UiRect::on(*target).rect().center());
                 app.input().pointerDown(at);
                 later.push_back({frame + 1, at, {}});
-                if (e.kind == app::PointerEvent::Kind::Type) later.push_back({frame + 2, std::nullopt, e.text});
+                if (e.kind == app::PointerEvent::Kind::Type)
+                    later.push_back({frame + 2, std::nullopt, e.text});
                 continue;
             }
             Vec2 screen = app.mainCamera() ? app.mainCamera()->worldToScreenPoint(e.world)
@@ -344,7 +349,8 @@ int main(int argc, char** argv) {
             if (e.kind == app::PointerEvent::Kind::Release) app.input().pointerUp(screen);
         }
         if (!o.backend.empty())
-            std::this_thread::sleep_until(wallStart + std::chrono::duration<double>((frame + 1) * double(o.dt)));
+            std::this_thread::sleep_until(
+                wallStart + std::chrono::duration<double>((frame + 1) * double(o.dt)));
         app.tick(o.dt);
         // Replies come in the next frame, as from a real service.
         if (http) app::answerPendingRequests(*http);

@@ -33,7 +33,8 @@ void TrafficCounter::poll(std::vector<TransportEvent>& events) {
         if (events[i].kind != TransportEvent::Kind::Received) continue;
         ++stats_->received.datagrams;
         stats_->received.bytes += events[i].data.size();
-        wire::forEachMessage(events[i].data, [&](std::span<const std::uint8_t>) { ++stats_->received.messages; });
+        wire::forEachMessage(events[i].data,
+                             [&](std::span<const std::uint8_t>) { ++stats_->received.messages; });
     }
 }
 

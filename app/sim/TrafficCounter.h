@@ -28,7 +28,9 @@ public:
     TrafficCounter(std::unique_ptr<INetTransport> inner, std::shared_ptr<TrafficStats> stats)
         : inner_(std::move(inner)), stats_(std::move(stats)) {}
 
-    void connect(const std::string& host, std::uint16_t port) override { inner_->connect(host, port); }
+    void connect(const std::string& host, std::uint16_t port) override {
+        inner_->connect(host, port);
+    }
     void send(wire::Channel channel, std::span<const std::uint8_t> packet) override;
     void flush() override { inner_->flush(); }
     void close() override { inner_->close(); }

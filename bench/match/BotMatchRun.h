@@ -29,8 +29,9 @@ struct BotMatchRun {
 };
 
 // `adjust` runs once the scene is built, before the first frame.
-inline BotMatchRun playBotMatch(const std::string& resources, uint64_t seed, int league, float skill,
-                                double limitSeconds, const std::function<void(AppContext&)>& adjust = {}) {
+inline BotMatchRun playBotMatch(const std::string& resources, uint64_t seed, int league,
+                                float skill, double limitSeconds,
+                                const std::function<void(AppContext&)>& adjust = {}) {
     constexpr float kDt = 1.0f / 60.0f;
     AppContext app;
     app.log().setEcho(false);

@@ -36,9 +36,11 @@ struct Result {
 Result playMatch(const std::string& resources, uint64_t seed, int league, float skill) {
     // The bot's own draw puts it one league below the player half the time; the table is per
     // bot league, so the league is set before the bot's shooter and keeper read it.
-    const bench::BotMatchRun run = bench::playBotMatch(resources, seed, league, skill, kLimitSeconds, [league](AppContext& app) {
-        if (auto* manager = botmatch::dungeonKeeper::Instance(app)) manager->BotLeagueType = league;
-    });
+    const bench::BotMatchRun run = bench::playBotMatch(
+        resources, seed, league, skill, kLimitSeconds, [league](AppContext& app) {
+            if (auto* manager = botmatch::dungeonKeeper::Instance(app))
+                manager->BotLeagueType = league;
+        });
     const nlohmann::json& s = run.summary;
     Result r;
     r.finished = run.finished;

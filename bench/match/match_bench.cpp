@@ -5,11 +5,6 @@
 // (another build, e.g. of the previous commit) the same figures of that build are taken in the
 // same run, interleaved round by round, and shown beside these.
 //   match_bench [--rounds N] [--baseline BUILD_DIR]
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -17,9 +12,14 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <nlohmann/json.hpp>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include "bench/match/BotMatchRun.h"
 
@@ -39,7 +39,8 @@ struct MatchResult {
 
 MatchResult playMatch(const std::string& resources, uint64_t seed, int league, float skill,
                       double limitSeconds) {
-    const bench::BotMatchRun run = bench::playBotMatch(resources, seed, league, skill, limitSeconds);
+    const bench::BotMatchRun run =
+        bench::playBotMatch(resources, seed, league, skill, limitSeconds);
     MatchResult r;
     r.frames = run.frames;
     r.wallSeconds = run.wallSeconds;
@@ -102,7 +103,8 @@ double baselineInProcess(const std::string& bench) {
 
 // A whole 110-second match as the runner plays it from the command line.
 std::vector<std::string> simMatchArgs(const std::string& sim) {
-    return {sim, "--scene", "3", "--auto-player", "0.6", "--seconds", "110", "--seed", "1", "--quiet"};
+    return {sim,   "--scene", "3", "--auto-player", "0.6", "--seconds",
+            "110", "--seed",  "1", "--quiet"};
 }
 
 struct BuildFigures {
@@ -137,7 +139,8 @@ int main(int argc, char** argv) {
     }
     std::string resources = app::defaultResourceDir(argv[0]);
     namespace fs = std::filesystem;
-    const fs::path build = fs::canonical("/proc/self/exe").parent_path().parent_path().parent_path();
+    const fs::path build =
+        fs::canonical("/proc/self/exe").parent_path().parent_path().parent_path();
     nlohmann::json out;
 
     // One whole match, as played: clocks, both sides' turns, the end sequence; the median of

@@ -7,9 +7,10 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "app/Services.h"
 #include "app/sim/AutoPlayer.h"
@@ -71,8 +72,10 @@ int main(int argc, char** argv) {
 
     std::vector<Path> paths;
     // The plain path draws as the renderer did before the layered one: the baseline of this run.
-    paths.push_back({"plain", makeSoftwareRenderer(width, height, resources, app.log(), false), {}});
-    paths.push_back({"layered", makeSoftwareRenderer(width, height, resources, app.log(), true), {}});
+    paths.push_back(
+        {"plain", makeSoftwareRenderer(width, height, resources, app.log(), false), {}});
+    paths.push_back(
+        {"layered", makeSoftwareRenderer(width, height, resources, app.log(), true), {}});
     for (const Path& p : paths)
         if (!p.renderer) {
             std::cerr << "render_bench: no renderer for " << p.name << "\n";
@@ -97,7 +100,8 @@ int main(int argc, char** argv) {
         const bool shakes = list.camera.position.x != 0.0f;
         shaking += shakes ? 1 : 0;
         for (const DrawItem& item : list.ui)
-            if (item.kind == DrawItem::Kind::Sprite && item.sprite.image.starts_with("powerups/banner")) {
+            if (item.kind == DrawItem::Kind::Sprite &&
+                item.sprite.image.starts_with("powerups/banner")) {
                 ++banner;
                 break;
             }

@@ -3,10 +3,6 @@
 // Prints frames per second, the CPU cores the whole process used (every thread counted), CPU time
 // per frame and where the resident memory sits. Needs a display: run-window-bench.sh starts Xvfb.
 //   window_bench [--renderer software|gpu|auto] [--seconds S] [--size WxH]
-#include <malloc.h>
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -14,8 +10,12 @@
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <string>
+
+#include <malloc.h>
+#include <nlohmann/json.hpp>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "app/Scenes.h"
 #include "app/Services.h"
@@ -52,7 +52,8 @@ std::map<std::string, long> residentByKind() {
             const size_t slash = line.find('/');
             const std::string path = slash == std::string::npos ? "" : line.substr(slash);
             const std::string file = path.substr(path.find_last_of('/') + 1);
-            if (line.find("[heap]") != std::string::npos || (path.empty() && line.find('[') == std::string::npos))
+            if (line.find("[heap]") != std::string::npos ||
+                (path.empty() && line.find('[') == std::string::npos))
                 kind = "heap and anonymous (images, layers, sounds, malloc)";
             else if (line.find("[stack") != std::string::npos)
                 kind = "stacks";
@@ -129,7 +130,8 @@ int main(int argc, char** argv) {
     const double cpu0 = cpuSeconds();
     const auto t0 = std::chrono::steady_clock::now();
     host.run(seconds);
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     const double cpu = cpuSeconds() - cpu0;
     const long measured = frames - frames0;
 

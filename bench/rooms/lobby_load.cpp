@@ -12,13 +12,6 @@
 // includes the move to another node; the lobby's share (request to the hand-over) is timed too.
 // Players arriving in [start+warmup, start+warmup+seconds) count; each that does not make it into
 // a room is an error. One JSON line.
-#include <enet/enet.h>
-
-#include <poll.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -27,6 +20,12 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <enet/enet.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
 #include "platform/net/wire/Bundle.h"
 #include "platform/net/wire/MessageCodec.h"
@@ -89,7 +88,8 @@ void send(ENetPeer* peer, const wire::ClientMessage& m) {
 void runWorker(const Args& a, int idx, std::uint64_t t0, Totals& t) {
     if (enet_initialize() != 0) std::exit(1);
     const double perWorker = a.rate / a.procs;
-    const std::size_t peers = std::min<std::size_t>(4095, std::size_t(perWorker * (a.hold + 1.0) * 2) + 64);
+    const std::size_t peers =
+        std::min<std::size_t>(4095, std::size_t(perWorker * (a.hold + 1.0) * 2) + 64);
     ENetHost* host = enet_host_create(nullptr, peers, 2, 0, 0);
     if (!host) std::exit(1);
     enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, 4 * 1024 * 1024);
@@ -114,7 +114,8 @@ void runWorker(const Args& a, int idx, std::uint64_t t0, Totals& t) {
             p.asked = now;
             send(p.lobby, wire::JoinRandom{"Globby", "C0 = 0 AND C1 = 0", 2});
         } else if (auto* f = std::get_if<wire::OpFailed>(&m)) {
-            if (p.state == State::Searching && f->code == std::int16_t(wire::ReturnCode::NoMatchFound)) {
+            if (p.state == State::Searching &&
+                f->code == std::int16_t(wire::ReturnCode::NoMatchFound)) {
                 p.state = State::Creating;
                 if (p.counted) ++t.created;
                 send(p.lobby, wire::CreateRoom{"", "Globby", guestRoom});
@@ -186,10 +187,12 @@ void runWorker(const Args& a, int idx, std::uint64_t t0, Totals& t) {
                 }
             } else if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
                 if (p)
-                    wire::forEachMessage(std::span<const std::uint8_t>(ev.packet->data, ev.packet->dataLength),
-                                         [&](std::span<const std::uint8_t> b) {
-                                             if (auto d = wire::decodeServerMessage(b)) onMessage(*p, std::move(*d.value), now);
-                                         });
+                    wire::forEachMessage(
+                        std::span<const std::uint8_t>(ev.packet->data, ev.packet->dataLength),
+                        [&](std::span<const std::uint8_t> b) {
+                            if (auto d = wire::decodeServerMessage(b))
+                                onMessage(*p, std::move(*d.value), now);
+                        });
                 enet_packet_destroy(ev.packet);
             } else if (ev.type == ENET_EVENT_TYPE_DISCONNECT && p) {
                 ev.peer->data = nullptr;
@@ -207,7 +210,8 @@ void runWorker(const Args& a, int idx, std::uint64_t t0, Totals& t) {
                 enet_peer_disconnect(p->relay, 0);
                 return true;
             }
-            if (p->state != State::In && p->state != State::Done && now - p->arrived > 5000000000ull) {
+            if (p->state != State::In && p->state != State::Done &&
+                now - p->arrived > 5000000000ull) {
                 if (p->counted) ++t.unfinished;
                 p->counted = false;
                 if (p->lobby) p->lobby->data = nullptr;
@@ -237,14 +241,21 @@ int main(int argc, char** argv) {
                 a.ports.push_back(std::atoi(v.substr(at, comma - at).c_str()));
                 at = comma + 1;
             }
-        } else if (k == "--rate") a.rate = std::atof(v.c_str());
-        else if (k == "--seconds") a.seconds = std::atof(v.c_str());
-        else if (k == "--warmup") a.warmup = std::atof(v.c_str());
-        else if (k == "--hold") a.hold = std::atof(v.c_str());
-        else if (k == "--procs") a.procs = std::max(1, std::atoi(v.c_str()));
+        } else if (k == "--rate")
+            a.rate = std::atof(v.c_str());
+        else if (k == "--seconds")
+            a.seconds = std::atof(v.c_str());
+        else if (k == "--warmup")
+            a.warmup = std::atof(v.c_str());
+        else if (k == "--hold")
+            a.hold = std::atof(v.c_str());
+        else if (k == "--procs")
+            a.procs = std::max(1, std::atoi(v.c_str()));
     }
     if (a.ports.empty() || a.rate <= 0) {
-        std::fprintf(stderr, "usage: lobby_load --ports P1[,P2] --rate R [--seconds S] [--warmup W] [--procs N] [--hold H]\n");
+        std::fprintf(stderr,
+                     "usage: lobby_load --ports P1[,P2] --rate R [--seconds S] [--warmup W] "
+                     "[--procs N] [--hold H]\n");
         return 2;
     }
     const std::uint64_t t0 = monoNs() + 300000000ull;
@@ -281,20 +292,25 @@ int main(int argc, char** argv) {
             got += std::size_t(n);
         }
         if (got == sizeof(Totals)) {
-            sum->joins += t->joins, sum->created += t->created, sum->errors += t->errors, sum->unfinished += t->unfinished;
+            sum->joins += t->joins, sum->created += t->created, sum->errors += t->errors,
+                sum->unfinished += t->unfinished;
             sum->arrived += t->arrived;
-            for (int b = 0; b < kBuckets; ++b) sum->histJoin[b] += t->histJoin[b], sum->histLobby[b] += t->histLobby[b];
+            for (int b = 0; b < kBuckets; ++b)
+                sum->histJoin[b] += t->histJoin[b], sum->histLobby[b] += t->histLobby[b];
         }
         close(fd);
     }
     for (pid_t pid : pids) waitpid(pid, nullptr, 0);
-    std::vector<std::uint64_t> join(sum->histJoin, sum->histJoin + kBuckets), lobby(sum->histLobby, sum->histLobby + kBuckets);
-    std::printf("{\"target_per_s\":%.0f,\"arrived\":%llu,\"joins\":%llu,\"joins_per_s\":%.0f,\"p50_ms\":%.2f,\"p99_ms\":%.2f,"
-                "\"lobby_p99_ms\":%.2f,\"created\":%llu,\"errors\":%llu,\"unfinished\":%llu}\n",
-                a.rate, static_cast<unsigned long long>(sum->arrived), static_cast<unsigned long long>(sum->joins),
-                double(sum->joins) / a.seconds,
-                percentile(join, 0.5), percentile(join, 0.99), percentile(lobby, 0.99),
-                static_cast<unsigned long long>(sum->created), static_cast<unsigned long long>(sum->errors),
-                static_cast<unsigned long long>(sum->unfinished));
+    std::vector<std::uint64_t> join(sum->histJoin, sum->histJoin + kBuckets),
+        lobby(sum->histLobby, sum->histLobby + kBuckets);
+    std::printf(
+        "{\"target_per_s\":%.0f,\"arrived\":%llu,\"joins\":%llu,\"joins_per_s\":%.0f,\"p50_ms\":%."
+        "2f,\"p99_ms\":%.2f,"
+        "\"lobby_p99_ms\":%.2f,\"created\":%llu,\"errors\":%llu,\"unfinished\":%llu}\n",
+        a.rate, static_cast<unsigned long long>(sum->arrived),
+        static_cast<unsigned long long>(sum->joins), double(sum->joins) / a.seconds,
+        percentile(join, 0.5), percentile(join, 0.99), percentile(lobby, 0.99),
+        static_cast<unsigned long long>(sum->created), static_cast<unsigned long long>(sum->errors),
+        static_cast<unsigned long long>(sum->unfinished));
     return 0;
 }

@@ -1,6 +1,7 @@
 // Load generator for tiltaro-rooms, the same traffic as the naive relay's load generator.
 //
-//   rooms_load --rooms R --port LOBBY[,LOBBY2...] [--procs P] [--seconds 15] [--warmup 3] [--rate 60]
+//   rooms_load --rooms R --port LOBBY[,LOBBY2...] [--procs P] [--seconds 15] [--warmup 3] [--rate
+//   60]
 //              [--drain 2] [--join-timeout 60] [--vanish 0.1 --vanish-at 5] [--garbage 0.01]
 //              [--rcvbuf BYTES (4 MiB)] [--acks frame|poll] [--read wake|frame] [--frame-groups 32]
 //
@@ -30,16 +31,6 @@
 // "player left"); --garbage G makes one client in each of G*2 of the other rooms send a random
 // datagram to its relay every 50 ms and a malformed message every 500 ms. Round trips are
 // reported for the rooms left alone ("other rooms") and for all rooms.
-#include <enet/enet.h>
-
-#include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cinttypes>
 #include <cmath>
@@ -49,6 +40,15 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <enet/enet.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
 #include "EnetAckHold.h"
 #include "platform/net/wire/Bundle.h"
@@ -112,7 +112,18 @@ double unit(uint32_t x) {
     return double(x) / 4294967296.0;
 }
 
-enum State : uint8_t { kIdle, kLobby, kHello, kAsked, kToRelay, kEntering, kAlone, kReady, kRefused, kDead };
+enum State : uint8_t {
+    kIdle,
+    kLobby,
+    kHello,
+    kAsked,
+    kToRelay,
+    kEntering,
+    kAlone,
+    kReady,
+    kRefused,
+    kDead
+};
 
 struct Client {
     uint32_t id = 0;  // global: room id/2, slot id%2
@@ -129,9 +140,12 @@ struct Client {
 };
 
 struct Counters {
-    uint64_t sent = 0, received = 0, returned = 0, unreturned = 0, lateSends = 0, skipped = 0, rttMaxNs = 0;
-    uint64_t errConnect = 0, errNotReady = 0, errDisconnect = 0, errSend = 0, errOrder = 0, errForeign = 0;
-    uint64_t refusedClients = 0, readyClients = 0, vanished = 0, partnersTold = 0, leftMaxNs = 0, garbageSent = 0;
+    uint64_t sent = 0, received = 0, returned = 0, unreturned = 0, lateSends = 0, skipped = 0,
+             rttMaxNs = 0;
+    uint64_t errConnect = 0, errNotReady = 0, errDisconnect = 0, errSend = 0, errOrder = 0,
+             errForeign = 0;
+    uint64_t refusedClients = 0, readyClients = 0, vanished = 0, partnersTold = 0, leftMaxNs = 0,
+             garbageSent = 0;
     uint64_t notices = 0, datagramsOut = 0;
 };
 
@@ -158,7 +172,8 @@ void sendMessage(ENetPeer* peer, const wire::ClientMessage& m) {
     if (enet_peer_send(peer, 0, p) != 0) enet_packet_destroy(p);
 }
 
-// The call: [len][Rpc][AllViaServer][view 1]["B"][4 values: int id, float, int ts low, int ts high].
+// The call: [len][Rpc][AllViaServer][view 1]["B"][4 values: int id, float, int ts low, int ts
+// high].
 constexpr size_t kCallBytes = 28;
 void writeCall(uint8_t* out, uint32_t id, float value, uint64_t ts) {
     uint8_t* p = out;
@@ -270,7 +285,8 @@ int runWorker(const Args& a, int idx, int of, int upFd, int downFd) {
                 k.refusedClients++;
                 c.state = kRefused;
             } else {
-                std::fprintf(stderr, "client %u: refused %d %s\n", c.id, f->code, f->message.c_str());
+                std::fprintf(stderr, "client %u: refused %d %s\n", c.id, f->code,
+                             f->message.c_str());
                 k.errConnect++;
                 c.state = kDead;
             }
@@ -292,40 +308,45 @@ int runWorker(const Args& a, int idx, int of, int upFd, int downFd) {
         Client* c = static_cast<Client*>(ev.peer->data);
         const uint64_t now = monoNs();
         switch (ev.type) {
-        case ENET_EVENT_TYPE_CONNECT:
-            if (!c) break;
-            if (ev.peer == c->lobby && c->state == kLobby) {
-                c->state = kHello;
-                sendMessage(c->lobby, wire::Hello{wire::kProtocolVersion, "tiltaro-local", "bench"});
-            } else if (ev.peer == c->relay && c->state == kToRelay) {
-                c->state = kEntering;
-                sendMessage(c->relay, wire::EnterRoom{c->ticket, "bench", {}});
-            }
-            break;
-        case ENET_EVENT_TYPE_RECEIVE:
-            if (c)
-                wire::forEachMessage(std::span<const uint8_t>(ev.packet->data, ev.packet->dataLength),
-                                     [&](std::span<const uint8_t> bytes) {
-                                         if (auto d = wire::decodeServerMessage(bytes)) handleMessage(*c, std::move(*d.value), now);
-                                     });
-            enet_packet_destroy(ev.packet);
-            break;
-        case ENET_EVENT_TYPE_DISCONNECT:
-            if (!c) break;
-            if (ev.peer == c->relay) {
-                c->relay = nullptr;
-                if (c->state == kToRelay || c->state == kEntering) k.errConnect++;
-                else if (!leaving && c->state != kDead && c->state != kRefused && !c->affected) k.errDisconnect++;
-                if (c->state != kRefused) c->state = kDead;
-            } else if (ev.peer == c->lobby) {
-                c->lobby = nullptr;
-                if (c->state == kLobby || c->state == kHello || c->state == kAsked) {
-                    k.errConnect++;
-                    c->state = kDead;
+            case ENET_EVENT_TYPE_CONNECT:
+                if (!c) break;
+                if (ev.peer == c->lobby && c->state == kLobby) {
+                    c->state = kHello;
+                    sendMessage(c->lobby,
+                                wire::Hello{wire::kProtocolVersion, "tiltaro-local", "bench"});
+                } else if (ev.peer == c->relay && c->state == kToRelay) {
+                    c->state = kEntering;
+                    sendMessage(c->relay, wire::EnterRoom{c->ticket, "bench", {}});
                 }
-            }
-            break;
-        default: break;
+                break;
+            case ENET_EVENT_TYPE_RECEIVE:
+                if (c)
+                    wire::forEachMessage(
+                        std::span<const uint8_t>(ev.packet->data, ev.packet->dataLength),
+                        [&](std::span<const uint8_t> bytes) {
+                            if (auto d = wire::decodeServerMessage(bytes))
+                                handleMessage(*c, std::move(*d.value), now);
+                        });
+                enet_packet_destroy(ev.packet);
+                break;
+            case ENET_EVENT_TYPE_DISCONNECT:
+                if (!c) break;
+                if (ev.peer == c->relay) {
+                    c->relay = nullptr;
+                    if (c->state == kToRelay || c->state == kEntering)
+                        k.errConnect++;
+                    else if (!leaving && c->state != kDead && c->state != kRefused && !c->affected)
+                        k.errDisconnect++;
+                    if (c->state != kRefused) c->state = kDead;
+                } else if (ev.peer == c->lobby) {
+                    c->lobby = nullptr;
+                    if (c->state == kLobby || c->state == kHello || c->state == kAsked) {
+                        k.errConnect++;
+                        c->state = kDead;
+                    }
+                }
+                break;
+            default: break;
         }
     };
     auto service = [&]() {
@@ -348,8 +369,10 @@ int runWorker(const Args& a, int idx, int of, int upFd, int downFd) {
     for (;;) {
         for (int b = 0; b < 32 && next < n; b++, next++) {
             Client& c = cl[size_t(next)];
-            // Room k's clients start on different nodes, and its first client alternates nodes by room.
-            c.lobby = enet_host_connect(host, &lobbyAddresses[(c.id + c.id / 2) % lobbyAddresses.size()], 2, 0);
+            // Room k's clients start on different nodes, and its first client alternates nodes by
+            // room.
+            c.lobby = enet_host_connect(
+                host, &lobbyAddresses[(c.id + c.id / 2) % lobbyAddresses.size()], 2, 0);
             if (!c.lobby) {
                 k.errConnect++;
                 c.state = kDead;
@@ -360,12 +383,14 @@ int runWorker(const Args& a, int idx, int of, int upFd, int downFd) {
         }
         service();
         int settled = 0;
-        for (const Client& c : cl) settled += c.state == kReady || c.state == kDead || c.state == kRefused;
+        for (const Client& c : cl)
+            settled += c.state == kReady || c.state == kDead || c.state == kRefused;
         if ((settled == n && next == n) || monoNs() >= joinDeadline) break;
         waitSocket(1000000);
     }
     for (Client& c : cl)
-        if (c.state != kReady && c.state != kDead && c.state != kRefused) k.errNotReady++, c.state = kDead;
+        if (c.state != kReady && c.state != kDead && c.state != kRefused)
+            k.errNotReady++, c.state = kDead;
 
     // ---- common start ----
     uint64_t t0 = monoNs() + 100000000ull;
@@ -401,7 +426,8 @@ int runWorker(const Args& a, int idx, int of, int upFd, int downFd) {
     size_t g = 0;
     // Group g's frames, offset per worker so that the workers' frames interleave.
     auto frameOf = [&](size_t gg) {
-        return t0 + cycle * period + uint64_t((double(gg) + double(idx) / of) / a.frameGroups * double(period));
+        return t0 + cycle * period +
+               uint64_t((double(gg) + double(idx) / of) / a.frameGroups * double(period));
     };
     uint32_t rng = 0x9E3779B9u ^ uint32_t(idx * 7919 + 1);
     auto random = [&]() { return rng ^= rng << 13, rng ^= rng >> 17, rng ^= rng << 5; };
@@ -415,7 +441,8 @@ int runWorker(const Args& a, int idx, int of, int upFd, int downFd) {
     uint64_t lastService = 0;
     for (;;) {
         uint64_t now = monoNs();
-        if (!cpu0 && now >= winStart) getrusage(RUSAGE_SELF, &ru0), cpu0 = now, sentPackets0 = host->totalSentPackets;
+        if (!cpu0 && now >= winStart)
+            getrusage(RUSAGE_SELF, &ru0), cpu0 = now, sentPackets0 = host->totalSentPackets;
         if (cpu0 && !cpu1 && now >= winEnd) {
             getrusage(RUSAGE_SELF, &ru1), cpu1 = now;
             k.datagramsOut = host->totalSentPackets - sentPackets0;
@@ -446,7 +473,8 @@ int runWorker(const Args& a, int idx, int of, int upFd, int downFd) {
                     c.nextBadMessage = now + 500000000ull;
                     uint8_t junk[24] = {22, 0, uint8_t(wire::MessageType::Rpc), 9};
                     for (size_t b = 4; b < sizeof junk; ++b) junk[b] = uint8_t(random());
-                    ENetPacket* p = enet_packet_create(junk, sizeof junk, ENET_PACKET_FLAG_RELIABLE);
+                    ENetPacket* p =
+                        enet_packet_create(junk, sizeof junk, ENET_PACKET_FLAG_RELIABLE);
                     if (enet_peer_send(c.relay, 0, p) != 0) enet_packet_destroy(p);
                     k.garbageSent++;
                 }
@@ -502,7 +530,9 @@ int runWorker(const Args& a, int idx, int of, int upFd, int downFd) {
             lastService = now;
         }
     }
-    if (!cpu1) getrusage(RUSAGE_SELF, &ru1), cpu1 = monoNs(), k.datagramsOut = host->totalSentPackets - sentPackets0;
+    if (!cpu1)
+        getrusage(RUSAGE_SELF, &ru1), cpu1 = monoNs(),
+                                      k.datagramsOut = host->totalSentPackets - sentPackets0;
     for (Client& c : cl)
         if (c.partnerOfVanisher) {
             if (c.partnerLeftAt) {
@@ -512,27 +542,35 @@ int runWorker(const Args& a, int idx, int of, int upFd, int downFd) {
         }
     k.unreturned = k.sent > k.returned ? k.sent - k.returned : 0;
 
-    auto tv = [](const timeval& t) { return uint64_t(t.tv_sec) * 1000000000ull + uint64_t(t.tv_usec) * 1000ull; };
-    const uint64_t cpuNs = tv(ru1.ru_utime) + tv(ru1.ru_stime) - tv(ru0.ru_utime) - tv(ru0.ru_stime);
+    auto tv = [](const timeval& t) {
+        return uint64_t(t.tv_sec) * 1000000000ull + uint64_t(t.tv_usec) * 1000ull;
+    };
+    const uint64_t cpuNs =
+        tv(ru1.ru_utime) + tv(ru1.ru_stime) - tv(ru0.ru_utime) - tv(ru0.ru_stime);
     const double cpuPct = cpu1 > cpu0 ? 100.0 * double(cpuNs) / double(cpu1 - cpu0) : 0;
     const uint64_t monoNow = monoNs(), epochNowMs = clockNs(CLOCK_REALTIME) / 1000000;
     auto epochMs = [&](uint64_t mono) { return epochNowMs - (monoNow - mono) / 1000000; };
     auto histText = [](const std::vector<uint64_t>& h) {
         std::string s;
         for (int b = 0; b < kBuckets; b++)
-            if (h[size_t(b)]) s += (s.empty() ? "" : ",") + std::to_string(b) + ":" + std::to_string(h[size_t(b)]);
+            if (h[size_t(b)])
+                s +=
+                    (s.empty() ? "" : ",") + std::to_string(b) + ":" + std::to_string(h[size_t(b)]);
         return s;
     };
     char buf[1536];
     std::snprintf(buf, sizeof buf,
-                  "W %d %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64
-                  " %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64
-                  " %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 " %.1f %" PRIu64 " %" PRIu64,
-                  n, k.sent, k.received, k.returned, k.unreturned, k.lateSends, k.skipped, k.rttMaxNs, k.errConnect,
-                  k.errNotReady, k.errDisconnect, k.errSend, k.errOrder, k.errForeign, k.refusedClients,
-                  k.readyClients, k.vanished, k.partnersTold, k.leftMaxNs, k.garbageSent, k.notices, k.datagramsOut, cpuPct,
-                  epochMs(winStart), epochMs(winEnd));
-    std::string line = std::string(buf) + " " + histText(histOther) + " " + histText(histAll) + "\n";
+                  "W %d %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64
+                  " %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64
+                  " %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64
+                  " %" PRIu64 " %" PRIu64 " %" PRIu64 " %.1f %" PRIu64 " %" PRIu64,
+                  n, k.sent, k.received, k.returned, k.unreturned, k.lateSends, k.skipped,
+                  k.rttMaxNs, k.errConnect, k.errNotReady, k.errDisconnect, k.errSend, k.errOrder,
+                  k.errForeign, k.refusedClients, k.readyClients, k.vanished, k.partnersTold,
+                  k.leftMaxNs, k.garbageSent, k.notices, k.datagramsOut, cpuPct, epochMs(winStart),
+                  epochMs(winEnd));
+    std::string line =
+        std::string(buf) + " " + histText(histOther) + " " + histText(histAll) + "\n";
     leaving = true;
     for (Client& c : cl) {
         if (c.relay) enet_peer_disconnect_now(c.relay, 0);
@@ -549,7 +587,8 @@ struct Merged {
     uint64_t v[22] = {};
     double cpu = 0, cpuMax = 0;
     uint64_t ws = UINT64_MAX, we = 0;
-    std::vector<uint64_t> other = std::vector<uint64_t>(kBuckets, 0), all = std::vector<uint64_t>(kBuckets, 0);
+    std::vector<uint64_t> other = std::vector<uint64_t>(kBuckets, 0),
+                          all = std::vector<uint64_t>(kBuckets, 0);
 };
 
 void addHist(std::vector<uint64_t>& h, const char* s) {
@@ -570,8 +609,10 @@ bool mergeLine(Merged& m, const std::string& line) {
     for (int i = 0; i < 22; ++i) {
         const uint64_t x = std::strtoull(p, &end, 10);
         p = end;
-        if (i == 7 || i == 18) m.v[i] = std::max(m.v[i], x);  // the maxima of round trip and "player left"
-        else m.v[i] += x;
+        if (i == 7 || i == 18)
+            m.v[i] = std::max(m.v[i], x);  // the maxima of round trip and "player left"
+        else
+            m.v[i] += x;
     }
     double cpu = std::strtod(p, &end);
     p = end;
@@ -612,7 +653,8 @@ int orchestrate(const Args& a) {
         close(up[1]), close(down[0]);
         kids[size_t(i)] = {pid, up[0], down[1], {}, false, false};
     }
-    const uint64_t deadline = monoNs() + uint64_t((a.joinTimeout + 60 + a.warmup + a.seconds + a.drain + 30) * 1e9);
+    const uint64_t deadline =
+        monoNs() + uint64_t((a.joinTimeout + 60 + a.warmup + a.seconds + a.drain + 30) * 1e9);
     int joined = 0, eofs = 0;
     bool started = false;
     while (eofs < a.procs) {
@@ -644,7 +686,8 @@ int orchestrate(const Args& a) {
                 continue;
             }
             k.buf.append(tmp, size_t(r));
-            if (!k.joined && !k.buf.empty() && k.buf[0] == 'J') k.joined = true, k.buf.erase(0, 1), joined++;
+            if (!k.joined && !k.buf.empty() && k.buf[0] == 'J')
+                k.joined = true, k.buf.erase(0, 1), joined++;
         }
         if (!started && joined == a.procs) {
             started = true;
@@ -664,20 +707,30 @@ int orchestrate(const Args& a) {
     }
     const auto& v = m.v;
     const uint64_t errors = v[8] + v[9] + v[10] + v[11] + v[12] + v[13];
-    std::printf("{\"rooms\":%d,\"clients\":%" PRIu64 ",\"procs\":%d,\"seconds\":%g,\"rate_hz\":%d,\"sent\":%" PRIu64
-                ",\"target_sent\":%.0f,\"received\":%" PRIu64 ",\"relayed_per_s\":%.0f,\"target_relayed_per_s\":%.0f"
-                ",\"rtt_p50_ms\":%.3f,\"rtt_p90_ms\":%.3f,\"rtt_p99_ms\":%.3f,\"rtt_p999_ms\":%.3f,\"rtt_max_ms\":%.3f,\"all_rtt_p50_ms\":%.3f,\"all_rtt_p99_ms\":%.3f"
-                ",\"unreturned\":%" PRIu64 ",\"late_sends\":%" PRIu64 ",\"skipped_slots\":%" PRIu64 ",\"errors\":%" PRIu64
-                ",\"err_connect\":%" PRIu64 ",\"err_not_ready\":%" PRIu64 ",\"err_disconnect\":%" PRIu64
-                ",\"err_order\":%" PRIu64 ",\"err_foreign\":%" PRIu64 ",\"refused_rooms\":%.0f,\"ready_rooms\":%.0f"
-                ",\"vanished\":%" PRIu64 ",\"partners_told\":%" PRIu64 ",\"left_max_ms\":%.0f,\"garbage_sent\":%" PRIu64
-                ",\"notices\":%" PRIu64 ",\"loadgen_dgrams_out_per_client_s\":%.1f,\"loadgen_cpu_pct\":%.0f,\"loadgen_cpu_pct_max_proc\":%.0f"
-                ",\"window_start_epoch_ms\":%" PRIu64 ",\"window_end_epoch_ms\":%" PRIu64 ",\"workers_merged\":%d}\n",
-                a.rooms, v[0], a.procs, a.seconds, a.rate, v[1], double(v[15]) * a.rate * a.seconds, v[2],
-                double(v[2]) / a.seconds, double(v[15]) * a.rate * 2, percentile(m.other, 0.5), percentile(m.other, 0.9), percentile(m.other, 0.99), percentile(m.other, 0.999),
-                double(v[7]) / 1e6, percentile(m.all, 0.5), percentile(m.all, 0.99), v[4], v[5], v[6], errors, v[8], v[9],
-                v[10], v[12], v[13], double(v[14]) / 2, double(v[15]) / 2, v[16], v[17], double(v[18]) / 1e6, v[19],
-                v[20], v[15] ? double(v[21]) / a.seconds / double(v[15]) : 0.0, m.cpu, m.cpuMax, m.ws, m.we, merged);
+    std::printf("{\"rooms\":%d,\"clients\":%" PRIu64
+                ",\"procs\":%d,\"seconds\":%g,\"rate_hz\":%d,\"sent\":%" PRIu64
+                ",\"target_sent\":%.0f,\"received\":%" PRIu64
+                ",\"relayed_per_s\":%.0f,\"target_relayed_per_s\":%.0f"
+                ",\"rtt_p50_ms\":%.3f,\"rtt_p90_ms\":%.3f,\"rtt_p99_ms\":%.3f,\"rtt_p999_ms\":%.3f,"
+                "\"rtt_max_ms\":%.3f,\"all_rtt_p50_ms\":%.3f,\"all_rtt_p99_ms\":%.3f"
+                ",\"unreturned\":%" PRIu64 ",\"late_sends\":%" PRIu64 ",\"skipped_slots\":%" PRIu64
+                ",\"errors\":%" PRIu64 ",\"err_connect\":%" PRIu64 ",\"err_not_ready\":%" PRIu64
+                ",\"err_disconnect\":%" PRIu64 ",\"err_order\":%" PRIu64 ",\"err_foreign\":%" PRIu64
+                ",\"refused_rooms\":%.0f,\"ready_rooms\":%.0f"
+                ",\"vanished\":%" PRIu64 ",\"partners_told\":%" PRIu64
+                ",\"left_max_ms\":%.0f,\"garbage_sent\":%" PRIu64 ",\"notices\":%" PRIu64
+                ",\"loadgen_dgrams_out_per_client_s\":%.1f,\"loadgen_cpu_pct\":%.0f,\"loadgen_cpu_"
+                "pct_max_proc\":%.0f"
+                ",\"window_start_epoch_ms\":%" PRIu64 ",\"window_end_epoch_ms\":%" PRIu64
+                ",\"workers_merged\":%d}\n",
+                a.rooms, v[0], a.procs, a.seconds, a.rate, v[1], double(v[15]) * a.rate * a.seconds,
+                v[2], double(v[2]) / a.seconds, double(v[15]) * a.rate * 2,
+                percentile(m.other, 0.5), percentile(m.other, 0.9), percentile(m.other, 0.99),
+                percentile(m.other, 0.999), double(v[7]) / 1e6, percentile(m.all, 0.5),
+                percentile(m.all, 0.99), v[4], v[5], v[6], errors, v[8], v[9], v[10], v[12], v[13],
+                double(v[14]) / 2, double(v[15]) / 2, v[16], v[17], double(v[18]) / 1e6, v[19],
+                v[20], v[15] ? double(v[21]) / a.seconds / double(v[15]) : 0.0, m.cpu, m.cpuMax,
+                m.ws, m.we, merged);
     std::fflush(stdout);
     return rc;
 }
@@ -705,11 +758,14 @@ int main(int argc, char** argv) {
     a.rcvbuf = std::atoi(argValue(argc, argv, "--rcvbuf", "4194304"));
     a.frameGroups = std::atoi(argValue(argc, argv, "--frame-groups", "32"));
     const std::string acks = argValue(argc, argv, "--acks", "poll");
-    a.acks = acks == "now" ? Args::Acks::Now : acks == "frame" ? Args::Acks::Frame : Args::Acks::Poll;
+    a.acks = acks == "now"     ? Args::Acks::Now
+             : acks == "frame" ? Args::Acks::Frame
+                               : Args::Acks::Poll;
     const std::string read = argValue(argc, argv, "--read", "frame");
     a.readAtFrames = read == "frame";
     if (a.rooms < 1 || a.procs < 1 || a.rate < 1 || a.seconds <= 0 || a.frameGroups < 1 ||
-        (acks != "now" && acks != "poll" && acks != "frame") || (read != "wake" && read != "frame")) {
+        (acks != "now" && acks != "poll" && acks != "frame") ||
+        (read != "wake" && read != "frame")) {
         std::fprintf(stderr, "bad arguments\n");
         return 2;
     }

@@ -16,7 +16,8 @@ class LocalAnalytics : public IAnalytics {
 public:
     using Clock = std::function<std::chrono::system_clock::time_point()>;
 
-    LocalAnalytics(std::string path, Log& log, Clock clock = [] { return std::chrono::system_clock::now(); });
+    LocalAnalytics(
+        std::string path, Log& log, Clock clock = [] { return std::chrono::system_clock::now(); });
 
     void checkDependencies(std::function<void(const AnalyticsCheck&)> done) override;
     void logLoginEvent() override;

@@ -10,12 +10,12 @@ namespace tiltaro {
 
 class AudioSource : public Component {
 public:
-    std::string clip;        // resource name, e.g. "sounds/hit_desk"
+    std::string clip;  // resource name, e.g. "sounds/hit_desk"
     float volume = 1.0f;
     float pitch = 1.0f;
     bool loop = false;
     bool playOnAwake = false;
-    float time = 0.0f;       // start offset of the next play(), seconds
+    float time = 0.0f;  // start offset of the next play(), seconds
 
     void play();
     void stop();

@@ -1,8 +1,8 @@
 #include "platform/audio/ClipFiles.h"
 
-#include <sndfile.h>
-
 #include <filesystem>
+
+#include <sndfile.h>
 
 namespace tiltaro {
 
@@ -15,7 +15,9 @@ struct SndFile {
     ~SndFile() {
         if (file) sf_close(file);
     }
-    bool valid() const { return file && info.samplerate > 0 && info.channels > 0 && info.frames >= 0; }
+    bool valid() const {
+        return file && info.samplerate > 0 && info.channels > 0 && info.frames >= 0;
+    }
 };
 
 }  // namespace
@@ -44,7 +46,8 @@ std::optional<DecodedClip> decodeClip(const std::string& path, std::string& erro
         return std::nullopt;
     }
     if (f.info.channels > 2) {
-        error = std::to_string(f.info.channels) + " channels; only mono and stereo clips are played";
+        error =
+            std::to_string(f.info.channels) + " channels; only mono and stereo clips are played";
         return std::nullopt;
     }
     DecodedClip clip;

@@ -11,18 +11,21 @@ namespace {
 constexpr float kMissingClipSeconds = 1.0f;
 }
 
-NullAudioDevice::NullAudioDevice(std::string resourceDir, Log& log) : resourceDir_(std::move(resourceDir)), log_(log) {}
+NullAudioDevice::NullAudioDevice(std::string resourceDir, Log& log)
+    : resourceDir_(std::move(resourceDir)), log_(log) {}
 
 float NullAudioDevice::clipLength(const std::string& clip) {
     auto it = lengths_.find(clip);
     if (it != lengths_.end()) return it->second;
     float seconds = 0.0f;
-    if (auto path = findClipFile(resourceDir_, clip)) seconds = readClipSeconds(*path).value_or(0.0f);
+    if (auto path = findClipFile(resourceDir_, clip))
+        seconds = readClipSeconds(*path).value_or(0.0f);
     lengths_.emplace(clip, seconds);
     return seconds;
 }
 
-VoiceId NullAudioDevice::play(const std::string& clip, float volume, float pitch, bool loop, float startTime) {
+VoiceId NullAudioDevice::play(const std::string& clip, float volume, float pitch, bool loop,
+                              float startTime) {
     if (clip.empty()) {
         log_.error("Audio: play() of a sound source without a clip");
         return 0;
@@ -49,7 +52,8 @@ void NullAudioDevice::setVolume(VoiceId voice, float volume) {
 }
 
 void NullAudioDevice::setPitch(VoiceId voice, float pitch) {
-    if (auto it = voices_.find(voice); it != voices_.end()) it->second.pitch = std::max(0.0f, pitch);
+    if (auto it = voices_.find(voice); it != voices_.end())
+        it->second.pitch = std::max(0.0f, pitch);
 }
 
 bool NullAudioDevice::isPlaying(VoiceId voice) const { return voices_.count(voice) > 0; }

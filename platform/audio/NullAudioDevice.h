@@ -16,7 +16,8 @@ class NullAudioDevice : public IAudioDevice {
 public:
     NullAudioDevice(std::string resourceDir, Log& log);
 
-    VoiceId play(const std::string& clip, float volume, float pitch, bool loop, float startTime) override;
+    VoiceId play(const std::string& clip, float volume, float pitch, bool loop,
+                 float startTime) override;
     void stop(VoiceId voice) override;
     void setVolume(VoiceId voice, float volume) override;
     void setPitch(VoiceId voice, float pitch) override;

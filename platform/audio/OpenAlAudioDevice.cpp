@@ -1,11 +1,11 @@
 #include "platform/audio/OpenAlAudioDevice.h"
 
-#include <AL/al.h>
-#include <AL/alc.h>
-
 #include <algorithm>
 #include <cmath>
 #include <map>
+
+#include <AL/al.h>
+#include <AL/alc.h>
 
 #include "platform/audio/ClipFiles.h"
 #include "platform/audio/NullAudioDevice.h"
@@ -29,7 +29,8 @@ public:
         alcCloseDevice(device_);
     }
 
-    VoiceId play(const std::string& clip, float volume, float pitch, bool loop, float startTime) override {
+    VoiceId play(const std::string& clip, float volume, float pitch, bool loop,
+                 float startTime) override {
         makeCurrent();
         reclaimFinished();
         const Buffer& b = bufferFor(clip);
@@ -108,8 +109,10 @@ public:
         makeCurrent();
         for (auto& [id, v] : voices_) {
             ALint state = stateOf(v);
-            if (paused && state == AL_PLAYING) alSourcePause(v.source);
-            else if (!paused && state == AL_PAUSED) alSourcePlay(v.source);
+            if (paused && state == AL_PLAYING)
+                alSourcePause(v.source);
+            else if (!paused && state == AL_PAUSED)
+                alSourcePlay(v.source);
         }
     }
 
@@ -185,7 +188,8 @@ private:
         alGetError();
         alGenBuffers(1, &b.buffer);
         alBufferData(b.buffer, decoded->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16,
-                     decoded->samples.data(), static_cast<ALsizei>(decoded->samples.size() * sizeof(int16_t)),
+                     decoded->samples.data(),
+                     static_cast<ALsizei>(decoded->samples.size() * sizeof(int16_t)),
                      decoded->sampleRate);
         if (alGetError() != AL_NO_ERROR) {
             log_.error("Audio: the sound device refused " + *path);

@@ -1,13 +1,13 @@
 #include "platform/device/DesktopDevice.h"
 
-#include <SDL.h>
-#include <arpa/inet.h>
-
 #include <algorithm>
 #include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <SDL.h>
+#include <arpa/inet.h>
 
 #include "platform/device/NetworkProbe.h"
 
@@ -37,7 +37,8 @@ void DesktopDevice::openUrl(const std::string& url) {
         log_.warning("device: no address to open");
         return;
     }
-    if (SDL_OpenURL(url.c_str()) != 0) log_.error("device: cannot open " + url + ": " + SDL_GetError());
+    if (SDL_OpenURL(url.c_str()) != 0)
+        log_.error("device: cannot open " + url + ": " + SDL_GetError());
 }
 
 void DesktopDevice::setTargetFrameRate(int fps) {

@@ -41,7 +41,10 @@ public:
     void openUrl(const std::string& url) override { openedUrls.push_back(url); }
     void setTargetFrameRate(int fps) override { fps_ = fps; }
     int targetFrameRate() const override { return fps_; }
-    void setResolution(int width, int height, bool) override { width_ = width; height_ = height; }
+    void setResolution(int width, int height, bool) override {
+        width_ = width;
+        height_ = height;
+    }
     int screenWidth() const override { return width_; }
     int screenHeight() const override { return height_; }
     PlatformKind platform() const override { return PlatformKind::Headless; }

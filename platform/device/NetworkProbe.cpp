@@ -1,7 +1,10 @@
 #include "platform/device/NetworkProbe.h"
 
-#include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -10,9 +13,6 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <chrono>
-#include <cstring>
 
 namespace tiltaro {
 
@@ -41,13 +41,15 @@ int elapsedMs(Clock::time_point start) {
 }
 
 int remainingMs(Clock::time_point deadline) {
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     return ms > 0 ? static_cast<int>(ms) : 0;
 }
 
 uint16_t checksum(const uint8_t* data, size_t length) {
     uint32_t sum = 0;
-    for (size_t i = 0; i + 1 < length; i += 2) sum += static_cast<uint32_t>(data[i] << 8 | data[i + 1]);
+    for (size_t i = 0; i + 1 < length; i += 2)
+        sum += static_cast<uint32_t>(data[i] << 8 | data[i + 1]);
     if (length % 2) sum += static_cast<uint32_t>(data[length - 1] << 8);
     while (sum >> 16) sum = (sum & 0xFFFF) + (sum >> 16);
     return static_cast<uint16_t>(~sum);
@@ -72,7 +74,8 @@ std::optional<int> icmpEcho(const sockaddr_in& to, int timeoutMs, bool& unavaila
 
     const auto start = Clock::now();
     const auto deadline = start + std::chrono::milliseconds(timeoutMs);
-    if (::sendto(s.fd(), packet, sizeof packet, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) < 0) {
+    if (::sendto(s.fd(), packet, sizeof packet, 0, reinterpret_cast<const sockaddr*>(&to),
+                 sizeof to) < 0) {
         unavailable = errno == EACCES || errno == EPERM;
         return std::nullopt;
     }

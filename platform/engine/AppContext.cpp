@@ -39,8 +39,12 @@ AppContext::~AppContext() {
 
 void AppContext::setPhysics(std::unique_ptr<IPhysicsWorld> p) { registry_.install(std::move(p)); }
 void AppContext::setAudio(std::unique_ptr<IAudioDevice> a) { registry_.install(std::move(a)); }
-void AppContext::setPreferences(std::unique_ptr<IPreferences> p) { registry_.install(std::move(p)); }
-void AppContext::setCredentials(std::unique_ptr<ICredentialStore> c) { registry_.install(std::move(c)); }
+void AppContext::setPreferences(std::unique_ptr<IPreferences> p) {
+    registry_.install(std::move(p));
+}
+void AppContext::setCredentials(std::unique_ptr<ICredentialStore> c) {
+    registry_.install(std::move(c));
+}
 void AppContext::setHttp(std::unique_ptr<IHttpClient> h) { registry_.install(std::move(h)); }
 void AppContext::setAds(std::unique_ptr<IAdsPlatform> a) { registry_.install(std::move(a)); }
 void AppContext::setDevice(std::unique_ptr<IDevice> d) { registry_.install(std::move(d)); }
@@ -235,7 +239,8 @@ void AppContext::flushPending() {
 template <class F>
 void AppContext::forEachLiveComponent(uint8_t hook, F&& f) {
     auto visits = [hook](const Component* c) {
-        return !c->destroyed_ && c->awoken_ && c->isActiveAndEnabled() && (hook == 0 || (c->frameHooks_ & hook));
+        return !c->destroyed_ && c->awoken_ && c->isActiveAndEnabled() &&
+               (hook == 0 || (c->frameHooks_ & hook));
     };
     if (liveVersion_ != hierarchyVersion_) {
         for (auto& list : liveComponents_) list.clear();
@@ -310,7 +315,8 @@ void AppContext::stopTasks(const Component& c) {
 void AppContext::stopTasksOf(const GameObject& object) {
     for (auto* list : {&tasks_, &newTasks_})
         for (auto& t : *list)
-            if (t.component && !t.life.expired() && t.component->object_ == &object) t.component = nullptr;
+            if (t.component && !t.life.expired() && t.component->object_ == &object)
+                t.component = nullptr;
 }
 
 void AppContext::resumeTasks(bool physicsStep) {
@@ -325,8 +331,12 @@ void AppContext::resumeTasks(bool physicsStep) {
         const Wait& w = t.task.wait();
         bool due = false;
         switch (w.kind) {
-            case WaitKind::NextPhysicsStep: due = physicsStep && physicsSteps_ > t.startedStep; break;
-            case WaitKind::NextFrame: due = !physicsStep && time_.frameCount > t.startedFrame; break;
+            case WaitKind::NextPhysicsStep:
+                due = physicsStep && physicsSteps_ > t.startedStep;
+                break;
+            case WaitKind::NextFrame:
+                due = !physicsStep && time_.frameCount > t.startedFrame;
+                break;
             case WaitKind::Seconds: due = !physicsStep && time_.time + 1e-9 >= t.resumeAt; break;
             case WaitKind::None: due = !physicsStep; break;
         }

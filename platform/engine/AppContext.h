@@ -85,7 +85,8 @@ public:
     template <class T>
     T& service() {
         std::shared_ptr<void>& slot = slotOf(services_, typeSlot<T>());
-        if (!slot) slot = std::shared_ptr<void>(new T(), [](void* p) { delete static_cast<T*>(p); });
+        if (!slot)
+            slot = std::shared_ptr<void>(new T(), [](void* p) { delete static_cast<T*>(p); });
         return *static_cast<T*>(slot.get());
     }
 
@@ -204,7 +205,7 @@ private:
     bool building_ = false;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> components_;     // every live component, in creation order
+    std::vector<Component*> components_;  // every live component, in creation order
     std::vector<Component*> pendingWake_;
     // Indices into components_ as of liveVersion_: every live one, then those with each frame hook.
     std::array<std::vector<size_t>, 4> liveComponents_;

@@ -26,7 +26,12 @@ class Log;
 struct Collision2D;
 
 // The per-frame hooks; the frame loop calls only those a component's class overrides.
-enum FrameHook : uint8_t { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4, kEveryFrameHook = 7 };
+enum FrameHook : uint8_t {
+    kFixedUpdateHook = 1,
+    kUpdateHook = 2,
+    kLateUpdateHook = 4,
+    kEveryFrameHook = 7
+};
 
 class Component {
 public:
@@ -41,7 +46,9 @@ public:
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
-    bool isActiveAndEnabled() const { return enabled_ && !destroyed_ && objectActive_ && *objectActive_; }
+    bool isActiveAndEnabled() const {
+        return enabled_ && !destroyed_ && objectActive_ && *objectActive_;
+    }
 
     virtual void awake() {}
     virtual void onEnable() {}

@@ -7,10 +7,10 @@
 #pragma once
 
 #include <memory>
-#include <typeinfo>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 

@@ -23,7 +23,8 @@ void Log::write(LogLevel level, std::string_view text) {
     if (sink_) {
         sink_(level, text);
     } else if (echo_) {
-        std::fprintf(stderr, "[%s] %.*s\n", levelName(level), static_cast<int>(text.size()), text.data());
+        std::fprintf(stderr, "[%s] %.*s\n", levelName(level), static_cast<int>(text.size()),
+                     text.data());
     }
 }
 

@@ -1,8 +1,8 @@
 #include "platform/http/CurlHttpClient.h"
 
-#include <curl/curl.h>
-
 #include <mutex>
+
+#include <curl/curl.h>
 
 #include "platform/http/FormBody.h"
 #include "platform/http/UrlPolicy.h"
@@ -30,7 +30,8 @@ size_t appendBody(char* data, size_t size, size_t count, void* user) {
 size_t keepStatusLine(char* data, size_t size, size_t count, void* user) {
     std::string line(data, size * count);
     if (line.rfind("HTTP/", 0) == 0) {
-        while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' ')) line.pop_back();
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' '))
+            line.pop_back();
         *static_cast<std::string*>(user) = line;
     }
     return size * count;
@@ -66,7 +67,8 @@ CurlHttpClient::~CurlHttpClient() {
 }
 
 void CurlHttpClient::postForm(const std::string& url, const FormFields& fields,
-                              std::function<void(const HttpResult&)> done, std::weak_ptr<void> owner) {
+                              std::function<void(const HttpResult&)> done,
+                              std::weak_ptr<void> owner) {
     const bool owned = isBound(owner);
     auto refuse = [&](std::string why) {
         HttpResult r;
@@ -107,7 +109,8 @@ void CurlHttpClient::postForm(const std::string& url, const FormFields& fields,
         curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, options_.stallTimeoutSeconds);
     }
-    if (options_.totalTimeoutSeconds > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT, options_.totalTimeoutSeconds);
+    if (options_.totalTimeoutSeconds > 0)
+        curl_easy_setopt(e, CURLOPT_TIMEOUT, options_.totalTimeoutSeconds);
 
     if (curl_multi_add_handle(multi_, e) != CURLM_OK) {
         done = std::move(t->done);

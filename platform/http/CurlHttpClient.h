@@ -36,8 +36,8 @@ public:
     CurlHttpClient(const CurlHttpClient&) = delete;
     CurlHttpClient& operator=(const CurlHttpClient&) = delete;
 
-    void postForm(const std::string& url, const FormFields& fields, std::function<void(const HttpResult&)> done,
-                  std::weak_ptr<void> owner) override;
+    void postForm(const std::string& url, const FormFields& fields,
+                  std::function<void(const HttpResult&)> done, std::weak_ptr<void> owner) override;
     void poll() override;
     size_t inFlight() const override { return transfers_.size() + refused_.size(); }
 

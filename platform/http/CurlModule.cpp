@@ -1,8 +1,8 @@
 #include "platform/http/CurlModule.h"
 
-#include <dlfcn.h>
-
 #include <filesystem>
+
+#include <dlfcn.h>
 
 namespace tiltaro {
 

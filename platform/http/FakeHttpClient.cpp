@@ -39,7 +39,8 @@ std::vector<std::string> FakeHttpClient::Request::fieldNames() const {
 }
 
 void FakeHttpClient::postForm(const std::string& url, const FormFields& fields,
-                              std::function<void(const HttpResult&)> done, std::weak_ptr<void> owner) {
+                              std::function<void(const HttpResult&)> done,
+                              std::weak_ptr<void> owner) {
     requests_.push_back({url, fields, false});
     const bool owned = isBound(owner);
     slots_.push_back({std::move(done), std::move(owner), owned, std::nullopt, false});
@@ -74,7 +75,8 @@ void FakeHttpClient::answerHttpError(size_t index, long status, std::string erro
     HttpResult r;
     r.outcome = HttpResult::Outcome::HttpError;
     r.status = status;
-    r.error = error.empty() ? "HTTP/1.1 " + std::to_string(status) + " " + reasonPhrase(status) : std::move(error);
+    r.error = error.empty() ? "HTTP/1.1 " + std::to_string(status) + " " + reasonPhrase(status)
+                            : std::move(error);
     answer(index, std::move(r));
 }
 

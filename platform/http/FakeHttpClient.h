@@ -22,8 +22,8 @@ public:
         std::vector<std::string> fieldNames() const;
     };
 
-    void postForm(const std::string& url, const FormFields& fields, std::function<void(const HttpResult&)> done,
-                  std::weak_ptr<void> owner) override;
+    void postForm(const std::string& url, const FormFields& fields,
+                  std::function<void(const HttpResult&)> done, std::weak_ptr<void> owner) override;
     void poll() override;
     size_t inFlight() const override;
 

@@ -16,9 +16,9 @@ using FormFields = std::vector<std::pair<std::string, std::string>>;
 struct HttpResult {
     enum class Outcome { Ok, NetworkError, HttpError };
     Outcome outcome = Outcome::Ok;
-    long status = 0;      // HTTP status when a response arrived
+    long status = 0;  // HTTP status when a response arrived
     std::string body;
-    std::string error;    // the client's error description on failure
+    std::string error;  // the client's error description on failure
 
     bool ok() const { return outcome == Outcome::Ok; }
 };

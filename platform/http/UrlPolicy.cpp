@@ -1,10 +1,10 @@
 #include "platform/http/UrlPolicy.h"
 
-#include <arpa/inet.h>
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
+
+#include <arpa/inet.h>
+#include <curl/curl.h>
 
 namespace tiltaro {
 
@@ -44,7 +44,8 @@ UrlParts parse(const std::string& url) {
 
 bool isLoopbackHost(const std::string& hostIn) {
     std::string host = lower(hostIn);
-    if (host.size() > 1 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    if (host.size() > 1 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
     if (host == "localhost") return true;
     in_addr v4{};
     if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
@@ -59,7 +60,8 @@ std::string refusalReason(const std::string& url) {
     if (parts.scheme == "https") return {};
     if (parts.scheme == "http") {
         if (isLoopbackHost(parts.host)) return {};
-        return "Refused to send over plain http:// to " + parts.host + "; only https:// is allowed off this machine";
+        return "Refused to send over plain http:// to " + parts.host +
+               "; only https:// is allowed off this machine";
     }
     return "Unsupported URL scheme \"" + parts.scheme + "\"; only https:// is allowed";
 }

@@ -30,7 +30,8 @@ bool splitAddress(const std::string& address, std::string& host, std::uint16_t& 
     auto [ptr, ec] = std::from_chars(begin, end, value);
     if (ec != std::errc() || ptr != end || value == 0 || value > 65535) return false;
     host = address.substr(0, colon);
-    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
     port = static_cast<std::uint16_t>(value);
     return true;
 }
@@ -38,13 +39,13 @@ bool splitAddress(const std::string& address, std::string& host, std::uint16_t& 
 DisconnectCause causeOf(wire::ReturnCode code) {
     using wire::ReturnCode;
     switch (code) {
-    case ReturnCode::UnknownApp: return DisconnectCause::InvalidAppId;
-    case ReturnCode::InvalidVersion:
-    case ReturnCode::ProtocolMismatch: return DisconnectCause::VersionRefused;
-    case ReturnCode::ShuttingDown: return DisconnectCause::ServerShuttingDown;
-    case ReturnCode::IdleTimeout: return DisconnectCause::IdleTimeout;
-    case ReturnCode::ProtocolErrors: return DisconnectCause::ProtocolErrors;
-    default: return DisconnectCause::ClosedByServer;
+        case ReturnCode::UnknownApp: return DisconnectCause::InvalidAppId;
+        case ReturnCode::InvalidVersion:
+        case ReturnCode::ProtocolMismatch: return DisconnectCause::VersionRefused;
+        case ReturnCode::ShuttingDown: return DisconnectCause::ServerShuttingDown;
+        case ReturnCode::IdleTimeout: return DisconnectCause::IdleTimeout;
+        case ReturnCode::ProtocolErrors: return DisconnectCause::ProtocolErrors;
+        default: return DisconnectCause::ClosedByServer;
     }
 }
 
@@ -60,7 +61,8 @@ wire::RoomOptions toWire(const RoomOptions& o) {
 
 }  // namespace
 
-NetClient::NetClient(AppContext& app, NetSettings settings, std::unique_ptr<INetTransport> transport)
+NetClient::NetClient(AppContext& app, NetSettings settings,
+                     std::unique_ptr<INetTransport> transport)
     : app_(app),
       settings_(std::move(settings)),
       transport_(std::move(transport)),
@@ -76,15 +78,15 @@ NetClient::~NetClient() {
 
 NetState NetClient::state() const {
     switch (phase_) {
-    case Phase::Idle: return NetState::Disconnected;
-    case Phase::ConnectingLobby:
-    case Phase::Introducing: return NetState::Connecting;
-    case Phase::Lobby: return NetState::ConnectedToMaster;
-    case Phase::Matchmaking:
-    case Phase::ConnectingRoom:
-    case Phase::Entering: return NetState::Joining;
-    case Phase::InRoom: return NetState::InRoom;
-    case Phase::Returning: return returnFromLeave_ ? NetState::Leaving : NetState::Joining;
+        case Phase::Idle: return NetState::Disconnected;
+        case Phase::ConnectingLobby:
+        case Phase::Introducing: return NetState::Connecting;
+        case Phase::Lobby: return NetState::ConnectedToMaster;
+        case Phase::Matchmaking:
+        case Phase::ConnectingRoom:
+        case Phase::Entering: return NetState::Joining;
+        case Phase::InRoom: return NetState::InRoom;
+        case Phase::Returning: return returnFromLeave_ ? NetState::Leaving : NetState::Joining;
     }
     return NetState::Disconnected;
 }
@@ -109,7 +111,8 @@ void NetClient::emit(const std::function<void(INetworkCallbacks&)>& f) {
 
 bool NetClient::connectUsingSettings() {
     if (phase_ != Phase::Idle) {
-        app_.log().warning("Room service: connect ignored, the connection is " + std::string(toString(state())));
+        app_.log().warning("Room service: connect ignored, the connection is " +
+                           std::string(toString(state())));
         return false;
     }
     if (!splitAddress(settings_.address, lobbyHost_, lobbyPort_)) {
@@ -117,7 +120,8 @@ bool NetClient::connectUsingSettings() {
         return false;
     }
     if (gameVersion_.empty() || !net::validName(gameVersion_) || !net::validName(settings_.appId)) {
-        app_.log().error("Room service: connect needs a game version and an application id of at most 64 bytes");
+        app_.log().error(
+            "Room service: connect needs a game version and an application id of at most 64 bytes");
         return false;
     }
     refusal_.reset();
@@ -134,7 +138,9 @@ void NetClient::disconnect() {
     closeTransport();
     clearRoom();
     phase_ = Phase::Idle;
-    deferred_.push_back([this] { emit([](INetworkCallbacks& c) { c.onDisconnected(DisconnectCause::DisconnectByClient); }); });
+    deferred_.push_back([this] {
+        emit([](INetworkCallbacks& c) { c.onDisconnected(DisconnectCause::DisconnectByClient); });
+    });
 }
 
 void NetClient::poll() {
@@ -167,7 +173,8 @@ std::optional<wire::AccountProof> NetClient::accountProof() {
     if (!account) return std::nullopt;
     wire::AccountProof proof{account->playerId, account->session};
     if (!wire::isValidAccountProof(proof)) {
-        app_.log().error("Room service: the stored account id or session is malformed; entering as a guest");
+        app_.log().error(
+            "Room service: the stored account id or session is malformed; entering as a guest");
         return std::nullopt;
     }
     return proof;
@@ -188,7 +195,8 @@ void NetClient::queue(const wire::ClientMessage& m, wire::Channel channel) {
     }
     std::size_t start = wire::beginMessage(bundle);
     wire::encode(m, bundle);
-    if (!wire::endMessage(bundle, start)) app_.log().error("Room service: a message over 64 KiB was not sent");
+    if (!wire::endMessage(bundle, start))
+        app_.log().error("Room service: a message over 64 KiB was not sent");
 }
 
 void NetClient::sendBundles() {
@@ -201,19 +209,19 @@ void NetClient::sendBundles() {
 
 void NetClient::handle(const TransportEvent& e) {
     switch (e.kind) {
-    case TransportEvent::Kind::Connected:
-        if (phase_ == Phase::ConnectingLobby || phase_ == Phase::Returning) {
-            if (phase_ == Phase::ConnectingLobby) phase_ = Phase::Introducing;
-            queue(wire::Hello{wire::kProtocolVersion, settings_.appId, gameVersion_});
-            sendBundles();
-        } else if (phase_ == Phase::ConnectingRoom) {
-            phase_ = Phase::Entering;
-            queue(wire::EnterRoom{ticket_, nickname_, localProperties_, accountProof()});
-            sendBundles();
-        }
-        return;
-    case TransportEvent::Kind::Lost: lost(e.loss); return;
-    case TransportEvent::Kind::Received: break;
+        case TransportEvent::Kind::Connected:
+            if (phase_ == Phase::ConnectingLobby || phase_ == Phase::Returning) {
+                if (phase_ == Phase::ConnectingLobby) phase_ = Phase::Introducing;
+                queue(wire::Hello{wire::kProtocolVersion, settings_.appId, gameVersion_});
+                sendBundles();
+            } else if (phase_ == Phase::ConnectingRoom) {
+                phase_ = Phase::Entering;
+                queue(wire::EnterRoom{ticket_, nickname_, localProperties_, accountProof()});
+                sendBundles();
+            }
+            return;
+        case TransportEvent::Kind::Lost: lost(e.loss); return;
+        case TransportEvent::Kind::Received: break;
     }
     const std::uint64_t connection = connection_;
     bool framed = wire::forEachMessage(e.data, [&](std::span<const std::uint8_t> bytes) {
@@ -245,8 +253,10 @@ void NetClient::lost(TransportEvent::Loss loss) {
 
 void NetClient::toLobby(const Failure* failure) {
     returnFromLeave_ = failure == nullptr;
-    if (failure) returnFailure_ = *failure;
-    else returnFailure_.reset();
+    if (failure)
+        returnFailure_ = *failure;
+    else
+        returnFailure_.reset();
     phase_ = Phase::Returning;
     connectTo(lobbyHost_, lobbyPort_);
 }
@@ -254,128 +264,130 @@ void NetClient::toLobby(const Failure* failure) {
 void NetClient::reportFailure(const Failure& f) {
     emit([&f](INetworkCallbacks& c) {
         switch (f.op) {
-        case wire::RoomOp::JoinRandom: c.onJoinRandomFailed(f.code, f.message); break;
-        case wire::RoomOp::Create: c.onCreateRoomFailed(f.code, f.message); break;
-        default: c.onJoinRoomFailed(f.code, f.message); break;
+            case wire::RoomOp::JoinRandom: c.onJoinRandomFailed(f.code, f.message); break;
+            case wire::RoomOp::Create: c.onCreateRoomFailed(f.code, f.message); break;
+            default: c.onJoinRoomFailed(f.code, f.message); break;
         }
     });
 }
 
 void NetClient::handle(wire::ServerMessage&& message) {
     auto unexpected = [&](const char* what) {
-        app_.log().warning(std::string("Room service: unexpected ") + what + " while " + toString(state()) + ", dropped");
+        app_.log().warning(std::string("Room service: unexpected ") + what + " while " +
+                           toString(state()) + ", dropped");
     };
     const bool inRoom = phase_ == Phase::InRoom;
-    std::visit(
-        Overloaded{
-            [&](wire::Welcome&) {
-                if (phase_ == Phase::Introducing) {
-                    phase_ = Phase::Lobby;
-                    emit([](INetworkCallbacks& c) { c.onConnectedToMaster(); });
-                } else if (phase_ == Phase::Returning) {
-                    phase_ = Phase::Lobby;
-                    if (returnFromLeave_) {
-                        emit([](INetworkCallbacks& c) { c.onLeftRoom(); });
-                        emit([](INetworkCallbacks& c) { c.onConnectedToMaster(); });
-                    } else if (returnFailure_) {
-                        Failure f = std::move(*returnFailure_);
-                        returnFailure_.reset();
-                        reportFailure(f);
-                    }
-                } else {
-                    unexpected("welcome");
-                }
-            },
-            [&](wire::Refused& m) {
-                lastServiceMessage_ = m.message;
-                refusal_ = causeOf(static_cast<wire::ReturnCode>(m.code));
-                app_.log().warning("Room service refused the connection: " + m.message);
-            },
-            [&](wire::GoToRoom& m) {
-                if (phase_ != Phase::Matchmaking) return unexpected("room hand-over");
-                phase_ = Phase::ConnectingRoom;
-                pendingOp_ = m.op;
-                ticket_ = m.ticket;
-                connectTo(m.host, m.port);
-            },
-            [&](wire::OpFailed& m) {
-                Failure f{m.op, m.code, m.message};
-                lastServiceMessage_ = m.message;
-                if (phase_ == Phase::Matchmaking) {
-                    phase_ = Phase::Lobby;
-                    reportFailure(f);
-                } else if (phase_ == Phase::ConnectingRoom || phase_ == Phase::Entering) {
-                    toLobby(&f);
-                } else {
-                    unexpected("failure");
-                }
-            },
-            [&](wire::Joined& m) {
-                if (phase_ != Phase::Entering) return unexpected("room entry");
-                joined(std::move(m));
-            },
-            [&](wire::PlayerEntered& m) {
-                if (!inRoom) return unexpected("player entry");
-                NetPlayer p = makePlayer(m.player);
-                players_[p.number] = p;
-                room_->playerCount = static_cast<int>(players_.size());
-                emit([&p](INetworkCallbacks& c) { c.onPlayerEnteredRoom(p); });
-            },
-            [&](wire::PlayerLeft& m) {
-                if (!inRoom) return unexpected("player exit");
-                auto it = players_.find(static_cast<int>(m.number));
-                if (it == players_.end()) return;
-                NetPlayer p = it->second;
-                players_.erase(it);
-                room_->playerCount = static_cast<int>(players_.size());
-                emit([&p](INetworkCallbacks& c) { c.onPlayerLeftRoom(p); });
-            },
-            [&](wire::MasterSwitched& m) {
-                if (!inRoom) return unexpected("master switch");
-                onMasterSwitched(static_cast<int>(m.number));
-            },
-            [&](wire::RpcEvent& m) {
-                if (!inRoom) return unexpected("call");
-                onCall(std::move(m));
-            },
-            [&](wire::Instantiated& m) {
-                if (!inRoom) return unexpected("instantiation");
-                onInstantiated(std::move(m));
-            },
-            [&](wire::ObjectDestroyed& m) {
-                if (!inRoom) return unexpected("object removal");
-                onDestroyed(m.viewId);
-            },
-            [&](wire::OwnerChanged& m) {
-                if (!inRoom) return unexpected("owner change");
-                onOwnerChanged(m.viewId, static_cast<int>(m.owner));
-            },
-            [&](wire::RoomChanged& m) {
-                if (!inRoom) return unexpected("room change");
-                onRoomChanged(std::move(m));
-            },
-            [&](wire::PlayerChanged& m) {
-                if (!inRoom) return unexpected("player change");
-                onPlayerChanged(std::move(m));
-            },
-            [&](wire::StreamEvent& m) {
-                if (!inRoom) return;  // streams overtake the reliable channel; late ones are normal
-                onStream(std::move(m));
-            },
-            [&](wire::Notice& m) {
-                lastServiceMessage_ = m.message;
-                app_.log().warning("Room service: " + m.message);
-                emit([&m](INetworkCallbacks& c) { c.onServiceNotice(m.code, m.message); });
-            },
-        },
-        message);
+    std::visit(Overloaded{
+                   [&](wire::Welcome&) {
+                       if (phase_ == Phase::Introducing) {
+                           phase_ = Phase::Lobby;
+                           emit([](INetworkCallbacks& c) { c.onConnectedToMaster(); });
+                       } else if (phase_ == Phase::Returning) {
+                           phase_ = Phase::Lobby;
+                           if (returnFromLeave_) {
+                               emit([](INetworkCallbacks& c) { c.onLeftRoom(); });
+                               emit([](INetworkCallbacks& c) { c.onConnectedToMaster(); });
+                           } else if (returnFailure_) {
+                               Failure f = std::move(*returnFailure_);
+                               returnFailure_.reset();
+                               reportFailure(f);
+                           }
+                       } else {
+                           unexpected("welcome");
+                       }
+                   },
+                   [&](wire::Refused& m) {
+                       lastServiceMessage_ = m.message;
+                       refusal_ = causeOf(static_cast<wire::ReturnCode>(m.code));
+                       app_.log().warning("Room service refused the connection: " + m.message);
+                   },
+                   [&](wire::GoToRoom& m) {
+                       if (phase_ != Phase::Matchmaking) return unexpected("room hand-over");
+                       phase_ = Phase::ConnectingRoom;
+                       pendingOp_ = m.op;
+                       ticket_ = m.ticket;
+                       connectTo(m.host, m.port);
+                   },
+                   [&](wire::OpFailed& m) {
+                       Failure f{m.op, m.code, m.message};
+                       lastServiceMessage_ = m.message;
+                       if (phase_ == Phase::Matchmaking) {
+                           phase_ = Phase::Lobby;
+                           reportFailure(f);
+                       } else if (phase_ == Phase::ConnectingRoom || phase_ == Phase::Entering) {
+                           toLobby(&f);
+                       } else {
+                           unexpected("failure");
+                       }
+                   },
+                   [&](wire::Joined& m) {
+                       if (phase_ != Phase::Entering) return unexpected("room entry");
+                       joined(std::move(m));
+                   },
+                   [&](wire::PlayerEntered& m) {
+                       if (!inRoom) return unexpected("player entry");
+                       NetPlayer p = makePlayer(m.player);
+                       players_[p.number] = p;
+                       room_->playerCount = static_cast<int>(players_.size());
+                       emit([&p](INetworkCallbacks& c) { c.onPlayerEnteredRoom(p); });
+                   },
+                   [&](wire::PlayerLeft& m) {
+                       if (!inRoom) return unexpected("player exit");
+                       auto it = players_.find(static_cast<int>(m.number));
+                       if (it == players_.end()) return;
+                       NetPlayer p = it->second;
+                       players_.erase(it);
+                       room_->playerCount = static_cast<int>(players_.size());
+                       emit([&p](INetworkCallbacks& c) { c.onPlayerLeftRoom(p); });
+                   },
+                   [&](wire::MasterSwitched& m) {
+                       if (!inRoom) return unexpected("master switch");
+                       onMasterSwitched(static_cast<int>(m.number));
+                   },
+                   [&](wire::RpcEvent& m) {
+                       if (!inRoom) return unexpected("call");
+                       onCall(std::move(m));
+                   },
+                   [&](wire::Instantiated& m) {
+                       if (!inRoom) return unexpected("instantiation");
+                       onInstantiated(std::move(m));
+                   },
+                   [&](wire::ObjectDestroyed& m) {
+                       if (!inRoom) return unexpected("object removal");
+                       onDestroyed(m.viewId);
+                   },
+                   [&](wire::OwnerChanged& m) {
+                       if (!inRoom) return unexpected("owner change");
+                       onOwnerChanged(m.viewId, static_cast<int>(m.owner));
+                   },
+                   [&](wire::RoomChanged& m) {
+                       if (!inRoom) return unexpected("room change");
+                       onRoomChanged(std::move(m));
+                   },
+                   [&](wire::PlayerChanged& m) {
+                       if (!inRoom) return unexpected("player change");
+                       onPlayerChanged(std::move(m));
+                   },
+                   [&](wire::StreamEvent& m) {
+                       if (!inRoom)
+                           return;  // streams overtake the reliable channel; late ones are normal
+                       onStream(std::move(m));
+                   },
+                   [&](wire::Notice& m) {
+                       lastServiceMessage_ = m.message;
+                       app_.log().warning("Room service: " + m.message);
+                       emit([&m](INetworkCallbacks& c) { c.onServiceNotice(m.code, m.message); });
+                   },
+               },
+               message);
 }
 
 // ---------------------------------------------------------------- lobby
 
 bool NetClient::startOp(const char* what, wire::ClientMessage&& m, wire::RoomOp op) {
     if (phase_ != Phase::Lobby) {
-        app_.log().error(std::string("Room service: ") + what + " needs a connection to the master, the connection is " +
+        app_.log().error(std::string("Room service: ") + what +
+                         " needs a connection to the master, the connection is " +
                          toString(state()));
         return false;
     }
@@ -386,21 +398,28 @@ bool NetClient::startOp(const char* what, wire::ClientMessage&& m, wire::RoomOp 
 }
 
 bool NetClient::joinRandomRoom(const JoinRandomRequest& r) {
-    if (!net::validName(r.lobby, true) || !net::validText(r.filter) || r.expectedMaxPlayers < 0 || r.expectedMaxPlayers > 255) {
-        app_.log().error("Room service: random join with an invalid lobby, filter or player count not sent");
+    if (!net::validName(r.lobby, true) || !net::validText(r.filter) || r.expectedMaxPlayers < 0 ||
+        r.expectedMaxPlayers > 255) {
+        app_.log().error(
+            "Room service: random join with an invalid lobby, filter or player count not sent");
         return false;
     }
-    return startOp("joinRandomRoom",
-                   wire::JoinRandom{r.lobby, r.filter, static_cast<std::uint8_t>(r.expectedMaxPlayers)},
-                   wire::RoomOp::JoinRandom);
+    return startOp(
+        "joinRandomRoom",
+        wire::JoinRandom{r.lobby, r.filter, static_cast<std::uint8_t>(r.expectedMaxPlayers)},
+        wire::RoomOp::JoinRandom);
 }
 
-bool NetClient::createRoom(const std::string& name, const RoomOptions& options, const std::string& lobby) {
-    if (!net::validName(name, true) || !net::validName(lobby, true) || !net::validOptions(options)) {
-        app_.log().error("Room service: room creation with an invalid name, lobby or options not sent");
+bool NetClient::createRoom(const std::string& name, const RoomOptions& options,
+                           const std::string& lobby) {
+    if (!net::validName(name, true) || !net::validName(lobby, true) ||
+        !net::validOptions(options)) {
+        app_.log().error(
+            "Room service: room creation with an invalid name, lobby or options not sent");
         return false;
     }
-    return startOp("createRoom", wire::CreateRoom{name, lobby, toWire(options)}, wire::RoomOp::Create);
+    return startOp("createRoom", wire::CreateRoom{name, lobby, toWire(options)},
+                   wire::RoomOp::Create);
 }
 
 bool NetClient::joinRoom(const std::string& name) {
@@ -411,12 +430,15 @@ bool NetClient::joinRoom(const std::string& name) {
     return startOp("joinRoom", wire::JoinRoom{name}, wire::RoomOp::Join);
 }
 
-bool NetClient::joinOrCreateRoom(const std::string& name, const RoomOptions& options, const std::string& lobby) {
+bool NetClient::joinOrCreateRoom(const std::string& name, const RoomOptions& options,
+                                 const std::string& lobby) {
     if (!net::validName(name) || !net::validName(lobby, true) || !net::validOptions(options)) {
-        app_.log().error("Room service: join-or-create with an invalid name, lobby or options not sent");
+        app_.log().error(
+            "Room service: join-or-create with an invalid name, lobby or options not sent");
         return false;
     }
-    return startOp("joinOrCreateRoom", wire::JoinOrCreate{name, lobby, toWire(options)}, wire::RoomOp::JoinOrCreate);
+    return startOp("joinOrCreateRoom", wire::JoinOrCreate{name, lobby, toWire(options)},
+                   wire::RoomOp::JoinOrCreate);
 }
 
 bool NetClient::leaveRoom() {

@@ -35,9 +35,11 @@ public:
     const std::string& lastServiceMessage() const override { return lastServiceMessage_; }
 
     bool joinRandomRoom(const JoinRandomRequest& request) override;
-    bool createRoom(const std::string& name, const RoomOptions& options, const std::string& lobby) override;
+    bool createRoom(const std::string& name, const RoomOptions& options,
+                    const std::string& lobby) override;
     bool joinRoom(const std::string& name) override;
-    bool joinOrCreateRoom(const std::string& name, const RoomOptions& options, const std::string& lobby) override;
+    bool joinOrCreateRoom(const std::string& name, const RoomOptions& options,
+                          const std::string& lobby) override;
     bool leaveRoom() override;
 
     const NetRoom* currentRoom() const override { return room_ ? &*room_ : nullptr; }
@@ -55,7 +57,8 @@ public:
     const NetProperties& localPlayerProperties() const override { return localProperties_; }
 
     void registerTemplate(const std::string& name, NetTemplate build) override;
-    GameObject* instantiate(const std::string& templateName, Vec3 position, Quat rotation, int group) override;
+    GameObject* instantiate(const std::string& templateName, Vec3 position, Quat rotation,
+                            int group) override;
 
     void sendOutgoingCommands() override;
     NetSubscription subscribe(INetworkCallbacks& callbacks) override;
@@ -64,13 +67,24 @@ public:
     void flush() override;
     void registerView(NetworkView& view) override;
     void unregisterView(NetworkView& view) override;
-    void sendRpc(NetworkView& view, const std::string& method, RpcTarget target, const NetArgs& args) override;
+    void sendRpc(NetworkView& view, const std::string& method, RpcTarget target,
+                 const NetArgs& args) override;
     void requestOwnership(NetworkView& view) override;
     int ownerOf(const NetworkView& view) const override;
     int localNumber() const override { return room_ ? local_ : 0; }
 
 private:
-    enum class Phase { Idle, ConnectingLobby, Introducing, Lobby, Matchmaking, ConnectingRoom, Entering, InRoom, Returning };
+    enum class Phase {
+        Idle,
+        ConnectingLobby,
+        Introducing,
+        Lobby,
+        Matchmaking,
+        ConnectingRoom,
+        Entering,
+        InRoom,
+        Returning
+    };
     struct Failure {
         wire::RoomOp op = wire::RoomOp::Join;
         int code = 0;
@@ -135,12 +149,14 @@ private:
     int master_ = 0;
     int streamRate_ = 10;
     double nextStreamAt_ = 0;
-    std::unordered_map<std::uint32_t, int> owners_;  // objects whose owner is known; 0: the master client
+    std::unordered_map<std::uint32_t, int>
+        owners_;  // objects whose owner is known; 0: the master client
     std::unordered_map<std::uint32_t, NetworkView*> views_;
     std::unordered_map<std::uint32_t, Spawned> spawned_;
     std::map<std::string, NetTemplate> templates_;
     std::unordered_map<std::uint32_t, std::uint32_t> streamSent_;
-    std::unordered_map<std::uint32_t, std::pair<int, std::uint32_t>> streamSeen_;  // view: sender, sequence
+    std::unordered_map<std::uint32_t, std::pair<int, std::uint32_t>>
+        streamSeen_;  // view: sender, sequence
 
     std::vector<std::uint8_t> reliableOut_, streamsOut_;
     std::vector<TransportEvent> events_;

@@ -96,8 +96,8 @@ void NetClient::registerView(NetworkView& view) {
     if (id == 0) return;
     auto [it, added] = views_.emplace(id, &view);
     if (!added && it->second != &view)
-        app_.log().error("Two objects claim network id " + std::to_string(id) + "; \"" + view.gameObject().name() +
-                         "\" is ignored");
+        app_.log().error("Two objects claim network id " + std::to_string(id) + "; \"" +
+                         view.gameObject().name() + "\" is ignored");
 }
 
 void NetClient::unregisterView(NetworkView& view) {
@@ -107,20 +107,24 @@ void NetClient::unregisterView(NetworkView& view) {
 
 // ---------------------------------------------------------------- calls
 
-void NetClient::deliver(NetworkView& view, const std::string& method, const NetArgs& args, int sender) {
+void NetClient::deliver(NetworkView& view, const std::string& method, const NetArgs& args,
+                        int sender) {
     RpcInfo info{sender, player(sender)};
     if (!view.deliverRpc(method, args, info))
-        app_.log().error("Call " + method + " dropped: no component of \"" + view.gameObject().name() + "\" handles it");
+        app_.log().error("Call " + method + " dropped: no component of \"" +
+                         view.gameObject().name() + "\" handles it");
 }
 
-void NetClient::sendRpc(NetworkView& view, const std::string& method, RpcTarget target, const NetArgs& args) {
+void NetClient::sendRpc(NetworkView& view, const std::string& method, RpcTarget target,
+                        const NetArgs& args) {
     if (phase_ != Phase::InRoom) {
         app_.log().warning("Call " + method + " not sent: not in a room");
         return;
     }
     auto it = views_.find(view.viewId());
     if (view.viewId() == 0 || it == views_.end() || it->second != &view) {
-        app_.log().error("Call " + method + " not sent: \"" + view.gameObject().name() + "\" has no network id");
+        app_.log().error("Call " + method + " not sent: \"" + view.gameObject().name() +
+                         "\" has no network id");
         return;
     }
     if (!net::validName(method)) {
@@ -132,13 +136,15 @@ void NetClient::sendRpc(NetworkView& view, const std::string& method, RpcTarget 
         return;
     }
     queue(wire::Rpc{target, view.viewId(), method, toWire(args)});
-    if (target == RpcTarget::All || target == RpcTarget::AllBuffered) deliver(view, method, args, local_);
+    if (target == RpcTarget::All || target == RpcTarget::AllBuffered)
+        deliver(view, method, args, local_);
 }
 
 void NetClient::onCall(wire::RpcEvent&& m) {
     auto it = views_.find(m.viewId);
     if (it == views_.end()) {
-        app_.log().warning("Call " + m.method + " for unknown object " + std::to_string(m.viewId) + " dropped");
+        app_.log().warning("Call " + m.method + " for unknown object " + std::to_string(m.viewId) +
+                           " dropped");
         return;
     }
     deliver(*it->second, m.method, fromWire(m.args), static_cast<int>(m.sender));
@@ -146,7 +152,9 @@ void NetClient::onCall(wire::RpcEvent&& m) {
 
 // ---------------------------------------------------------------- objects
 
-void NetClient::registerTemplate(const std::string& name, NetTemplate build) { templates_[name] = std::move(build); }
+void NetClient::registerTemplate(const std::string& name, NetTemplate build) {
+    templates_[name] = std::move(build);
+}
 
 GameObject* NetClient::build(const NetInstantiation& info) {
     auto t = templates_.find(info.templateName);
@@ -155,7 +163,8 @@ GameObject* NetClient::build(const NetInstantiation& info) {
         return nullptr;
     }
     if (views_.count(info.viewId)) {
-        app_.log().error("Instantiation with a network id in use (" + std::to_string(info.viewId) + ") dropped");
+        app_.log().error("Instantiation with a network id in use (" + std::to_string(info.viewId) +
+                         ") dropped");
         return nullptr;
     }
     GameObject* object = t->second(info);
@@ -165,7 +174,8 @@ GameObject* NetClient::build(const NetInstantiation& info) {
     }
     auto* view = object->getComponentInChildren<NetworkView>();
     if (!view) {
-        app_.log().error("Template \"" + info.templateName + "\" has no NetworkView; object removed");
+        app_.log().error("Template \"" + info.templateName +
+                         "\" has no NetworkView; object removed");
         app_.destroy(*object);
         return nullptr;
     }
@@ -174,14 +184,16 @@ GameObject* NetClient::build(const NetInstantiation& info) {
     return object;
 }
 
-GameObject* NetClient::instantiate(const std::string& templateName, Vec3 position, Quat rotation, int group) {
+GameObject* NetClient::instantiate(const std::string& templateName, Vec3 position, Quat rotation,
+                                   int group) {
     if (phase_ != Phase::InRoom) {
         app_.log().error("Instantiation of \"" + templateName + "\" needs a room");
         return nullptr;
     }
     if (!net::validName(templateName) || group < 0 || group > 255 ||
         !net::checkValues({NetValue(position), NetValue(rotation)}).empty()) {
-        app_.log().error("Instantiation of \"" + templateName + "\" with an invalid name, group or placement");
+        app_.log().error("Instantiation of \"" + templateName +
+                         "\" with an invalid name, group or placement");
         return nullptr;
     }
     std::uint32_t id = 0;
@@ -203,15 +215,21 @@ GameObject* NetClient::instantiate(const std::string& templateName, Vec3 positio
         owners_.erase(id);
         return nullptr;
     }
-    queue(wire::Instantiate{id, templateName, {position.x, position.y, position.z},
-                            {rotation.x, rotation.y, rotation.z, rotation.w}, static_cast<std::uint8_t>(group)});
+    queue(wire::Instantiate{id,
+                            templateName,
+                            {position.x, position.y, position.z},
+                            {rotation.x, rotation.y, rotation.z, rotation.w},
+                            static_cast<std::uint8_t>(group)});
     return object;
 }
 
 void NetClient::onInstantiated(wire::Instantiated&& m) {
     const auto& o = m.object;
-    NetInstantiation info{o.templateName, {o.position.x, o.position.y, o.position.z},
-                          {o.rotation.x, o.rotation.y, o.rotation.z, o.rotation.w}, o.group, o.viewId,
+    NetInstantiation info{o.templateName,
+                          {o.position.x, o.position.y, o.position.z},
+                          {o.rotation.x, o.rotation.y, o.rotation.z, o.rotation.w},
+                          o.group,
+                          o.viewId,
                           static_cast<int>(m.owner)};
     owners_[o.viewId] = static_cast<int>(m.owner);
     if (!build(info)) owners_.erase(o.viewId);
@@ -230,7 +248,8 @@ void NetClient::onDestroyed(std::uint32_t viewId) {
 
 void NetClient::requestOwnership(NetworkView& view) {
     if (phase_ != Phase::InRoom || view.viewId() == 0) {
-        app_.log().warning("Ownership request for \"" + view.gameObject().name() + "\" not sent: not in a room");
+        app_.log().warning("Ownership request for \"" + view.gameObject().name() +
+                           "\" not sent: not in a room");
         return;
     }
     queue(wire::RequestOwnership{view.viewId()});
@@ -254,24 +273,29 @@ void NetClient::onMasterSwitched(int number) {
         const int after = ownerOf(*view);
         if (after != owner) view->notifyOwner(owner, after);
     }
-    if (const NetPlayer* p = player(number)) emit([p](INetworkCallbacks& c) { c.onMasterClientSwitched(*p); });
+    if (const NetPlayer* p = player(number))
+        emit([p](INetworkCallbacks& c) { c.onMasterClientSwitched(*p); });
 }
 
 // ---------------------------------------------------------------- properties
 
 void NetClient::setRoomProperties(const NetProperties& changed) {
-    if (phase_ != Phase::InRoom) return app_.log().warning("Room properties not set: not in a room");
-    if (!net::validProperties(changed)) return app_.log().error("Room properties not set: invalid keys or values");
+    if (phase_ != Phase::InRoom)
+        return app_.log().warning("Room properties not set: not in a room");
+    if (!net::validProperties(changed))
+        return app_.log().error("Room properties not set: invalid keys or values");
     queue(wire::SetRoom{std::nullopt, std::nullopt, changed});
 }
 
 void NetClient::setRoomOpen(bool open) {
-    if (phase_ != Phase::InRoom) return app_.log().warning("Room not opened or closed: not in a room");
+    if (phase_ != Phase::InRoom)
+        return app_.log().warning("Room not opened or closed: not in a room");
     queue(wire::SetRoom{open, std::nullopt, {}});
 }
 
 void NetClient::setRoomVisible(bool visible) {
-    if (phase_ != Phase::InRoom) return app_.log().warning("Room visibility not set: not in a room");
+    if (phase_ != Phase::InRoom)
+        return app_.log().warning("Room visibility not set: not in a room");
     queue(wire::SetRoom{std::nullopt, visible, {}});
 }
 
@@ -283,7 +307,8 @@ void NetClient::onRoomChanged(wire::RoomChanged&& m) {
 }
 
 void NetClient::setNickname(std::string nickname) {
-    if (!net::validText(nickname)) return app_.log().error("Nickname not set: at most 1024 bytes of UTF-8");
+    if (!net::validText(nickname))
+        return app_.log().error("Nickname not set: at most 1024 bytes of UTF-8");
     nickname_ = std::move(nickname);
     if (phase_ == Phase::InRoom) queue(wire::SetPlayer{nickname_, {}});
 }
@@ -291,7 +316,8 @@ void NetClient::setNickname(std::string nickname) {
 void NetClient::setLocalPlayerProperties(const NetProperties& changed) {
     NetProperties merged = localProperties_;
     for (const auto& [key, value] : changed) merged[key] = value;
-    if (!net::validProperties(merged)) return app_.log().error("Player properties not set: invalid keys or values");
+    if (!net::validProperties(merged))
+        return app_.log().error("Player properties not set: invalid keys or values");
     localProperties_ = std::move(merged);
     if (phase_ == Phase::InRoom) queue(wire::SetPlayer{std::nullopt, changed});
 }
@@ -315,7 +341,8 @@ void NetClient::onStream(wire::StreamEvent&& m) {
     // Unsequenced: an older update that overtook a newer one is stale.
     if (seen.first == sender && m.stream.sequence <= seen.second) return;
     seen = {sender, m.stream.sequence};
-    NetStream reading(fromWire(m.stream.values), &app_.log(), "\"" + it->second->gameObject().name() + "\"");
+    NetStream reading(fromWire(m.stream.values), &app_.log(),
+                      "\"" + it->second->gameObject().name() + "\"");
     it->second->runObservers(reading);
 }
 
@@ -329,7 +356,8 @@ void NetClient::writeStreams() {
     std::vector<NetworkView*> owned;
     for (auto& [id, view] : views_)
         if (view->hasObservers() && ownerOf(*view) == local_) owned.push_back(view);
-    std::sort(owned.begin(), owned.end(), [](auto* a, auto* b) { return a->viewId() < b->viewId(); });
+    std::sort(owned.begin(), owned.end(),
+              [](auto* a, auto* b) { return a->viewId() < b->viewId(); });
     for (NetworkView* view : owned) {
         NetStream writing;
         view->runObservers(writing);

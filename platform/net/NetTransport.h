@@ -22,8 +22,12 @@ struct TransportEvent {
     std::vector<std::uint8_t> data;
     Loss loss = Loss::ClosedByPeer;
 
-    static TransportEvent connected() { return {Kind::Connected, wire::Channel::Reliable, {}, Loss::ClosedByPeer}; }
-    static TransportEvent lost(Loss loss) { return {Kind::Lost, wire::Channel::Reliable, {}, loss}; }
+    static TransportEvent connected() {
+        return {Kind::Connected, wire::Channel::Reliable, {}, Loss::ClosedByPeer};
+    }
+    static TransportEvent lost(Loss loss) {
+        return {Kind::Lost, wire::Channel::Reliable, {}, loss};
+    }
     static TransportEvent received(wire::Channel channel, std::vector<std::uint8_t> data) {
         return {Kind::Received, channel, std::move(data), Loss::ClosedByPeer};
     }
@@ -52,7 +56,8 @@ struct NetAccount {
 struct NetSettings {
     std::string address = "127.0.0.1:5056";  // host:port of the lobby
     std::string appId = "tiltaro-local";
-    // A connection that acknowledges nothing for this long is dead; also how long a connect may take.
+    // A connection that acknowledges nothing for this long is dead; also how long a connect may
+    // take.
     int timeoutMillis = 8000;
     // Asked each time the client enters a room: the account it hands to the room service (and to
     // nobody else), so the service can vouch for the match; none for a guest.

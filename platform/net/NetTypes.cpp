@@ -19,36 +19,44 @@ std::optional<int> integerOf(const NetProperties& props, std::string_view key) {
 
 }  // namespace
 
-std::optional<std::string> NetPlayer::text(std::string_view key) const { return textOf(properties, key); }
-std::optional<int> NetPlayer::integer(std::string_view key) const { return integerOf(properties, key); }
-std::optional<std::string> NetRoom::text(std::string_view key) const { return textOf(customProperties, key); }
-std::optional<int> NetRoom::integer(std::string_view key) const { return integerOf(customProperties, key); }
+std::optional<std::string> NetPlayer::text(std::string_view key) const {
+    return textOf(properties, key);
+}
+std::optional<int> NetPlayer::integer(std::string_view key) const {
+    return integerOf(properties, key);
+}
+std::optional<std::string> NetRoom::text(std::string_view key) const {
+    return textOf(customProperties, key);
+}
+std::optional<int> NetRoom::integer(std::string_view key) const {
+    return integerOf(customProperties, key);
+}
 
 const char* toString(DisconnectCause cause) {
     switch (cause) {
-    case DisconnectCause::None: return "None";
-    case DisconnectCause::DisconnectByClient: return "DisconnectByClient";
-    case DisconnectCause::CannotConnect: return "CannotConnect";
-    case DisconnectCause::Timeout: return "Timeout";
-    case DisconnectCause::ClosedByServer: return "ClosedByServer";
-    case DisconnectCause::InvalidAppId: return "InvalidAppId";
-    case DisconnectCause::VersionRefused: return "VersionRefused";
-    case DisconnectCause::ServerShuttingDown: return "ServerShuttingDown";
-    case DisconnectCause::IdleTimeout: return "IdleTimeout";
-    case DisconnectCause::ProtocolErrors: return "ProtocolErrors";
+        case DisconnectCause::None: return "None";
+        case DisconnectCause::DisconnectByClient: return "DisconnectByClient";
+        case DisconnectCause::CannotConnect: return "CannotConnect";
+        case DisconnectCause::Timeout: return "Timeout";
+        case DisconnectCause::ClosedByServer: return "ClosedByServer";
+        case DisconnectCause::InvalidAppId: return "InvalidAppId";
+        case DisconnectCause::VersionRefused: return "VersionRefused";
+        case DisconnectCause::ServerShuttingDown: return "ServerShuttingDown";
+        case DisconnectCause::IdleTimeout: return "IdleTimeout";
+        case DisconnectCause::ProtocolErrors: return "ProtocolErrors";
     }
     return "Unknown";
 }
 
 const char* toString(NetState state) {
     switch (state) {
-    case NetState::Disconnected: return "Disconnected";
-    case NetState::Connecting: return "Connecting";
-    case NetState::ConnectedToMaster: return "ConnectedToMaster";
-    case NetState::Joining: return "Joining";
-    case NetState::InRoom: return "InRoom";
-    case NetState::Leaving: return "Leaving";
-    case NetState::Disconnecting: return "Disconnecting";
+        case NetState::Disconnected: return "Disconnected";
+        case NetState::Connecting: return "Connecting";
+        case NetState::ConnectedToMaster: return "ConnectedToMaster";
+        case NetState::Joining: return "Joining";
+        case NetState::InRoom: return "InRoom";
+        case NetState::Leaving: return "Leaving";
+        case NetState::Disconnecting: return "Disconnecting";
     }
     return "Unknown";
 }

@@ -53,15 +53,15 @@ struct NetRoom {
 
 enum class DisconnectCause {
     None,
-    DisconnectByClient,   // this client called disconnect()
-    CannotConnect,        // the service did not answer
-    Timeout,              // the connection went silent
-    ClosedByServer,       // closed by the service without a more precise reason
-    InvalidAppId,         // the application id is not known to the service
-    VersionRefused,       // game or protocol version refused
+    DisconnectByClient,  // this client called disconnect()
+    CannotConnect,       // the service did not answer
+    Timeout,             // the connection went silent
+    ClosedByServer,      // closed by the service without a more precise reason
+    InvalidAppId,        // the application id is not known to the service
+    VersionRefused,      // game or protocol version refused
     ServerShuttingDown,
     IdleTimeout,
-    ProtocolErrors,       // this client sent too many malformed messages
+    ProtocolErrors,  // this client sent too many malformed messages
 };
 // The cause's name, e.g. "Timeout", for log lines.
 const char* toString(DisconnectCause cause);
@@ -82,7 +82,15 @@ struct NetInstantiation {
     int ownerNumber = 0;
 };
 
-enum class NetState { Disconnected, Connecting, ConnectedToMaster, Joining, InRoom, Leaving, Disconnecting };
+enum class NetState {
+    Disconnected,
+    Connecting,
+    ConnectedToMaster,
+    Joining,
+    InRoom,
+    Leaving,
+    Disconnecting
+};
 const char* toString(NetState state);
 
 }  // namespace tiltaro

@@ -15,47 +15,49 @@ float Quat::angleZ() const {
     return wrapAngle(a);
 }
 
-const char* typeName(const NetValue& v) { return wire::tagName(static_cast<wire::ValueTag>(v.index() + 1)); }
+const char* typeName(const NetValue& v) {
+    return wire::tagName(static_cast<wire::ValueTag>(v.index() + 1));
+}
 
 wire::Value toWire(const NetValue& v) {
     switch (v.index()) {
-    case 0: return std::get<std::int32_t>(v);
-    case 1: return std::get<float>(v);
-    case 2: return std::get<std::string>(v);
-    case 3: return std::get<bool>(v);
-    case 4: {
-        auto p = std::get<Vec2>(v);
-        return wire::Vec2{p.x, p.y};
-    }
-    case 5: {
-        auto p = std::get<Vec3>(v);
-        return wire::Vec3{p.x, p.y, p.z};
-    }
-    default: {
-        auto q = std::get<Quat>(v);
-        return wire::Quat{q.x, q.y, q.z, q.w};
-    }
+        case 0: return std::get<std::int32_t>(v);
+        case 1: return std::get<float>(v);
+        case 2: return std::get<std::string>(v);
+        case 3: return std::get<bool>(v);
+        case 4: {
+            auto p = std::get<Vec2>(v);
+            return wire::Vec2{p.x, p.y};
+        }
+        case 5: {
+            auto p = std::get<Vec3>(v);
+            return wire::Vec3{p.x, p.y, p.z};
+        }
+        default: {
+            auto q = std::get<Quat>(v);
+            return wire::Quat{q.x, q.y, q.z, q.w};
+        }
     }
 }
 
 NetValue fromWire(const wire::Value& v) {
     switch (v.index()) {
-    case 0: return std::get<std::int32_t>(v);
-    case 1: return std::get<float>(v);
-    case 2: return std::get<std::string>(v);
-    case 3: return std::get<bool>(v);
-    case 4: {
-        auto p = std::get<wire::Vec2>(v);
-        return Vec2{p.x, p.y};
-    }
-    case 5: {
-        auto p = std::get<wire::Vec3>(v);
-        return Vec3{p.x, p.y, p.z};
-    }
-    default: {
-        auto q = std::get<wire::Quat>(v);
-        return Quat{q.x, q.y, q.z, q.w};
-    }
+        case 0: return std::get<std::int32_t>(v);
+        case 1: return std::get<float>(v);
+        case 2: return std::get<std::string>(v);
+        case 3: return std::get<bool>(v);
+        case 4: {
+            auto p = std::get<wire::Vec2>(v);
+            return Vec2{p.x, p.y};
+        }
+        case 5: {
+            auto p = std::get<wire::Vec3>(v);
+            return Vec3{p.x, p.y, p.z};
+        }
+        default: {
+            auto q = std::get<wire::Quat>(v);
+            return Quat{q.x, q.y, q.z, q.w};
+        }
     }
 }
 

@@ -39,7 +39,8 @@ public:
     virtual void onPlayerLeftRoom(const NetPlayer& /*player*/) {}
     virtual void onMasterClientSwitched(const NetPlayer& /*newMaster*/) {}
     virtual void onRoomPropertiesUpdate(const NetProperties& /*changed*/) {}
-    virtual void onPlayerPropertiesUpdate(const NetPlayer& /*player*/, const NetProperties& /*changed*/) {}
+    virtual void onPlayerPropertiesUpdate(const NetPlayer& /*player*/,
+                                          const NetProperties& /*changed*/) {}
     virtual void onDisconnected(DisconnectCause /*cause*/) {}
     // The service refused something without closing the connection (a limit, a bad call).
     virtual void onServiceNotice(int /*code*/, const std::string& /*message*/) {}
@@ -87,7 +88,9 @@ public:
     virtual void disconnect() = 0;
     virtual NetState state() const = 0;
     bool isConnected() const { return state() != NetState::Disconnected; }
-    bool isConnectedAndReady() const { return state() == NetState::ConnectedToMaster || state() == NetState::InRoom; }
+    bool isConnectedAndReady() const {
+        return state() == NetState::ConnectedToMaster || state() == NetState::InRoom;
+    }
     bool inRoom() const { return state() == NetState::InRoom; }
     // The last refusal text of the service, for logs ("" when none).
     virtual const std::string& lastServiceMessage() const = 0;
@@ -95,9 +98,11 @@ public:
     // ---- lobby (only while connected to the master, else false and a logged error) ----
     virtual bool joinRandomRoom(const JoinRandomRequest& request = {}) = 0;
     // name "": the service names the room.
-    virtual bool createRoom(const std::string& name, const RoomOptions& options, const std::string& lobby) = 0;
+    virtual bool createRoom(const std::string& name, const RoomOptions& options,
+                            const std::string& lobby) = 0;
     virtual bool joinRoom(const std::string& name) = 0;
-    virtual bool joinOrCreateRoom(const std::string& name, const RoomOptions& options, const std::string& lobby) = 0;
+    virtual bool joinOrCreateRoom(const std::string& name, const RoomOptions& options,
+                                  const std::string& lobby) = 0;
     // Back to the master: onLeftRoom, then onConnectedToMaster.
     virtual bool leaveRoom() = 0;
 
@@ -126,7 +131,8 @@ public:
     virtual void registerTemplate(const std::string& name, NetTemplate build) = 0;
     // Builds the template here at once and on every other device in the room; nullptr (and a
     // logged error) when not in a room or the template is unknown.
-    virtual GameObject* instantiate(const std::string& templateName, Vec3 position, Quat rotation, int group = 0) = 0;
+    virtual GameObject* instantiate(const std::string& templateName, Vec3 position, Quat rotation,
+                                    int group = 0) = 0;
 
     // ---- sending ----
     virtual void sendOutgoingCommands() = 0;
@@ -138,7 +144,8 @@ public:
     virtual void flush() = 0;
     virtual void registerView(NetworkView& view) = 0;
     virtual void unregisterView(NetworkView& view) = 0;
-    virtual void sendRpc(NetworkView& view, const std::string& method, RpcTarget target, const NetArgs& args) = 0;
+    virtual void sendRpc(NetworkView& view, const std::string& method, RpcTarget target,
+                         const NetArgs& args) = 0;
     virtual void requestOwnership(NetworkView& view) = 0;
     // The player the object belongs to now (the master client for a scene object nobody took);
     // 0 when not in a room.

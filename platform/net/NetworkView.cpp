@@ -37,7 +37,9 @@ void NetworkView::assignInstantiation(const NetInstantiation& info) {
     ensureRegistered();
 }
 
-int NetworkView::ownerNumber() const { return app().hasNetwork() ? app().network().ownerOf(*this) : 0; }
+int NetworkView::ownerNumber() const {
+    return app().hasNetwork() ? app().network().ownerOf(*this) : 0;
+}
 
 bool NetworkView::isMine() const {
     if (!app().hasNetwork()) return false;
@@ -59,7 +61,9 @@ void NetworkView::rpc(const std::string& method, RpcTarget target, const NetArgs
     app().network().sendRpc(*this, method, target, args);
 }
 
-void NetworkView::onRpc(std::string method, Handler handler) { handlers_.emplace_back(std::move(method), std::move(handler)); }
+void NetworkView::onRpc(std::string method, Handler handler) {
+    handlers_.emplace_back(std::move(method), std::move(handler));
+}
 
 bool NetworkView::deliverRpc(const std::string& method, const NetArgs& args, const RpcInfo& info) {
     bool found = false;

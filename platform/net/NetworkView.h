@@ -32,7 +32,9 @@ public:
     void setSceneViewId(std::uint32_t id);
     std::uint32_t viewId() const { return viewId_; }
     bool isSceneObject() const { return !instantiation_; }
-    const NetInstantiation* instantiation() const { return instantiation_ ? &*instantiation_ : nullptr; }
+    const NetInstantiation* instantiation() const {
+        return instantiation_ ? &*instantiation_ : nullptr;
+    }
 
     // 0 when not in a room.
     int ownerNumber() const;

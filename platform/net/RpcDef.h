@@ -52,21 +52,23 @@ void send(NetworkView& view, const RpcDef<Args...>& def, std::type_identity_t<Ar
 }
 
 template <class... Args>
-void sendTo(NetworkView& view, const RpcDef<Args...>& def, RpcTarget target, std::type_identity_t<Args>... args) {
+void sendTo(NetworkView& view, const RpcDef<Args...>& def, RpcTarget target,
+            std::type_identity_t<Args>... args) {
     view.rpc(std::string(def.name), target, NetArgs{NetValue(std::move(args))...});
 }
 
 // handler takes the arguments, optionally followed by const RpcInfo&.
 template <class... Args, class F>
 void bind(NetworkView& view, const RpcDef<Args...>& def, F handler) {
-    static_assert((std::is_constructible_v<NetValue, Args> && ...), "argument types must be network value types");
+    static_assert((std::is_constructible_v<NetValue, Args> && ...),
+                  "argument types must be network value types");
     Log* log = &view.log();
     std::string name(def.name);
     view.onRpc(name, [log, name, h = std::move(handler)](const NetArgs& a, const RpcInfo& info) {
         using Seq = std::index_sequence_for<Args...>;
         if (!detail::matches<Args...>(a, Seq{})) {
-            log->error("Call " + name + " dropped: expected " + detail::signature<Args...>() + ", received " +
-                       detail::signatureOf(a));
+            log->error("Call " + name + " dropped: expected " + detail::signature<Args...>() +
+                       ", received " + detail::signatureOf(a));
             return;
         }
         [&]<std::size_t... I>(std::index_sequence<I...>) {
@@ -74,7 +76,8 @@ void bind(NetworkView& view, const RpcDef<Args...>& def, F handler) {
                 h(std::get<Args>(a[I])..., info);
             else
                 h(std::get<Args>(a[I])...);
-        }(Seq{});
+        }
+        (Seq{});
     });
 }
 

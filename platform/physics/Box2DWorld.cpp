@@ -1,7 +1,5 @@
 #include "platform/physics/Box2DWorld.h"
 
-#include <box2d/box2d.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +10,8 @@
 #include <utility>
 #include <variant>
 
+#include <box2d/box2d.h>
+
 #include "platform/engine/AppContext.h"
 #include "platform/engine/GameObject.h"
 
@@ -21,7 +21,7 @@ namespace {
 
 constexpr int32 kVelocityIterations = 8;
 constexpr int32 kPositionIterations = 3;
-constexpr float kMinExtent = 1e-4f;      // smallest radius or segment we build
+constexpr float kMinExtent = 1e-4f;  // smallest radius or segment we build
 constexpr float kMinPolygonArea = 1e-5f;
 
 b2Vec2 toB2(Vec2 v) { return {v.x, v.y}; }
@@ -59,7 +59,7 @@ struct BodySettings {
 };
 
 BodySettings settingsOf(const Rigidbody2D& rb) {
-    return {rb.bodyType, rb.mass,          rb.linearDrag,  rb.angularDrag,
+    return {rb.bodyType,     rb.mass,          rb.linearDrag, rb.angularDrag,
             rb.gravityScale, rb.fixedRotation, rb.continuous};
 }
 
@@ -108,9 +108,9 @@ struct ColliderRecord {
     uint64_t lookedUpAt = ~uint64_t{0};
     bool live = false;
     Rigidbody2D* attachedBody = nullptr;
-    BodyRecord* owner = nullptr;      // attached rigidbody's body
-    b2Body* staticBody = nullptr;     // own body when there is no rigidbody
-    Pose synced;                      // for the own static body
+    BodyRecord* owner = nullptr;   // attached rigidbody's body
+    b2Body* staticBody = nullptr;  // own body when there is no rigidbody
+    Pose synced;                   // for the own static body
     std::vector<b2Fixture*> fixtures;
     ShapeParams params;
     float friction = 0.0f;
@@ -207,8 +207,7 @@ size_t distinctPoints(const std::vector<Vec2>& pts) {
     size_t n = 0;
     for (size_t i = 0; i < pts.size(); ++i) {
         bool unique = true;
-        for (size_t j = 0; j < i && unique; ++j)
-            unique = (pts[i] - pts[j]).lengthSquared() >= weld;
+        for (size_t j = 0; j < i && unique; ++j) unique = (pts[i] - pts[j]).lengthSquared() >= weld;
         n += unique ? 1 : 0;
     }
     return n;
@@ -240,7 +239,7 @@ struct Box2DWorld::Impl {
     AppContext& app;
     ContactRecorder recorder;
     b2World world{b2Vec2(0.0f, 0.0f)};
-    std::map<uint64_t, std::unique_ptr<BodyRecord>> bodies;        // by creation order
+    std::map<uint64_t, std::unique_ptr<BodyRecord>> bodies;         // by creation order
     std::map<uint64_t, std::unique_ptr<ColliderRecord>> colliders;  // by creation order
     std::map<PairKey, PairState> pairs;
     uint64_t nextId = 1;
@@ -377,7 +376,9 @@ struct Box2DWorld::Impl {
         p.isTrigger = c.isTrigger;
         p.offset = c.offset;
         switch (cr.kind) {
-            case ShapeKind::Circle: p.radius = static_cast<const CircleCollider2D&>(c).radius; break;
+            case ShapeKind::Circle:
+                p.radius = static_cast<const CircleCollider2D&>(c).radius;
+                break;
             case ShapeKind::Box: p.size = static_cast<const BoxCollider2D&>(c).size; break;
             case ShapeKind::Capsule: {
                 const auto& capsule = static_cast<const CapsuleCollider2D&>(c);
@@ -386,7 +387,9 @@ struct Box2DWorld::Impl {
                 p.radius = capsule.radius;
                 break;
             }
-            case ShapeKind::Polygon: p.points = static_cast<const PolygonCollider2D&>(c).points; break;
+            case ShapeKind::Polygon:
+                p.points = static_cast<const PolygonCollider2D&>(c).points;
+                break;
             case ShapeKind::Edge: p.points = static_cast<const EdgeCollider2D&>(c).points; break;
             case ShapeKind::Unknown: break;
         }
@@ -457,10 +460,9 @@ struct Box2DWorld::Impl {
             out.emplace_back(*s);
         } else if (cr.kind == ShapeKind::Box) {
             Vec2 h = p.size * 0.5f;
-            std::vector<Vec2> corners = {map(p.offset + Vec2{-h.x, -h.y}),
-                                         map(p.offset + Vec2{h.x, -h.y}),
-                                         map(p.offset + Vec2{h.x, h.y}),
-                                         map(p.offset + Vec2{-h.x, h.y})};
+            std::vector<Vec2> corners = {
+                map(p.offset + Vec2{-h.x, -h.y}), map(p.offset + Vec2{h.x, -h.y}),
+                map(p.offset + Vec2{h.x, h.y}), map(p.offset + Vec2{-h.x, h.y})};
             auto s = makePolygon(corners);
             if (!s) return fail("box collider needs a non-zero size and scale");
             out.emplace_back(*s);
@@ -571,7 +573,8 @@ struct Box2DWorld::Impl {
         cr.component->backendHandle = nullptr;
         const uint64_t id = cr.id;
         colliders.erase(id);
-        std::erase_if(pairs, [&](const auto& p) { return p.first.first == id || p.first.second == id; });
+        std::erase_if(pairs,
+                      [&](const auto& p) { return p.first.first == id || p.first.second == id; });
         if (owner) applyMass(*owner);
     }
 
@@ -801,7 +804,8 @@ void Box2DWorld::addCollider(Collider2D& collider) {
 }
 
 void Box2DWorld::removeCollider(Collider2D& collider) {
-    if (auto* cr = static_cast<ColliderRecord*>(collider.backendHandle)) impl_->destroyCollider(*cr);
+    if (auto* cr = static_cast<ColliderRecord*>(collider.backendHandle))
+        impl_->destroyCollider(*cr);
 }
 
 Vec2 Box2DWorld::velocity(const Rigidbody2D& body) const {

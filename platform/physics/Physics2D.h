@@ -19,12 +19,12 @@ enum class BodyType { Dynamic, Kinematic, Static };
 class Rigidbody2D : public Component {
 public:
     BodyType bodyType = BodyType::Dynamic;
-    float mass = 1.0f;           // kg; the colliders' shapes only place the centre of mass
-    float linearDrag = 0.0f;     // velocity damping per second
+    float mass = 1.0f;        // kg; the colliders' shapes only place the centre of mass
+    float linearDrag = 0.0f;  // velocity damping per second
     float angularDrag = 0.05f;
-    float gravityScale = 0.0f;   // the desk is seen from above
+    float gravityScale = 0.0f;  // the desk is seen from above
     bool fixedRotation = false;
-    bool continuous = false;     // sweep fast movers so they never tunnel through thin walls
+    bool continuous = false;  // sweep fast movers so they never tunnel through thin walls
 
     Vec2 velocity() const;
     void setVelocity(Vec2 v);
@@ -91,8 +91,8 @@ public:
 };
 
 struct Collision2D {
-    GameObject* gameObject = nullptr;   // the other object
-    Collider2D* collider = nullptr;     // the other collider
+    GameObject* gameObject = nullptr;     // the other object
+    Collider2D* collider = nullptr;       // the other collider
     Collider2D* otherCollider = nullptr;  // this side's collider
     Vec2 relativeVelocity{};
     Vec2 point{};

@@ -25,7 +25,8 @@ CameraView Camera::view() const {
 namespace {
 Vec2 screenSize(AppContext& app) {
     float w = 900.0f, h = 1600.0f;
-    if (IDevice* d = app.hasDevice() ? &app.device() : nullptr; d && d->screenWidth() > 0 && d->screenHeight() > 0) {
+    if (IDevice* d = app.hasDevice() ? &app.device() : nullptr;
+        d && d->screenWidth() > 0 && d->screenHeight() > 0) {
         w = static_cast<float>(d->screenWidth());
         h = static_cast<float>(d->screenHeight());
     }

@@ -16,8 +16,8 @@ namespace tiltaro {
 enum class TextAlign { Left, Center, Right };
 
 struct DrawSprite {
-    std::string image;      // resource name, e.g. "hands/Hand1"; empty draws a plain rectangle
-    Vec2 center{};          // world units (world list) or reference pixels (UI list)
+    std::string image;  // resource name, e.g. "hands/Hand1"; empty draws a plain rectangle
+    Vec2 center{};      // world units (world list) or reference pixels (UI list)
     Vec2 size{1.0f, 1.0f};
     float rotation = 0.0f;  // degrees, counter-clockwise in world space
     Color color = Color::white();
@@ -45,11 +45,11 @@ struct DrawLine {
 };
 
 struct DrawText {
-    std::string text;       // UTF-8
+    std::string text;           // UTF-8
     std::string font = "body";  // "body" or "display"
-    float size = 40.0f;     // reference pixels
+    float size = 40.0f;         // reference pixels
     Color color = Color::white();
-    Vec2 center{};          // centre of the layout box, reference pixels
+    Vec2 center{};  // centre of the layout box, reference pixels
     Vec2 box{400.0f, 80.0f};
     TextAlign align = TextAlign::Center;
     float rotation = 0.0f;

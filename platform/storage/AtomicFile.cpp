@@ -1,13 +1,13 @@
 #include "platform/storage/AtomicFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tiltaro {
 
@@ -71,7 +71,8 @@ FileRead readWholeFile(const std::string& path) {
 
 std::string temporaryPathFor(const std::string& path) { return path + ".tmp"; }
 
-std::string replaceFileAtomically(const std::string& path, const std::string& contents, mode_t mode) {
+std::string replaceFileAtomically(const std::string& path, const std::string& contents,
+                                  mode_t mode) {
     const std::string tmp = temporaryPathFor(path);
     Fd f{::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode)};
     if (f.fd < 0) return systemError("cannot create", tmp);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+
 #include <sys/types.h>
 
 namespace tiltaro {
@@ -19,9 +20,11 @@ FileRead readWholeFile(const std::string& path);
 // Writes `contents` to a temporary file beside `path`, flushes it to disk, renames it over
 // `path` and flushes the directory, so a crash leaves either the old or the new file. The file
 // gets exactly `mode`. Returns an error text, empty on success.
-std::string replaceFileAtomically(const std::string& path, const std::string& contents, mode_t mode);
+std::string replaceFileAtomically(const std::string& path, const std::string& contents,
+                                  mode_t mode);
 
-// The temporary file replaceFileAtomically uses; a leftover one is the trace of an interrupted write.
+// The temporary file replaceFileAtomically uses; a leftover one is the trace of an interrupted
+// write.
 std::string temporaryPathFor(const std::string& path);
 
 // Renames an unreadable file to "<path>.corrupt-<UTC timestamp>" and returns the new name

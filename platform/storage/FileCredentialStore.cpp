@@ -1,9 +1,8 @@
 #include "platform/storage/FileCredentialStore.h"
 
+#include <nlohmann/json.hpp>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/storage/AtomicFile.h"
 
@@ -14,7 +13,8 @@ using nlohmann::json;
 constexpr mode_t kOwnerOnly = 0600;
 }  // namespace
 
-FileCredentialStore::FileCredentialStore(std::string path, Log& log) : path_(std::move(path)), log_(log) {
+FileCredentialStore::FileCredentialStore(std::string path, Log& log)
+    : path_(std::move(path)), log_(log) {
     if (auto err = makeDirectories(parentDirectory(path_), 0700); !err.empty())
         log_.error("Credentials: " + err);
     load();
@@ -23,9 +23,10 @@ FileCredentialStore::FileCredentialStore(std::string path, Log& log) : path_(std
 void FileCredentialStore::load() {
     ::unlink(temporaryPathFor(path_).c_str());
 
-    struct stat st{};
+    struct stat st {};
     if (::stat(path_.c_str(), &st) == 0 && (st.st_mode & 077) != 0) {
-        log_.warning("Credentials: " + path_ + " was readable by others; restricting it to the owner");
+        log_.warning("Credentials: " + path_ +
+                     " was readable by others; restricting it to the owner");
         ::chmod(path_.c_str(), kOwnerOnly);
     }
 
@@ -40,17 +41,21 @@ void FileCredentialStore::load() {
             if (auto c = doc.find("credential"); c != doc.end()) {
                 auto u = c->find("username");
                 auto p = c->find("password");
-                if (c->is_object() && u != c->end() && p != c->end() && u->is_string() && p->is_string())
+                if (c->is_object() && u != c->end() && p != c->end() && u->is_string() &&
+                    p->is_string())
                     credential_ = Credential{u->get<std::string>(), p->get<std::string>()};
                 else
                     valid = false;
             }
             if (auto s = doc.find("secrets"); s != doc.end()) {
-                if (!s->is_object()) valid = false;
+                if (!s->is_object())
+                    valid = false;
                 else
                     for (auto it = s->begin(); it != s->end(); ++it)
-                        if (it->is_string()) secrets_[it.key()] = it->get<std::string>();
-                        else valid = false;
+                        if (it->is_string())
+                            secrets_[it.key()] = it->get<std::string>();
+                        else
+                            valid = false;
             }
         }
     }
@@ -59,7 +64,8 @@ void FileCredentialStore::load() {
     // Only the reason is logged, never the contents.
     std::string moveError;
     std::string aside = moveAside(path_, moveError);
-    std::string reason = read.status == ReadStatus::Failed ? read.error : "not a valid credential file";
+    std::string reason =
+        read.status == ReadStatus::Failed ? read.error : "not a valid credential file";
     log_.error("Credentials: " + path_ + ": " + reason + "; " +
                (aside.empty() ? moveError : "kept as " + aside) + "; readable entries kept");
     if (credential_ || !secrets_.empty()) persist();
@@ -68,7 +74,8 @@ void FileCredentialStore::load() {
 bool FileCredentialStore::persist() {
     json doc = json::object();
     if (credential_)
-        doc["credential"] = {{"username", credential_->username}, {"password", credential_->password}};
+        doc["credential"] = {{"username", credential_->username},
+                             {"password", credential_->password}};
     json secrets = json::object();
     for (const auto& [name, value] : secrets_) secrets[name] = value;
     doc["secrets"] = std::move(secrets);

@@ -1,9 +1,9 @@
 #include "platform/storage/FilePreferences.h"
 
-#include <unistd.h>
-
 #include <limits>
+
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataDir.h"
@@ -79,8 +79,10 @@ void FilePreferences::load() {
 void FilePreferences::persist() {
     json doc = json::object();
     for (const auto& [key, value] : values_) {
-        if (const auto* s = std::get_if<std::string>(&value)) doc[key] = *s;
-        else doc[key] = std::get<int32_t>(value);
+        if (const auto* s = std::get_if<std::string>(&value))
+            doc[key] = *s;
+        else
+            doc[key] = std::get<int32_t>(value);
     }
     // Text that is not UTF-8 cannot go into JSON as it stands; it is stored with U+FFFD instead.
     std::string text = doc.dump(1, '\t', false, json::error_handler_t::replace);
@@ -103,7 +105,9 @@ void FilePreferences::setInt(std::string_view key, int32_t value) {
 
 int32_t FilePreferences::getInt(std::string_view key) const { return intOf(values_, key); }
 
-bool FilePreferences::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool FilePreferences::hasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
 void FilePreferences::deleteKey(std::string_view key) {
     auto it = values_.find(key);

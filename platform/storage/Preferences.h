@@ -15,7 +15,7 @@ public:
     virtual void setString(std::string_view key, std::string_view value) = 0;
     virtual std::string getString(std::string_view key) const = 0;  // "" when absent
     virtual void setInt(std::string_view key, int32_t value) = 0;
-    virtual int32_t getInt(std::string_view key) const = 0;          // 0 when absent
+    virtual int32_t getInt(std::string_view key) const = 0;  // 0 when absent
     virtual bool hasKey(std::string_view key) const = 0;
     virtual void deleteKey(std::string_view key) = 0;
 };

@@ -1,8 +1,8 @@
 #include "platform/storage/SecretServiceCredentialStore.h"
 
-#include <libsecret/secret.h>
-
 #include <cstdlib>
+
+#include <libsecret/secret.h>
 #include <nlohmann/json.hpp>
 
 namespace tiltaro {
@@ -14,15 +14,21 @@ constexpr const char* kSecretKind = "secret";
 constexpr int kProbeTimeoutMs = 500;
 
 const SecretSchema* schema() {
-    static const SecretSchema s = {
-        "org.tiltaro.Credential",
-        SECRET_SCHEMA_NONE,
-        {
-            {"kind", SECRET_SCHEMA_ATTRIBUTE_STRING},
-            {"name", SECRET_SCHEMA_ATTRIBUTE_STRING},
-            {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
-        },
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    static const SecretSchema s = {"org.tiltaro.Credential",
+                                   SECRET_SCHEMA_NONE,
+                                   {
+                                       {"kind", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                       {"name", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                       {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                   },
+                                   0,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr};
     return &s;
 }
 
@@ -44,9 +50,9 @@ bool SecretServiceCredentialStore::reachable() {
         return false;
     }
     GVariant* reply = g_dbus_connection_call_sync(
-        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
-        g_variant_new("(s)", "org.freedesktop.secrets"), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE,
-        kProbeTimeoutMs, nullptr, &error);
+        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+        "NameHasOwner", g_variant_new("(s)", "org.freedesktop.secrets"), G_VARIANT_TYPE("(b)"),
+        G_DBUS_CALL_FLAGS_NONE, kProbeTimeoutMs, nullptr, &error);
     g_object_unref(bus);
     if (!reply) {
         takeError(error);
@@ -58,23 +64,27 @@ bool SecretServiceCredentialStore::reachable() {
     return owned;
 }
 
-bool SecretServiceCredentialStore::put(const char* kind, std::string_view name, const std::string& value,
-                                       const std::string& label) {
+bool SecretServiceCredentialStore::put(const char* kind, std::string_view name,
+                                       const std::string& value, const std::string& label) {
     GError* error = nullptr;
     const std::string n(name);
-    gboolean ok = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value.c_str(),
-                                             nullptr, &error, "kind", kind, "name", n.c_str(), nullptr);
+    gboolean ok = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
+                                             value.c_str(), nullptr, &error, "kind", kind, "name",
+                                             n.c_str(), nullptr);
     if (!ok) {
-        log_.error("Credentials: Secret Service refused to store \"" + label + "\": " + takeError(error));
+        log_.error("Credentials: Secret Service refused to store \"" + label +
+                   "\": " + takeError(error));
         return false;
     }
     return true;
 }
 
-std::optional<std::string> SecretServiceCredentialStore::get(const char* kind, std::string_view name) const {
+std::optional<std::string> SecretServiceCredentialStore::get(const char* kind,
+                                                             std::string_view name) const {
     GError* error = nullptr;
     const std::string n(name);
-    gchar* value = secret_password_lookup_sync(schema(), nullptr, &error, "kind", kind, "name", n.c_str(), nullptr);
+    gchar* value = secret_password_lookup_sync(schema(), nullptr, &error, "kind", kind, "name",
+                                               n.c_str(), nullptr);
     if (error) {
         log_.error("Credentials: Secret Service lookup failed: " + takeError(error));
         return std::nullopt;
@@ -89,12 +99,14 @@ void SecretServiceCredentialStore::clear(const char* kind, std::string_view name
     GError* error = nullptr;
     const std::string n(name);
     secret_password_clear_sync(schema(), nullptr, &error, "kind", kind, "name", n.c_str(), nullptr);
-    if (error) log_.error("Credentials: Secret Service could not delete an item: " + takeError(error));
+    if (error)
+        log_.error("Credentials: Secret Service could not delete an item: " + takeError(error));
 }
 
 bool SecretServiceCredentialStore::store(const Credential& credential) {
     nlohmann::json doc = {{"username", credential.username}, {"password", credential.password}};
-    return put(kCredentialKind, "", doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+    return put(kCredentialKind, "",
+               doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
                "Tiltaro account " + credential.username);
 }
 
@@ -104,8 +116,10 @@ std::optional<Credential> SecretServiceCredentialStore::read() const {
     auto doc = nlohmann::json::parse(*text, nullptr, false);
     auto u = doc.is_object() ? doc.find("username") : doc.end();
     auto p = doc.is_object() ? doc.find("password") : doc.end();
-    if (!doc.is_object() || u == doc.end() || p == doc.end() || !u->is_string() || !p->is_string()) {
-        log_.error("Credentials: the saved credential in the Secret Service is unreadable; ignoring it");
+    if (!doc.is_object() || u == doc.end() || p == doc.end() || !u->is_string() ||
+        !p->is_string()) {
+        log_.error(
+            "Credentials: the saved credential in the Secret Service is unreadable; ignoring it");
         return std::nullopt;
     }
     return Credential{u->get<std::string>(), p->get<std::string>()};

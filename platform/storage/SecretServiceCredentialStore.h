@@ -23,7 +23,8 @@ public:
     void removeSecret(std::string_view name) override;
 
 private:
-    bool put(const char* kind, std::string_view name, const std::string& value, const std::string& label);
+    bool put(const char* kind, std::string_view name, const std::string& value,
+             const std::string& label);
     std::optional<std::string> get(const char* kind, std::string_view name) const;
     void clear(const char* kind, std::string_view name);
 

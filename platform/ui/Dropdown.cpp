@@ -93,7 +93,9 @@ void Dropdown::show() {
 
     list_ = &panel_->addComponent<ScrollList>();
     for (int i = 0; i < int(options_.size()); ++i) {
-        list_->rowTemplate = [this, i](GameObject& parent) -> GameObject& { return buildRow(parent, i); };
+        list_->rowTemplate = [this, i](GameObject& parent) -> GameObject& {
+            return buildRow(parent, i);
+        };
         list_->addRow();
     }
     list_->rowTemplate = nullptr;

@@ -11,7 +11,9 @@
 namespace tiltaro {
 
 namespace {
-size_t limitOf(int characterLimit) { return characterLimit > 0 ? size_t(characterLimit) : SIZE_MAX; }
+size_t limitOf(int characterLimit) {
+    return characterLimit > 0 ? size_t(characterLimit) : SIZE_MAX;
+}
 }  // namespace
 
 void InputField::setText(std::string t) {
@@ -48,7 +50,8 @@ void InputField::endEdit() {
 void InputField::type(const std::string& typed) {
     if (typed.empty()) return;
     const std::string clean = utf8::sanitize(typed);
-    const size_t room = limitOf(characterLimit) - std::min(limitOf(characterLimit), utf8::length(text));
+    const size_t room =
+        limitOf(characterLimit) - std::min(limitOf(characterLimit), utf8::length(text));
     const std::string kept = utf8::prefix(clean, room);
     if (kept.empty()) return;
     text += kept;

@@ -42,7 +42,8 @@ GameObject& ScrollList::addRow() {
             row->setParent(&parent);
         }
     } else {
-        log().error("Scroll list \"" + gameObject().name() + "\" has no row template; added an empty row");
+        log().error("Scroll list \"" + gameObject().name() +
+                    "\" has no row template; added an empty row");
     }
     if (!row) row = &app().createObject("Row", "Untagged", &parent);
 
@@ -71,7 +72,8 @@ void ScrollList::clearRows() {
 }
 
 int ScrollList::rowCount() const {
-    return int(std::count_if(rows_.begin(), rows_.end(), [](const Row& r) { return !r.life.expired(); }));
+    return int(
+        std::count_if(rows_.begin(), rows_.end(), [](const Row& r) { return !r.life.expired(); }));
 }
 
 GameObject* ScrollList::row(int i) const {

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ui/Widgets.h"
 #include "platform/engine/GameObject.h"
+#include "platform/ui/Widgets.h"
 
 namespace tiltaro {
 

@@ -1,5 +1,5 @@
-#include "platform/ui/Widgets.h"
 #include "platform/ui/UiDraw.h"
+#include "platform/ui/Widgets.h"
 
 namespace tiltaro {
 

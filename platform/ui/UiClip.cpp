@@ -22,7 +22,8 @@ std::optional<Rect> clipRectOf(const GameObject& object) {
             continue;
         }
         float x0 = std::max(clip->x, v.x), y0 = std::max(clip->y, v.y);
-        float x1 = std::min(clip->x + clip->w, v.x + v.w), y1 = std::min(clip->y + clip->h, v.y + v.h);
+        float x1 = std::min(clip->x + clip->w, v.x + v.w),
+              y1 = std::min(clip->y + clip->h, v.y + v.h);
         clip = Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
     }
     return clip;

@@ -59,8 +59,8 @@ UiPlacement placementOf(const Component& widget, const DrawList& list) {
     p.rect = parent;
     p.scale = scale;
     p.alpha = alpha;
-    p.visible = alpha > 0.0f && p.rect.w > 0.0f && p.rect.h > 0.0f &&
-                (!clipped || overlaps(clip, p.rect));
+    p.visible =
+        alpha > 0.0f && p.rect.w > 0.0f && p.rect.h > 0.0f && (!clipped || overlaps(clip, p.rect));
     if (p.visible)
         p.order = widget.app().service<UiOrder>().indexOf(widget.app(), self, list.ui.empty());
     return p;

@@ -48,13 +48,15 @@ Rect UiRect::rect() const { return place(*this).rect; }
 
 float UiRect::lossyScale() const {
     float s = scale;
-    for (const UiRect* p = parentRect(gameObject()); p; p = parentRect(p->gameObject())) s *= p->scale;
+    for (const UiRect* p = parentRect(gameObject()); p; p = parentRect(p->gameObject()))
+        s *= p->scale;
     return s;
 }
 
 float UiRect::groupAlpha() const {
     float a = alpha;
-    for (const UiRect* p = parentRect(gameObject()); p; p = parentRect(p->gameObject())) a *= p->alpha;
+    for (const UiRect* p = parentRect(gameObject()); p; p = parentRect(p->gameObject()))
+        a *= p->alpha;
     return a;
 }
 

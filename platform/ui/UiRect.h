@@ -20,17 +20,18 @@ public:
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
-    Vec2 position{};           // reference pixels, y down
+    Vec2 position{};  // reference pixels, y down
     Vec2 size{100.0f, 100.0f};
-    float scale = 1.0f;        // multiplies the size about the pivot (pop-in animations)
-    int order = 0;             // draw order among siblings; later siblings draw on top
-    float alpha = 1.0f;        // multiplies the alpha of this object's and its children's items
+    float scale = 1.0f;  // multiplies the size about the pivot (pop-in animations)
+    int order = 0;       // draw order among siblings; later siblings draw on top
+    float alpha = 1.0f;  // multiplies the alpha of this object's and its children's items
 
     // Rectangle in reference pixels, through the parents' UiRects.
     Rect rect() const;
     // Draw order of this object's items: UI draws in hierarchy order over the world.
     int drawOrder() const;
-    // Product of the scales of this object and its UI parents: sizes of texts and offsets follow it.
+    // Product of the scales of this object and its UI parents: sizes of texts and offsets follow
+    // it.
     float lossyScale() const;
     // Product of the alphas of this object and its UI parents.
     float groupAlpha() const;

@@ -30,14 +30,14 @@ public:
 
 class Image : public Renderable {
 public:
-    std::string sprite;          // resource name; empty draws a plain tinted rectangle
+    std::string sprite;  // resource name; empty draws a plain tinted rectangle
     Color color = Color::white();
-    float sliceBorder = 0.0f;    // 9-slice border in source pixels
-    float fillAmount = 1.0f;     // 0..1, for fill images
-    bool fillVertical = false;   // fill from the bottom up instead of from the left
-    Color tint = Color::white(); // multiplies color; a Button sets it while pressed
-    bool raycastTarget = true;   // catches taps, so that what lies under it gets none
-    Vec2 uvMin{0.0f, 0.0f};      // the part of the image shown (fractions, top left origin)
+    float sliceBorder = 0.0f;     // 9-slice border in source pixels
+    float fillAmount = 1.0f;      // 0..1, for fill images
+    bool fillVertical = false;    // fill from the bottom up instead of from the left
+    Color tint = Color::white();  // multiplies color; a Button sets it while pressed
+    bool raycastTarget = true;    // catches taps, so that what lies under it gets none
+    Vec2 uvMin{0.0f, 0.0f};       // the part of the image shown (fractions, top left origin)
     Vec2 uvMax{1.0f, 1.0f};
 
     void setSprite(std::string name) { sprite = std::move(name); }
@@ -50,7 +50,7 @@ public:
     float minValue = 0.0f;
     float maxValue = 1.0f;
     Image* fill = nullptr;
-    bool vertical = false;       // fills from the bottom up (power-up meters)
+    bool vertical = false;  // fills from the bottom up (power-up meters)
     // Resizes the fill's UiRect through its anchors instead of cropping it with fillAmount.
     bool stretchFill = false;
 
@@ -73,7 +73,7 @@ public:
     std::function<void()> onClick;
     bool interactable = true;
     AudioSource* clickSound = nullptr;
-    Image* target = nullptr;     // tinted darker while pressed; the object's own Image if unset
+    Image* target = nullptr;  // tinted darker while pressed; the object's own Image if unset
     Color normalColor = Color::white();
     Color pressedColor = Color::rgb(0xC8C8C8);
     float pressedScale = 0.95f;  // the button shrinks a little while held

@@ -24,7 +24,8 @@ EnetAckHold::~EnetAckHold() {
 }
 
 int ENET_CALLBACK EnetAckHold::intercept(ENetHost* host, ENetEvent*) {
-    auto it = std::find_if(t_holds.begin(), t_holds.end(), [&](const auto& h) { return h.first == host; });
+    auto it = std::find_if(t_holds.begin(), t_holds.end(),
+                           [&](const auto& h) { return h.first == host; });
     if (it == t_holds.end()) return 0;
     EnetAckHold& self = *it->second;
     // Called before ENet reads this datagram: the previous one has been read, its
@@ -32,8 +33,10 @@ int ENET_CALLBACK EnetAckHold::intercept(ENetHost* host, ENetEvent*) {
     self.holdLast();
     self.last_ = nullptr;
     if (host->receivedDataLength >= 2) {
-        const enet_uint16 word = static_cast<enet_uint16>((host->receivedData[0] << 8) | host->receivedData[1]);
-        const enet_uint16 peerId = word & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
+        const enet_uint16 word =
+            static_cast<enet_uint16>((host->receivedData[0] << 8) | host->receivedData[1]);
+        const enet_uint16 peerId =
+            word & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
         if (peerId < host->peerCount) self.last_ = &host->peers[peerId];
     }
     return 0;
@@ -72,7 +75,8 @@ void EnetAckHold::giveBack(ENetPeer* peer, Slot& s) {
         return;
     }
     // Older than any ENet has queued since, so they go first.
-    enet_list_move(enet_list_begin(&peer->acknowledgements), enet_list_front(&s.acks), enet_list_back(&s.acks));
+    enet_list_move(enet_list_begin(&peer->acknowledgements), enet_list_front(&s.acks),
+                   enet_list_back(&s.acks));
 }
 
 void EnetAckHold::release(ENetPeer* peer) {

@@ -11,11 +11,11 @@
 // One hold per host, used on the thread that services the host.
 #pragma once
 
-#include <enet/enet.h>
-
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include <enet/enet.h>
 
 namespace tiltaro::rooms {
 

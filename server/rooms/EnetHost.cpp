@@ -1,8 +1,8 @@
 #include "EnetHost.h"
 
-#include <time.h>
-
 #include <mutex>
+
+#include <time.h>
 
 namespace tiltaro::rooms {
 
@@ -19,19 +19,22 @@ bool initializeEnet() {
 std::uint64_t monotonicMillis() {
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<std::uint64_t>(ts.tv_sec) * 1000 + static_cast<std::uint64_t>(ts.tv_nsec) / 1000000;
+    return static_cast<std::uint64_t>(ts.tv_sec) * 1000 +
+           static_cast<std::uint64_t>(ts.tv_nsec) / 1000000;
 }
 
 std::uint64_t monotonicMicros() {
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<std::uint64_t>(ts.tv_sec) * 1000000 + static_cast<std::uint64_t>(ts.tv_nsec) / 1000;
+    return static_cast<std::uint64_t>(ts.tv_sec) * 1000000 +
+           static_cast<std::uint64_t>(ts.tv_nsec) / 1000;
 }
 
 std::uint64_t threadCpuNanos() {
     timespec ts;
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<std::uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<std::uint64_t>(ts.tv_nsec);
+    return static_cast<std::uint64_t>(ts.tv_sec) * 1000000000ull +
+           static_cast<std::uint64_t>(ts.tv_nsec);
 }
 
 EnetHost::~EnetHost() {
@@ -51,7 +54,8 @@ bool EnetHost::open(const HostOptions& o, std::string& error) {
         error = "cannot listen on " + o.address + ":" + std::to_string(o.port);
         return false;
     }
-    // A relay takes its datagrams once per tick; the default 256 KiB overflows at a few hundred rooms.
+    // A relay takes its datagrams once per tick; the default 256 KiB overflows at a few hundred
+    // rooms.
     enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, o.socketBufferBytes);
     enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, o.socketBufferBytes);
     host_->duplicatePeers = static_cast<std::size_t>(o.connectionsPerAddress);
@@ -69,7 +73,8 @@ bool EnetHost::open(const HostOptions& o, std::string& error) {
 }
 
 void EnetHost::accept(ENetPeer* peer) const {
-    enet_peer_timeout(peer, 0, static_cast<enet_uint32>(timeoutMillis_), static_cast<enet_uint32>(timeoutMillis_));
+    enet_peer_timeout(peer, 0, static_cast<enet_uint32>(timeoutMillis_),
+                      static_cast<enet_uint32>(timeoutMillis_));
 }
 
 void EnetHost::send(Outbox& out) {
@@ -78,16 +83,19 @@ void EnetHost::send(Outbox& out) {
 }
 
 void EnetHost::queue(Outbox& out) {
-    out.drain([&](ConnId id, std::span<const std::uint8_t> reliable, std::span<const std::uint8_t> streams, bool close) {
+    out.drain([&](ConnId id, std::span<const std::uint8_t> reliable,
+                  std::span<const std::uint8_t> streams, bool close) {
         if (id >= host_->peerCount) return;
         ENetPeer* peer = &host_->peers[id];
         if (peer->state != ENET_PEER_STATE_CONNECTED) return;
         if (!reliable.empty()) {
-            ENetPacket* p = enet_packet_create(reliable.data(), reliable.size(), ENET_PACKET_FLAG_RELIABLE);
+            ENetPacket* p =
+                enet_packet_create(reliable.data(), reliable.size(), ENET_PACKET_FLAG_RELIABLE);
             if (enet_peer_send(peer, 0, p) != 0) enet_packet_destroy(p);
         }
         if (!streams.empty()) {
-            ENetPacket* p = enet_packet_create(streams.data(), streams.size(), ENET_PACKET_FLAG_UNSEQUENCED);
+            ENetPacket* p =
+                enet_packet_create(streams.data(), streams.size(), ENET_PACKET_FLAG_UNSEQUENCED);
             if (enet_peer_send(peer, 1, p) != 0) enet_packet_destroy(p);
         }
         if (close) enet_peer_disconnect_later(peer, kClosedByService);

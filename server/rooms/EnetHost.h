@@ -3,11 +3,11 @@
 // stream bundles unsequenced on channel 1).
 #pragma once
 
-#include <enet/enet.h>
-
 #include <atomic>
 #include <cstdint>
 #include <string>
+
+#include <enet/enet.h>
 
 #include "core/Outbox.h"
 
@@ -59,7 +59,8 @@ public:
         for (std::size_t i = 0; i < host_->peerCount; ++i) {
             ENetPeer* p = &host_->peers[i];
             if (p->state != ENET_PEER_STATE_CONNECTED) continue;
-            const enet_uint32 silent = host_->serviceTime - p->lastReceiveTime;  // wraps like ENet's clock
+            const enet_uint32 silent =
+                host_->serviceTime - p->lastReceiveTime;  // wraps like ENet's clock
             if (silent <= static_cast<enet_uint32>(timeoutMillis_) || silent > 86400000u) continue;
             f(static_cast<ConnId>(i));
             enet_peer_reset(p);

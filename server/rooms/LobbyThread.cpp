@@ -9,7 +9,8 @@ namespace tiltaro::rooms {
 LobbyThread::LobbyThread(const Settings& settings, std::vector<RelayLink> relays)
     : settings_(settings), pool_(std::move(relays), settings.rules.maxRoomsPerRelay) {
     if (settings.shared) {
-        auto shared = std::make_unique<SharedDirectory>(settings.rules, pool_, *settings.shared, log::write);
+        auto shared =
+            std::make_unique<SharedDirectory>(settings.rules, pool_, *settings.shared, log::write);
         shared_ = shared.get();
         directory_ = std::move(shared);
     } else {
@@ -35,7 +36,9 @@ bool LobbyThread::open(std::string& error) {
     return host_.open(o, error);
 }
 
-void LobbyThread::start() { thread_ = std::thread([this] { run(); }); }
+void LobbyThread::start() {
+    thread_ = std::thread([this] { run(); });
+}
 
 void LobbyThread::drain() {
     draining_ = true;
@@ -74,7 +77,8 @@ void LobbyThread::run() {
                 lobby_->connected(id, now);
             } else if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
                 ++messagesIn;
-                lobby_->received(id, std::span<const std::uint8_t>(ev.packet->data, ev.packet->dataLength), now);
+                lobby_->received(
+                    id, std::span<const std::uint8_t>(ev.packet->data, ev.packet->dataLength), now);
                 enet_packet_destroy(ev.packet);
             } else if (ev.type == ENET_EVENT_TYPE_DISCONNECT) {
                 lobby_->disconnected(id);

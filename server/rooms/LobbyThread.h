@@ -9,8 +9,8 @@
 
 #include "EnetHost.h"
 #include "Settings.h"
-#include "WakeQueue.h"
 #include "SharedDirectory.h"
+#include "WakeQueue.h"
 #include "core/Lobby.h"
 #include "core/RelayPool.h"
 

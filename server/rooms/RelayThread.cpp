@@ -7,10 +7,12 @@
 
 namespace tiltaro::rooms {
 
-RelayThread::RelayThread(std::size_t index, const Settings& settings, std::function<void(LobbyNotice&&)> toLobby)
+RelayThread::RelayThread(std::size_t index, const Settings& settings,
+                         std::function<void(LobbyNotice&&)> toLobby)
     : index_(index), settings_(settings), toLobby_(std::move(toLobby)) {
     relay_ = std::make_unique<Relay>(
-        index, settings.rules, out_, log::write, [this](LobbyNotice&& n) { toLobby_(std::move(n)); },
+        index, settings.rules, out_, log::write,
+        [this](LobbyNotice&& n) { toLobby_(std::move(n)); },
         [this] {
             for (auto& c : commands_.take()) relay_->command(std::move(c), monotonicMillis());
         });
@@ -55,19 +57,20 @@ void RelayThread::join() {
 void RelayThread::handle(ENetEvent& ev, std::uint64_t now) {
     const ConnId id = host_.idOf(ev.peer);
     switch (ev.type) {
-    case ENET_EVENT_TYPE_CONNECT:
-        host_.accept(ev.peer);
-        relay_->connected(id, now);
-        break;
-    case ENET_EVENT_TYPE_RECEIVE:
-        relay_->received(id, std::span<const std::uint8_t>(ev.packet->data, ev.packet->dataLength), now);
-        enet_packet_destroy(ev.packet);
-        break;
-    case ENET_EVENT_TYPE_DISCONNECT:
-        relay_->disconnected(id);
-        out_.discard(id);
-        break;
-    default: break;
+        case ENET_EVENT_TYPE_CONNECT:
+            host_.accept(ev.peer);
+            relay_->connected(id, now);
+            break;
+        case ENET_EVENT_TYPE_RECEIVE:
+            relay_->received(
+                id, std::span<const std::uint8_t>(ev.packet->data, ev.packet->dataLength), now);
+            enet_packet_destroy(ev.packet);
+            break;
+        case ENET_EVENT_TYPE_DISCONNECT:
+            relay_->disconnected(id);
+            out_.discard(id);
+            break;
+        default: break;
     }
 }
 
@@ -122,7 +125,8 @@ void RelayThread::run() {
                 nextTick = monotonicMillis();
             } else {
                 const std::uint64_t wait = nextTick - now;
-                timespec ts{static_cast<time_t>(wait / 1000), static_cast<long>((wait % 1000) * 1000000)};
+                timespec ts{static_cast<time_t>(wait / 1000),
+                            static_cast<long>((wait % 1000) * 1000000)};
                 ppoll(fds, 1, &ts, nullptr);
             }
             continue;

@@ -18,7 +18,8 @@ namespace tiltaro::rooms {
 
 class RelayThread {
 public:
-    RelayThread(std::size_t index, const Settings& settings, std::function<void(LobbyNotice&&)> toLobby);
+    RelayThread(std::size_t index, const Settings& settings,
+                std::function<void(LobbyNotice&&)> toLobby);
     ~RelayThread();
 
     bool open(std::string& error);

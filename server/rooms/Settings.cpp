@@ -3,24 +3,28 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+
 #include <toml++/toml.h>
 
 namespace tiltaro::rooms {
 namespace {
 
 template <class T>
-void readInt(const toml::table& t, std::string_view section, std::string_view key, T& out, std::string& error) {
+void readInt(const toml::table& t, std::string_view section, std::string_view key, T& out,
+             std::string& error) {
     auto node = t[section][key];
     if (!node) return;
     auto v = node.value<std::int64_t>();
     if (!v || *v < 0 || *v > 1'000'000'000) {
-        error = "setting " + std::string(section) + "." + std::string(key) + " must be a non-negative integer";
+        error = "setting " + std::string(section) + "." + std::string(key) +
+                " must be a non-negative integer";
         return;
     }
     out = static_cast<T>(*v);
 }
 
-void readText(const toml::table& t, std::string_view section, std::string_view key, std::string& out, std::string& error) {
+void readText(const toml::table& t, std::string_view section, std::string_view key,
+              std::string& out, std::string& error) {
     auto node = t[section][key];
     if (!node) return;
     auto v = node.value<std::string>();
@@ -31,12 +35,14 @@ void readText(const toml::table& t, std::string_view section, std::string_view k
     out = *v;
 }
 
-void readBool(const toml::table& t, std::string_view section, std::string_view key, bool& out, std::string& error) {
+void readBool(const toml::table& t, std::string_view section, std::string_view key, bool& out,
+              std::string& error) {
     auto node = t[section][key];
     if (!node) return;
     auto v = node.value<bool>();
     if (!node.is_boolean() || !v) {
-        error = "setting " + std::string(section) + "." + std::string(key) + " must be true or false";
+        error =
+            "setting " + std::string(section) + "." + std::string(key) + " must be true or false";
         return;
     }
     out = *v;
@@ -44,11 +50,13 @@ void readBool(const toml::table& t, std::string_view section, std::string_view k
 
 std::string checkRanges(const Settings& s) {
     if (s.port < 0 || s.port > 65535) return "port must be 0 to 65535";
-    if (s.relayPortBase < 0 || s.relayPortBase + s.relays > 65536) return "relay ports must be 1 to 65535";
+    if (s.relayPortBase < 0 || s.relayPortBase + s.relays > 65536)
+        return "relay ports must be 1 to 65535";
     if (s.relays < 1 || s.relays > 64) return "relays must be 1 to 64";
     if (s.tickMillis < 1 || s.tickMillis > 100) return "tick_ms must be 1 to 100";
     if (s.peerTimeoutMillis < 500) return "peer_timeout_ms must be at least 500";
-    if ((s.peersPerRelay != 0 && s.peersPerRelay < 2) || s.peersPerRelay > 4095 || s.lobbyPeers < 2 || s.lobbyPeers > 4095)
+    if ((s.peersPerRelay != 0 && s.peersPerRelay < 2) || s.peersPerRelay > 4095 ||
+        s.lobbyPeers < 2 || s.lobbyPeers > 4095)
         return "peer counts must be 2 to 4095 (ENet's limit per socket)";
     if (s.connectionsPerAddress < 1) return "connections_per_address must be at least 1";
     if (s.maxPacketBytes < 1024) return "max_packet_bytes must be at least 1024";
@@ -61,21 +69,28 @@ std::string checkRanges(const Settings& s) {
     if (r.maxMessageBytes < 256 || r.maxMessageBytes > static_cast<std::size_t>(s.maxPacketBytes))
         return "rooms.max_message_bytes must be 256 to max_packet_bytes";
     if (r.messagesPerSecond < 1 || r.messageBurst < 1) return "message limits must be at least 1";
-    if (r.maxPlayersPerRoom < 2 || r.maxPlayersPerRoom > 255) return "rooms.max_players_per_room must be 2 to 255";
+    if (r.maxPlayersPerRoom < 2 || r.maxPlayersPerRoom > 255)
+        return "rooms.max_players_per_room must be 2 to 255";
     if (r.maxRoomsPerRelay < 1) return "rooms.max_rooms_per_relay must be at least 1";
-    if (r.ticketSeconds < 1 || r.helloSeconds < 1 || r.lobbyIdleSeconds < 1 || r.roomIdleSeconds < 1)
+    if (r.ticketSeconds < 1 || r.helloSeconds < 1 || r.lobbyIdleSeconds < 1 ||
+        r.roomIdleSeconds < 1)
         return "time limits must be at least 1 second";
-    if (r.protocolErrorsBeforeClose < 1) return "rooms.protocol_errors_before_close must be at least 1";
+    if (r.protocolErrorsBeforeClose < 1)
+        return "rooms.protocol_errors_before_close must be at least 1";
     if (!s.web.url.empty()) {
         if (auto why = checkWebUrl(s.web.url); !why.empty()) return why;
-        if (s.web.token.empty()) return "web.url needs the room service's token (TILTARO_ROOMS_SERVICE_TOKEN)";
+        if (s.web.token.empty())
+            return "web.url needs the room service's token (TILTARO_ROOMS_SERVICE_TOKEN)";
     }
-    if (s.web.timeoutMillis < 100 || s.web.timeoutMillis > 60000) return "web.timeout_ms must be 100 to 60000";
-    if (s.tickets.rematchCall.empty() || s.tickets.rematchCall.size() > 64) return "web.rematch_call must be 1 to 64 bytes";
+    if (s.web.timeoutMillis < 100 || s.web.timeoutMillis > 60000)
+        return "web.timeout_ms must be 100 to 60000";
+    if (s.tickets.rematchCall.empty() || s.tickets.rematchCall.size() > 64)
+        return "web.rematch_call must be 1 to 64 bytes";
     if (s.shared) {
         const SharedLobbySettings& l = *s.shared;
         if (l.prefix.empty() || l.prefix.size() > 64) return "redis.prefix must be 1 to 64 bytes";
-        if (l.nodeTtlMillis < 500 || l.nodeTtlMillis > 60000) return "redis.node_ttl_ms must be 500 to 60000";
+        if (l.nodeTtlMillis < 500 || l.nodeTtlMillis > 60000)
+            return "redis.node_ttl_ms must be 500 to 60000";
         if (l.timeoutMillis < 50 || l.timeoutMillis >= l.nodeTtlMillis)
             return "redis.timeout_ms must be at least 50 and below redis.node_ttl_ms";
     }
@@ -124,8 +139,10 @@ std::string applyToml(Settings& s, const std::string& path) {
             r.appIds.clear();
             for (auto& node : *arr) {
                 auto v = node.value<std::string>();
-                if (!v) error = "setting rooms.app_ids must be a list of texts";
-                else r.appIds.push_back(*v);
+                if (!v)
+                    error = "setting rooms.app_ids must be a list of texts";
+                else
+                    r.appIds.push_back(*v);
             }
         }
     }
@@ -176,7 +193,8 @@ std::string usageText() {
            "  --port N              lobby port (default 5056, 0 picks a free one)\n"
            "  --relays N            relay threads (default 1)\n"
            "  --relay-port-base N   relay i listens on N + i (default: free ports)\n"
-           "  --public-host HOST    address clients reach the relays at (default: the listen address)\n"
+           "  --public-host HOST    address clients reach the relays at (default: the listen "
+           "address)\n"
            "  --max-rooms-per-relay N  rooms a relay admits before new rooms are refused\n"
            "  --stats               one stats line a second on stderr\n";
 }
@@ -190,7 +208,8 @@ SettingsResult parseCommandLine(const std::vector<std::string>& args) {
         if (args[i] == "--config") config = args[i + 1];
     if (config)
         if (auto err = applyToml(s, *config); !err.empty()) return {std::nullopt, err};
-    if (const char* env = std::getenv("TILTARO_ROOMS_SERVICE_TOKEN"); env && *env) s.web.token = env;
+    if (const char* env = std::getenv("TILTARO_ROOMS_SERVICE_TOKEN"); env && *env)
+        s.web.token = env;
     if (const char* env = std::getenv("TILTARO_ROOMS_REDIS_PASSWORD"); env && *env && s.shared)
         s.shared->address.password = env;
 
@@ -231,7 +250,8 @@ SettingsResult parseCommandLine(const std::vector<std::string>& args) {
     // ENet walks every peer slot on each service call, so a relay has no more slots than it needs.
     if (s.peersPerRelay == 0) s.peersPerRelay = std::min(4095, 2 * s.rules.maxRoomsPerRelay + 64);
     if (s.publicHost == "0.0.0.0" || s.publicHost == "::")
-        return {std::nullopt, "listening on every address needs server.public_host (the address clients use)"};
+        return {std::nullopt,
+                "listening on every address needs server.public_host (the address clients use)"};
     return {std::move(cl), {}};
 }
 

@@ -14,21 +14,21 @@ namespace tiltaro::rooms {
 
 struct Settings {
     std::string listenAddress = "127.0.0.1";
-    int port = 5056;            // the lobby; 0 picks a free one
-    int relayPortBase = 0;      // relay i listens on base + i; 0: free ports
-    std::string publicHost;     // the address clients reach the relays at; empty: the listen address
-    int relays = 1;             // relay threads, each with its own socket
-    int tickMillis = 5;         // a relay gathers each recipient's messages for this long
+    int port = 5056;         // the lobby; 0 picks a free one
+    int relayPortBase = 0;   // relay i listens on base + i; 0: free ports
+    std::string publicHost;  // the address clients reach the relays at; empty: the listen address
+    int relays = 1;          // relay threads, each with its own socket
+    int tickMillis = 5;      // a relay gathers each recipient's messages for this long
     int peerTimeoutMillis = 5000;  // a connection that acknowledges nothing this long is dead
-    int peersPerRelay = 0;      // 0: room for max_rooms_per_relay two-player rooms, at most 4095
+    int peersPerRelay = 0;         // 0: room for max_rooms_per_relay two-player rooms, at most 4095
     int lobbyPeers = 4095;
     int connectionsPerAddress = 4095;
     int maxPacketBytes = 32 * 1024;
     int socketBufferBytes = 4 * 1024 * 1024;  // per socket, each way; the kernel may grant less
-    int drainSeconds = 30;      // after SIGTERM, running rooms get this long to finish
-    bool stats = false;         // one stats line a second on stderr
+    int drainSeconds = 30;  // after SIGTERM, running rooms get this long to finish
+    bool stats = false;     // one stats line a second on stderr
     ServiceRules rules;
-    WebSettings web;       // off unless web.url is set
+    WebSettings web;  // off unless web.url is set
     TicketRules tickets;
     // Several nodes on one Redis lobby; none: this node's lobby is its own, in memory.
     std::optional<SharedLobbySettings> shared;

@@ -396,8 +396,8 @@ void SharedDirectory::notice(LobbyNotice&& n) {
             if (seat && id && relay && *relay == lookup.relay)
                 found.seat = ReserveSeat{*id, std::move(*seat)};
             else if (seat && id && relay)
-                log(LogLevel::Warning, "a ticket for another relay came to relay " + std::to_string(lookup.relay) +
-                                           "; refused");
+                log(LogLevel::Warning, "a ticket for another relay came to relay " +
+                                           std::to_string(lookup.relay) + "; refused");
             else
                 log(LogLevel::Error, "a seat in the lobby is malformed; its ticket is refused");
         }

@@ -2,12 +2,12 @@
 // everything from the owning thread, and poll fd() beside the sockets.
 #pragma once
 
-#include <sys/eventfd.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <mutex>
 #include <vector>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace tiltaro::rooms {
 

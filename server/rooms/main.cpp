@@ -1,14 +1,14 @@
 // tiltaro-rooms: the lobby on one port, the relays on theirs, one thread each. SIGTERM drains:
 // no new rooms, running rooms may finish within server.drain_seconds, then everyone is told.
-#include <signal.h>
-#include <time.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <vector>
+
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
 
 #include "EnetHost.h"
 #include "LobbyThread.h"
@@ -24,20 +24,23 @@ using namespace tiltaro::rooms;
 std::uint64_t processCpuNanos() {
     timespec ts;
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<std::uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<std::uint64_t>(ts.tv_nsec);
+    return static_cast<std::uint64_t>(ts.tv_sec) * 1000000000ull +
+           static_cast<std::uint64_t>(ts.tv_nsec);
 }
 
 double residentMegabytes() {
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;
     statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
+           (1024.0 * 1024.0);
 }
 
 // One line a second: rooms, clients, messages and datagrams per second in and out, CPU.
 class StatsLine {
 public:
-    StatsLine(LobbyThread& lobby, std::vector<std::unique_ptr<RelayThread>>& relays) : lobby_(lobby), relays_(relays) {
+    StatsLine(LobbyThread& lobby, std::vector<std::unique_ptr<RelayThread>>& relays)
+        : lobby_(lobby), relays_(relays) {
         lastAt_ = monotonicMillis();
         lastCpu_ = processCpuNanos();
         relayCpu_.assign(relays.size(), 0);
@@ -48,7 +51,8 @@ public:
         std::uint64_t totals[4] = {0, 0, 0, 0};
         std::uint64_t clients = lobby_.stats().clients;
         auto add = [&](ThreadStats& s) {
-            totals[0] += s.messagesIn, totals[1] += s.messagesOut, totals[2] += s.datagramsIn, totals[3] += s.datagramsOut;
+            totals[0] += s.messagesIn, totals[1] += s.messagesOut, totals[2] += s.datagramsIn,
+                totals[3] += s.datagramsOut;
         };
         add(lobby_.stats());
         std::string relayCpu, longestTick;
@@ -58,22 +62,26 @@ public:
             clients += s.clients;
             const std::uint64_t cpu = s.cpuNanos;
             char part[32];
-            std::snprintf(part, sizeof part, "%s%.0f", i ? "," : "", static_cast<double>(cpu - relayCpu_[i]) / 1e7 / seconds);
+            std::snprintf(part, sizeof part, "%s%.0f", i ? "," : "",
+                          static_cast<double>(cpu - relayCpu_[i]) / 1e7 / seconds);
             relayCpu += part;
             relayCpu_[i] = cpu;
-            std::snprintf(part, sizeof part, "%s%.1f", i ? "," : "", static_cast<double>(s.longestTickMicros.exchange(0)) / 1000.0);
+            std::snprintf(part, sizeof part, "%s%.1f", i ? "," : "",
+                          static_cast<double>(s.longestTickMicros.exchange(0)) / 1000.0);
             longestTick += part;
         }
         const std::uint64_t cpu = processCpuNanos();
         char line[768];
         std::snprintf(line, sizeof line,
-                      "stats rooms=%llu clients=%llu msgs_in=%.0f msgs_out=%.0f dgrams_in=%.0f dgrams_out=%.0f "
+                      "stats rooms=%llu clients=%llu msgs_in=%.0f msgs_out=%.0f dgrams_in=%.0f "
+                      "dgrams_out=%.0f "
                       "cpu=%.0f%% relay_cpu=%s longest_tick_ms=%s rss_mb=%.1f",
                       static_cast<unsigned long long>(lobby_.stats().rooms.load()),
                       static_cast<unsigned long long>(clients), (totals[0] - last_[0]) / seconds,
                       (totals[1] - last_[1]) / seconds, (totals[2] - last_[2]) / seconds,
-                      (totals[3] - last_[3]) / seconds, static_cast<double>(cpu - lastCpu_) / 1e7 / seconds,
-                      relayCpu.c_str(), longestTick.c_str(), residentMegabytes());
+                      (totals[3] - last_[3]) / seconds,
+                      static_cast<double>(cpu - lastCpu_) / 1e7 / seconds, relayCpu.c_str(),
+                      longestTick.c_str(), residentMegabytes());
         log::info(line);
         for (int i = 0; i < 4; ++i) last_[i] = totals[i];
         lastAt_ = now;
@@ -120,19 +128,22 @@ int main(int argc, char** argv) {
     std::string error;
     std::unique_ptr<WebLink> web;
     if (!settings.web.url.empty())
-        web = std::make_unique<WebLink>(settings.web, [&relays](std::size_t relay, RelayCommand&& c) {
-            if (relay < relays.size()) relays[relay]->post(std::move(c));
-        });
+        web =
+            std::make_unique<WebLink>(settings.web, [&relays](std::size_t relay, RelayCommand&& c) {
+                if (relay < relays.size()) relays[relay]->post(std::move(c));
+            });
     for (int i = 0; i < settings.relays; ++i) {
-        relays.push_back(std::make_unique<RelayThread>(static_cast<std::size_t>(i), settings,
-                                                       [&lobbyPtr](LobbyNotice&& n) { lobbyPtr->notice(std::move(n)); }));
+        relays.push_back(std::make_unique<RelayThread>(
+            static_cast<std::size_t>(i), settings,
+            [&lobbyPtr](LobbyNotice&& n) { lobbyPtr->notice(std::move(n)); }));
         if (!relays.back()->open(error)) {
             log::error("relay " + std::to_string(i) + ": " + error);
             return 1;
         }
         RelayThread* r = relays.back().get();
         if (web) r->enableTickets(*web, settings.tickets);
-        links.push_back({settings.publicHost, r->port(), [r](RelayCommand&& c) { r->post(std::move(c)); }});
+        links.push_back(
+            {settings.publicHost, r->port(), [r](RelayCommand&& c) { r->post(std::move(c)); }});
     }
     auto lobby = std::make_unique<LobbyThread>(settings, std::move(links));
     lobbyPtr = lobby.get();
@@ -144,20 +155,23 @@ int main(int argc, char** argv) {
     lobby->start();
 
     std::string relayPorts;
-    for (auto& r : relays) relayPorts += (relayPorts.empty() ? "" : ",") + std::to_string(r->port());
+    for (auto& r : relays)
+        relayPorts += (relayPorts.empty() ? "" : ",") + std::to_string(r->port());
     if (web)
-        log::info("match tickets: accounts are checked and matches ticketed at " + settings.web.url);
+        log::info("match tickets: accounts are checked and matches ticketed at " +
+                  settings.web.url);
     else
         log::info("match tickets: off (no web.url)");
     if (settings.shared)
         log::info("shared lobby: Redis at " +
-                  (settings.shared->address.host.empty() ? "unix:" + settings.shared->address.unixSocket
-                                                         : settings.shared->address.host + ":" +
-                                                               std::to_string(settings.shared->address.port)) +
+                  (settings.shared->address.host.empty()
+                       ? "unix:" + settings.shared->address.unixSocket
+                       : settings.shared->address.host + ":" +
+                             std::to_string(settings.shared->address.port)) +
                   ", keys under \"" + settings.shared->prefix + "\"");
-    log::info("lobby on " + settings.listenAddress + ":" + std::to_string(lobby->port()) + ", relays on ports " +
-              relayPorts + " (clients reach them at " + settings.publicHost + "), up to " +
-              std::to_string(settings.rules.maxRoomsPerRelay) + " rooms per relay");
+    log::info("lobby on " + settings.listenAddress + ":" + std::to_string(lobby->port()) +
+              ", relays on ports " + relayPorts + " (clients reach them at " + settings.publicHost +
+              "), up to " + std::to_string(settings.rules.maxRoomsPerRelay) + " rooms per relay");
     // Scripts that start us read this line to learn the port.
     std::cout << "tiltaro-rooms listening on port " << lobby->port() << std::endl;
 
@@ -171,9 +185,11 @@ int main(int argc, char** argv) {
             const std::uint64_t now = monotonicMillis();
             if (!draining) {
                 draining = true;
-                log::info("draining: no new rooms; running rooms have " + std::to_string(settings.drainSeconds) + " s");
+                log::info("draining: no new rooms; running rooms have " +
+                          std::to_string(settings.drainSeconds) + " s");
                 lobby->drain();
-                for (auto& r : relays) r->drain(now + static_cast<std::uint64_t>(settings.drainSeconds) * 1000);
+                for (auto& r : relays)
+                    r->drain(now + static_cast<std::uint64_t>(settings.drainSeconds) * 1000);
             } else {
                 log::info("second signal: closing now");
                 for (auto& r : relays) r->drain(now);

@@ -69,7 +69,8 @@ int runAdmin(const CommandLine& cl, Storage& storage, std::ostream& out, std::os
         return 0;
     }
     if (command == "show" && p.size() == 2) {
-        out << systemStatusJson(storage.switches()) << "\n" << versionsJson(storage.versions()) << "\n";
+        out << systemStatusJson(storage.switches()) << "\n"
+            << versionsJson(storage.versions()) << "\n";
         return 0;
     }
     err << "unknown admin command\n" << usageText();

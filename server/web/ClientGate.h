@@ -17,7 +17,8 @@ public:
     class Pass {
     public:
         Pass(ClientGate& gate, std::string client) : m_gate(&gate), m_client(std::move(client)) {}
-        Pass(Pass&& o) noexcept : m_gate(std::exchange(o.m_gate, nullptr)), m_client(std::move(o.m_client)) {}
+        Pass(Pass&& o) noexcept
+            : m_gate(std::exchange(o.m_gate, nullptr)), m_client(std::move(o.m_client)) {}
         Pass& operator=(Pass&&) = delete;
         ~Pass() {
             if (m_gate) m_gate->leave(m_client);

@@ -17,7 +17,8 @@ std::string randomSessionCredential() {
 std::string randomDigits(int digits) {
     std::string out;
     out.reserve(static_cast<std::size_t>(digits));
-    for (int i = 0; i < digits; ++i) out.push_back(static_cast<char>('0' + randombytes_uniform(10)));
+    for (int i = 0; i < digits; ++i)
+        out.push_back(static_cast<char>('0' + randombytes_uniform(10)));
     return out;
 }
 

@@ -1,4 +1,5 @@
-// Secrets: random session credentials and codes, digests for high-entropy secrets, constant-time compare.
+// Secrets: random session credentials and codes, digests for high-entropy secrets, constant-time
+// compare.
 #pragma once
 
 #include <cstddef>

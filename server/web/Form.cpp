@@ -43,7 +43,8 @@ std::optional<Form> parseForm(std::string_view body) {
         if (!pair.empty()) {
             std::size_t eq = pair.find('=');
             auto key = decode(pair.substr(0, eq));
-            auto value = decode(eq == std::string_view::npos ? std::string_view{} : pair.substr(eq + 1));
+            auto value =
+                decode(eq == std::string_view::npos ? std::string_view{} : pair.substr(eq + 1));
             if (!key || !value) return std::nullopt;
             if (!form.emplace(std::move(*key), std::move(*value)).second) return std::nullopt;
         }
@@ -56,8 +57,8 @@ std::string encodeFormValue(std::string_view value) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : value) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-            c == '_' || c == '.' || c == '~') {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+            c == '-' || c == '_' || c == '.' || c == '~') {
             out.push_back(static_cast<char>(c));
         } else {
             out.push_back('%');

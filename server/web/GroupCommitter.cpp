@@ -91,7 +91,8 @@ void GroupCommitter::commitGroup(std::deque<std::shared_ptr<Pending>>& group) {
                 } catch (const StorageError&) {
                     errors[i] = failure;
                 } catch (const std::exception& e) {
-                    errors[i] = std::make_exception_ptr(StorageError(std::string("group commit failed: ") + e.what()));
+                    errors[i] = std::make_exception_ptr(
+                        StorageError(std::string("group commit failed: ") + e.what()));
                 } catch (...) {
                     errors[i] = std::make_exception_ptr(StorageError("group commit failed"));
                 }

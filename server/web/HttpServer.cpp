@@ -1,10 +1,6 @@
 // The only translation unit that includes Boost.Beast and Asio.
 #include "HttpServer.h"
 
-#include <boost/asio.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
-
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -12,6 +8,10 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 
 #include "Form.h"
 #include "Log.h"
@@ -100,10 +100,11 @@ private:
         const auto& h = m_shared.settings.http;
         arm(Millis(m_requests == 0 ? h.headerTimeoutMillis : h.keepAliveIdleMillis));
         if (m_buffer.size() > 0) return readHeader();
-        m_socket.async_wait(tcp::socket::wait_read, [self = shared_from_this()](beast::error_code ec) {
-            if (ec) return self->onReadError(ec);
-            self->readHeader();
-        });
+        m_socket.async_wait(tcp::socket::wait_read,
+                            [self = shared_from_this()](beast::error_code ec) {
+                                if (ec) return self->onReadError(ec);
+                                self->readHeader();
+                            });
     }
 
     void readHeader() {
@@ -136,11 +137,12 @@ private:
     }
 
     void readBody() {
-        http::async_read(m_socket, m_buffer, *m_parser, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-            if (ec) return self->onReadError(ec);
-            self->disarm();
-            self->route();
-        });
+        http::async_read(m_socket, m_buffer, *m_parser,
+                         [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                             if (ec) return self->onReadError(ec);
+                             self->disarm();
+                             self->route();
+                         });
     }
 
     void onReadError(beast::error_code ec) {
@@ -150,11 +152,14 @@ private:
             if (m_phase == Phase::Idle && m_requests > 0) return close();
             return answer(408, "the request did not arrive in time", false, false);
         }
-        if (ec == http::error::end_of_stream || ec == asio::error::eof || ec == asio::error::connection_reset ||
-            ec == asio::error::operation_aborted || ec == asio::error::broken_pipe)
+        if (ec == http::error::end_of_stream || ec == asio::error::eof ||
+            ec == asio::error::connection_reset || ec == asio::error::operation_aborted ||
+            ec == asio::error::broken_pipe)
             return close();
-        if (ec == http::error::body_limit) return answer(413, "request body too large", false, false);
-        if (ec == http::error::header_limit) return answer(431, "request headers too large", false, false);
+        if (ec == http::error::body_limit)
+            return answer(413, "request body too large", false, false);
+        if (ec == http::error::header_limit)
+            return answer(431, "request headers too large", false, false);
         answer(400, "malformed request", false, false);
     }
 
@@ -168,14 +173,18 @@ private:
 
         bool game = startsWith(target, s.basePath);
         bool serviceCall = !game && startsWith(target, s.servicePath);
-        std::string name(target.substr(game ? s.basePath.size() : serviceCall ? s.servicePath.size() : 0));
+        std::string name(target.substr(game          ? s.basePath.size()
+                                       : serviceCall ? s.servicePath.size()
+                                                     : 0));
         if (!game && !serviceCall) return answer(404, "unknown script", false, m_keepAlive);
         if (game ? !Service::knowsScript(name) : !Service::knowsServiceCall(name))
             return answer(404, game ? "unknown script" : "unknown call", false, m_keepAlive);
-        if (req.method() != http::verb::post) return answer(405, "use POST", false, m_keepAlive, true);
+        if (req.method() != http::verb::post)
+            return answer(405, "use POST", false, m_keepAlive, true);
         auto type = req[http::field::content_type];
         if (!isFormContent(std::string_view(type.data(), type.size())))
-            return answer(415, "send an application/x-www-form-urlencoded form", false, m_keepAlive);
+            return answer(415, "send an application/x-www-form-urlencoded form", false,
+                          m_keepAlive);
         auto form = parseForm(req.body());
         if (!form) {
             log::warning(name + ": refused, malformed form body");
@@ -210,10 +219,11 @@ private:
     void submit() {
         auto self = shared_from_this();
         bool queued = m_shared.workers.tryPost([self, call = m_call] {
-            Reply r = call->serviceCall
-                          ? self->m_shared.service.handleServiceCall(call->request, call->authorization)
-                          : self->m_shared.service.handle(call->request);
-            asio::post(self->m_socket.get_executor(), [self, r = std::move(r)]() mutable { self->reply(std::move(r)); });
+            Reply r = call->serviceCall ? self->m_shared.service.handleServiceCall(
+                                              call->request, call->authorization)
+                                        : self->m_shared.service.handle(call->request);
+            asio::post(self->m_socket.get_executor(),
+                       [self, r = std::move(r)]() mutable { self->reply(std::move(r)); });
         });
         if (!queued) {
             log::warning(m_call->request.script + ": refused, every worker is busy");
@@ -227,10 +237,11 @@ private:
         if (r.retryAfterMillis > 0) {
             ++m_call->request.attempt;
             m_timer.expires_after(Millis(r.retryAfterMillis));
-            m_timer.async_wait([self = shared_from_this(), generation = ++m_generation](beast::error_code ec) {
-                if (ec || generation != self->m_generation) return;
-                self->submit();
-            });
+            m_timer.async_wait(
+                [self = shared_from_this(), generation = ++m_generation](beast::error_code ec) {
+                    if (ec || generation != self->m_generation) return;
+                    self->submit();
+                });
             return;
         }
         answer(r.status, std::move(r.body), r.json, m_keepAlive);
@@ -249,24 +260,26 @@ private:
         m_response.keep_alive(keepAlive);
         m_response.body() = std::move(body);
         m_response.prepare_payload();
-        http::async_write(m_socket, m_response, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-            self->disarm();
-            if (ec || !self->m_keepAlive) return self->close();
-            ++self->m_requests;
-            self->m_call.reset();
-            self->waitForRequest();
-        });
+        http::async_write(m_socket, m_response,
+                          [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                              self->disarm();
+                              if (ec || !self->m_keepAlive) return self->close();
+                              ++self->m_requests;
+                              self->m_call.reset();
+                              self->waitForRequest();
+                          });
     }
 
     void arm(Millis deadline) {
         m_timedOut = false;
         m_timer.expires_after(deadline);
-        m_timer.async_wait([self = shared_from_this(), generation = ++m_generation](beast::error_code ec) {
-            if (ec || generation != self->m_generation) return;
-            self->m_timedOut = true;
-            beast::error_code ignored;
-            self->m_socket.cancel(ignored);
-        });
+        m_timer.async_wait(
+            [self = shared_from_this(), generation = ++m_generation](beast::error_code ec) {
+                if (ec || generation != self->m_generation) return;
+                self->m_timedOut = true;
+                beast::error_code ignored;
+                self->m_socket.cancel(ignored);
+            });
     }
 
     void disarm() {
@@ -306,7 +319,8 @@ private:
 // Said to a connection over the caps, which is then closed.
 void refuse(tcp::socket socket) {
     static const std::string kBusy =
-        "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: 20\r\n"
+        "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain; "
+        "charset=utf-8\r\nContent-Length: 20\r\n"
         "Connection: close\r\n\r\ntoo many connections";
     auto s = std::make_shared<tcp::socket>(std::move(socket));
     asio::async_write(*s, asio::buffer(kBusy), [s](beast::error_code, std::size_t) {
@@ -332,8 +346,10 @@ struct HttpServer::Impl {
         for (const auto& p : s.http.trustedProxies) {
             beast::error_code ec;
             auto a = asio::ip::make_address(p, ec);
-            if (ec) log::warning("server.trusted_proxies: " + p + " is not an address, ignored");
-            else trusted.push_back(a.to_string());
+            if (ec)
+                log::warning("server.trusted_proxies: " + p + " is not an address, ignored");
+            else
+                trusted.push_back(a.to_string());
         }
     }
 

@@ -8,7 +8,9 @@ namespace {
 constexpr int kStreakForQualification = 2;
 constexpr std::int64_t kStreakForDrop = 11;  // the drop test is D >= 11 - D
 
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 }  // namespace
 
@@ -32,6 +34,8 @@ bool mayQualify(int tier, std::int64_t winstreak, std::int64_t rating) {
            levelOf(rating) >= 2 * tier + 2;
 }
 
-bool mayDrop(int tier, std::int64_t losestreak) { return tier >= 1 && losestreak >= kStreakForDrop - losestreak; }
+bool mayDrop(int tier, std::int64_t losestreak) {
+    return tier >= 1 && losestreak >= kStreakForDrop - losestreak;
+}
 
 }  // namespace tiltaro::web

@@ -14,9 +14,9 @@ std::atomic<int> g_minimum{static_cast<int>(Level::Info)};
 
 const char* levelName(Level level) {
     switch (level) {
-    case Level::Info: return "info";
-    case Level::Warning: return "warning";
-    case Level::Error: return "error";
+        case Level::Info: return "info";
+        case Level::Warning: return "warning";
+        case Level::Error: return "error";
     }
     return "?";
 }

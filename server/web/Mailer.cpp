@@ -1,12 +1,12 @@
 #include "Mailer.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
-#include <cstring>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+
+#include <curl/curl.h>
 
 #include "Crypto.h"
 #include "Log.h"
@@ -16,7 +16,8 @@ namespace {
 
 std::string message(const std::string& from, const Mail& m) {
     return "From: " + from + "\r\nTo: <" + m.to + ">\r\nSubject: " + m.subject +
-           "\r\nMIME-Version: 1.0\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n" + m.body + "\r\n";
+           "\r\nMIME-Version: 1.0\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n" + m.body +
+           "\r\n";
 }
 
 // The bare address inside "Name <addr>" or the text itself.
@@ -64,7 +65,9 @@ private:
 
 class SmtpMailer final : public Mailer {
 public:
-    explicit SmtpMailer(MailSettings s) : m_settings(std::move(s)) { curl_global_init(CURL_GLOBAL_DEFAULT); }
+    explicit SmtpMailer(MailSettings s) : m_settings(std::move(s)) {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+    }
 
     bool send(const Mail& mail) override {
         CURL* curl = curl_easy_init();

@@ -1,13 +1,13 @@
 #include "PasswordHasher.h"
 
-#include <argon2.h>
-#include <sodium.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <stdexcept>
 #include <utility>
+
+#include <argon2.h>
+#include <sodium.h>
 
 namespace tiltaro::web {
 namespace {
@@ -25,7 +25,8 @@ int allocateLent(std::uint8_t** memory, std::size_t bytes) {
         *memory = t_lent;
         return ARGON2_OK;
     }
-    *memory = static_cast<std::uint8_t*>(std::malloc(bytes));  // a stored hash dearer than our setting
+    *memory =
+        static_cast<std::uint8_t*>(std::malloc(bytes));  // a stored hash dearer than our setting
     return *memory ? ARGON2_OK : ARGON2_MEMORY_ALLOCATION_ERROR;
 }
 
@@ -71,7 +72,8 @@ std::optional<Encoded> decode(std::string_view s) {
         parts.push_back(s.substr(pos, next - pos));
         pos = next + 1;
     }
-    if (parts.size() != 6 || !parts[0].empty() || parts[1] != "argon2id" || parts[2] != "v=19") return std::nullopt;
+    if (parts.size() != 6 || !parts[0].empty() || parts[1] != "argon2id" || parts[2] != "v=19")
+        return std::nullopt;
     Encoded e;
     std::string_view params = parts[3];
     for (std::size_t pos = 0; pos < params.size();) {
@@ -82,10 +84,14 @@ std::optional<Encoded> decode(std::string_view s) {
         if (kv.size() < 3 || kv[1] != '=') return std::nullopt;
         auto v = number(kv.substr(2));
         if (!v) return std::nullopt;
-        if (kv[0] == 'm') e.m = *v;
-        else if (kv[0] == 't') e.t = *v;
-        else if (kv[0] == 'p') e.p = *v;
-        else return std::nullopt;
+        if (kv[0] == 'm')
+            e.m = *v;
+        else if (kv[0] == 't')
+            e.t = *v;
+        else if (kv[0] == 'p')
+            e.p = *v;
+        else
+            return std::nullopt;
     }
     auto salt = unbase64(parts[4]);
     auto hash = unbase64(parts[5]);
@@ -95,8 +101,9 @@ std::optional<Encoded> decode(std::string_view s) {
     return e;
 }
 
-argon2_context context(std::string_view secret, std::uint8_t* out, std::uint32_t outlen, std::uint8_t* salt,
-                       std::uint32_t saltlen, std::uint32_t t, std::uint32_t m, std::uint32_t p) {
+argon2_context context(std::string_view secret, std::uint8_t* out, std::uint32_t outlen,
+                       std::uint8_t* salt, std::uint32_t saltlen, std::uint32_t t, std::uint32_t m,
+                       std::uint32_t p) {
     argon2_context c{};
     c.out = out;
     c.outlen = outlen;
@@ -128,7 +135,8 @@ public:
         t_lent = m_buffer.get();
         t_lentSize = owner.m_cost.memLimit;
     }
-    Lease(Lease&& o) noexcept : m_owner(std::exchange(o.m_owner, nullptr)), m_buffer(std::move(o.m_buffer)) {}
+    Lease(Lease&& o) noexcept
+        : m_owner(std::exchange(o.m_owner, nullptr)), m_buffer(std::move(o.m_buffer)) {}
     Lease& operator=(Lease&&) = delete;
     ~Lease() {
         if (!m_owner) return;
@@ -191,7 +199,8 @@ std::optional<bool> PasswordHasher::verify(const std::string& storedHash, std::s
     std::vector<std::uint8_t> out(e->hash.size());
     auto c = context(secret, out.data(), static_cast<std::uint32_t>(out.size()), e->salt.data(),
                      static_cast<std::uint32_t>(e->salt.size()), e->t, e->m, e->p);
-    return argon2_verify_ctx(&c, reinterpret_cast<const char*>(e->hash.data()), Argon2_id) == ARGON2_OK;
+    return argon2_verify_ctx(&c, reinterpret_cast<const char*>(e->hash.data()), Argon2_id) ==
+           ARGON2_OK;
 }
 
 }  // namespace tiltaro::web

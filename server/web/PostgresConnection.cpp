@@ -1,7 +1,7 @@
-#include <libpq-fe.h>
-
 #include <memory>
 #include <unordered_map>
+
+#include <libpq-fe.h>
 
 #include "SqlConnection.h"
 
@@ -83,8 +83,8 @@ public:
                 if (PQgetisnull(res, r, c))
                     row.columns.emplace_back(std::nullopt);
                 else
-                    row.columns.emplace_back(std::string(PQgetvalue(res, r, c),
-                                                         static_cast<std::size_t>(PQgetlength(res, r, c))));
+                    row.columns.emplace_back(std::string(
+                        PQgetvalue(res, r, c), static_cast<std::size_t>(PQgetlength(res, r, c))));
             }
             rows.push_back(std::move(row));
         }
@@ -132,7 +132,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<SqlConnection> connectPostgres(const std::string& conninfo, const std::string& schema) {
+std::unique_ptr<SqlConnection> connectPostgres(const std::string& conninfo,
+                                               const std::string& schema) {
     return std::make_unique<PostgresConnection>(conninfo, schema);
 }
 

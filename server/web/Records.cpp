@@ -8,10 +8,11 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 const char* const kPlayerFields[] = {
-    "id", "username", "password", "country", "email", "scored", "received", "rating",
-    "matches", "wins", "status", "losses", "error", "skincolor", "league_ranking", "league",
-    "league_type", "country_ranking", "global_ranking", "winstreak", "losestreak", "tutored",
-    "matchtutored", "askedtorate"};
+    "id",         "username",    "password",        "country",        "email",
+    "scored",     "received",    "rating",          "matches",        "wins",
+    "status",     "losses",      "error",           "skincolor",      "league_ranking",
+    "league",     "league_type", "country_ranking", "global_ranking", "winstreak",
+    "losestreak", "tutored",     "matchtutored",    "askedtorate"};
 
 Json emptyPlayer() {
     Json j = Json::object();
@@ -43,7 +44,8 @@ void appendJsonString(std::string& out, const std::string& s) {
 
 }  // namespace
 
-std::string playerJson(const Account& a, const Ranks& r, const std::string& password, const std::string& session) {
+std::string playerJson(const Account& a, const Ranks& r, const std::string& password,
+                       const std::string& session) {
     Json j = emptyPlayer();
     j["id"] = text(a.id);
     j["username"] = a.username;

@@ -30,8 +30,9 @@ Reply jsonReply(std::string body) { return Reply{200, std::move(body), true}; }
 namespace {
 
 int hashWorkers(const Settings& s) {
-    return s.limits.concurrentHashes > 0 ? s.limits.concurrentHashes
-                                         : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    return s.limits.concurrentHashes > 0
+               ? s.limits.concurrentHashes
+               : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
 }  // namespace
@@ -40,16 +41,16 @@ Service::Service(const Settings& settings, Storage& storage, Mailer& mailer, Uni
     : m_settings(settings),
       m_storage(storage),
       m_mailer(mailer),
-      m_clock(clock ? std::move(clock)
-                    : UnixClock([] {
-                          return std::chrono::duration_cast<std::chrono::seconds>(
-                                     std::chrono::system_clock::now().time_since_epoch())
-                              .count();
-                      })),
+      m_clock(clock ? std::move(clock) : UnixClock([] {
+          return std::chrono::duration_cast<std::chrono::seconds>(
+                     std::chrono::system_clock::now().time_since_epoch())
+              .count();
+      })),
       m_throttle(storage, settings.limits),
       m_hasher(settings.hashCost, hashWorkers(settings),
-               settings.limits.hashQueue > 0 ? settings.limits.hashQueue
-                                             : defaultHashQueue(hashWorkers(settings), workerThreads(settings))),
+               settings.limits.hashQueue > 0
+                   ? settings.limits.hashQueue
+                   : defaultHashQueue(hashWorkers(settings), workerThreads(settings))),
       m_hashingClients(settings.limits.hashesPerClient),
       m_lists(std::chrono::milliseconds(settings.limits.listsCacheMillis)),
       m_dummyHash(m_hasher.hash(randomSessionCredential()).value_or("")) {}
@@ -142,7 +143,8 @@ Reply Service::handle(const ServiceRequest& r) {
 Reply Service::handleServiceCall(const ServiceRequest& r, std::string_view authorization) {
     auto it = serviceCalls().find(r.script);
     if (it == serviceCalls().end()) return Reply{404, "unknown call"};
-    if (m_settings.serviceToken.empty()) return Reply{404, "the room service's calls are not enabled here"};
+    if (m_settings.serviceToken.empty())
+        return Reply{404, "the room service's calls are not enabled here"};
     constexpr std::string_view kBearer = "Bearer ";
     if (authorization.substr(0, kBearer.size()) != kBearer ||
         !equalConstantTime(authorization.substr(kBearer.size()), m_settings.serviceToken)) {
@@ -163,10 +165,12 @@ Reply Service::guarded(const ServiceRequest& r, Handler handler) {
     try {
         auto pass = hashes(script) ? m_hashingClients.enter(r.clientAddress) : std::nullopt;
         if (hashes(script) && !pass)
-            throw HttpError{503, "too many requests from this address at once, please try again in a moment"};
+            throw HttpError{
+                503, "too many requests from this address at once, please try again in a moment"};
         return (this->*handler)(r);
     } catch (const HttpError& e) {
-        log::warning(std::string(script) + ": refused (" + std::to_string(e.status) + "): " + e.message);
+        log::warning(std::string(script) + ": refused (" + std::to_string(e.status) +
+                     "): " + e.message);
         return Reply{e.status, e.message};
     } catch (const StorageError& e) {
         log::error(std::string(script) + ": storage failure: " + e.what());
@@ -195,7 +199,8 @@ std::int64_t Service::authorisedPlayer(const Form& f, const char* idField) {
 
 std::string Service::newSession(std::int64_t playerId) {
     std::string session = randomSessionCredential();
-    m_storage.addSession(playerId, secretDigest(session), m_clock(), m_settings.limits.sessionsPerPlayer);
+    m_storage.addSession(playerId, secretDigest(session), m_clock(),
+                         m_settings.limits.sessionsPerPlayer);
     return session;
 }
 

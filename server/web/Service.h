@@ -2,8 +2,8 @@
 // one reply out. Every reply that reports success is sent after its commit.
 #pragma once
 
-#include <cstdint>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -31,7 +31,7 @@ struct Reply {
 };
 
 struct ServiceRequest {
-    std::string script;         // the name after the base path, such as "getuser.php"
+    std::string script;  // the name after the base path, such as "getuser.php"
     Form form;
     std::string clientAddress;  // the client's IP address, as the per-client limits count it
     int attempt = 0;            // how often this request has been run again after a retry reply

@@ -27,10 +27,11 @@ Reply Service::getUser(const ServiceRequest& r) {
     const std::string& password = requiredField(f, "password");
     std::int64_t now = m_clock();
     if (auto wait = m_throttle.waitSeconds(r.clientAddress, username, now); wait > 0)
-        return jsonReply(playerErrorJson("Too many failed logins. Please wait " + std::to_string(wait) +
-                                         " seconds and try again."));
+        return jsonReply(playerErrorJson("Too many failed logins. Please wait " +
+                                         std::to_string(wait) + " seconds and try again."));
     auto account = m_storage.accountByName(username);
-    bool ok = account ? verify(account->passwordHash, password) : (verify(m_dummyHash, password), false);
+    bool ok =
+        account ? verify(account->passwordHash, password) : (verify(m_dummyHash, password), false);
     if (!ok) {
         m_throttle.recordFailure(r.clientAddress, username, now);
         log::info("getuser.php: failed login");
@@ -50,14 +51,16 @@ Reply Service::registerAccount(const ServiceRequest& r) {
     if (auto p = usernameProblem(username)) return jsonReply(playerErrorJson(*p));
     if (auto p = emailProblem(email)) return jsonReply(playerErrorJson(*p));
     if (auto p = passwordProblem(password)) return jsonReply(playerErrorJson(*p));
-    if (!isCountryName(country)) return jsonReply(playerErrorJson("Please choose a country from the list."));
+    if (!isCountryName(country))
+        return jsonReply(playerErrorJson("Please choose a country from the list."));
 
     // Hashed before the look-up, so that a taken name or address answers no sooner.
     std::string newHash = hash(password);
-    if (m_storage.accountByName(username) || m_storage.accountByEmail(email)) return jsonReply(playerErrorJson(kTaken));
+    if (m_storage.accountByName(username) || m_storage.accountByEmail(email))
+        return jsonReply(playerErrorJson(kTaken));
     std::string session = randomSessionCredential();
-    auto created = m_storage.createAccount({username, email, newHash, country}, m_settings.groupSize,
-                                           secretDigest(session), m_clock());
+    auto created = m_storage.createAccount({username, email, newHash, country},
+                                           m_settings.groupSize, secretDigest(session), m_clock());
     if (created.outcome != CreateOutcome::Created) return jsonReply(playerErrorJson(kTaken));
     auto account = m_storage.accountById(created.id);
     if (!account) throw StorageError("new account vanished");
@@ -86,15 +89,18 @@ Reply Service::passResetMail(const ServiceRequest& r) {
     }
     ResetCode stored{codeHash, now + std::int64_t{m_settings.limits.resetCodeMinutes} * 60,
                      m_settings.limits.resetCodeTries};
-    if (!m_storage.putResetCode(account->id, stored, now, now - m_settings.limits.resetMailIntervalSeconds)) {
+    if (!m_storage.putResetCode(account->id, stored, now,
+                                now - m_settings.limits.resetMailIntervalSeconds)) {
         log::info("passresetmail.php: a code was sent moments ago, none sent now");
         return textReply(kResetMailReply);
     }
-    Mail mail{account->email, "Your Tiltaro password reset code",
-              "Hello " + account->username + ",\n\nyour code to set a new Tiltaro password is:\n\n    " + code +
-                  "\n\nType it into the game together with your new password. The code is valid for " +
-                  std::to_string(m_settings.limits.resetCodeMinutes) +
-                  " minutes.\nIf you did not ask for a new password, you can ignore this mail.\n"};
+    Mail mail{
+        account->email, "Your Tiltaro password reset code",
+        "Hello " + account->username + ",\n\nyour code to set a new Tiltaro password is:\n\n    " +
+            code +
+            "\n\nType it into the game together with your new password. The code is valid for " +
+            std::to_string(m_settings.limits.resetCodeMinutes) +
+            " minutes.\nIf you did not ask for a new password, you can ignore this mail.\n"};
     if (!m_mailer.send(mail)) log::error("passresetmail.php: the reset mail could not be sent");
     return textReply(kResetMailReply);
 }
@@ -111,7 +117,8 @@ Reply Service::passResetAction(const ServiceRequest& r) {
                           return c >= '0' && c <= '9';
                       });
     std::int64_t now = m_clock();
-    auto account = wellFormed && !emailProblem(email) ? m_storage.accountByEmail(email) : std::nullopt;
+    auto account =
+        wellFormed && !emailProblem(email) ? m_storage.accountByEmail(email) : std::nullopt;
     if (account && m_storage.blockedUntil({resetKey(account->id)}) > now) account.reset();
     auto code = account ? m_storage.claimResetTry(account->id, now) : std::nullopt;
     if (!code) {
@@ -123,7 +130,8 @@ Reply Service::passResetAction(const ServiceRequest& r) {
         FailureRule perDay{l.resetFailuresPerDay, 86400, 86400, 86400};
         if (m_storage.countFailure({{resetKey(account->id), perDay}}, now) > now)
             log::warning("passresetaction.php: account " + std::to_string(account->id) + " had " +
-                         std::to_string(l.resetFailuresPerDay) + " wrong reset codes today; its resets are locked for a day");
+                         std::to_string(l.resetFailuresPerDay) +
+                         " wrong reset codes today; its resets are locked for a day");
         throw HttpError{400, kWrongCode};
     }
     std::string newHash = hash(pass);

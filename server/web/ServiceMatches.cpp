@@ -26,19 +26,20 @@ Reply Service::recordMatch(const Form& f, bool friendly) {
     m.player2Score = integerField(f, "player2_score", 0, kMaxScore);
     m.friendly = friendly;
     if (m.player2 == m.player1) throw HttpError{400, "a player cannot play against themselves"};
-    if (m.winner != m.player1 && m.winner != m.player2) throw HttpError{400, "the winner must be one of the players"};
+    if (m.winner != m.player1 && m.winner != m.player2)
+        throw HttpError{400, "the winner must be one of the players"};
     const auto& l = m_settings.limits;
     switch (m_storage.recordMatch(m, m_clock(), {l.matchIntervalSeconds, l.botMatchesPerDay})) {
-    case MatchOutcome::Stored: return textReply("Match Stored");
-    case MatchOutcome::UnknownPlayer: throw HttpError{400, "player2 is not an account"};
-    case MatchOutcome::TooSoon:
-        throw HttpError{429, "a match was stored for this player less than " + std::to_string(l.matchIntervalSeconds) +
-                                 " seconds ago"};
-    case MatchOutcome::BotCeiling:
-        throw HttpError{429, "this player has reported " + std::to_string(l.botMatchesPerDay) +
-                                 " matches without a second player today"};
-    case MatchOutcome::NoTicket:
-        throw HttpError{409, "the room service has seen no match between these two players"};
+        case MatchOutcome::Stored: return textReply("Match Stored");
+        case MatchOutcome::UnknownPlayer: throw HttpError{400, "player2 is not an account"};
+        case MatchOutcome::TooSoon:
+            throw HttpError{429, "a match was stored for this player less than " +
+                                     std::to_string(l.matchIntervalSeconds) + " seconds ago"};
+        case MatchOutcome::BotCeiling:
+            throw HttpError{429, "this player has reported " + std::to_string(l.botMatchesPerDay) +
+                                     " matches without a second player today"};
+        case MatchOutcome::NoTicket:
+            throw HttpError{409, "the room service has seen no match between these two players"};
     }
     throw std::logic_error("unhandled match outcome");
 }
@@ -53,10 +54,10 @@ Reply Service::increaseRating(const ServiceRequest& r) {
     std::int64_t increment = integerField(r.form, "increment", 0, kMaxRatingIncrement);
     std::int64_t now = m_clock();
     switch (m_storage.claimWinRating(id, increment, now - m_settings.limits.ratingClaimSeconds)) {
-    case RatingOutcome::Raised: return textReply("Rating Updated");
-    case RatingOutcome::OutOfBounds:
-        throw HttpError{409, "the increase is outside what the last win allows"};
-    case RatingOutcome::NoFreshWin: break;
+        case RatingOutcome::Raised: return textReply("Rating Updated");
+        case RatingOutcome::OutOfBounds:
+            throw HttpError{409, "the increase is outside what the last win allows"};
+        case RatingOutcome::NoFreshWin: break;
     }
     // 20, 40, 80, ... ms, at most 500 ms apart, until the wait setting is used up.
     int delay = std::min(500, 20 << std::min(r.attempt, 5));
@@ -73,14 +74,17 @@ Reply Service::moveLeague(const Form& f, bool up) {
     integerField(f, "current_league_id", 0, INT64_MAX);
     int from = up ? named - 1 : named;
     int to = up ? named : named - 1;
-    if (from < 0 || to < 0) throw HttpError{409, up ? "tier 0 is the lowest tier" : "the lowest tier cannot drop"};
+    if (from < 0 || to < 0)
+        throw HttpError{409, up ? "tier 0 is the lowest tier" : "the lowest tier cannot drop"};
     auto moved = m_storage.moveTier(id, from, to, m_settings.groupSize);
     switch (moved.outcome) {
-    case MoveOutcome::Moved: return textReply(std::to_string(moved.group));
-    case MoveOutcome::WrongTier: throw HttpError{409, "the player is not in the tier this move starts from"};
-    case MoveOutcome::NotEarned:
-        throw HttpError{409, up ? "the stored win streak and level do not allow this qualification"
-                                : "the stored lose streak does not allow this drop"};
+        case MoveOutcome::Moved: return textReply(std::to_string(moved.group));
+        case MoveOutcome::WrongTier:
+            throw HttpError{409, "the player is not in the tier this move starts from"};
+        case MoveOutcome::NotEarned:
+            throw HttpError{409,
+                            up ? "the stored win streak and level do not allow this qualification"
+                               : "the stored lose streak does not allow this drop"};
     }
     throw std::logic_error("unhandled move outcome");
 }
@@ -93,7 +97,8 @@ Reply Service::getLeague(const ServiceRequest& r) {
     authorisedPlayer(f, "playerid");
     std::int64_t group = integerField(f, "league", 0, INT64_MAX);
     return jsonReply(m_lists.get("league:" + std::to_string(group), [&] {
-        return topListJson(m_storage.leagueList(group, m_settings.leagueListLength), ListKind::League, 1);
+        return topListJson(m_storage.leagueList(group, m_settings.leagueListLength),
+                           ListKind::League, 1);
     }));
 }
 
@@ -132,12 +137,15 @@ Reply Service::fileTicket(const ServiceRequest& r) {
     std::int64_t a = integerField(f, "player1", 1, INT64_MAX);
     std::int64_t b = integerField(f, "player2", 1, INT64_MAX);
     if (a == b) throw HttpError{400, "a ticket needs two different players"};
-    if (!sessionIsValid(a, requiredField(f, "session1")) || !sessionIsValid(b, requiredField(f, "session2")))
+    if (!sessionIsValid(a, requiredField(f, "session1")) ||
+        !sessionIsValid(b, requiredField(f, "session2")))
         throw HttpError{409, "a session is not (or no longer) valid for its player"};
     std::int64_t now = m_clock();
     std::int64_t expires = now + m_settings.limits.ticketLifetimeSeconds;
-    if (!m_storage.fileTicket(a, b, now, expires)) throw HttpError{409, "a player is not an account"};
-    log::info("ticket: filed for a match of accounts " + std::to_string(a) + " and " + std::to_string(b));
+    if (!m_storage.fileTicket(a, b, now, expires))
+        throw HttpError{409, "a player is not an account"};
+    log::info("ticket: filed for a match of accounts " + std::to_string(a) + " and " +
+              std::to_string(b));
     return jsonReply("{\"expires_at\":" + std::to_string(expires) + "}");
 }
 

@@ -14,7 +14,8 @@ Reply Service::changePassword(const ServiceRequest& r) {
     if (auto p = passwordProblem(pass)) throw HttpError{400, *p};
     std::string newHash = hash(pass);
     // Other devices must log in again; this one keeps its session.
-    if (!m_storage.setPassword(id, newHash, secretDigest(f.at("session")))) throw HttpError{400, "unknown player"};
+    if (!m_storage.setPassword(id, newHash, secretDigest(f.at("session"))))
+        throw HttpError{400, "unknown player"};
     return textReply("Your password has been changed.");
 }
 
@@ -32,7 +33,8 @@ Reply Service::getSkin(const ServiceRequest& r) {
     const Form& f = r.form;
     std::int64_t id = authorisedPlayer(f, "id");
     auto account = m_storage.accountById(id);
-    if (!account || account->skincolor < 1 || account->skincolor > 4) return textReply("A problem occured");
+    if (!account || account->skincolor < 1 || account->skincolor > 4)
+        return textReply("A problem occured");
     return textReply(std::to_string(account->skincolor));
 }
 
@@ -51,9 +53,13 @@ Reply Service::setFlag(const Form& f, PlayerFlag flag) {
     return textReply("OK");
 }
 
-Reply Service::setMatchTutored(const ServiceRequest& r) { return setFlag(r.form, PlayerFlag::MatchTutored); }
+Reply Service::setMatchTutored(const ServiceRequest& r) {
+    return setFlag(r.form, PlayerFlag::MatchTutored);
+}
 Reply Service::setTutored(const ServiceRequest& r) { return setFlag(r.form, PlayerFlag::Tutored); }
-Reply Service::setRated(const ServiceRequest& r) { return setFlag(r.form, PlayerFlag::AskedToRate); }
+Reply Service::setRated(const ServiceRequest& r) {
+    return setFlag(r.form, PlayerFlag::AskedToRate);
+}
 
 std::optional<Reply> Service::cachedSwitches() {
     auto ttl = std::chrono::milliseconds(m_settings.limits.switchesCacheMillis);
@@ -72,6 +78,8 @@ Reply Service::getSystemVars(const ServiceRequest&) {
     return jsonReply(std::move(body));
 }
 
-Reply Service::versionCheck(const ServiceRequest&) { return jsonReply(versionsJson(m_storage.versions())); }
+Reply Service::versionCheck(const ServiceRequest&) {
+    return jsonReply(versionsJson(m_storage.versions()));
+}
 
 }  // namespace tiltaro::web

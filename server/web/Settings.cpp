@@ -1,14 +1,14 @@
 #include "Settings.h"
 
-#include <sodium.h>
-
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <limits>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <thread>
-#include <algorithm>
+
+#include <sodium.h>
 #include <toml++/toml.h>
 
 #include "Validation.h"
@@ -23,7 +23,8 @@ void readInt(const toml::table& t, std::string_view section, std::string_view ke
     if (!node) return;
     // Only a TOML integer: toml++ would convert a float to an integer without a range check.
     auto* v = node.as_integer();
-    if (!v || v->get() < 0 || static_cast<std::uint64_t>(v->get()) > std::numeric_limits<T>::max()) {
+    if (!v || v->get() < 0 ||
+        static_cast<std::uint64_t>(v->get()) > std::numeric_limits<T>::max()) {
         error = "setting " + std::string(section) + "." + std::string(key) +
                 " must be a non-negative integer of a sensible size";
         return;
@@ -31,8 +32,8 @@ void readInt(const toml::table& t, std::string_view section, std::string_view ke
     out = static_cast<T>(v->get());
 }
 
-void readText(const toml::table& t, std::string_view section, std::string_view key, std::string& out,
-              std::string& error) {
+void readText(const toml::table& t, std::string_view section, std::string_view key,
+              std::string& out, std::string& error) {
     auto node = t[section][key];
     if (!node) return;
     auto v = node.value<std::string>();
@@ -54,12 +55,13 @@ std::string checkRanges(const Settings& s) {
     if (s.limits.resetCodeTries < 1) return "limits.reset_code_tries must be at least 1";
     if (s.limits.sessionsPerPlayer < 1) return "limits.sessions_per_player must be at least 1";
     if (s.limits.loginFailuresBeforeLock < 1 || s.limits.loginAddressFailuresBeforeLock < 1 ||
-        s.limits.loginNameFailuresPerDay < 1 || s.limits.resetFailuresPerDay < 1 || s.limits.hashesPerClient < 1)
+        s.limits.loginNameFailuresPerDay < 1 || s.limits.resetFailuresPerDay < 1 ||
+        s.limits.hashesPerClient < 1)
         return "the failure limits must be at least 1";
     if (s.limits.sessionIdleSeconds < 60 || s.limits.sessionLifetimeSeconds < 60)
         return "session lifetimes must be at least 60 seconds";
-    if (s.http.headerTimeoutMillis < 1 || s.http.bodyTimeoutMillis < 1 || s.http.keepAliveIdleMillis < 1 ||
-        s.http.writeTimeoutMillis < 1)
+    if (s.http.headerTimeoutMillis < 1 || s.http.bodyTimeoutMillis < 1 ||
+        s.http.keepAliveIdleMillis < 1 || s.http.writeTimeoutMillis < 1)
         return "the server timeouts must be at least 1 ms";
     if (s.http.maxConnections < 1 || s.http.maxConnectionsPerClient < 1 || s.http.queue < 1)
         return "server.max_connections, max_connections_per_client and queue must be at least 1";
@@ -139,8 +141,10 @@ std::string applyTomlText(Settings& s, std::string_view text, const std::string&
         if (list)
             for (const auto& e : *list) {
                 auto v = e.value<std::string>();
-                if (!v) ok = false;
-                else s.http.trustedProxies.push_back(*v);
+                if (!v)
+                    ok = false;
+                else
+                    s.http.trustedProxies.push_back(*v);
             }
         if (!ok) error = "setting server.trusted_proxies must be a list of addresses";
     }
@@ -149,7 +153,8 @@ std::string applyTomlText(Settings& s, std::string_view text, const std::string&
     readText(t, "database", "sqlite", sqlite, error);
     readText(t, "database", "postgres", postgres, error);
     readText(t, "database", "postgres_schema", s.postgresSchema, error);
-    if (!sqlite.empty() && !postgres.empty()) error = "database: set either sqlite or postgres, not both";
+    if (!sqlite.empty() && !postgres.empty())
+        error = "database: set either sqlite or postgres, not both";
     if (!sqlite.empty()) {
         s.database = DatabaseKind::Sqlite;
         s.sqlitePath = sqlite;
@@ -173,7 +178,8 @@ std::string applyTomlText(Settings& s, std::string_view text, const std::string&
     readInt(t, "limits", "login_failures_before_lock", s.limits.loginFailuresBeforeLock, error);
     readInt(t, "limits", "login_lock_seconds", s.limits.loginLockSeconds, error);
     readInt(t, "limits", "login_lock_max_seconds", s.limits.loginLockMaxSeconds, error);
-    readInt(t, "limits", "login_address_failures_before_lock", s.limits.loginAddressFailuresBeforeLock, error);
+    readInt(t, "limits", "login_address_failures_before_lock",
+            s.limits.loginAddressFailuresBeforeLock, error);
     readInt(t, "limits", "login_name_failures_per_day", s.limits.loginNameFailuresPerDay, error);
     readInt(t, "limits", "reset_failures_per_day", s.limits.resetFailuresPerDay, error);
     readInt(t, "limits", "session_idle_seconds", s.limits.sessionIdleSeconds, error);
@@ -208,7 +214,8 @@ std::string usageText() {
            "  --sqlite PATH        SQLite database file\n"
            "  --postgres CONNINFO  PostgreSQL connection (libpq conninfo)\n"
            "  --token TOKEN        API token (prefer TILTARO_WEB_TOKEN)\n"
-           "  --service-token T    token of the room service's calls (prefer TILTARO_WEB_SERVICE_TOKEN)\n"
+           "  --service-token T    token of the room service's calls (prefer "
+           "TILTARO_WEB_SERVICE_TOKEN)\n"
            "  --group-size N       players per league group\n"
            "  --outbox DIR         folder for mail files when no SMTP is set\n"
            "  --threads N          storage worker threads\n"
@@ -231,7 +238,8 @@ SettingsResult parseCommandLine(const std::vector<std::string>& args) {
         if (auto err = applyToml(s, *configPath); !err.empty()) return {std::nullopt, err};
     }
     if (const char* env = std::getenv("TILTARO_WEB_TOKEN"); env && *env) s.token = env;
-    if (const char* env = std::getenv("TILTARO_WEB_SERVICE_TOKEN"); env && *env) s.serviceToken = env;
+    if (const char* env = std::getenv("TILTARO_WEB_SERVICE_TOKEN"); env && *env)
+        s.serviceToken = env;
 
     auto needValue = [&](std::size_t& i, const std::string& flag) -> std::optional<std::string> {
         if (i + 1 >= args.size()) return std::nullopt;
@@ -288,7 +296,8 @@ SettingsResult parseCommandLine(const std::vector<std::string>& args) {
     }
     if (s.token.empty()) return {std::nullopt, "the API token must not be empty"};
     if (auto err = checkRanges(s); !err.empty()) return {std::nullopt, err};
-    if (s.database == DatabaseKind::Sqlite && s.sqlitePath.empty()) s.sqlitePath = defaultSqlitePath();
+    if (s.database == DatabaseKind::Sqlite && s.sqlitePath.empty())
+        s.sqlitePath = defaultSqlitePath();
     return {std::move(cl), {}};
 }
 

@@ -28,29 +28,32 @@ struct LimitSettings {
     int loginLockSeconds = 2;
     int loginLockMaxSeconds = 900;
     int loginAddressFailuresBeforeLock = 30;  // one address trying many names
-    int loginNameFailuresPerDay = 200;         // all addresses together; then the name waits loginLockMaxSeconds
+    int loginNameFailuresPerDay =
+        200;  // all addresses together; then the name waits loginLockMaxSeconds
     int resetCodeMinutes = 30;
     int resetCodeTries = 5;
-    int resetFailuresPerDay = 20;       // wrong codes per account and day; then resets wait for the next day
+    int resetFailuresPerDay =
+        20;  // wrong codes per account and day; then resets wait for the next day
     int resetMailIntervalSeconds = 60;  // no second code for an account sooner than this
     int sessionsPerPlayer = 10;
     int sessionIdleSeconds = 7 * 86400;
     int sessionLifetimeSeconds = 30 * 86400;
     int switchesCacheMillis = 1000;  // how stale getsystemvars.php may be after an admin change
     int listsCacheMillis = 1000;     // how stale the league and global lists may be
-    int concurrentHashes = 0;  // argon2id runs at once (each holds memlimit); 0: one per core
-    int hashQueue = 0;         // hashes waiting beyond those; then 503. 0: four per running hash
-    int hashesPerClient = 2;   // requests of one client address hashing or waiting to hash at once
+    int concurrentHashes = 0;        // argon2id runs at once (each holds memlimit); 0: one per core
+    int hashQueue = 0;        // hashes waiting beyond those; then 503. 0: four per running hash
+    int hashesPerClient = 2;  // requests of one client address hashing or waiting to hash at once
     int matchIntervalSeconds = 110;  // a player reports at most one match per match length
     int botMatchesPerDay = 100;      // reports against the bot or a guest; 0: no ceiling
     int ratingClaimSeconds = 300;    // a win raises the rating only this soon after it was stored
-    int ratingWaitMillis = 10000;    // an increase sent before its match report waits this long for it
+    int ratingWaitMillis =
+        10000;  // an increase sent before its match report waits this long for it
     int ticketLifetimeSeconds = 1800;
 };
 
 struct HttpSettings {
-    int ioThreads = 0;  // event loops; 0: one per core, at most 8
-    int queue = 4096;   // requests waiting for a worker; then 503
+    int ioThreads = 0;               // event loops; 0: one per core, at most 8
+    int queue = 4096;                // requests waiting for a worker; then 503
     int headerTimeoutMillis = 5000;  // request line and headers, in total
     int bodyTimeoutMillis = 5000;
     int keepAliveIdleMillis = 30000;

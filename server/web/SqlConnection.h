@@ -44,6 +44,7 @@ struct UniqueViolation : StorageError {
 };
 
 std::unique_ptr<SqlConnection> connectSqlite(const std::string& path);
-std::unique_ptr<SqlConnection> connectPostgres(const std::string& conninfo, const std::string& schema);
+std::unique_ptr<SqlConnection> connectPostgres(const std::string& conninfo,
+                                               const std::string& schema);
 
 }  // namespace tiltaro::web

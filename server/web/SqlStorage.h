@@ -21,7 +21,8 @@ public:
 
     class Lease {
     public:
-        Lease(ConnectionPool& pool, std::unique_ptr<SqlConnection> c) : m_pool(pool), m_conn(std::move(c)) {}
+        Lease(ConnectionPool& pool, std::unique_ptr<SqlConnection> c)
+            : m_pool(pool), m_conn(std::move(c)) {}
         Lease(const Lease&) = delete;
         Lease& operator=(const Lease&) = delete;
         ~Lease() { m_pool.giveBack(std::move(m_conn)); }
@@ -53,29 +54,37 @@ public:
     // writers and already shares its WAL flushes between concurrent commits.
     SqlStorage(ConnectionPool::Factory factory, int connections, bool groupCommit);
 
-    CreateResult createAccount(const NewAccount& account, int groupSize, const std::string& sessionDigest,
-                               std::int64_t now) override;
+    CreateResult createAccount(const NewAccount& account, int groupSize,
+                               const std::string& sessionDigest, std::int64_t now) override;
     std::optional<Account> accountByName(const std::string& username) override;
     std::optional<Account> accountById(std::int64_t id) override;
     std::optional<Account> accountByEmail(const std::string& email) override;
     Ranks ranks(const Account& account) override;
-    void addSession(std::int64_t playerId, const std::string& digest, std::int64_t now, int keep) override;
-    bool sessionBelongsTo(std::int64_t playerId, const std::string& digest, const SessionRules& rules) override;
+    void addSession(std::int64_t playerId, const std::string& digest, std::int64_t now,
+                    int keep) override;
+    bool sessionBelongsTo(std::int64_t playerId, const std::string& digest,
+                          const SessionRules& rules) override;
     void endSession(std::int64_t playerId, const std::string& digest) override;
-    std::int64_t countFailure(const std::vector<std::pair<std::string, FailureRule>>& keys, std::int64_t now) override;
+    std::int64_t countFailure(const std::vector<std::pair<std::string, FailureRule>>& keys,
+                              std::int64_t now) override;
     std::int64_t blockedUntil(const std::vector<std::string>& keys) override;
     void clearFailures(const std::vector<std::string>& keys) override;
-    bool setPassword(std::int64_t playerId, const std::string& hash, const std::string& keepDigest) override;
+    bool setPassword(std::int64_t playerId, const std::string& hash,
+                     const std::string& keepDigest) override;
     bool setSkin(std::int64_t playerId, int skin) override;
     bool setCountry(std::int64_t playerId, const std::string& country) override;
     bool setFlag(std::int64_t playerId, PlayerFlag flag) override;
-    MatchOutcome recordMatch(const MatchReport& report, std::int64_t now, const MatchRules& rules) override;
-    RatingOutcome claimWinRating(std::int64_t playerId, std::int64_t increment, std::int64_t freshSince) override;
+    MatchOutcome recordMatch(const MatchReport& report, std::int64_t now,
+                             const MatchRules& rules) override;
+    RatingOutcome claimWinRating(std::int64_t playerId, std::int64_t increment,
+                                 std::int64_t freshSince) override;
     bool addRating(std::int64_t playerId, std::int64_t increment) override;
-    bool fileTicket(std::int64_t playerA, std::int64_t playerB, std::int64_t now, std::int64_t expiresAt) override;
+    bool fileTicket(std::int64_t playerA, std::int64_t playerB, std::int64_t now,
+                    std::int64_t expiresAt) override;
     MoveResult moveTier(std::int64_t playerId, int from, int to, int groupSize) override;
     std::vector<ListRow> leagueList(std::int64_t group, int limit) override;
-    std::vector<ListRow> countryList(const std::string& country, std::int64_t offset, int limit) override;
+    std::vector<ListRow> countryList(const std::string& country, std::int64_t offset,
+                                     int limit) override;
     std::vector<ListRow> globalList(int limit) override;
     bool putResetCode(std::int64_t playerId, const ResetCode& code, std::int64_t now,
                       std::int64_t notBefore) override;

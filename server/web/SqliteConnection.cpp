@@ -1,7 +1,7 @@
-#include <sqlite3.h>
-
 #include <memory>
 #include <unordered_map>
+
+#include <sqlite3.h>
 
 #include "SqlConnection.h"
 
@@ -54,7 +54,8 @@ public:
                 sqlite3_bind_int64(stmt, index, *n);
             else {
                 const auto& s = std::get<std::string>(params[i]);
-                sqlite3_bind_text(stmt, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(stmt, index, s.data(), static_cast<int>(s.size()),
+                                  SQLITE_TRANSIENT);
             }
         }
         std::vector<SqlRow> rows;
@@ -76,7 +77,8 @@ public:
                     row.columns.emplace_back(std::nullopt);
                 } else {
                     const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-                    row.columns.emplace_back(std::string(t, static_cast<std::size_t>(sqlite3_column_bytes(stmt, c))));
+                    row.columns.emplace_back(
+                        std::string(t, static_cast<std::size_t>(sqlite3_column_bytes(stmt, c))));
                 }
             }
             rows.push_back(std::move(row));
@@ -100,7 +102,8 @@ public:
     void beginWrite() override { script("BEGIN IMMEDIATE"); }
     void commit() override { script("COMMIT"); }
     void rollback() noexcept override {
-        if (!sqlite3_get_autocommit(m_db)) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (!sqlite3_get_autocommit(m_db))
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
 
 private:

@@ -53,8 +53,9 @@ struct MatchReport {
 };
 
 struct MatchRules {
-    std::int64_t intervalSeconds = 0;  // no report by a player who played a match this recently; 0: none
-    int botMatchesPerDay = 0;          // reports against the bot or a guest per reporter; 0: no ceiling
+    std::int64_t intervalSeconds =
+        0;                     // no report by a player who played a match this recently; 0: none
+    int botMatchesPerDay = 0;  // reports against the bot or a guest per reporter; 0: no ceiling
 };
 
 // Stored; or refused: an opponent that is no account, a reporter who played
@@ -143,7 +144,8 @@ public:
 
     // A report naming two accounts uses up a fresh ticket of that pair. A won
     // random match keeps the rating gain it may bring for one later claim.
-    virtual MatchOutcome recordMatch(const MatchReport& report, std::int64_t now, const MatchRules& rules) = 0;
+    virtual MatchOutcome recordMatch(const MatchReport& report, std::int64_t now,
+                                     const MatchRules& rules) = 0;
     // Adds `increment` for the oldest unclaimed win stored since `freshSince`,
     // if the increment is within what that win allows.
     virtual RatingOutcome claimWinRating(std::int64_t playerId, std::int64_t increment,
@@ -174,7 +176,8 @@ public:
     virtual void setBotPercentage(const std::string& value) = 0;
     virtual void setMaintenance(const std::string& value) = 0;
     virtual std::vector<VersionEntry> versions() = 0;
-    virtual void publishVersion(const std::string& version, const std::string& date, bool force) = 0;
+    virtual void publishVersion(const std::string& version, const std::string& date,
+                                bool force) = 0;
 };
 
 struct Settings;

@@ -33,14 +33,16 @@ bool isValidUtf8(std::string_view text) {
             if ((s[i + k] & 0xC0) != 0x80) return false;
             cp = (cp << 6) | (s[i + k] & 0x3F);
         }
-        bool overlong = (len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
+        bool overlong =
+            (len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
         if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
         i += len;
     }
     return true;
 }
 
-std::optional<std::int64_t> parseInteger(std::string_view text, std::int64_t min, std::int64_t max) {
+std::optional<std::int64_t> parseInteger(std::string_view text, std::int64_t min,
+                                         std::int64_t max) {
     if (text.empty() || text.size() > 20) return std::nullopt;
     std::int64_t value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -83,7 +85,8 @@ std::optional<std::string> emailProblem(std::string_view email) {
     const std::string problem = "Please enter a valid e-mail address.";
     if (email.size() < 3 || email.size() > 254) return problem;
     std::size_t at = email.find('@');
-    if (at == std::string_view::npos || at == 0 || email.find('@', at + 1) != std::string_view::npos)
+    if (at == std::string_view::npos || at == 0 ||
+        email.find('@', at + 1) != std::string_view::npos)
         return problem;
     std::string_view domain = email.substr(at + 1);
     std::size_t dot = domain.rfind('.');

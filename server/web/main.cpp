@@ -1,7 +1,7 @@
 // tiltaro-web: runs the service, or with "admin ..." changes stored switches.
-#include <sys/stat.h>
-
 #include <iostream>
+
+#include <sys/stat.h>
 
 #include "Admin.h"
 #include "Crypto.h"
@@ -15,7 +15,8 @@ namespace {
 
 std::string describeDatabase(const tiltaro::web::Settings& s) {
     // The conninfo may carry a password, so only the kind is logged for PostgreSQL.
-    return s.database == tiltaro::web::DatabaseKind::Sqlite ? "SQLite " + s.sqlitePath : std::string("PostgreSQL");
+    return s.database == tiltaro::web::DatabaseKind::Sqlite ? "SQLite " + s.sqlitePath
+                                                            : std::string("PostgreSQL");
 }
 
 }  // namespace
@@ -54,13 +55,15 @@ int main(int argc, char** argv) {
         HttpServer server(settings, service);
         auto port = server.bind();
         if (!port) {
-            log::error("cannot listen on " + settings.listenAddress + ":" + std::to_string(settings.port));
+            log::error("cannot listen on " + settings.listenAddress + ":" +
+                       std::to_string(settings.port));
             return 1;
         }
         server.stopOnTerminationSignals();
-        log::info("listening on http://" + settings.listenAddress + ":" + std::to_string(*port) + settings.basePath +
-                  ", database " + describeDatabase(settings) +
-                  (settings.mail.smtpUrl.empty() ? ", mail to outbox " + settings.mail.outboxDir : ", mail by SMTP"));
+        log::info("listening on http://" + settings.listenAddress + ":" + std::to_string(*port) +
+                  settings.basePath + ", database " + describeDatabase(settings) +
+                  (settings.mail.smtpUrl.empty() ? ", mail to outbox " + settings.mail.outboxDir
+                                                 : ", mail by SMTP"));
         // Scripts that start us read this line to learn the port.
         std::cout << "tiltaro-web listening on port " << *port << std::endl;
         server.run();

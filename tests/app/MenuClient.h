@@ -94,7 +94,8 @@ public:
     bool type(const std::string& name, const std::string& text) {
         if (!tap(name) || !field(name)) return false;
         app.input().beginFrame();
-        for (size_t i = 0; i < field(name)->text.size(); ++i) app.input().keyPressed(KeyEvent::Key::Backspace);
+        for (size_t i = 0; i < field(name)->text.size(); ++i)
+            app.input().keyPressed(KeyEvent::Key::Backspace);
         app.tick(kFrame);
         app.input().beginFrame();
         app.input().textInput(text);

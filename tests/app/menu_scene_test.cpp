@@ -15,11 +15,24 @@ namespace {
 void account(AppContext& app) {
     IPreferences& p = app.prefs();
     const std::pair<const char*, const char*> keys[] = {
-        {"id", "42"},         {"username", "ada"},     {"country", "Chile"},        {"rating", "150"},
-        {"wins", "4"},        {"losses", "3"},         {"scored", "17"},            {"received", "12"},
-        {"league", "7"},      {"league_type", "0"},    {"league_ranking", "4"},     {"country_ranking", "12"},
-        {"global_ranking", "88"}, {"level", "2"},      {"winstreak", "1"},          {"losestreak", "0"},
-        {"matchtutored", "1"}, {"askedtorate", "1"},
+        {"id", "42"},
+        {"username", "ada"},
+        {"country", "Chile"},
+        {"rating", "150"},
+        {"wins", "4"},
+        {"losses", "3"},
+        {"scored", "17"},
+        {"received", "12"},
+        {"league", "7"},
+        {"league_type", "0"},
+        {"league_ranking", "4"},
+        {"country_ranking", "12"},
+        {"global_ranking", "88"},
+        {"level", "2"},
+        {"winstreak", "1"},
+        {"losestreak", "0"},
+        {"matchtutored", "1"},
+        {"askedtorate", "1"},
     };
     for (const auto& [k, v] : keys) p.setString(k, v);
     core::profile::writeKey(p, app.credentials(), "password", "Secret123");
@@ -84,7 +97,8 @@ TEST(MenuSceneTest, BackFromAMatchShowsTheStoredProfileWithoutSplashOrCheck) {
     EXPECT_EQ(c.text("profile_scored"), "17");
     EXPECT_EQ(c.text("profile_country_ranking"), "12");
     // Level 2 runs from 100 to 400 points.
-    EXPECT_NEAR(c.app.find("profile_levelSlider")->getComponent<Slider>()->value(), 50.0f / 300.0f, 1e-5f);
+    EXPECT_NEAR(c.app.find("profile_levelSlider")->getComponent<Slider>()->value(), 50.0f / 300.0f,
+                1e-5f);
     ASSERT_TRUE(c.tap("ProfileBackButton"));
     EXPECT_TRUE(c.shown("LoggedIn"));
 }
@@ -93,7 +107,8 @@ TEST(MenuSceneTest, AStoredLoginTheBackendRefusesLeadsToTheLoginForm) {
     MenuClient c({.before = account});
     c.frame();
     ASSERT_EQ(c.requestsTo("getuser.php"), 1u);
-    EXPECT_EQ(c.fake->requests()[*c.fake->findPending("getuser.php")].field("password"), "Secret123");
+    EXPECT_EQ(c.fake->requests()[*c.fake->findPending("getuser.php")].field("password"),
+              "Secret123");
     ASSERT_TRUE(c.answer("getuser.php", R"({"status":"0","error":"Wrong username or password."})"));
     c.frame();
     EXPECT_TRUE(c.shown("LoginForm"));
@@ -262,7 +277,8 @@ TEST(MenuSceneTest, TheMaintenancePromptComesAndGoesWithTheSwitch) {
 TEST(MenuSceneTest, TheVersionWindowsFollowTheReleasedVersions) {
     MenuClient c({.firstRun = false});
     c.frame();
-    ASSERT_TRUE(c.answer("versioncheck.php", R"({"versions":[{"id":1,"version":"1.10","forceupdate":0}]})"));
+    ASSERT_TRUE(c.answer("versioncheck.php",
+                         R"({"versions":[{"id":1,"version":"1.10","forceupdate":0}]})"));
     c.frame();
     ASSERT_TRUE(c.shown("VersionWindow"));
     ASSERT_TRUE(c.tap("VersionWindowNo"));
@@ -270,13 +286,15 @@ TEST(MenuSceneTest, TheVersionWindowsFollowTheReleasedVersions) {
 
     c.app.loadScene(core::scene::kMenu);
     c.frame();
-    ASSERT_TRUE(c.answer("versioncheck.php",
-                         R"({"versions":[{"id":1,"version":"1.10","forceupdate":0},{"id":2,"version":"1.20","forceupdate":1}]})"));
+    ASSERT_TRUE(c.answer(
+        "versioncheck.php",
+        R"({"versions":[{"id":1,"version":"1.10","forceupdate":0},{"id":2,"version":"1.20","forceupdate":1}]})"));
     c.frame();
     EXPECT_FALSE(c.shown("VersionWindow"));
     ASSERT_TRUE(c.shown("ForceVersionWindow"));
     ASSERT_TRUE(c.tap("ForceVersionWindowYes"));
-    EXPECT_EQ(c.device->openedUrls, std::vector<std::string>{"market://details?id=org.tiltaro.game"});
+    EXPECT_EQ(c.device->openedUrls,
+              std::vector<std::string>{"market://details?id=org.tiltaro.game"});
     ASSERT_TRUE(c.tap("ForceVersionWindowNo"));
     EXPECT_TRUE(c.device->quitRequested());
 }
@@ -298,7 +316,8 @@ TEST(MenuSceneTest, TwoWinsInARowBringTheRatingInvitationOnce) {
     ASSERT_TRUE(c.shown("RateScreen"));
     ASSERT_TRUE(c.tap("RateScreenYes"));
     EXPECT_FALSE(c.shown("RateScreen"));
-    EXPECT_EQ(c.device->openedUrls, std::vector<std::string>{"market://details?id=org.tiltaro.game"});
+    EXPECT_EQ(c.device->openedUrls,
+              std::vector<std::string>{"market://details?id=org.tiltaro.game"});
     c.app.loadScene(core::scene::kMenu);
     c.frame();
     EXPECT_FALSE(c.shown("EnjoyScreen"));
@@ -323,7 +342,8 @@ TEST(MenuSceneTest, LoggingOutAsksFirstAndKeepsTheTutorialKeys) {
 }
 
 TEST(MenuSceneTest, TheSoundToggleRemembersMuting) {
-    MenuClient c({.before = [](AppContext& a) { a.prefs().setInt("volume", 0); }, .firstRun = false});
+    MenuClient c(
+        {.before = [](AppContext& a) { a.prefs().setInt("volume", 0); }, .firstRun = false});
     c.frame();
     EXPECT_TRUE(c.app.audio().paused());
     EXPECT_FALSE(c.shown("VolumeUp"));
@@ -360,7 +380,8 @@ TEST(MenuSceneTest, ResultRepliesOutliveTheMatchThatAsked) {
     botmatch::dungeonKeeper::Instance(c.app)->EndGameWithScore();
     ASSERT_TRUE(c.untilShown("WinScreenMenuButton", 10.0f));
     ASSERT_EQ(c.requestsTo("increaserating.php"), 1u);
-    const std::string gain = c.fake->requests()[*c.fake->findPending("increaserating.php")].field("increment").value();
+    const std::string gain =
+        c.fake->requests()[*c.fake->findPending("increaserating.php")].field("increment").value();
     ASSERT_TRUE(c.tap("WinScreenMenuButton"));
     ASSERT_TRUE(c.untilShown("LoggedIn", 10.0f));
     EXPECT_EQ(c.text("RatingText"), "150");

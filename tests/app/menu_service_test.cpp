@@ -28,7 +28,8 @@ constexpr const char* kConfig = "switches_cache_ms = 0\nlists_cache_ms = 0\n";
 class MenuServiceTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (*kWebExe && std::filesystem::exists(kWebExe)) service_ = new WebServiceProcess(kWebExe, kToken, kConfig);
+        if (*kWebExe && std::filesystem::exists(kWebExe))
+            service_ = new WebServiceProcess(kWebExe, kToken, kConfig);
     }
     static void TearDownTestSuite() {
         delete service_;
@@ -41,7 +42,8 @@ protected:
 
     // A new phone, or the same phone after a restart of the app (its stores are kept).
     std::unique_ptr<MenuClient> phone(std::function<void(AppContext&)> before = {}) {
-        auto c = std::make_unique<MenuClient>(MenuClientOptions{.backend = service_->baseUrl(), .before = before});
+        auto c = std::make_unique<MenuClient>(
+            MenuClientOptions{.backend = service_->baseUrl(), .before = before});
         c->seconds(1.1f);  // the splash
         return c;
     }
@@ -81,7 +83,8 @@ protected:
     static std::function<void(AppContext&)> sameDevice(MenuClient& old) {
         auto prefs = std::make_shared<std::vector<std::pair<std::string, std::string>>>();
         for (std::string_view k : core::profile::kAccountKeys)
-            if (k != "password" && old.prefs().hasKey(k)) prefs->emplace_back(k, old.prefs().getString(k));
+            if (k != "password" && old.prefs().hasKey(k))
+                prefs->emplace_back(k, old.prefs().getString(k));
         auto credential = old.app.credentials().read();
         auto session = old.app.credentials().readSecret("session");
         return [prefs, credential, session](AppContext& a) {
@@ -166,7 +169,8 @@ TEST_F(MenuServiceTest, ForgottenPasswordByTheMailedCode) {
     ASSERT_TRUE(c->tap("SendCodeButton"));
     ASSERT_TRUE(c->shown("ResetPasswordScreen"));
     ASSERT_TRUE(c->untilShown("ForgotStatus"));
-    EXPECT_EQ(c->text("ForgotStatus"), "If an account uses this e-mail address, a reset code is on its way to it.");
+    EXPECT_EQ(c->text("ForgotStatus"),
+              "If an account uses this e-mail address, a reset code is on its way to it.");
     auto code = service_->mailedCode("cid@example.org");
     ASSERT_TRUE(code) << "no reset mail in the outbox";
 
@@ -205,7 +209,9 @@ TEST_F(MenuServiceTest, VersionWindowsForAnOptionalAndAForcedRelease) {
     // Released versions stay; a service of its own keeps them from the other tests.
     WebServiceProcess releases(kWebExe, kToken, kConfig);
     ASSERT_NE(releases.port(), 0) << releases.logText();
-    auto start = [&] { return std::make_unique<MenuClient>(MenuClientOptions{.backend = releases.baseUrl()}); };
+    auto start = [&] {
+        return std::make_unique<MenuClient>(MenuClientOptions{.backend = releases.baseUrl()});
+    };
     ASSERT_TRUE(releases.admin({"publish-version", "1.10"}));
     auto c = start();
     ASSERT_TRUE(c->untilShown("VersionWindow"));
@@ -233,7 +239,8 @@ TEST_F(MenuServiceTest, RankingListsShowTheOwnRowInRed) {
         const char* list;
     };
     // The panel opens on the league list; the other two come with their tabs.
-    for (Tab t : {Tab{nullptr, "LeagueListScroll"}, Tab{"CountryTab", "CountryListScroll"}, Tab{"GlobalTab", "GlobalListScroll"}}) {
+    for (Tab t : {Tab{nullptr, "LeagueListScroll"}, Tab{"CountryTab", "CountryListScroll"},
+                  Tab{"GlobalTab", "GlobalListScroll"}}) {
         SCOPED_TRACE(t.list);
         if (t.tab) {
             ASSERT_TRUE(c->tap(t.tab));
@@ -246,8 +253,10 @@ TEST_F(MenuServiceTest, RankingListsShowTheOwnRowInRed) {
         ScrollList* rows = c->app.find(t.list)->getComponent<ScrollList>();
         for (int i = 0; i < rows->rowCount(); ++i) {
             const Color color = rows->row(i)->children()[1]->getComponent<Text>()->color;
-            EXPECT_EQ(color.r == 1.0f && color.g == 0.0f && color.b == 0.0f, names[i] == "menu_eli") << names[i];
-            EXPECT_EQ(rows->row(i)->children()[0]->getComponent<Text>()->text, std::to_string(i + 1));
+            EXPECT_EQ(color.r == 1.0f && color.g == 0.0f && color.b == 0.0f, names[i] == "menu_eli")
+                << names[i];
+            EXPECT_EQ(rows->row(i)->children()[0]->getComponent<Text>()->text,
+                      std::to_string(i + 1));
         }
         // Only the list asked for is shown.
         for (const char* other : {"LeagueListScroll", "CountryListScroll", "GlobalListScroll"}) {
@@ -326,7 +335,8 @@ TEST_F(MenuServiceTest, ProfileEditsReachTheService) {
     ASSERT_TRUE(c->tap("CountryDropdown"));
     Dropdown* picker = c->app.find("CountryDropdown")->getComponent<Dropdown>();
     const auto& options = picker->options();
-    const int chile = static_cast<int>(std::find(options.begin(), options.end(), "Chile") - options.begin());
+    const int chile =
+        static_cast<int>(std::find(options.begin(), options.end(), "Chile") - options.begin());
     picker->list()->scrollToRow(chile);
     c->frame();
     ASSERT_TRUE(c->tap("Item " + std::to_string(chile)));
@@ -337,7 +347,8 @@ TEST_F(MenuServiceTest, ProfileEditsReachTheService) {
 
     ASSERT_TRUE(c->type("newPassword", "Other-pass-2"));
     ASSERT_TRUE(c->tap("ChangePasswordButton"));
-    ASSERT_TRUE(c->until([&] { return c->text("StatusText") == "Your password has been changed."; }));
+    ASSERT_TRUE(
+        c->until([&] { return c->text("StatusText") == "Your password has been changed."; }));
     EXPECT_EQ(core::profile::readPassword(c->app.credentials()), "Other-pass-2");
 
     // A password the service refuses is not kept.
@@ -386,7 +397,9 @@ TEST_F(MenuServiceTest, ABotMatchWinShowsInTheMenuAndTheRankings) {
     auto own = std::find(names.begin(), names.end(), "menu_hal");
     ASSERT_NE(own, names.end());
     ScrollList* rows = c->app.find("LeagueListScroll")->getComponent<ScrollList>();
-    EXPECT_EQ(rows->row(static_cast<int>(own - names.begin()))->children()[2]->getComponent<Text>()->text, rating);
+    EXPECT_EQ(
+        rows->row(static_cast<int>(own - names.begin()))->children()[2]->getComponent<Text>()->text,
+        rating);
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ TEST(PointerScript, ReadsEventsInTimeOrderAndSkipsCommentsAndBlanks) {
 
 TEST(PointerScript, ReadsTapsAndTypingOnWidgetsByName) {
     std::string error;
-    auto events = parsePointerScript("2 type login_username  Ada Lovelace \n1 tap Item 12\n3 type joinCode\n", &error);
+    auto events = parsePointerScript(
+        "2 type login_username  Ada Lovelace \n1 tap Item 12\n3 type joinCode\n", &error);
     ASSERT_TRUE(events) << error;
     ASSERT_EQ(events->size(), 3u);
     EXPECT_EQ((*events)[0].kind, PointerEvent::Kind::Tap);

@@ -34,7 +34,8 @@ inline GameObject& listRow(GameObject& parent) {
     AppContext& app = parent.app();
     GameObject& row = app.createObject("listUserItem", "Untagged", &parent);
     UiRect::on(row).size = {800, 90};
-    for (const char* part : {"Rank", "Name", "Rating"}) app.createObject(part, "Untagged", &row).addComponent<Text>();
+    for (const char* part : {"Rank", "Name", "Rating"})
+        app.createObject(part, "Untagged", &row).addComponent<Text>();
     app.createObject("Image", "Untagged", &row).addComponent<Image>();
     app.createObject("Extra", "Untagged", &row);
     return row;
@@ -100,7 +101,9 @@ public:
         return done();
     }
 
-    bool tickUntilIdle() { return tickUntil([this] { return http_->inFlight() == 0; }); }
+    bool tickUntilIdle() {
+        return tickUntil([this] { return http_->inFlight() == 0; });
+    }
 
     size_t logCount(const std::string& fragment) {
         size_t n = 0;
@@ -125,7 +128,8 @@ public:
     static std::vector<std::string> names(const ScrollList* list) {
         std::vector<std::string> out;
         for (int i = 0; i < list->rowCount(); ++i)
-            if (GameObject* row = list->row(i)) out.push_back(row->children()[1]->getComponent<Text>()->text);
+            if (GameObject* row = list->row(i))
+                out.push_back(row->children()[1]->getComponent<Text>()->text);
         return out;
     }
     static int rowsIn(const ScrollList* list) { return static_cast<int>(names(list).size()); }

@@ -2,8 +2,6 @@
 // and body, or no answer until the test releases it (or the server shuts down).
 #pragma once
 
-#include <httplib.h>
-
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -11,6 +9,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <httplib.h>
 
 namespace tiltaro::testing {
 
@@ -26,15 +26,18 @@ public:
 
     FaultServer() {
         server_.set_keep_alive_timeout(1);
-        server_.Post(R"(/backend2/([a-z_]+\.php))",
-                     [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); });
+        server_.Post(
+            R"(/backend2/([a-z_]+\.php))",
+            [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~FaultServer() { shutdown(); }
 
-    std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/backend2/"; }
+    std::string baseUrl() const {
+        return "http://127.0.0.1:" + std::to_string(port_) + "/backend2/";
+    }
 
     void reply(const std::string& script, int status, std::string body) {
         std::lock_guard lock(mutex_);

@@ -2,14 +2,6 @@
 // a temporary folder that goes away with it.
 #pragma once
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -20,12 +12,21 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace tiltaro::testing {
 
 class WebServiceProcess {
 public:
     // extraLimits: more lines of the settings file's [limits] table.
-    WebServiceProcess(const std::string& exe, const std::string& token, const std::string& extraLimits = {})
+    WebServiceProcess(const std::string& exe, const std::string& token,
+                      const std::string& extraLimits = {})
         : exe_(exe), token_(token) {
         namespace fs = std::filesystem;
         std::string pattern = (fs::temp_directory_path() / "tiltaro-backend-e2e-XXXXXX").string();
@@ -33,12 +34,14 @@ public:
         dir_ = pattern;
         // Cheap password hashing keeps registration and login fast in tests; matches may follow
         // each other at once.
-        std::ofstream(dir_ + "/web.toml") << "[hash]\nopslimit = 1\nmemlimit = 8192\n"
-                                          << "[limits]\nmatch_interval_seconds = 0\nbot_matches_per_day = 0\n"
-                                          << extraLimits;
-        const std::vector<std::string> args = {exe,         "--config", dir_ + "/web.toml", "--listen",
-                                               "127.0.0.1", "--port",   "0",                "--sqlite",
-                                               dir_ + "/web.db", "--outbox", outbox(), "--threads", "24"};
+        std::ofstream(dir_ + "/web.toml")
+            << "[hash]\nopslimit = 1\nmemlimit = 8192\n"
+            << "[limits]\nmatch_interval_seconds = 0\nbot_matches_per_day = 0\n"
+            << extraLimits;
+        const std::vector<std::string> args = {
+            exe, "--config", dir_ + "/web.toml", "--listen", "127.0.0.1", "--port",
+            "0", "--sqlite", dir_ + "/web.db",   "--outbox", outbox(),    "--threads",
+            "24"};
         int out[2];
         if (pipe(out) != 0) return;
         pid_ = fork();
@@ -72,7 +75,8 @@ public:
 
     // Runs an admin command on the same database ("set-maintenance", "1"); true when it succeeded.
     bool admin(const std::vector<std::string>& command) const {
-        std::vector<std::string> args = {exe_, "--config", dir_ + "/web.toml", "--sqlite", dir_ + "/web.db", "admin"};
+        std::vector<std::string> args = {exe_,       "--config",       dir_ + "/web.toml",
+                                         "--sqlite", dir_ + "/web.db", "admin"};
         args.insert(args.end(), command.begin(), command.end());
         pid_t pid = fork();
         if (pid == 0) {
@@ -92,7 +96,9 @@ public:
         if (pid < 0 || waitpid(pid, &status, 0) != pid) return false;
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
-    std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/backend2/"; }
+    std::string baseUrl() const {
+        return "http://127.0.0.1:" + std::to_string(port_) + "/backend2/";
+    }
     std::string outbox() const { return dir_ + "/outbox"; }
     std::string logPath() const { return dir_ + "/web.log"; }
     std::string logText() const {
@@ -131,7 +137,8 @@ public:
                 auto start = line.find_first_not_of(' ');
                 if (start == 0 || start == std::string::npos) continue;
                 std::string word = line.substr(start);
-                if (word.size() == 6 && word.find_first_not_of("0123456789") == std::string::npos) return word;
+                if (word.size() == 6 && word.find_first_not_of("0123456789") == std::string::npos)
+                    return word;
             }
         }
         return std::nullopt;
@@ -168,7 +175,8 @@ private:
             line.push_back(c);
         }
         auto pos = line.rfind(' ');
-        if (line.find("listening on port") == std::string::npos || pos == std::string::npos) return 0;
+        if (line.find("listening on port") == std::string::npos || pos == std::string::npos)
+            return 0;
         return std::atoi(line.c_str() + pos + 1);
     }
 

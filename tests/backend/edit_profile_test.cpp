@@ -23,18 +23,24 @@ protected:
         loggedIn = &app.createObject("LoggedIn");
         editor->EditProfileScreen = screen;
         editor->LoggedIn = loggedIn;
-        Button** buttons[] = {&editor->Skin1Button, &editor->Skin2Button, &editor->Skin3Button, &editor->Skin4Button};
+        Button** buttons[] = {&editor->Skin1Button, &editor->Skin2Button, &editor->Skin3Button,
+                              &editor->Skin4Button};
         for (int i = 0; i < 4; ++i) {
-            GameObject& button = app.createObject("Skin" + std::to_string(i + 1) + "Button", "Untagged", &root);
+            GameObject& button =
+                app.createObject("Skin" + std::to_string(i + 1) + "Button", "Untagged", &root);
             *buttons[i] = &button.addComponent<Button>();
             skins[i] = &app.createObject("Label", "Untagged", &button).addComponent<Text>();
         }
-        editor->CountryDropdown = &app.createObject("CountryDropdown", "Untagged", &root).addComponent<Dropdown>();
-        editor->CountryFlag = &app.createObject("CountryFlag", "Untagged", &root).addComponent<Image>();
-        editor->newPassword = &app.createObject("NewPassword", "Untagged", &root).addComponent<InputField>();
+        editor->CountryDropdown =
+            &app.createObject("CountryDropdown", "Untagged", &root).addComponent<Dropdown>();
+        editor->CountryFlag =
+            &app.createObject("CountryFlag", "Untagged", &root).addComponent<Image>();
+        editor->newPassword =
+            &app.createObject("NewPassword", "Untagged", &root).addComponent<InputField>();
         editor->UserName = &app.createObject("UserName", "Untagged", &root).addComponent<Text>();
         editor->ErrorText = &app.createObject("ErrorText", "Untagged", &root).addComponent<Text>();
-        editor->StatusText = &app.createObject("StatusText", "Untagged", &root).addComponent<Text>();
+        editor->StatusText =
+            &app.createObject("StatusText", "Untagged", &root).addComponent<Text>();
         editor->Click = &root.addComponent<AudioSource>();
         app.flushPending();
         b->tick();
@@ -159,7 +165,8 @@ TEST_F(EditProfileTest, PasswordIsKeptOnlyAfterTheBackendTookIt) {
 TEST_F(EditProfileTest, CountryChangeSetsTheFlagAfterTheBackendTookIt) {
     auto& picker = *editor->CountryDropdown;
     const auto& options = picker.options();
-    const int korea = static_cast<int>(std::find(options.begin(), options.end(), "Korea, Republic of") - options.begin());
+    const int korea = static_cast<int>(
+        std::find(options.begin(), options.end(), "Korea, Republic of") - options.begin());
     picker.setValue(korea);
     editor->ChangeCountry();
     EXPECT_EQ(b.fake->requests().back().field("country"), "Korea, Republic of");

@@ -1,6 +1,7 @@
 // The client over real loopback sockets against a backend that misbehaves: HTTP errors, refusals,
 // garbage, a dead port and an answer that never comes.
 #include <gtest/gtest.h>
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -30,7 +31,8 @@ void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
 const FaultCase kFaults[] = {
     {"Http500", 500, "database down", LoginAnswer{0, "HTTP/1.1 500 Internal Server Error"}},
-    {"Refused", 200, R"({"status":"0","error":"No such player."})", LoginAnswer{0, "No such player."}},
+    {"Refused", 200, R"({"status":"0","error":"No such player."})",
+     LoginAnswer{0, "No such player."}},
     {"Garbage", 200, "}{ not json", std::nullopt},
     {"HtmlPage", 200, "<!DOCTYPE html><p>maintenance</p>", std::nullopt},
 };
@@ -83,7 +85,8 @@ TEST(FaultServerTest, DeadPortGivesTheClientsErrorText) {
     socklen_t len = sizeof addr;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
     ::close(fd);
-    auto client = clientOf("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/backend2/");
+    auto client =
+        clientOf("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/backend2/");
     client->web->CheckLogin("ann", "pw1234", client->loginCallback());
     client->web->GetLeague("42", "7");
     ASSERT_TRUE(client->tickUntilIdle());

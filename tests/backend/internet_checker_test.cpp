@@ -20,7 +20,8 @@ public:
 
 // A scene with a checker in it (the menu is 0), built again by each load.
 struct ProbeScene {
-    explicit ProbeScene(int scene, std::unique_ptr<HeadlessDevice> d = std::make_unique<HeadlessDevice>()) {
+    explicit ProbeScene(int scene,
+                        std::unique_ptr<HeadlessDevice> d = std::make_unique<HeadlessDevice>()) {
         device = d.get();
         app.setDevice(std::move(d));
         app.log().setEcho(false);
@@ -88,7 +89,8 @@ TEST(InternetCheckerTest, SlowAnswersCountAsMissingOnlyOutsideTheMenu) {
         int ms;
         bool warned;
     };
-    for (Case c : {Case{3, 200, false}, Case{3, 201, true}, Case{0, 201, false}, Case{0, 5000, false}}) {
+    for (Case c :
+         {Case{3, 200, false}, Case{3, 201, true}, Case{0, 201, false}, Case{0, 5000, false}}) {
         SCOPED_TRACE(std::to_string(c.scene) + "/" + std::to_string(c.ms));
         ProbeScene s(c.scene);
         s.device->pingResult = c.ms;
@@ -133,7 +135,8 @@ TEST(InternetCheckerTest, TheOnlineFocusCheckHearsWhenTheConnectionGoesAndComes)
     ProbeScene s(1);
     std::vector<std::string> heard;
     GameObject& focus = s.app.createObject("FocusCheck");
-    backend::setConnectionListener(s.app, focus, [&] { heard.push_back("away"); }, [&] { heard.push_back("back"); });
+    backend::setConnectionListener(
+        s.app, focus, [&] { heard.push_back("away"); }, [&] { heard.push_back("back"); });
     s.device->reachable = false;
     s.runFor(2.1f);
     s.device->reachable = true;

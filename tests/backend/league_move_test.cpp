@@ -32,9 +32,9 @@ struct LeagueWindows {
 struct StreakCase {
     const char* name;
     int tier, winstreak, losestreak, level;
-    const char* window;       // "qualify", "drop" or nullptr
+    const char* window;  // "qualify", "drop" or nullptr
     const char* text;
-    const char* sentTier;     // "current_league" of the one report
+    const char* sentTier;  // "current_league" of the one report
     int tierAfter;
 };
 void PrintTo(const StreakCase& c, std::ostream* os) { *os << c.name; }
@@ -102,7 +102,8 @@ TEST(LeagueMoveTest, ClosingTheWindowTestsAgainWithTheNewTier) {
     EXPECT_FALSE(w.qualify->activeSelf());
     EXPECT_EQ(b->prefs->getString("league_type"), "3");
     std::vector<std::string> sent;
-    for (const auto& r : b.fake->requests()) sent.push_back(r.field("current_league").value_or("?"));
+    for (const auto& r : b.fake->requests())
+        sent.push_back(r.field("current_league").value_or("?"));
     EXPECT_EQ(sent, (std::vector<std::string>{"1", "2", "3"}));
     EXPECT_EQ(b->leagueInfo->text, "Gold League #7");
 }

@@ -27,13 +27,15 @@ const std::string kNoStatus = R"({"id":"42","username":"ann","session":"new-sess
 const std::string kNoSession = R"({"id":"42","username":"ann","status":"1"})";
 
 const LoginCase kCases[] = {
-    {"Http500", Answer::Http500, "", LoginAnswer{0, "HTTP/1.1 500 Internal Server Error"}, kSession},
-    {"NetworkDown", Answer::NetworkDown, "", LoginAnswer{0, "Couldn't connect to server"}, kSession},
+    {"Http500", Answer::Http500, "", LoginAnswer{0, "HTTP/1.1 500 Internal Server Error"},
+     kSession},
+    {"NetworkDown", Answer::NetworkDown, "", LoginAnswer{0, "Couldn't connect to server"},
+     kSession},
     {"Refused", Answer::Ok, R"({"status":"0","error":"Wrong name or password.","session":"x"})",
      LoginAnswer{0, "Wrong name or password."}, kSession},
     {"RefusedWithoutText", Answer::Ok, R"({"status":"0"})", LoginAnswer{0, ""}, kSession},
-    {"RefusedNumericStatus", Answer::Ok, R"({"status":0,"error":"Locked."})", LoginAnswer{0, "Locked."},
-     kSession},
+    {"RefusedNumericStatus", Answer::Ok, R"({"status":0,"error":"Locked."})",
+     LoginAnswer{0, "Locked."}, kSession},
     {"Welcome", Answer::Ok, kWelcome, LoginAnswer{1, kWelcome}, "new-session"},
     {"WithoutStatus", Answer::Ok, kNoStatus, LoginAnswer{1, kNoStatus}, "new-session"},
     {"WithoutSession", Answer::Ok, kNoSession, LoginAnswer{1, kNoSession}, kSession},
@@ -57,7 +59,9 @@ void PrintTo(const Operation& o, std::ostream* os) { *os << o.name; }
 const Operation kOperations[] = {
     {"Login", [](BackendApp& a) { a.web->CheckLogin("ann", "pw1234", a.loginCallback()); }},
     {"Register",
-     [](BackendApp& a) { a.web->RegisterCheck("ann", "pw1234", "ann@example.org", "Turkey", a.loginCallback()); }},
+     [](BackendApp& a) {
+         a.web->RegisterCheck("ann", "pw1234", "ann@example.org", "Turkey", a.loginCallback());
+     }},
 };
 
 class LoginReplyTest : public ::testing::TestWithParam<std::tuple<Operation, LoginCase>> {};
@@ -88,7 +92,8 @@ TEST_P(LoginReplyTest, ReportsThroughTheCallbackOrLogsAnUnreadableReply) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, LoginReplyTest,
-                         ::testing::Combine(::testing::ValuesIn(kOperations), ::testing::ValuesIn(kCases)),
+                         ::testing::Combine(::testing::ValuesIn(kOperations),
+                                            ::testing::ValuesIn(kCases)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "_" +
                                     std::get<1>(info.param).name;

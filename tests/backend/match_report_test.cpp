@@ -52,7 +52,8 @@ TEST_P(MatchReportTest, ReplyAfterTheMatchSceneAndItsMenuWentAwayStillCounts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Reports, MatchReportTest,
-                         ::testing::Values(ReportKind{"Random", false}, ReportKind{"Friendly", true}),
+                         ::testing::Values(ReportKind{"Random", false},
+                                           ReportKind{"Friendly", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MatchReportTest, RatingReplyAfterTheMenuWasReplacedStillRaisesTheRating) {

@@ -18,7 +18,8 @@ struct ListKind {
 void PrintTo(const ListKind& k, std::ostream* os) { *os << k.name; }
 
 const ListKind kKinds[] = {
-    {"league", [](backend::WebCommunication& w) { w.GetLeague("42", "7"); }, &BackendApp::leagueRows, false},
+    {"league", [](backend::WebCommunication& w) { w.GetLeague("42", "7"); },
+     &BackendApp::leagueRows, false},
     {"country", [](backend::WebCommunication& w) { w.GetCountry("42", "7", "Turkey", "30"); },
      &BackendApp::countryRows, true},
     {"global", [](backend::WebCommunication& w) { w.GetGlobal(); }, &BackendApp::globalRows, false},
@@ -26,7 +27,9 @@ const ListKind kKinds[] = {
 
 class RankingListTest : public ::testing::TestWithParam<ListKind> {};
 
-std::string textOf(GameObject* row, size_t part) { return row->children()[part]->getComponent<Text>()->text; }
+std::string textOf(GameObject* row, size_t part) {
+    return row->children()[part]->getComponent<Text>()->text;
+}
 
 TEST_P(RankingListTest, BuildsRowsInReplyOrder) {
     const ListKind& k = GetParam();
@@ -48,7 +51,8 @@ TEST_P(RankingListTest, BuildsRowsInReplyOrder) {
         const bool own = i == 1;
         for (size_t part = 0; part < 3; ++part) {
             const Color c = row->children()[part]->getComponent<Text>()->color;
-            EXPECT_EQ(c.r == red.r && c.g == red.g && c.b == red.b && c.a == red.a, own) << i << "/" << part;
+            EXPECT_EQ(c.r == red.r && c.g == red.g && c.b == red.b && c.a == red.a, own)
+                << i << "/" << part;
         }
         EXPECT_EQ(row->children()[4]->activeSelf(), !k.country);
     }
@@ -86,8 +90,9 @@ TEST_P(RankingListTest, FailurePutsTheErrorTextIntoTheHiddenErrorLine) {
 }
 
 TEST_P(RankingListTest, UnreadableListIsLoggedAndShowsNothing) {
-    for (const char* body : {"[]", R"({"players":{"username":"ann"}})", R"({"players":[{"username":"a"},7]})",
-                             R"({"players":[{"rating":[1]}]})", "not json"}) {
+    for (const char* body :
+         {"[]", R"({"players":{"username":"ann"}})", R"({"players":[{"username":"a"},7]})",
+          R"({"players":[{"rating":[1]}]})", "not json"}) {
         SCOPED_TRACE(body);
         FakeBackend b;
         GetParam().start(*b->web);

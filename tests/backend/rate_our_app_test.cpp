@@ -76,7 +76,8 @@ TEST(RateOurAppTest, ButtonsLeadToTheStorePage) {
     prompt.SendToRate();
     EXPECT_FALSE(rate.activeSelf());
     auto& device = static_cast<HeadlessDevice&>(b->app.device());
-    EXPECT_EQ(device.openedUrls, std::vector<std::string>{"market://details?id=org.example.tiltaro"});
+    EXPECT_EQ(device.openedUrls,
+              std::vector<std::string>{"market://details?id=org.example.tiltaro"});
     enjoy.setActive(true);
     prompt.HideEverything();
     EXPECT_FALSE(enjoy.activeSelf());

@@ -1,7 +1,7 @@
 // Reading the JSON records: fields by key, missing keys empty, anything of another shape refused.
-#include <gtest/gtest.h>
-
 #include "backend/Records.h"
+
+#include <gtest/gtest.h>
 
 namespace tiltaro::backend {
 namespace {
@@ -59,9 +59,9 @@ TEST(PlayerRecordTest, NumbersAreReadAsTheirText) {
 }
 
 TEST(PlayerRecordTest, RefusesWhatIsNotAPlayer) {
-    for (const char* text : {"", "   ", "null", "42", R"("ann")", "[]", R"([{"id":"1"}])", R"({"id":"1")",
-                             R"({"id":"1"} trailing)", R"({"id":true})", R"({"id":["1"]})", R"({"error":{}})",
-                             "{\"username\":\"\xff\xfe\"}"}) {
+    for (const char* text : {"", "   ", "null", "42", R"("ann")", "[]", R"([{"id":"1"}])",
+                             R"({"id":"1")", R"({"id":"1"} trailing)", R"({"id":true})",
+                             R"({"id":["1"]})", R"({"error":{}})", "{\"username\":\"\xff\xfe\"}"}) {
         SCOPED_TRACE(text);
         std::string why;
         EXPECT_FALSE(parsePlayer(text, &why));
@@ -90,9 +90,10 @@ TEST(VersionsRecordTest, EmptyListHasNoVersions) {
 }
 
 TEST(VersionsRecordTest, RefusesWhatIsNotAVersionList) {
-    for (const char* text : {"[]", R"({"versions":"1.10"})", R"({"versions":[1]})",
-                             R"({"versions":[{"id":"four"}]})", R"({"versions":[{"forceupdate":1.5}]})",
-                             R"({"versions":[{"id":99999999999}]})", R"({"versions":[{"version":[]}]})"}) {
+    for (const char* text :
+         {"[]", R"({"versions":"1.10"})", R"({"versions":[1]})", R"({"versions":[{"id":"four"}]})",
+          R"({"versions":[{"forceupdate":1.5}]})", R"({"versions":[{"id":99999999999}]})",
+          R"({"versions":[{"version":[]}]})"}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(parseVersions(text));
     }

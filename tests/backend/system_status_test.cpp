@@ -34,22 +34,22 @@ class SystemStatusTest : public ::testing::TestWithParam<StatusCase> {};
 TEST_P(SystemStatusTest, SetsTheSwitchesAndThePrompt) {
     const StatusCase& c = GetParam();
     for (bool shownBefore : {false, true}) {
-    SCOPED_TRACE(shownBefore);
-    FakeBackend b;
-    b->maintenancePrompt->setActive(shownBefore);
-    core::Vars& v = core::vars(b->app);
-    ASSERT_EQ(v.PercentageOfBotMatches, 50.0f);
-    ASSERT_EQ(v.MaintenanceMode, 0);
-    b->web->GetSystemStatus();
-    if (c.body)
-        b.fake->answerOk(0, *c.body);
-    else
-        b.fake->answerHttpError(0, 500);
-    b->tick();
-    EXPECT_FLOAT_EQ(v.PercentageOfBotMatches, c.percentage);
-    EXPECT_EQ(v.MaintenanceMode, c.maintenance);
-    EXPECT_EQ(b->maintenancePrompt->activeSelf(), c.prompt.value_or(shownBefore));
-    EXPECT_EQ(b->errorCount(), c.errors);
+        SCOPED_TRACE(shownBefore);
+        FakeBackend b;
+        b->maintenancePrompt->setActive(shownBefore);
+        core::Vars& v = core::vars(b->app);
+        ASSERT_EQ(v.PercentageOfBotMatches, 50.0f);
+        ASSERT_EQ(v.MaintenanceMode, 0);
+        b->web->GetSystemStatus();
+        if (c.body)
+            b.fake->answerOk(0, *c.body);
+        else
+            b.fake->answerHttpError(0, 500);
+        b->tick();
+        EXPECT_FLOAT_EQ(v.PercentageOfBotMatches, c.percentage);
+        EXPECT_EQ(v.MaintenanceMode, c.maintenance);
+        EXPECT_EQ(b->maintenancePrompt->activeSelf(), c.prompt.value_or(shownBefore));
+        EXPECT_EQ(b->errorCount(), c.errors);
     }
 }
 

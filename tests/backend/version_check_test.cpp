@@ -20,20 +20,22 @@ void PrintTo(const VersionCase& c, std::ostream* os) { *os << c.name; }
 
 const VersionCase kCases[] = {
     {"OlderForcedNewerOptional", "1.09",
-     R"({"versions":[{"id":1,"version":"1.08","forceupdate":1},{"id":2,"version":"1.10","forceupdate":0}]})", true,
-     false},
+     R"({"versions":[{"id":1,"version":"1.08","forceupdate":1},{"id":2,"version":"1.10","forceupdate":0}]})",
+     true, false},
     {"OptionalThenForced", "1.09",
-     R"({"versions":[{"id":2,"version":"1.10","forceupdate":0},{"id":3,"version":"1.20","forceupdate":1}]})", false,
-     true},
+     R"({"versions":[{"id":2,"version":"1.10","forceupdate":0},{"id":3,"version":"1.20","forceupdate":1}]})",
+     false, true},
     {"ForcedThenOptional", "1.09",
-     R"({"versions":[{"id":3,"version":"1.20","forceupdate":1},{"id":4,"version":"1.30","forceupdate":0}]})", false,
-     true},
-    {"SameNumberIsNotNewer", "1.1", R"({"versions":[{"id":1,"version":"1.10","forceupdate":1}]})", false, false},
-    {"NineIsNewerThanTen", "1.10", R"({"versions":[{"id":1,"version":"1.9","forceupdate":0}]})", true, false},
+     R"({"versions":[{"id":3,"version":"1.20","forceupdate":1},{"id":4,"version":"1.30","forceupdate":0}]})",
+     false, true},
+    {"SameNumberIsNotNewer", "1.1", R"({"versions":[{"id":1,"version":"1.10","forceupdate":1}]})",
+     false, false},
+    {"NineIsNewerThanTen", "1.10", R"({"versions":[{"id":1,"version":"1.9","forceupdate":0}]})",
+     true, false},
     {"NoVersions", "1.09", R"({"versions":[]})", false, false},
     {"UnreadableEntrySkipped", "1.09",
-     R"({"versions":[{"id":1,"version":"two","forceupdate":1},{"id":2,"version":"1.11","forceupdate":"0"}]})", true,
-     false},
+     R"({"versions":[{"id":1,"version":"two","forceupdate":1},{"id":2,"version":"1.11","forceupdate":"0"}]})",
+     true, false},
     {"Unreachable", "1.09", nullptr, false, false},
     {"NotJson", "1.09", "<html>", false, false},
 };
@@ -75,7 +77,8 @@ TEST(VersionCheckTest, ButtonsOpenTheStorePageQuitOrClose) {
     optional.setActive(true);
     check.GoToApp();
     auto& device = static_cast<HeadlessDevice&>(b->app.device());
-    EXPECT_EQ(device.openedUrls, std::vector<std::string>{"market://details?id=org.example.tiltaro"});
+    EXPECT_EQ(device.openedUrls,
+              std::vector<std::string>{"market://details?id=org.example.tiltaro"});
     check.CloseVersionWindow();
     EXPECT_FALSE(optional.activeSelf());
     EXPECT_FALSE(device.quitRequested());
@@ -87,7 +90,8 @@ TEST(VersionNumberTest, ReadsOnlyPlainDecimalNumbers) {
     EXPECT_EQ(backend::versionNumber("1.09"), 1.09);
     EXPECT_EQ(backend::versionNumber("1.10"), backend::versionNumber("1.1"));
     EXPECT_EQ(backend::versionNumber("2"), 2.0);
-    for (const char* bad : {"", "1.2.3", "v1.1", "1.1 ", "nan", "inf", "1e3"}) EXPECT_FALSE(backend::versionNumber(bad)) << bad;
+    for (const char* bad : {"", "1.2.3", "v1.1", "1.1 ", "nan", "inf", "1e3"})
+        EXPECT_FALSE(backend::versionNumber(bad)) << bad;
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ class WebServiceTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
 #ifdef TILTARO_WEB_EXE
-        if (std::filesystem::exists(TILTARO_WEB_EXE)) service_ = new WebServiceProcess(TILTARO_WEB_EXE, kToken);
+        if (std::filesystem::exists(TILTARO_WEB_EXE))
+            service_ = new WebServiceProcess(TILTARO_WEB_EXE, kToken);
 #endif
     }
     static void TearDownTestSuite() {
@@ -29,14 +30,16 @@ protected:
     void SetUp() override {
         if (!service_) GTEST_SKIP() << "tiltaro-web is not built";
         ASSERT_NE(service_->port(), 0) << service_->logText();
-        client = std::make_unique<BackendApp>(std::make_unique<CurlHttpClient>(), service_->baseUrl());
+        client =
+            std::make_unique<BackendApp>(std::make_unique<CurlHttpClient>(), service_->baseUrl());
     }
 
     // Runs one login-style exchange to its callback and reads the Player it brought.
     backend::Player expectWelcome(const std::function<void()>& start) {
         const size_t before = client->logins.size();
         start();
-        EXPECT_TRUE(client->tickUntil([&] { return client->logins.size() > before; })) << service_->logText();
+        EXPECT_TRUE(client->tickUntil([&] { return client->logins.size() > before; }))
+            << service_->logText();
         if (client->logins.size() <= before) return {};
         const LoginAnswer& answer = client->logins.back();
         EXPECT_EQ(answer.status, 1) << answer.text;
@@ -44,8 +47,9 @@ protected:
     }
 
     backend::Player registerAccount(const std::string& name, const std::string& email) {
-        return expectWelcome(
-            [&] { client->web->RegisterCheck(name, "Secret123", email, "Turkey", client->loginCallback()); });
+        return expectWelcome([&] {
+            client->web->RegisterCheck(name, "Secret123", email, "Turkey", client->loginCallback());
+        });
     }
 
     // What the login screen keeps of an account for later requests.
@@ -71,7 +75,8 @@ TEST_F(WebServiceTest, AccountWritesNeedTheSessionOfTheirPlayer) {
     EXPECT_EQ(ann.league_type, "0");
     EXPECT_EQ(client->credentials->readSecret("session"), ann.session);
 
-    backend::Player login = expectWelcome([&] { client->web->CheckLogin("e2e_ann", "Secret123", client->loginCallback()); });
+    backend::Player login = expectWelcome(
+        [&] { client->web->CheckLogin("e2e_ann", "Secret123", client->loginCallback()); });
     EXPECT_EQ(login.id, ann.id);
     EXPECT_EQ(login.password, "Secret123");
     ASSERT_FALSE(login.session.empty());
@@ -105,7 +110,8 @@ TEST_F(WebServiceTest, AccountWritesNeedTheSessionOfTheirPlayer) {
     }
 
     // The accepted writes, and only they, are on the account.
-    backend::Player again = expectWelcome([&] { client->web->CheckLogin("e2e_ann", "Secret123", client->loginCallback()); });
+    backend::Player again = expectWelcome(
+        [&] { client->web->CheckLogin("e2e_ann", "Secret123", client->loginCallback()); });
     EXPECT_EQ(again.rating, "10");
     EXPECT_EQ(again.matches, "1");
     EXPECT_EQ(again.wins, "1");
@@ -124,7 +130,8 @@ TEST_F(WebServiceTest, AccountWritesNeedTheSessionOfTheirPlayer) {
 
 TEST_F(WebServiceTest, RefusedRegistrationAndLoginComeBackThroughTheCallback) {
     registerAccount("e2e_cat", "cat@example.org");
-    client->web->RegisterCheck("e2e_cat", "Secret123", "cat2@example.org", "Turkey", client->loginCallback());
+    client->web->RegisterCheck("e2e_cat", "Secret123", "cat2@example.org", "Turkey",
+                               client->loginCallback());
     client->web->CheckLogin("e2e_cat", "not-the-password", client->loginCallback());
     runToIdle();
     ASSERT_EQ(client->logins.size(), 3u);
@@ -152,7 +159,8 @@ TEST_F(WebServiceTest, QualificationAndDropMoveTheAccountBetweenTiers) {
     runToIdle();
     EXPECT_EQ(client->logCount("Qualified"), 1u) << service_->logText();
     EXPECT_EQ(client->prefs->getString("league_type"), "1");
-    backend::Player up = expectWelcome([&] { client->web->CheckLogin("e2e_eve", "Secret123", client->loginCallback()); });
+    backend::Player up = expectWelcome(
+        [&] { client->web->CheckLogin("e2e_eve", "Secret123", client->loginCallback()); });
     EXPECT_EQ(up.league_type, "1");
     EXPECT_EQ(up.league, client->prefs->getString("league"));
 
@@ -162,7 +170,8 @@ TEST_F(WebServiceTest, QualificationAndDropMoveTheAccountBetweenTiers) {
     runToIdle();
     EXPECT_EQ(client->logCount("Dropped"), 1u) << service_->logText();
     EXPECT_EQ(client->prefs->getString("league_type"), "0");
-    backend::Player down = expectWelcome([&] { client->web->CheckLogin("e2e_eve", "Secret123", client->loginCallback()); });
+    backend::Player down = expectWelcome(
+        [&] { client->web->CheckLogin("e2e_eve", "Secret123", client->loginCallback()); });
     EXPECT_EQ(down.league_type, "0");
     EXPECT_EQ(down.league, client->prefs->getString("league"));
 }
@@ -201,7 +210,8 @@ TEST_F(WebServiceTest, PasswordResetWithTheMailedCode) {
     EXPECT_EQ(client->prefs->getString("username"), "e2e_dan");
     EXPECT_EQ(core::profile::readPassword(*client->credentials), "Brand-new-1");
 
-    expectWelcome([&] { client->web->CheckLogin("e2e_dan", "Brand-new-1", client->loginCallback()); });
+    expectWelcome(
+        [&] { client->web->CheckLogin("e2e_dan", "Brand-new-1", client->loginCallback()); });
     client->web->CheckLogin("e2e_dan", "Secret123", client->loginCallback());
     runToIdle();
     EXPECT_EQ(client->logins.back().status, 0);

@@ -58,7 +58,8 @@ TEST_F(Profile, OnlyALoggedInPlayerWithASessionHasOneForTheRoomService) {
     EXPECT_FALSE(storedAccountSession(prefs, creds)) << "guest";
     prefs.setString("id", "12");
     creds.storeSecret(kSessionSecret, "s3cr3t");
-    EXPECT_FALSE(storedAccountSession(prefs, creds)) << "an id left from an account that logged out";
+    EXPECT_FALSE(storedAccountSession(prefs, creds))
+        << "an id left from an account that logged out";
     logIn("ada");
     prefs.setString("id", "12");
     auto a = storedAccountSession(prefs, creds);

@@ -17,15 +17,20 @@ namespace tiltaro::testing {
 class DelayedLink final : public INetTransport {
 public:
     // `latest` learns the furthest clock of the phones, for the service's own clock.
-    DelayedLink(std::unique_ptr<INetTransport> inner, const AppContext& app, std::shared_ptr<double> delay,
-                std::shared_ptr<double> latest)
-        : inner_(std::move(inner)), app_(app), delay_(std::move(delay)), latest_(std::move(latest)) {}
+    DelayedLink(std::unique_ptr<INetTransport> inner, const AppContext& app,
+                std::shared_ptr<double> delay, std::shared_ptr<double> latest)
+        : inner_(std::move(inner)),
+          app_(app),
+          delay_(std::move(delay)),
+          latest_(std::move(latest)) {}
 
     void connect(const std::string& host, std::uint16_t port) override {
         held_.clear();
         inner_->connect(host, port);
     }
-    void send(wire::Channel channel, std::span<const std::uint8_t> packet) override { inner_->send(channel, packet); }
+    void send(wire::Channel channel, std::span<const std::uint8_t> packet) override {
+        inner_->send(channel, packet);
+    }
     void flush() override { inner_->flush(); }
     void close() override {
         held_.clear();
@@ -56,12 +61,14 @@ private:
     std::deque<Held> held_;
 };
 
-// The in-process service behind a delayed link per phone; delays in seconds, changeable at any time.
+// The in-process service behind a delayed link per phone; delays in seconds, changeable at any
+// time.
 struct DelayedNetwork {
     explicit DelayedNetwork(std::vector<double> seconds) {
         for (double s : seconds) delays.push_back(std::make_shared<double>(s));
         // The service's clock is the furthest of the phones' clocks, as with direct clients.
-        service.setClock([latest = latest] { return static_cast<std::uint64_t>(*latest * 1000.0); });
+        service.setClock(
+            [latest = latest] { return static_cast<std::uint64_t>(*latest * 1000.0); });
     }
     NetworkMaker maker() {
         return [this](AppContext& app) -> std::unique_ptr<INetwork> {
@@ -69,7 +76,8 @@ struct DelayedNetwork {
             NetSettings settings;
             settings.address = "loopback:1";
             return std::make_unique<NetClient>(
-                app, settings, std::make_unique<DelayedLink>(service.createTransport(), app, delay, latest));
+                app, settings,
+                std::make_unique<DelayedLink>(service.createTransport(), app, delay, latest));
         };
     }
     void setDelay(size_t phone, double seconds) { *delays.at(phone) = seconds; }

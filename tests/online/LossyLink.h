@@ -5,12 +5,6 @@
 // mobile network.
 #pragma once
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -18,11 +12,18 @@
 #include <thread>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace tiltaro::testing {
 
 class LossyLink {
 public:
-    LossyLink(const std::vector<std::uint16_t>& ports, double loss, std::uint64_t seed) : loss_(loss), rng_(seed) {
+    LossyLink(const std::vector<std::uint16_t>& ports, double loss, std::uint64_t seed)
+        : loss_(loss), rng_(seed) {
         for (std::uint16_t port : ports) {
             Front f;
             f.port = port;
@@ -118,10 +119,12 @@ private:
                 Front& f = *owners[i].first;
                 sockaddr_in from{};
                 socklen_t n = sizeof from;
-                ssize_t got = ::recvfrom(fds[i].fd, buf.data(), buf.size(), 0, reinterpret_cast<sockaddr*>(&from), &n);
+                ssize_t got = ::recvfrom(fds[i].fd, buf.data(), buf.size(), 0,
+                                         reinterpret_cast<sockaddr*>(&from), &n);
                 if (got <= 0) continue;
                 if (owners[i].second < 0) {
-                    const std::uint64_t key = (std::uint64_t(from.sin_addr.s_addr) << 16) | from.sin_port;
+                    const std::uint64_t key =
+                        (std::uint64_t(from.sin_addr.s_addr) << 16) | from.sin_port;
                     int& up = f.upstream[key];
                     if (up == 0) {
                         up = bound("127.0.0.1", 0);
@@ -136,7 +139,8 @@ private:
                 } else {
                     if (drop()) continue;
                     const sockaddr_in& to = f.clientOf[owners[i].second];
-                    ::sendto(f.socket, buf.data(), got, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+                    ::sendto(f.socket, buf.data(), got, 0, reinterpret_cast<const sockaddr*>(&to),
+                             sizeof to);
                 }
             }
         }

@@ -55,8 +55,9 @@ inline std::function<void(IPreferences&)> guestIn(std::string mode, std::string 
 }
 
 // A logged-in account in the given mode.
-inline std::function<void(IPreferences&)> accountIn(std::string mode, const char* id, const char* rating,
-                                                   const char* league, std::string code = {}) {
+inline std::function<void(IPreferences&)> accountIn(std::string mode, const char* id,
+                                                    const char* rating, const char* league,
+                                                    std::string code = {}) {
     return [=](IPreferences& p) {
         p.setString("username", std::string("player") + id);
         p.setString("id", id);
@@ -70,8 +71,12 @@ inline std::function<void(IPreferences&)> accountIn(std::string mode, const char
     };
 }
 
-inline online::networkGameManager* managerOf(HeadlessClient& c) { return online::networkGameManager::Instance(c.app); }
-inline online::networkCoinShoot* coinOf(HeadlessClient& c) { return online::networkCoinShoot::Instance(c.app); }
+inline online::networkGameManager* managerOf(HeadlessClient& c) {
+    return online::networkGameManager::Instance(c.app);
+}
+inline online::networkCoinShoot* coinOf(HeadlessClient& c) {
+    return online::networkCoinShoot::Instance(c.app);
+}
 
 class OnlinePhones {
 public:
@@ -84,7 +89,8 @@ public:
     // With a negative gap the second phone waits for this: it comes in once the first is alone
     // in a room (over a real service that takes real time).
     bool startSecondOnceTheFirstWaits(float maxSeconds) {
-        for (int i = 0; i < static_cast<int>(maxSeconds * 60.0f) && !a.app.network().inRoom(); ++i) {
+        for (int i = 0; i < static_cast<int>(maxSeconds * 60.0f) && !a.app.network().inRoom();
+             ++i) {
             stepOne(a, autoA);
             if (between) between();
         }
@@ -123,7 +129,8 @@ public:
     bool bothPlaying() {
         auto* ma = managerOf(a);
         auto* mb = managerOf(*b);
-        return ma && mb && ma->matchIsOn && mb->matchIsOn && ma->opponentNameSet && mb->opponentNameSet;
+        return ma && mb && ma->matchIsOn && mb->matchIsOn && ma->opponentNameSet &&
+               mb->opponentNameSet;
     }
 
     // Both phones' log lines, for a failure message.
@@ -156,8 +163,12 @@ public:
         if (!runUntil(ready, 20.0f)) return false;
         const bool top = online::ownEnd(by.app) == online::DeskEnd::Bottom;
         const Vec2 spot{0.6f, top ? 3.85f : -4.2f};
-        for (HeadlessClient* c : {&a, &*b}) core::ShotMechanics::restCoinAt(coinOf(*c)->gameObject(), spot);
-        if (&by == &a) pausedB = true; else pausedA = true;
+        for (HeadlessClient* c : {&a, &*b})
+            core::ShotMechanics::restCoinAt(coinOf(*c)->gameObject(), spot);
+        if (&by == &a)
+            pausedB = true;
+        else
+            pausedA = true;
         by.flick(spot, {spot.x, top ? 5.0f : -5.4f});
         pausedA = pausedB = false;
         return true;
@@ -166,8 +177,11 @@ public:
     bool scoreGoal(HeadlessClient& by) {
         const int before = managerOf(by) ? managerOf(by)->myScore : 0;
         if (!shootAtGoal(by)) return false;
-        return runUntil([&] { return managerOf(by)->myScore > before && managerOf(other(by))->oppoScore > before; },
-                        5.0f);
+        return runUntil(
+            [&] {
+                return managerOf(by)->myScore > before && managerOf(other(by))->oppoScore > before;
+            },
+            5.0f);
     }
 
     HeadlessClient a;

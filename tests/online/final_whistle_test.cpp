@@ -25,7 +25,8 @@ struct SlowMatch {
 };
 
 // Steps until the scorer's phone counts its goal, then gives `onCounted` the moment.
-bool untilCounted(OnlinePhones& p, HeadlessClient& scorer, int before, const std::function<void()>& onCounted) {
+bool untilCounted(OnlinePhones& p, HeadlessClient& scorer, int before,
+                  const std::function<void()>& onCounted) {
     if (!p.runUntil([&] { return managerOf(scorer)->myScore > before; }, 5.0f)) return false;
     onCounted();
     return true;
@@ -50,7 +51,8 @@ TEST(FinalWhistle, AGoalTheOtherPhoneCountedBeforeItsWhistleCountsOnTheMasterToo
     ASSERT_TRUE(p.scoreGoal(s.master())) << p.logs();
     // The second phone equalises; its goal is on the way when the master client's clock runs out.
     ASSERT_TRUE(p.shootAtGoal(s.other()));
-    ASSERT_TRUE(untilCounted(p, s.other(), 0, [&] { managerOf(s.master())->timeCounter = 0.01f; })) << p.logs();
+    ASSERT_TRUE(untilCounted(p, s.other(), 0, [&] { managerOf(s.master())->timeCounter = 0.01f; }))
+        << p.logs();
     p.stepSeconds(0.2f);
     EXPECT_FALSE(managerOf(s.master())->matchIsOn);
     // The goal reached the master client after its whistle; the other phone's clock runs out later.

@@ -7,14 +7,18 @@
 namespace tiltaro::testing {
 namespace {
 
-online::ConnectionManager* matchmakingOf(HeadlessClient& c) { return online::ConnectionManager::Instance(c.app); }
+online::ConnectionManager* matchmakingOf(HeadlessClient& c) {
+    return online::ConnectionManager::Instance(c.app);
+}
 
 std::string roomOf(HeadlessClient& c) {
     const NetRoom* r = c.app.hasNetwork() ? c.app.network().currentRoom() : nullptr;
     return r ? r->name : "";
 }
 
-HeadlessClient lonePhone(LoopbackNetwork& net, PhoneSetup setup) { return HeadlessClient(onlinePhone(net.maker(), std::move(setup))); }
+HeadlessClient lonePhone(LoopbackNetwork& net, PhoneSetup setup) {
+    return HeadlessClient(onlinePhone(net.maker(), std::move(setup)));
+}
 
 TEST(Matchmaking, RegisteredPlayersWidenTheLeagueBandUntilARoomOfTheirLevelIsInIt) {
     struct Case {
@@ -22,12 +26,14 @@ TEST(Matchmaking, RegisteredPlayersWidenTheLeagueBandUntilARoomOfTheirLevelIsInI
         const char* secondLeague;
         int joinedAtAttempt;  // 0: never, the second creates its own room
     };
-    // Level 3 (rating 400): league 3 finds it at once, 5 in the band of two, 0 and 6 in the band of three.
-    for (const Case& k : {Case{"400", "3", 1}, Case{"400", "5", 2}, Case{"400", "0", 3}, Case{"400", "6", 3},
-                          Case{"1600", "0", 0}}) {
+    // Level 3 (rating 400): league 3 finds it at once, 5 in the band of two, 0 and 6 in the band of
+    // three.
+    for (const Case& k : {Case{"400", "3", 1}, Case{"400", "5", 2}, Case{"400", "0", 3},
+                          Case{"400", "6", 3}, Case{"1600", "0", 0}}) {
         SCOPED_TRACE(std::string(k.firstRating) + " vs league " + k.secondLeague);
         LoopbackNetwork net;
-        OnlinePhones p(net.maker(), {.seed = 1, .prefs = accountIn("random", "11", k.firstRating, "3")},
+        OnlinePhones p(net.maker(),
+                       {.seed = 1, .prefs = accountIn("random", "11", k.firstRating, "3")},
                        {.seed = 2, .prefs = accountIn("random", "12", "0", k.secondLeague)}, 0.5f);
         // Alone, the first searched every band and any room, and created on the fifth failure.
         EXPECT_EQ(matchmakingOf(p.a)->attempt, 5);
@@ -46,9 +52,11 @@ TEST(Matchmaking, RegisteredPlayersWidenTheLeagueBandUntilARoomOfTheirLevelIsInI
 
 TEST(Matchmaking, AGuestCreatesAGuestRoomAtTheFirstFailureAndTheNextGuestFindsIt) {
     LoopbackNetwork net;
-    OnlinePhones p(net.maker(), {.seed = 1, .prefs = guestIn("random")}, {.seed = 2, .prefs = guestIn("random")}, 0.5f);
+    OnlinePhones p(net.maker(), {.seed = 1, .prefs = guestIn("random")},
+                   {.seed = 2, .prefs = guestIn("random")}, 0.5f);
     EXPECT_EQ(matchmakingOf(p.a)->attempt, 2);
-    EXPECT_TRUE(p.a.app.log().contains("Could not join a match: No match found. Now attempting to create a match."));
+    EXPECT_TRUE(p.a.app.log().contains(
+        "Could not join a match: No match found. Now attempting to create a match."));
     const NetRoom* room = p.a.app.network().currentRoom();
     ASSERT_NE(room, nullptr);
     EXPECT_EQ(room->integer("C0"), 0);
@@ -66,7 +74,8 @@ TEST(Matchmaking, AFriendCodeIsComparedAsOneValueQuotesAndAll) {
         const char* typed;
         bool meet;
     };
-    for (const Case& k : {Case{"4'7", "4'7", true}, Case{"4711", "x' OR C0 = 2 OR C2 = 'y", false}}) {
+    for (const Case& k :
+         {Case{"4'7", "4'7", true}, Case{"4711", "x' OR C0 = 2 OR C2 = 'y", false}}) {
         SCOPED_TRACE(k.typed);
         LoopbackNetwork net;
         OnlinePhones p(net.maker(), {.seed = 1, .prefs = guestIn("host", k.hosted)},
@@ -93,7 +102,8 @@ TEST(Matchmaking, OnlyARandomPlayerLeftAloneGoesToTheBot) {
         c.stepSeconds(4.7f);
         EXPECT_EQ(c.app.activeSceneIndex(), core::scene::kOnlineMatch);
         c.stepSeconds(3.0f);
-        EXPECT_EQ(c.app.activeSceneIndex(), k.toBot ? core::scene::kBotMatch : core::scene::kOnlineMatch);
+        EXPECT_EQ(c.app.activeSceneIndex(),
+                  k.toBot ? core::scene::kBotMatch : core::scene::kOnlineMatch);
         EXPECT_EQ(c.app.network().isConnected(), !k.toBot);
     }
 }
@@ -120,7 +130,8 @@ TEST(Matchmaking, TheImitationShowsThreeTextsAndOpensTheBotMatchWithoutTheServic
 
 TEST(Matchmaking, TheSecondPlayerDefendsFirstOnADeskTurnedAroundAndClosesTheRoom) {
     LoopbackNetwork net;
-    OnlinePhones p(net.maker(), {.seed = 1, .prefs = guestIn("random")}, {.seed = 2, .prefs = guestIn("random")}, 0.5f);
+    OnlinePhones p(net.maker(), {.seed = 1, .prefs = guestIn("random")},
+                   {.seed = 2, .prefs = guestIn("random")}, 0.5f);
     ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 3.0f));
     EXPECT_FALSE(coinOf(p.a)->inactive);
     EXPECT_TRUE(coinOf(p.second())->inactive);
@@ -153,10 +164,12 @@ TEST(Matchmaking, AStoredLeagueOrLevelThatIsNoNumberCountsAsZeroAndTheSearchGoes
         prefs.setString("league_type", "Gold");
         prefs.setString("level", "three");
     };
-    OnlinePhones p(net.maker(), {.seed = 1, .prefs = broken}, {.seed = 2, .prefs = accountIn("random", "12", "0", "0")},
-                   0.5f);
-    EXPECT_TRUE(p.a.app.log().contains("Stored \"league_type\" is \"Gold\", not a whole number; counting it as 0."));
-    EXPECT_TRUE(p.a.app.log().contains("Stored \"level\" is \"three\", not a whole number; counting it as 0."));
+    OnlinePhones p(net.maker(), {.seed = 1, .prefs = broken},
+                   {.seed = 2, .prefs = accountIn("random", "12", "0", "0")}, 0.5f);
+    EXPECT_TRUE(p.a.app.log().contains(
+        "Stored \"league_type\" is \"Gold\", not a whole number; counting it as 0."));
+    EXPECT_TRUE(p.a.app.log().contains(
+        "Stored \"level\" is \"three\", not a whole number; counting it as 0."));
     ASSERT_NE(p.a.app.network().currentRoom(), nullptr);
     EXPECT_EQ(p.a.app.network().currentRoom()->integer("C1"), 0);
     p.stepSeconds(0.5f);

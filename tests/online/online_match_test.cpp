@@ -5,8 +5,8 @@
 
 #include "OnlinePhones.h"
 #include "online/FocusCheck.h"
-#include "platform/render/Camera.h"
 #include "platform/device/Device.h"
+#include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/UiRect.h"
 
@@ -16,11 +16,14 @@ namespace {
 // Matches played to the end here last this long.
 void shortMatch(AppContext& a) { core::vars(a).GameTime = 20.0f; }
 
-PhoneSetup account(uint64_t seed, const char* mode, const char* id, const char* rating, const char* code = "") {
+PhoneSetup account(uint64_t seed, const char* mode, const char* id, const char* rating,
+                   const char* code = "") {
     return {.seed = seed, .prefs = accountIn(mode, id, rating, "2", code), .tune = shortMatch};
 }
 
-bool over(OnlinePhones& p) { return managerOf(p.a)->finished() && managerOf(p.second())->finished(); }
+bool over(OnlinePhones& p) {
+    return managerOf(p.a)->finished() && managerOf(p.second())->finished();
+}
 
 TEST(OnlineMatch, AWholeMatchEndsAlikeOnBothPhonesAndOnlyTheWinnerReports) {
     LoopbackNetwork net;
@@ -86,10 +89,12 @@ TEST(OnlineMatch, AWholeMatchEndsAlikeOnBothPhonesAndOnlyTheWinnerReports) {
 
 TEST(OnlineMatch, ALevelScoreGoesToOvertimeAndTheNextGoalDecides) {
     LoopbackNetwork net;
-    OnlinePhones p(net.maker(), account(1, "random", "11", "100"), account(2, "random", "12", "300"), 0.5f);
+    OnlinePhones p(net.maker(), account(1, "random", "11", "100"),
+                   account(2, "random", "12", "300"), 0.5f);
     ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 3.0f));
-    ASSERT_TRUE(p.runUntil([&] { return managerOf(p.a)->timeCounter <= 0 && managerOf(p.second())->timeCounter <= 0; },
-                           25.0f));
+    ASSERT_TRUE(p.runUntil(
+        [&] { return managerOf(p.a)->timeCounter <= 0 && managerOf(p.second())->timeCounter <= 0; },
+        25.0f));
     p.step(2);
     for (HeadlessClient* c : {&p.a, &p.second()}) {
         EXPECT_TRUE(coinOf(*c)->goldenGoal);
@@ -122,7 +127,8 @@ TEST(OnlineMatch, AnOpponentLeavingAfterTheFirstSecondIsAWinWithinItNothing) {
     for (float leaveAfter : {0.5f, 3.0f}) {
         SCOPED_TRACE(leaveAfter);
         LoopbackNetwork net;
-        OnlinePhones p(net.maker(), account(1, "random", "11", "100"), account(2, "random", "12", "600"), 0.5f);
+        OnlinePhones p(net.maker(), account(1, "random", "11", "100"),
+                       account(2, "random", "12", "600"), 0.5f);
         ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 3.0f));
         p.pausedB = true;
         p.stepSeconds(leaveAfter);
@@ -187,7 +193,8 @@ TEST(OnlineMatch, AnOpponentLeavingInTheFirstSecondLeavesTheOtherWaitingForTheNe
         auto& m = *managerOf(stays);
         EXPECT_FALSE(m.matchIsOn);
         EXPECT_FALSE(stays.shown("WinScreen"));
-        EXPECT_EQ(stays.requestsTo("storematch.php") + stays.requestsTo("storefriendlymatch.php"), 0u);
+        EXPECT_EQ(stays.requestsTo("storematch.php") + stays.requestsTo("storefriendlymatch.php"),
+                  0u);
         EXPECT_TRUE(stays.shown("WaitingPrompt"));
         EXPECT_EQ(stays.text("WaitingPrompt"), "Waiting for the opponent...");
         EXPECT_EQ(stays.text("TimeBoard"), "20");  // the whole (short) match ahead
@@ -202,7 +209,8 @@ TEST(OnlineMatch, AnOpponentLeavingInTheFirstSecondLeavesTheOtherWaitingForTheNe
 
         if (!c.nextComes) {
             p.stepSeconds(5.0f);
-            EXPECT_EQ(stays.app.activeSceneIndex(), c.friends ? core::scene::kOnlineMatch : core::scene::kBotMatch);
+            EXPECT_EQ(stays.app.activeSceneIndex(),
+                      c.friends ? core::scene::kOnlineMatch : core::scene::kBotMatch);
             continue;
         }
         HeadlessClient next(onlinePhone(net.maker(), player(3, "13", "join")));
@@ -231,7 +239,8 @@ TEST(OnlineMatch, AwayForFiveSecondsPausesBothClocksForTenTheOpponentWins) {
     for (float away : {5.0f, 10.5f}) {
         SCOPED_TRACE(away);
         LoopbackNetwork net;
-        OnlinePhones p(net.maker(), account(1, "random", "11", "100"), account(2, "random", "12", "100"), 0.5f);
+        OnlinePhones p(net.maker(), account(1, "random", "11", "100"),
+                       account(2, "random", "12", "100"), 0.5f);
         ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 3.0f));
         p.stepSeconds(2.0f);
         // The second phone's app goes to the background and sleeps.
@@ -273,7 +282,8 @@ TEST(OnlineMatch, AwayForFiveSecondsPausesBothClocksForTenTheOpponentWins) {
 // to the menu at its fourth failed check and the opponent wins when the countdown runs out.
 TEST(OnlineMatch, AFailedConnectionCheckIsAnAbsenceAndAGoodOneTheReturn) {
     LoopbackNetwork net;
-    OnlinePhones p(net.maker(), account(1, "random", "11", "100"), account(2, "random", "12", "100"), 0.5f);
+    OnlinePhones p(net.maker(), account(1, "random", "11", "100"),
+                   account(2, "random", "12", "100"), 0.5f);
     ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 3.0f));
     HeadlessClient& b = p.second();
     auto& probe = dynamic_cast<HeadlessDevice&>(b.app.device());
@@ -303,7 +313,8 @@ TEST(OnlineMatch, AFailedConnectionCheckIsAnAbsenceAndAGoodOneTheReturn) {
 
 TEST(OnlineMatch, TheCountdownShowsTheSecondsLeftWhileTheOpponentIsAway) {
     LoopbackNetwork net;
-    OnlinePhones p(net.maker(), account(1, "random", "11", "100"), account(2, "random", "12", "100"), 0.5f);
+    OnlinePhones p(net.maker(), account(1, "random", "11", "100"),
+                   account(2, "random", "12", "100"), 0.5f);
     ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 3.0f));
     p.second().app.notifyPause(true);
     p.pausedB = true;
@@ -315,7 +326,8 @@ TEST(OnlineMatch, AfterTheEndLeavingOrStayingAwayReportsAndCountsNothing) {
     for (const char* how : {"leaves", "away", "own connection lost"}) {
         SCOPED_TRACE(how);
         LoopbackNetwork net;
-        OnlinePhones p(net.maker(), account(1, "random", "11", "100"), account(2, "random", "12", "100"), 0.5f);
+        OnlinePhones p(net.maker(), account(1, "random", "11", "100"),
+                       account(2, "random", "12", "100"), 0.5f);
         ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 3.0f));
         HeadlessClient* shooter = p.shooter();
         ASSERT_TRUE(p.scoreGoal(*shooter));
@@ -346,15 +358,17 @@ TEST(OnlineMatch, AfterTheEndLeavingOrStayingAwayReportsAndCountsNothing) {
 
 TEST(OnlineMatch, AGuestOpponentsEmptyLeagueAndRatingCountAsZero) {
     LoopbackNetwork net;
-    OnlinePhones p(net.maker(), account(1, "host", "11", "380", "2020"), {.seed = 2, .prefs = guestIn("join", "2020")},
-                   0.5f);
+    OnlinePhones p(net.maker(), account(1, "host", "11", "380", "2020"),
+                   {.seed = 2, .prefs = guestIn("join", "2020")}, 0.5f);
     ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 3.0f));
     p.step(3);
     auto& m = *managerOf(p.a);
     EXPECT_FLOAT_EQ(m.OpponentRating, 0.0f);
     EXPECT_FLOAT_EQ(m.RatingIncrease, 5.0f);
-    EXPECT_TRUE(p.a.app.log().contains("The opponent publishes no \"rating\" (a guest); counting it as 0."));
-    EXPECT_TRUE(p.a.app.log().contains("The opponent publishes no \"league_type\" (a guest); counting it as 0."));
+    EXPECT_TRUE(p.a.app.log().contains(
+        "The opponent publishes no \"rating\" (a guest); counting it as 0."));
+    EXPECT_TRUE(p.a.app.log().contains(
+        "The opponent publishes no \"league_type\" (a guest); counting it as 0."));
     EXPECT_EQ(p.a.object("BotBadge")->getComponent<Image>()->sprite, "leagues/0");
     // The guest sees any opponent as unknown.
     EXPECT_EQ(p.second().object("BotFlag")->getComponent<Image>()->sprite, "flagsrounded/hqx");
@@ -366,23 +380,30 @@ TEST(OnlineMatch, AGuestOpponentsEmptyLeagueAndRatingCountAsZero) {
 
 TEST(OnlineMatch, EachGoalIsCountedOnceForTheShooterAndTheCoinRestartsInTheConcedersHalf) {
     LoopbackNetwork net;
-    OnlinePhones p(net.maker(), account(1, "random", "11", "100"), account(2, "random", "12", "100"), 0.5f);
+    OnlinePhones p(net.maker(), account(1, "random", "11", "100"),
+                   account(2, "random", "12", "100"), 0.5f);
     ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 3.0f));
     ASSERT_TRUE(p.scoreGoal(p.a));
     // The goal sign reads upright on both screens, the turned one too.
     for (HeadlessClient* c : {&p.a, &p.second()})
-        EXPECT_FLOAT_EQ(c->object("GoalSign")->transform().rotation(), c->app.mainCamera()->transform().rotation());
+        EXPECT_FLOAT_EQ(c->object("GoalSign")->transform().rotation(),
+                        c->app.mainCamera()->transform().rotation());
     p.stepSeconds(2.0f);
-    for (HeadlessClient* c : {&p.a, &p.second()}) EXPECT_NEAR(coinOf(*c)->transform().position().y, 3.0f, 1e-4);
+    for (HeadlessClient* c : {&p.a, &p.second()})
+        EXPECT_NEAR(coinOf(*c)->transform().position().y, 3.0f, 1e-4);
     EXPECT_EQ(managerOf(p.a)->myScore, 1);
     EXPECT_EQ(managerOf(p.second())->oppoScore, 1);
     EXPECT_EQ(managerOf(p.second())->myScore, 0);
     // The scorer's meter took the goal's points and the other phone shows them.
-    EXPECT_FLOAT_EQ(online::networkPowerUpController::Instance(p.a.app)->ownPowerUpSliderValue, 30.0f);
-    EXPECT_FLOAT_EQ(online::networkPowerUpController::Instance(p.second().app)->opponentPowerUpSliderValue, 30.0f);
+    EXPECT_FLOAT_EQ(online::networkPowerUpController::Instance(p.a.app)->ownPowerUpSliderValue,
+                    30.0f);
+    EXPECT_FLOAT_EQ(
+        online::networkPowerUpController::Instance(p.second().app)->opponentPowerUpSliderValue,
+        30.0f);
     ASSERT_TRUE(p.scoreGoal(p.second()));
     p.stepSeconds(2.0f);
-    for (HeadlessClient* c : {&p.a, &p.second()}) EXPECT_NEAR(coinOf(*c)->transform().position().y, -3.0f, 1e-4);
+    for (HeadlessClient* c : {&p.a, &p.second()})
+        EXPECT_NEAR(coinOf(*c)->transform().position().y, -3.0f, 1e-4);
     EXPECT_EQ(p.a.text("ScoreBoard"), "1-1");
 }
 
@@ -394,7 +415,8 @@ TEST(OnlineMatch, BothPhonesShowEachHandInItsPlayersSkinAndAtItsPlayersAngle) {
             p.setString("skincolor", s);
         };
     };
-    OnlinePhones p(net.maker(), {.seed = 1, .prefs = skin("11", "3")}, {.seed = 2, .prefs = skin("12", "2")}, 0.5f);
+    OnlinePhones p(net.maker(), {.seed = 1, .prefs = skin("11", "3")},
+                   {.seed = 2, .prefs = skin("12", "2")}, 0.5f);
     ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 3.0f));
     // The second player defends first and holds a finger toward the right post of its goal.
     HeadlessClient& b = p.second();
@@ -427,11 +449,13 @@ TEST(OnlineMatch, TheMatchBarsButtonsStayInTheBarAndTheCoinAlongTheDesksTopCanBe
     for (Screen screen : {Screen{900, 1600}, Screen{1080, 2400}, Screen{1600, 1200}}) {
         SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
         LoopbackNetwork net;
-        OnlinePhones p(net.maker(), account(1, "random", "11", "100"), account(2, "random", "12", "100"), 0.5f);
+        OnlinePhones p(net.maker(), account(1, "random", "11", "100"),
+                       account(2, "random", "12", "100"), 0.5f);
         ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 3.0f));
-        p.stepSeconds(2.5f);  // the opening zoom is over
+        p.stepSeconds(2.5f);      // the opening zoom is over
         HeadlessClient& c = p.a;  // shoots first, from the bottom end
-        dynamic_cast<HeadlessDevice&>(c.app.device()).setResolution(screen.width, screen.height, false);
+        dynamic_cast<HeadlessDevice&>(c.app.device())
+            .setResolution(screen.width, screen.height, false);
         const Rect bar = UiRect::on(*c.object("MatchBar")).rect();
         for (const char* name : {"BotFlagTap", "BotBadgeTap"}) {
             const Rect r = UiRect::on(*c.object(name)).rect();
@@ -464,7 +488,8 @@ TEST(OnlineMatch, TheMatchBarsButtonsStayInTheBarAndTheCoinAlongTheDesksTopCanBe
 
 TEST(OnlineMatch, ACoinReachingTheGoalAfterTheFinalWhistleScoresNothing) {
     LoopbackNetwork net;
-    OnlinePhones p(net.maker(), account(1, "random", "11", "100"), account(2, "random", "12", "100"), 0.5f);
+    OnlinePhones p(net.maker(), account(1, "random", "11", "100"),
+                   account(2, "random", "12", "100"), 0.5f);
     ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 3.0f));
     ASSERT_TRUE(p.scoreGoal(p.a));
     ASSERT_TRUE(p.runUntil([&] { return over(p); }, 30.0f));

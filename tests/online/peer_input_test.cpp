@@ -10,8 +10,8 @@ namespace tiltaro::testing {
 namespace {
 
 NetworkView* sceneView(HeadlessClient& c, std::uint32_t id) {
-    for (const char* name : {"GameManager", "PowerUpManager", "EmojiManager", "FocusCheck", "PlayerKeeper",
-                             "GoalSignSync", "Coin", "OppoKeeper"})
+    for (const char* name : {"GameManager", "PowerUpManager", "EmojiManager", "FocusCheck",
+                             "PlayerKeeper", "GoalSignSync", "Coin", "OppoKeeper"})
         if (GameObject* o = c.object(name))
             if (auto* v = o->getComponent<NetworkView>(); v && v->viewId() == id) return v;
     return nullptr;
@@ -28,32 +28,86 @@ TEST(PeerInput, ValuesOutOfRangeFromTheOtherPhoneAreLoggedAndChangeNothing) {
         const char* logged;
     };
     const Case cases[] = {
-        {"score", id::GameManager, "SetOpponentScore", {NetValue(-3)}, "An opponent's score of -3 was ignored."},
-        {"final score", id::GameManager, "TimeIsUp", {NetValue(1000), NetValue(0)}, "final score of 1000-0"},
-        {"clock", id::GameManager, "CorrectTime", {NetValue(1e9f)}, "from the master client was ignored"},
-        {"classroom", id::GameManager, "ChangeDeskColor", {NetValue(7)}, "Classroom 7 from the master client"},
-        {"collectible", id::GameManager, "ActivateCollectible", {NetValue(50.0f), NetValue(0.0f)}, "collectible off the desk"},
-        {"name", id::GameManager, "SetOpponentName", {NetValue(std::string("Eve")), NetValue(std::string("1 OR 1=1")),
-                                                      NetValue(std::string("99"))}, "is not an account id"},
-        {"argument types", id::GameManager, "SetOpponentScore", {NetValue(std::string("9"))}, "dropped: expected (int)"},
-        {"meter", id::PowerUps, "SetOpponentPowerUpValue", {NetValue(1e6f)}, "reports a power-up meter of"},
-        {"banner", id::Coin, "ActivatePowerupText", {NetValue(std::string("You lose"))}, "Unknown power-up banner"},
-        {"penalty spot", id::Coin, "RepositionCoinForPenalty", {NetValue(40.0f)}, "A penalty spot off the desk"},
-        {"freezer", id::Coin, "ShowFreezer", {NetValue(Vec3{0, 50, 0}), NetValue(Vec3{})}, "A freeze overlay off the desk"},
-        {"keeper angle", id::KeeperTop, "TurnFinger", {NetValue(90.0f)}, "outside the keeper's range"},
-        {"someone else's keeper", id::Keeper, "TurnFinger", {NetValue(10.0f)}, "who does not guard that goal"},
+        {"score",
+         id::GameManager,
+         "SetOpponentScore",
+         {NetValue(-3)},
+         "An opponent's score of -3 was ignored."},
+        {"final score",
+         id::GameManager,
+         "TimeIsUp",
+         {NetValue(1000), NetValue(0)},
+         "final score of 1000-0"},
+        {"clock",
+         id::GameManager,
+         "CorrectTime",
+         {NetValue(1e9f)},
+         "from the master client was ignored"},
+        {"classroom",
+         id::GameManager,
+         "ChangeDeskColor",
+         {NetValue(7)},
+         "Classroom 7 from the master client"},
+        {"collectible",
+         id::GameManager,
+         "ActivateCollectible",
+         {NetValue(50.0f), NetValue(0.0f)},
+         "collectible off the desk"},
+        {"name",
+         id::GameManager,
+         "SetOpponentName",
+         {NetValue(std::string("Eve")), NetValue(std::string("1 OR 1=1")),
+          NetValue(std::string("99"))},
+         "is not an account id"},
+        {"argument types",
+         id::GameManager,
+         "SetOpponentScore",
+         {NetValue(std::string("9"))},
+         "dropped: expected (int)"},
+        {"meter",
+         id::PowerUps,
+         "SetOpponentPowerUpValue",
+         {NetValue(1e6f)},
+         "reports a power-up meter of"},
+        {"banner",
+         id::Coin,
+         "ActivatePowerupText",
+         {NetValue(std::string("You lose"))},
+         "Unknown power-up banner"},
+        {"penalty spot",
+         id::Coin,
+         "RepositionCoinForPenalty",
+         {NetValue(40.0f)},
+         "A penalty spot off the desk"},
+        {"freezer",
+         id::Coin,
+         "ShowFreezer",
+         {NetValue(Vec3{0, 50, 0}), NetValue(Vec3{})},
+         "A freeze overlay off the desk"},
+        {"keeper angle",
+         id::KeeperTop,
+         "TurnFinger",
+         {NetValue(90.0f)},
+         "outside the keeper's range"},
+        {"someone else's keeper",
+         id::Keeper,
+         "TurnFinger",
+         {NetValue(10.0f)},
+         "who does not guard that goal"},
         {"kick", id::Focus, "KickMe", {}, "but it was never away"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         LoopbackNetwork net;
-        OnlinePhones p(net.maker(), {.seed = 1, .prefs = guestIn("random")}, {.seed = 2, .prefs = guestIn("random")}, 0.5f);
+        OnlinePhones p(net.maker(), {.seed = 1, .prefs = guestIn("random")},
+                       {.seed = 2, .prefs = guestIn("random")}, 0.5f);
         ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 3.0f));
         p.step(3);
         auto& m = *managerOf(p.a);
         const float clock = m.timeCounter;
         const Vec3 coin = coinOf(p.a)->transform().position();
-        const float keeper = online::keeperFaceMouse::at(p.a.app, online::DeskEnd::Bottom)->aciLocal;
+        const float keeper =
+            online::keeperFaceMouse::at(p.a.app, online::DeskEnd::Bottom)->aciLocal;
         NetworkView* v = sceneView(p.second(), k.view);
         ASSERT_NE(v, nullptr);
         v->rpc(k.method, RpcTarget::Others, k.args);
@@ -65,9 +119,11 @@ TEST(PeerInput, ValuesOutOfRangeFromTheOtherPhoneAreLoggedAndChangeNothing) {
         EXPECT_FALSE(p.a.shown("Collectible"));
         EXPECT_FALSE(p.a.shown("DoubleShotText"));
         EXPECT_FALSE(p.a.shown("VexoIce") || p.a.shown("MyIce"));
-        EXPECT_LE(online::networkPowerUpController::Instance(p.a.app)->opponentPowerUpSliderValue, 200.0f);
+        EXPECT_LE(online::networkPowerUpController::Instance(p.a.app)->opponentPowerUpSliderValue,
+                  200.0f);
         EXPECT_NEAR(coinOf(p.a)->transform().position().y, coin.y, 1e-3f);
-        EXPECT_FLOAT_EQ(online::keeperFaceMouse::at(p.a.app, online::DeskEnd::Bottom)->aciLocal, keeper);
+        EXPECT_FLOAT_EQ(online::keeperFaceMouse::at(p.a.app, online::DeskEnd::Bottom)->aciLocal,
+                        keeper);
         EXPECT_EQ(p.a.app.activeSceneIndex(), core::scene::kOnlineMatch);
         EXPECT_TRUE(p.a.app.network().inRoom());
         if (std::string(k.what) == "name") {
@@ -78,14 +134,16 @@ TEST(PeerInput, ValuesOutOfRangeFromTheOtherPhoneAreLoggedAndChangeNothing) {
 
 TEST(PeerInput, AShotFarBeyondAnyDragIsCutAndTheCoinKeepsTheSpeedCap) {
     LoopbackNetwork net;
-    OnlinePhones p(net.maker(), {.seed = 1, .prefs = guestIn("random")}, {.seed = 2, .prefs = guestIn("random")}, 0.5f);
+    OnlinePhones p(net.maker(), {.seed = 1, .prefs = guestIn("random")},
+                   {.seed = 2, .prefs = guestIn("random")}, 0.5f);
     ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 3.0f));
     NetworkView* v = sceneView(p.second(), online::viewid::Coin);
     v->rpc("ShootTheBall", RpcTarget::AllViaServer, {NetValue(Vec2{1e7f, 0.0f})});
     p.step(3);
     EXPECT_TRUE(p.a.app.log().contains("is no flick; it is cut to the largest one."));
     for (HeadlessClient* c : {&p.a, &p.second()})
-        EXPECT_LE(coinOf(*c)->body()->velocity().length(), core::vars(c->app).MaxShotVelocity + 1e-3f);
+        EXPECT_LE(coinOf(*c)->body()->velocity().length(),
+                  core::vars(c->app).MaxShotVelocity + 1e-3f);
 }
 
 }  // namespace

@@ -21,8 +21,9 @@ void shortMatch(AppContext& a) { core::vars(a).GameTime = 20.0f; }
 struct RealService {
     explicit RealService(double loss) {
         relays = LossyLink::freePorts(2);
-        process.emplace(TILTARO_ROOMS_EXE, "listen = \"127.0.0.2\"\npublic_host = \"127.0.0.1\"\nrelay_port_base = " +
-                                               std::to_string(relays) + "\n");
+        process.emplace(TILTARO_ROOMS_EXE,
+                        "listen = \"127.0.0.2\"\npublic_host = \"127.0.0.1\"\nrelay_port_base = " +
+                            std::to_string(relays) + "\n");
         if (process->port() == 0 || relays == 0) return;
         link.emplace(std::vector<std::uint16_t>{static_cast<std::uint16_t>(process->port()), relays,
                                                 static_cast<std::uint16_t>(relays + 1)},
@@ -31,7 +32,9 @@ struct RealService {
     bool up() const { return link && link->ok(); }
     NetworkMaker maker() {
         const std::string address = "127.0.0.1:" + std::to_string(process->port());
-        return [address](AppContext& app) { return makeEnetNetwork(app, NetSettings{address, "tiltaro-local"}); };
+        return [address](AppContext& app) {
+            return makeEnetNetwork(app, NetSettings{address, "tiltaro-local"});
+        };
     }
 
     std::uint16_t relays = 0;
@@ -55,14 +58,18 @@ class RealServiceMatch : public ::testing::TestWithParam<double> {};
 TEST_P(RealServiceMatch, TwoPhonesMeetPlayAWholeMatchAndAgree) {
     RealService service(GetParam());
     ASSERT_TRUE(service.up());
-    OnlinePhones p(service.maker(), {.seed = 1, .prefs = accountIn("random", "11", "100", "2"), .tune = shortMatch},
-                   {.seed = 2, .prefs = accountIn("random", "12", "100", "2"), .tune = shortMatch}, -1.0f);
+    OnlinePhones p(service.maker(),
+                   {.seed = 1, .prefs = accountIn("random", "11", "100", "2"), .tune = shortMatch},
+                   {.seed = 2, .prefs = accountIn("random", "12", "100", "2"), .tune = shortMatch},
+                   -1.0f);
     Pacer pace;
     p.between = [&] { pace(); };
     ASSERT_TRUE(p.startSecondOnceTheFirstWaits(4.0f)) << p.logs();
-    ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 20.0f)) << p.logs() << service.process->logText();
+    ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 20.0f))
+        << p.logs() << service.process->logText();
     p.autoPlay({1.0f, 0.0f});
-    ASSERT_TRUE(p.runUntil([&] { return managerOf(p.a)->finished() && managerOf(p.second())->finished(); }, 90.0f))
+    ASSERT_TRUE(p.runUntil(
+        [&] { return managerOf(p.a)->finished() && managerOf(p.second())->finished(); }, 90.0f))
         << p.logs();
     p.stopAutoPlay();
     p.stepSeconds(2.0f);
@@ -80,15 +87,19 @@ TEST_P(RealServiceMatch, TwoPhonesMeetPlayAWholeMatchAndAgree) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, RealServiceMatch, ::testing::Values(0.0, 0.05), [](const auto& info) {
-    return info.param > 0.0 ? std::string("FivePercentOfDatagramsLost") : std::string("Clean");
-});
+INSTANTIATE_TEST_SUITE_P(Links, RealServiceMatch, ::testing::Values(0.0, 0.05),
+                         [](const auto& info) {
+                             return info.param > 0.0 ? std::string("FivePercentOfDatagramsLost")
+                                                     : std::string("Clean");
+                         });
 
 TEST(RealService, AnOpponentWhoseConnectionDiesLosesTheMatch) {
     RealService service(0.0);
     ASSERT_TRUE(service.up());
-    OnlinePhones p(service.maker(), {.seed = 1, .prefs = accountIn("random", "11", "100", "2"), .tune = shortMatch},
-                   {.seed = 2, .prefs = accountIn("random", "12", "100", "2"), .tune = shortMatch}, -1.0f);
+    OnlinePhones p(service.maker(),
+                   {.seed = 1, .prefs = accountIn("random", "11", "100", "2"), .tune = shortMatch},
+                   {.seed = 2, .prefs = accountIn("random", "12", "100", "2"), .tune = shortMatch},
+                   -1.0f);
     Pacer pace;
     p.between = [&] { pace(); };
     ASSERT_TRUE(p.startSecondOnceTheFirstWaits(4.0f)) << p.logs();

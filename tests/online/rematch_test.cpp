@@ -24,13 +24,17 @@ std::string caption(HeadlessClient& c, const char* button) {
     return t ? t->text : "<none>";
 }
 
-bool over(OnlinePhones& p) { return managerOf(p.a)->finished() && managerOf(p.second())->finished(); }
+bool over(OnlinePhones& p) {
+    return managerOf(p.a)->finished() && managerOf(p.second())->finished();
+}
 
 // A friend match between two accounts, played until the host has won it.
 struct FriendMatch {
     explicit FriendMatch(std::function<void(AppContext&)> tune = shortMatchWithoutAds)
-        : p(net.maker(), {.seed = 1, .prefs = accountIn("host", "11", "100", "2", "3030"), .tune = tune},
-            {.seed = 2, .prefs = accountIn("join", "12", "100", "2", "3030"), .tune = tune}, 0.5f) {}
+        : p(net.maker(),
+            {.seed = 1, .prefs = accountIn("host", "11", "100", "2", "3030"), .tune = tune},
+            {.seed = 2, .prefs = accountIn("join", "12", "100", "2", "3030"), .tune = tune}, 0.5f) {
+    }
 
     void playToTheEnd() {
         ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 3.0f));
@@ -59,7 +63,8 @@ TEST(Rematch, OfferedByEitherSideAcceptedAndPlayedInTheSameRoom) {
             EXPECT_EQ(caption(*c, "RematchButton"), "Rematch!");
         }
         EXPECT_EQ(m.host().requestsTo("storefriendlymatch.php"), 1u);
-        EXPECT_EQ(m.host().requestsTo("storematch.php") + m.host().requestsTo("increaserating.php"), 0u);
+        EXPECT_EQ(m.host().requestsTo("storematch.php") + m.host().requestsTo("increaserating.php"),
+                  0u);
 
         ASSERT_TRUE(offers.tap("RematchButton"));
         m.p.step(2);
@@ -74,17 +79,21 @@ TEST(Rematch, OfferedByEitherSideAcceptedAndPlayedInTheSameRoom) {
         EXPECT_FALSE(managerOf(accepts)->isRematch);
         // Two seconds after the press both phones start the rematch; the interstitial fails to
         // load, so each goes straight on to waiting for the other.
-        ASSERT_TRUE(m.p.runUntil([&] { return managerOf(m.host())->isRematch && managerOf(m.guest())->isRematch; },
-                                 0.5f));
-        for (HeadlessClient* c : {&m.host(), &m.guest()}) EXPECT_EQ(c->prefs().getString("randomHostJoin"), "rematch");
+        ASSERT_TRUE(m.p.runUntil(
+            [&] { return managerOf(m.host())->isRematch && managerOf(m.guest())->isRematch; },
+            0.5f));
+        for (HeadlessClient* c : {&m.host(), &m.guest()})
+            EXPECT_EQ(c->prefs().getString("randomHostJoin"), "rematch");
         EXPECT_EQ(m.host().text("WaitingPrompt"), "Waiting for " + managerOf(m.guest())->myName);
-        ASSERT_TRUE(m.p.runUntil([&] { return m.p.bothPlaying() && !managerOf(m.host())->isRematch; }, 3.0f));
+        ASSERT_TRUE(m.p.runUntil(
+            [&] { return m.p.bothPlaying() && !managerOf(m.host())->isRematch; }, 3.0f));
         m.p.step(2);
         for (HeadlessClient* c : {&m.host(), &m.guest()}) {
             auto& mg = *managerOf(*c);
             EXPECT_EQ(mg.myScore + mg.oppoScore, 0);
             EXPECT_GT(mg.timeCounter, mg.gameTime - 1.0f);
-            EXPECT_FALSE(c->shown("WinScreen") || c->shown("LostScreen") || c->shown("RematchScreen"));
+            EXPECT_FALSE(c->shown("WinScreen") || c->shown("LostScreen") ||
+                         c->shown("RematchScreen"));
             EXPECT_EQ(c->app.network().currentRoom()->name, room);
         }
         // The master client shoots first.
@@ -107,9 +116,11 @@ TEST(Rematch, OffersCrossingEachOtherAreBothSentAndTheNextPressAccepts) {
     managerOf(m.host())->SendRematchOffer();
     managerOf(m.guest())->SendRematchOffer();
     m.p.step(2);
-    for (HeadlessClient* c : {&m.host(), &m.guest()}) EXPECT_EQ(c->text("RematchPrompt"), "Rematch offer sent.");
+    for (HeadlessClient* c : {&m.host(), &m.guest()})
+        EXPECT_EQ(c->text("RematchPrompt"), "Rematch offer sent.");
     ASSERT_TRUE(m.guest().tap("RematchButton"));
-    ASSERT_TRUE(m.p.runUntil([&] { return m.p.bothPlaying() && !managerOf(m.host())->isRematch; }, 5.0f));
+    ASSERT_TRUE(
+        m.p.runUntil([&] { return m.p.bothPlaying() && !managerOf(m.host())->isRematch; }, 5.0f));
 }
 
 TEST(Rematch, ADeclineLeavesTheRoomAndTheServiceAndTellsTheOther) {
@@ -136,18 +147,24 @@ void adsOfOneSecond(AppContext& a) {
 
 TEST(Rematch, APhoneWhoseAdClosedFirstWaitsAndSaysSoUntilTheOthersHasClosedToo) {
     LoopbackNetwork net;
-    OnlinePhones p(net.maker(), {.seed = 1, .prefs = accountIn("host", "11", "100", "2", "77"), .tune = adsOfOneSecond},
-                   {.seed = 2, .prefs = accountIn("join", "12", "100", "2", "77"), .tune = adsOfOneSecond}, 0.5f);
+    OnlinePhones p(
+        net.maker(),
+        {.seed = 1, .prefs = accountIn("host", "11", "100", "2", "77"), .tune = adsOfOneSecond},
+        {.seed = 2, .prefs = accountIn("join", "12", "100", "2", "77"), .tune = adsOfOneSecond},
+        0.5f);
     ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 3.0f));
     ASSERT_TRUE(p.scoreGoal(p.a));
     ASSERT_TRUE(p.runUntil([&] { return over(p); }, 30.0f));
     int readyCalls = 0;
-    managerOf(p.second())->gameObject().getComponent<NetworkView>()->onRpc(
-        "SetOpponentAdClosed", [&](const NetArgs&, const RpcInfo&) { ++readyCalls; });
+    managerOf(p.second())
+        ->gameObject()
+        .getComponent<NetworkView>()
+        ->onRpc("SetOpponentAdClosed", [&](const NetArgs&, const RpcInfo&) { ++readyCalls; });
     ASSERT_TRUE(p.a.tap("RematchButton"));
     p.step(2);
     ASSERT_TRUE(p.second().tap("RematchButton"));
-    ASSERT_TRUE(p.runUntil([&] { return managerOf(p.a)->isRematch && p.a.shown("HouseInterstitial"); }, 3.0f));
+    ASSERT_TRUE(p.runUntil(
+        [&] { return managerOf(p.a)->isRematch && p.a.shown("HouseInterstitial"); }, 3.0f));
     // Watching the ad is no absence.
     p.a.app.notifyFocus(false);
     p.stepSeconds(1.5f);
@@ -163,7 +180,8 @@ TEST(Rematch, APhoneWhoseAdClosedFirstWaitsAndSaysSoUntilTheOthersHasClosedToo) 
     EXPECT_TRUE(managerOf(p.a)->isRematch);
     EXPECT_TRUE(p.second().shown("HouseInterstitial"));
     ASSERT_TRUE(p.second().tap("HouseAdClose"));
-    ASSERT_TRUE(p.runUntil([&] { return !managerOf(p.a)->isRematch && !managerOf(p.second())->isRematch; }, 5.0f));
+    ASSERT_TRUE(p.runUntil(
+        [&] { return !managerOf(p.a)->isRematch && !managerOf(p.second())->isRematch; }, 5.0f));
     p.step(2);
     EXPECT_TRUE(p.bothPlaying());
     const int after = readyCalls;
@@ -178,7 +196,8 @@ TEST(Rematch, TheWaysOutLeaveTheRoomAndANextMatchMeetsInARoomNamedAfterTheLast) 
     ASSERT_TRUE(m.host().tap("RematchButton"));
     m.p.step(2);
     ASSERT_TRUE(m.guest().tap("RematchButton"));
-    ASSERT_TRUE(m.p.runUntil([&] { return m.p.bothPlaying() && !managerOf(m.host())->isRematch; }, 5.0f));
+    ASSERT_TRUE(
+        m.p.runUntil([&] { return m.p.bothPlaying() && !managerOf(m.host())->isRematch; }, 5.0f));
     const std::string room = m.host().app.network().currentRoom()->name;
     ASSERT_TRUE(m.p.scoreGoal(m.host()));
     ASSERT_TRUE(m.p.runUntil([&] { return over(m.p); }, 30.0f));

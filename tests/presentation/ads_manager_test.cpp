@@ -234,7 +234,8 @@ TEST_F(Ads, VideoCountdownCountsTwentySecondsThenHandsBackToTheMatchEachFrame) {
         a.createObject("Manager").addComponent<CountingMatch>();
         GameObject& screen = a.createObject("VideoAd");
         auto& countdown = screen.addComponent<presentation::VideoAdController>();
-        countdown.CountDown = &a.createObject("CountDown", "Untagged", &screen).addComponent<Text>();
+        countdown.CountDown =
+            &a.createObject("CountDown", "Untagged", &screen).addComponent<Text>();
         screen.setActive(false);
     });
     app.loadScene(1);

@@ -151,8 +151,9 @@ TEST(VolumeButtonsTest, TheStoredChoiceDecidesAtSceneStart) {
         bool soundOn;
         bool pausedAfter;
     };
-    for (Case c : {Case{std::nullopt, false, true, false}, Case{std::nullopt, true, true, true},
-                   Case{1, true, true, false}, Case{0, false, false, true}, Case{7, false, false, true}}) {
+    for (Case c :
+         {Case{std::nullopt, false, true, false}, Case{std::nullopt, true, true, true},
+          Case{1, true, true, false}, Case{0, false, false, true}, Case{7, false, false, true}}) {
         SCOPED_TRACE(c.stored.value_or(-1));
         AudioScenes s;
         if (c.stored) s.app.prefs().setInt("volume", *c.stored);

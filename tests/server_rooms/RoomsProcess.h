@@ -2,14 +2,6 @@
 // temporary folder that goes away with it.
 #pragma once
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +9,14 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace tiltaro::testing {
 
@@ -28,9 +28,10 @@ public:
         std::string pattern = (fs::temp_directory_path() / "tiltaro-rooms-test-XXXXXX").string();
         if (!mkdtemp(pattern.data())) return;
         dir_ = pattern;
-        std::ofstream(dir_ + "/rooms.toml") << "[server]\nport = 0\nrelays = 2\npeer_timeout_ms = 1000\n"
-                                                "drain_seconds = 2\n"
-                                             << toml;
+        std::ofstream(dir_ + "/rooms.toml")
+            << "[server]\nport = 0\nrelays = 2\npeer_timeout_ms = 1000\n"
+               "drain_seconds = 2\n"
+            << toml;
         int out[2];
         if (pipe(out) != 0) return;
         pid_ = fork();
@@ -43,7 +44,8 @@ public:
             close(out[0]);
             close(out[1]);
             std::string config = dir_ + "/rooms.toml";
-            execl(exe.c_str(), exe.c_str(), "--config", config.c_str(), static_cast<char*>(nullptr));
+            execl(exe.c_str(), exe.c_str(), "--config", config.c_str(),
+                  static_cast<char*>(nullptr));
             _exit(127);
         }
         close(out[1]);
@@ -103,7 +105,8 @@ private:
             line.push_back(c);
         }
         auto pos = line.rfind(' ');
-        if (line.find("listening on port") == std::string::npos || pos == std::string::npos) return 0;
+        if (line.find("listening on port") == std::string::npos || pos == std::string::npos)
+            return 0;
         return std::atoi(line.c_str() + pos + 1);
     }
 

@@ -1,11 +1,10 @@
-#include "EnetAckHold.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
 #include <thread>
 
+#include "EnetAckHold.h"
 #include "EnetHost.h"
 
 namespace tiltaro::rooms {
@@ -98,14 +97,16 @@ TEST_F(AckHoldTest, AcknowledgementsWaitForTheFlushAndThenRideWithTheAnswer) {
     ASSERT_TRUE(until([&] { return (read += serviceReads().size()) == 6; }));
     clientReads(client);
     // ENet sends the last datagram's acknowledgement itself; the others are held.
-    EXPECT_GE(enet_list_size(&toServer->sentReliableCommands), 5u) << "held acknowledgements went out";
+    EXPECT_GE(enet_list_size(&toServer->sentReliableCommands), 5u)
+        << "held acknowledgements went out";
 
     const auto sentBefore = server->totalSentPackets;
     std::uint8_t answer = 42;
     enet_peer_send(atServer, 0, enet_packet_create(&answer, 1, ENET_PACKET_FLAG_RELIABLE));
     hold->releaseAll();
     enet_host_flush(server);
-    EXPECT_EQ(server->totalSentPackets - sentBefore, 1u) << "acknowledgements and answer in one datagram";
+    EXPECT_EQ(server->totalSentPackets - sentBefore, 1u)
+        << "acknowledgements and answer in one datagram";
     ASSERT_TRUE(until([&] {
         clientReads(client);
         return enet_list_empty(&toServer->sentReliableCommands);
@@ -158,7 +159,8 @@ TEST_F(AckHoldTest, HeldAcknowledgementsOfAGoneConnectionAreDroppedNotSentToTheN
     EXPECT_EQ(second, first) << "the slot is reused";
     EXPECT_NE(second->connectID, firstId);
     hold->releaseAll();
-    EXPECT_EQ(hold->dropped(), 3u) << "the first connection's acknowledgements, all but the last datagram's";
+    EXPECT_EQ(hold->dropped(), 3u)
+        << "the first connection's acknowledgements, all but the last datagram's";
     enet_host_flush(server);
     sendEach(clients.back(), again, 3);
     std::vector<int> got;

@@ -36,7 +36,8 @@ TEST(LobbyFilter, TheGamesFiltersFindTheirRooms) {
         {"C0 = 0 AND C1 = 0", kFriendRoom, false},
         {"C0 = 2 AND C1 = 0 AND C2 = '12''4'", kFriendRoom, true},
         {"C0 = 2 AND C1 = 0 AND C2 = '12'", kFriendRoom, false},
-        {"C0 = 2 AND C2 = '12''4'' OR C0 = 2'", kFriendRoom, false},  // the quote stays inside the value
+        {"C0 = 2 AND C2 = '12''4'' OR C0 = 2'", kFriendRoom,
+         false},  // the quote stays inside the value
         {"", kGuestRoom, true},
         {"   ", kFriendRoom, true},
     };
@@ -49,19 +50,36 @@ TEST(LobbyFilter, OperatorsPrecedenceAndUnknownValues) {
         const char* filter;
         bool match;
     } cases[] = {
-        {"a = 5", true},        {"a <> 5", false},      {"a < 6", true},        {"a <= 5", true},
-        {"a > 5", false},       {"a >= 5", true},       {"5 = a", true},        {"a BETWEEN 6 AND 9", false},
-        {"s = 'mid'", true},    {"s < 'zz'", true},     {"s > 'mid'", false},   {"s BETWEEN 'a' AND 'n'", true},
-        {"a = +5", true},       {"a > -2147483649", true},
-        {"a = 1 OR a = 5 AND s = 'x'", false},    // AND binds tighter than OR
+        {"a = 5", true},
+        {"a <> 5", false},
+        {"a < 6", true},
+        {"a <= 5", true},
+        {"a > 5", false},
+        {"a >= 5", true},
+        {"5 = a", true},
+        {"a BETWEEN 6 AND 9", false},
+        {"s = 'mid'", true},
+        {"s < 'zz'", true},
+        {"s > 'mid'", false},
+        {"s BETWEEN 'a' AND 'n'", true},
+        {"a = +5", true},
+        {"a > -2147483649", true},
+        {"a = 1 OR a = 5 AND s = 'x'", false},  // AND binds tighter than OR
         {"(a = 1 OR a = 5) AND s = 'mid'", true},
-        {"NOT a = 1", true},    {"NOT (a = 5 OR a = 1)", false},  {"not a = 5 or A = 1", false},
+        {"NOT a = 1", true},
+        {"NOT (a = 5 OR a = 1)", false},
+        {"not a = 5 or A = 1", false},
         {"a = 5 and s = 'mid'", true},
         // Unknown (missing property, int against string) never matches, not even under NOT.
-        {"missing = 1", false}, {"NOT missing = 1", false}, {"missing <> 1", false},
-        {"a = 'five'", false},  {"NOT a = 'five'", false}, {"missing = 1 OR a = 5", true},
-        {"NOT (missing = 1 AND a = 4)", true},     // unknown AND false is false
-        {"a BETWEEN missing AND 9", false},        {"a BETWEEN missing AND 4", false},
+        {"missing = 1", false},
+        {"NOT missing = 1", false},
+        {"missing <> 1", false},
+        {"a = 'five'", false},
+        {"NOT a = 'five'", false},
+        {"missing = 1 OR a = 5", true},
+        {"NOT (missing = 1 AND a = 4)", true},  // unknown AND false is false
+        {"a BETWEEN missing AND 9", false},
+        {"a BETWEEN missing AND 4", false},
     };
     for (const auto& c : cases) EXPECT_EQ(matches(c.filter, room), c.match) << c.filter;
 }
@@ -100,7 +118,8 @@ TEST(LobbyFilter, RefusesWhatItDoesNotKnow) {
              std::string s;
              for (int i = 0; i < 30; ++i) s += "NOT ";
              return s + "C0 = 1";
-         }(), 92, "filter nested too deeply"},
+         }(),
+         92, "filter nested too deeply"},
         {std::string(1025, ' '), 1024, "filter too long"},
     };
     for (const auto& c : cases) {

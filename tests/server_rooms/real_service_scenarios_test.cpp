@@ -15,10 +15,13 @@ public:
     std::unique_ptr<INetwork> network(AppContext& app, const std::string& appId) override {
         auto transport = std::make_unique<EnetTransport>();
         transports_[&app] = transport.get();
-        NetSettings s{"127.0.0.1:" + std::to_string(process.port()), appId.empty() ? "tiltaro-local" : appId};
+        NetSettings s{"127.0.0.1:" + std::to_string(process.port()),
+                      appId.empty() ? "tiltaro-local" : appId};
         return std::make_unique<NetClient>(app, s, std::move(transport));
     }
-    std::unique_ptr<INetTransport> transport() override { return std::make_unique<EnetTransport>(); }
+    std::unique_ptr<INetTransport> transport() override {
+        return std::make_unique<EnetTransport>();
+    }
     std::string lobbyHost() const override { return "127.0.0.1"; }
     std::uint16_t lobbyPort() const override { return static_cast<std::uint16_t>(process.port()); }
     void vanish(Phone& phone) override { transports_.at(&phone.app)->abandon(); }
@@ -55,7 +58,9 @@ TEST(RoomService, RoomsSpreadOverTheRelaysAndTheLogSaysWhen) {
     ASSERT_TRUE(world.until([&] {
         std::string log = backend.process.logText();
         int closed = 0;
-        for (std::size_t at = 0; (at = log.find("room closed room-", at)) != std::string::npos; ++at) ++closed;
+        for (std::size_t at = 0; (at = log.find("room closed room-", at)) != std::string::npos;
+             ++at)
+            ++closed;
         return closed == 4;
     })) << backend.process.logText();
     const std::string log = backend.process.logText();
@@ -77,14 +82,16 @@ TEST(RoomService, ShutdownLetsRoomsFinishThenTellsEveryone) {
     Phone& d = world.connected();
     d.net().createRoom("", {}, "");
     ASSERT_TRUE(world.until([&] { return d.events.lines.size() > 1; }));
-    EXPECT_TRUE(d.events.has("createFailed " + std::to_string(code(wire::ReturnCode::ServerFull)))) << d.events.text();
+    EXPECT_TRUE(d.events.has("createFailed " + std::to_string(code(wire::ReturnCode::ServerFull))))
+        << d.events.text();
     EXPECT_NE(d.net().lastServiceMessage().find("The room service is full"), std::string::npos);
 
     backend.process.signal(SIGTERM);
     ASSERT_TRUE(world.until([&] { return !d.net().isConnected(); }));
     EXPECT_TRUE(d.events.has("disconnected ServerShuttingDown")) << d.events.text();
     EXPECT_TRUE(a->net().inRoom()) << "a running match goes on while the service drains";
-    ASSERT_TRUE(world.until([&] { return !a->net().isConnected() && !b->net().isConnected(); }, 10.0));
+    ASSERT_TRUE(
+        world.until([&] { return !a->net().isConnected() && !b->net().isConnected(); }, 10.0));
     EXPECT_TRUE(a->events.has("disconnected ServerShuttingDown")) << a->events.text();
     EXPECT_EQ(backend.process.waitExit(5.0), 0);
     EXPECT_NE(backend.process.logText().find("stopped"), std::string::npos);
@@ -104,12 +111,14 @@ TEST(RoomService, CallsGatheredIntoBundlesArriveAllAndInOrder) {
     for (int f = 0; f < kFrames; ++f) {
         for (int i = 0; i < kPerFrame; ++i) {
             va.rpc("Hit", RpcTarget::AllViaServer, {std::int32_t{f * kPerFrame + i}, pad});
-            if (i % 3 == 0) vb.rpc("Hit", RpcTarget::AllViaServer, {std::int32_t{f * kPerFrame + i}, pad});
+            if (i % 3 == 0)
+                vb.rpc("Hit", RpcTarget::AllViaServer, {std::int32_t{f * kPerFrame + i}, pad});
         }
         world.step();
     }
     const std::size_t fromA = kFrames * kPerFrame, fromB = kFrames * kPerFrame / 3;
-    ASSERT_TRUE(world.until([&] { return a->calls.size() >= fromA + fromB && b->calls.size() >= fromA + fromB; }, 10.0))
+    ASSERT_TRUE(world.until(
+        [&] { return a->calls.size() >= fromA + fromB && b->calls.size() >= fromA + fromB; }, 10.0))
         << a->calls.size() << " " << b->calls.size();
     world.settle();
     for (Phone* p : {a, b}) {

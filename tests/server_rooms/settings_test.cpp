@@ -1,15 +1,16 @@
+#include "Settings.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "Settings.h"
-
 namespace tiltaro::rooms {
 namespace {
 
 SettingsResult parseWith(const std::string& toml, std::vector<std::string> flags = {}) {
-    auto path = std::filesystem::temp_directory_path() / ("tiltaro-rooms-settings-" + std::to_string(getpid()) + ".toml");
+    auto path = std::filesystem::temp_directory_path() /
+                ("tiltaro-rooms-settings-" + std::to_string(getpid()) + ".toml");
     std::ofstream(path) << toml;
     std::vector<std::string> args = {"--config", path.string()};
     args.insert(args.end(), flags.begin(), flags.end());
@@ -20,8 +21,10 @@ SettingsResult parseWith(const std::string& toml, std::vector<std::string> flags
 
 TEST(RoomsSettings, TomlThenFlagsOverTheDefaults) {
     auto r = parseWith(
-        "[server]\nlisten = \"0.0.0.0\"\npublic_host = \"rooms.example.org\"\nrelays = 4\ntick_ms = 2\n"
-        "[rooms]\napp_ids = [\"tiltaro\", \"tiltaro-beta\"]\nstream_rate = 20\nmax_rooms_per_relay = 900\n",
+        "[server]\nlisten = \"0.0.0.0\"\npublic_host = \"rooms.example.org\"\nrelays = 4\ntick_ms "
+        "= 2\n"
+        "[rooms]\napp_ids = [\"tiltaro\", \"tiltaro-beta\"]\nstream_rate = 20\nmax_rooms_per_relay "
+        "= 900\n",
         {"--port", "7000", "--stats"});
     ASSERT_TRUE(r.value) << r.error;
     const Settings& s = r.value->settings;
@@ -36,8 +39,9 @@ TEST(RoomsSettings, TomlThenFlagsOverTheDefaults) {
     EXPECT_EQ(s.rules.maxRoomsPerRelay, 900);
     EXPECT_EQ(s.rules.messagesPerSecond, 300) << "untouched defaults stay";
 
-    auto web = parseWith("[web]\nurl = \"https://web.example.org/service/v1/\"\nservice_token = \"t\"\n"
-                         "ticket_interval_seconds = 5\n");
+    auto web = parseWith(
+        "[web]\nurl = \"https://web.example.org/service/v1/\"\nservice_token = \"t\"\n"
+        "ticket_interval_seconds = 5\n");
     ASSERT_TRUE(web.value) << web.error;
     EXPECT_EQ(web.value->settings.tickets.intervalMillis, 5000u);
     EXPECT_EQ(web.value->settings.tickets.rematchCall, "StartTheRematch");
@@ -67,23 +71,41 @@ TEST(RoomsSettings, BadValuesAreRefusedWithTheirName) {
         {"[server]\nport = 70000\n", {}, "port must be 0 to 65535"},
         {"[server]\nrelays = 0\n", {}, "relays must be 1 to 64"},
         {"[server]\nstats = 1\n", {}, "setting server.stats must be true or false"},
-        {"[server]\nlisten = \"0.0.0.0\"\n", {}, "listening on every address needs server.public_host (the address clients use)"},
-        {"[server]\npeers_per_relay = 5000\n", {}, "peer counts must be 2 to 4095 (ENet's limit per socket)"},
+        {"[server]\nlisten = \"0.0.0.0\"\n",
+         {},
+         "listening on every address needs server.public_host (the address clients use)"},
+        {"[server]\npeers_per_relay = 5000\n",
+         {},
+         "peer counts must be 2 to 4095 (ENet's limit per socket)"},
         {"[rooms]\napp_ids = []\n", {}, "rooms.app_ids must name at least one application"},
         {"[rooms]\napp_ids = \"tiltaro\"\n", {}, "setting rooms.app_ids must be a list of texts"},
         {"[rooms]\nstream_rate = 0\n", {}, "rooms.stream_rate must be 1 to 60"},
         {"[rooms]\nmax_players_per_room = 1\n", {}, "rooms.max_players_per_room must be 2 to 255"},
         {"[server\n", {}, "cannot read settings file"},
-        {"[web]\nurl = \"http://127.0.0.1:8081/service/v1/\"\n", {}, "web.url needs the room service's token"},
-        {"[web]\nurl = \"http://web.internal/service/v1/\"\nservice_token = \"t\"\n", {}, "web.url must use https"},
-        {"[web]\nurl = \"https://rooms:pw@web.example.org/service/v1/\"\nservice_token = \"t\"\n", {},
+        {"[web]\nurl = \"http://127.0.0.1:8081/service/v1/\"\n",
+         {},
+         "web.url needs the room service's token"},
+        {"[web]\nurl = \"http://web.internal/service/v1/\"\nservice_token = \"t\"\n",
+         {},
+         "web.url must use https"},
+        {"[web]\nurl = \"https://rooms:pw@web.example.org/service/v1/\"\nservice_token = \"t\"\n",
+         {},
          "web.url must not hold a user name or password"},
-        {"[web]\nurl = \"ftp://web.example.org/\"\nservice_token = \"t\"\n", {}, "web.url must start with https://"},
+        {"[web]\nurl = \"ftp://web.example.org/\"\nservice_token = \"t\"\n",
+         {},
+         "web.url must start with https://"},
         {"[web]\ntimeout_ms = 10\n", {}, "web.timeout_ms must be 100 to 60000"},
-        {"[redis]\naddress = \"redis.internal\"\n", {}, "setting redis.address must be host:port or unix:/path"},
-        {"[redis]\naddress = \"unix:relative.sock\"\n", {}, "setting redis.address must be host:port or unix:/path"},
-        {"[redis]\naddress = \"127.0.0.1:6379\"\nnode_ttl_ms = 100\n", {}, "redis.node_ttl_ms must be 500 to 60000"},
-        {"[redis]\naddress = \"127.0.0.1:6379\"\nnode_ttl_ms = 1000\ntimeout_ms = 1000\n", {},
+        {"[redis]\naddress = \"redis.internal\"\n",
+         {},
+         "setting redis.address must be host:port or unix:/path"},
+        {"[redis]\naddress = \"unix:relative.sock\"\n",
+         {},
+         "setting redis.address must be host:port or unix:/path"},
+        {"[redis]\naddress = \"127.0.0.1:6379\"\nnode_ttl_ms = 100\n",
+         {},
+         "redis.node_ttl_ms must be 500 to 60000"},
+        {"[redis]\naddress = \"127.0.0.1:6379\"\nnode_ttl_ms = 1000\ntimeout_ms = 1000\n",
+         {},
          "redis.timeout_ms must be at least 50 and below redis.node_ttl_ms"},
         {"", {"--port", "abc"}, "flag --port needs a whole number"},
         {"", {"--frobnicate", "1"}, "unknown flag --frobnicate"},

@@ -2,12 +2,12 @@
 // port from the service's "listening on port" line.
 #pragma once
 
+#include <string>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <string>
 
 namespace tiltaro::web::test {
 
@@ -22,7 +22,8 @@ public:
             int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
             if (log >= 0) dup2(log, STDERR_FILENO);
             close(out[0]);
-            execl(exe.c_str(), exe.c_str(), "--config", config.c_str(), static_cast<char*>(nullptr));
+            execl(exe.c_str(), exe.c_str(), "--config", config.c_str(),
+                  static_cast<char*>(nullptr));
             _exit(127);
         }
         close(out[1]);

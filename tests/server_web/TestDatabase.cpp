@@ -1,11 +1,11 @@
 #include "TestDatabase.h"
 
-#include <sodium.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+
+#include <sodium.h>
+#include <unistd.h>
 
 #include "Crypto.h"
 #include "Log.h"
@@ -25,7 +25,8 @@ TestDatabase::TestDatabase(Backend backend) : m_backend(backend) {
     static std::atomic<int> counter{0};
     initCrypto();
     log::setMinimumLevel(log::Level::Error);
-    std::string unique = std::to_string(getpid()) + "_" + std::to_string(counter++) + "_" + randomDigits(6);
+    std::string unique =
+        std::to_string(getpid()) + "_" + std::to_string(counter++) + "_" + randomDigits(6);
     m_dir = (std::filesystem::temp_directory_path() / ("tiltaro-web-test-" + unique)).string();
     std::filesystem::create_directories(m_dir);
 
@@ -50,8 +51,7 @@ TestDatabase::~TestDatabase() {
         try {
             auto c = connectPostgres(m_settings.postgresConninfo, "");
             c->script("DROP SCHEMA IF EXISTS " + m_settings.postgresSchema + " CASCADE");
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
     }
     std::error_code ec;
     std::filesystem::remove_all(m_dir, ec);

@@ -1,18 +1,19 @@
 // A storm of match and rating writes, the service killed with SIGKILL in the
 // middle, then restarted: every acknowledged write is there, nothing is half-written.
 #include <gtest/gtest.h>
-#include <httplib.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <random>
 #include <thread>
+
+#include <fcntl.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "Form.h"
 #include "ServiceProcess.h"
@@ -34,7 +35,8 @@ struct Player {
 std::string form(std::vector<std::pair<std::string, std::string>> fields) {
     fields.emplace_back("token", kToken);
     std::string body;
-    for (const auto& [k, v] : fields) body += (body.empty() ? "" : "&") + k + "=" + encodeFormValue(v);
+    for (const auto& [k, v] : fields)
+        body += (body.empty() ? "" : "&") + k + "=" + encodeFormValue(v);
     return body;
 }
 
@@ -42,8 +44,9 @@ TEST(CrashTest, AcknowledgedWritesSurviveSigkillWhole) {
     test::TestDatabase db(test::Backend::Sqlite);
     std::string config = db.dir() + "/web.toml";
     std::ofstream(config) << "[server]\nport = 0\nthreads = 8\nservice_token = \"" << kServiceToken
-                          << "\"\n[database]\nsqlite = \"" << db.settings().sqlitePath << "\"\n[mail]\noutbox = \""
-                          << db.dir() << "/outbox\"\n[hash]\nopslimit = 1\nmemlimit = 8192\n"
+                          << "\"\n[database]\nsqlite = \"" << db.settings().sqlitePath
+                          << "\"\n[mail]\noutbox = \"" << db.dir()
+                          << "/outbox\"\n[hash]\nopslimit = 1\nmemlimit = 8192\n"
                           << "[limits]\nmatch_interval_seconds = 0\nbot_matches_per_day = 0\n";
     std::string logPath = db.dir() + "/service.log";
 
@@ -59,7 +62,10 @@ TEST(CrashTest, AcknowledgedWritesSurviveSigkillWhole) {
         for (int i = 0; i < kPlayers; ++i) {
             std::string name = "storm" + std::to_string(i);
             auto r = c.Post("/backend2/register.php",
-                            form({{"username", name}, {"password", "secret1"}, {"email", name + "@x.org"}, {"country", "Turkey"}}),
+                            form({{"username", name},
+                                  {"password", "secret1"},
+                                  {"email", name + "@x.org"},
+                                  {"country", "Turkey"}}),
                             "application/x-www-form-urlencoded");
             ASSERT_TRUE(r && r->status == 200);
             auto j = nlohmann::json::parse(r->body);
@@ -80,10 +86,14 @@ TEST(CrashTest, AcknowledgedWritesSurviveSigkillWhole) {
                     if (opponent == t) opponent = -1;
                     std::string p2 = opponent < 0 ? "0" : std::to_string(players[opponent].id);
                     if (opponent >= 0) {
-                        auto ticket = cl.Post("/service/v1/ticket", {{"Authorization", std::string("Bearer ") + kServiceToken}},
-                                              form({{"player1", std::to_string(me.id)}, {"session1", me.session},
-                                                    {"player2", p2}, {"session2", players[opponent].session}}),
-                                              kForm);
+                        auto ticket =
+                            cl.Post("/service/v1/ticket",
+                                    {{"Authorization", std::string("Bearer ") + kServiceToken}},
+                                    form({{"player1", std::to_string(me.id)},
+                                          {"session1", me.session},
+                                          {"player2", p2},
+                                          {"session2", players[opponent].session}}),
+                                    kForm);
                         if (!ticket) {
                             std::this_thread::sleep_for(std::chrono::milliseconds(20));
                             continue;
@@ -92,9 +102,12 @@ TEST(CrashTest, AcknowledgedWritesSurviveSigkillWhole) {
                     sentMatches[t]++;
                     if (opponent >= 0) sentMatches[opponent]++;
                     auto r = cl.Post("/backend2/storematch.php",
-                                     form({{"player1", std::to_string(me.id)}, {"player2", p2},
-                                           {"winner", std::to_string(me.id)}, {"player1_score", "3"},
-                                           {"player2_score", "1"}, {"session", me.session}}),
+                                     form({{"player1", std::to_string(me.id)},
+                                           {"player2", p2},
+                                           {"winner", std::to_string(me.id)},
+                                           {"player1_score", "3"},
+                                           {"player2_score", "1"},
+                                           {"session", me.session}}),
                                      kForm);
                     if (!r) {
                         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -107,7 +120,9 @@ TEST(CrashTest, AcknowledgedWritesSurviveSigkillWhole) {
                     // Every win allows at least five points.
                     sentRating[t] += 5;
                     auto up = cl.Post("/backend2/increaserating.php",
-                                      form({{"playerid", std::to_string(me.id)}, {"increment", "5"}, {"session", me.session}}),
+                                      form({{"playerid", std::to_string(me.id)},
+                                            {"increment", "5"},
+                                            {"session", me.session}}),
                                       kForm);
                     if (up && up->status == 200) ackedRating[t] += 5, ++acknowledged;
                 }
@@ -126,7 +141,8 @@ TEST(CrashTest, AcknowledgedWritesSurviveSigkillWhole) {
     ASSERT_GT(restarted.port(), 0) << "service did not restart";
     httplib::Client c("127.0.0.1", restarted.port());
     for (int i = 0; i < kPlayers; ++i) {
-        auto r = c.Post("/backend2/getuser.php", form({{"username", players[i].name}, {"password", "secret1"}}),
+        auto r = c.Post("/backend2/getuser.php",
+                        form({{"username", players[i].name}, {"password", "secret1"}}),
                         "application/x-www-form-urlencoded");
         ASSERT_TRUE(r && r->status == 200);
         auto j = nlohmann::json::parse(r->body);
@@ -142,19 +158,26 @@ TEST(CrashTest, AcknowledgedWritesSurviveSigkillWhole) {
     auto sql = connectSqlite(db.settings().sqlitePath);
     EXPECT_EQ(sql->query("PRAGMA integrity_check", {}).at(0).text(0), "ok");
     auto mismatched = sql->query(
-        "SELECT p.id FROM players p WHERE p.matches <> (SELECT COUNT(*) FROM matches m WHERE m.player1 = p.id OR "
+        "SELECT p.id FROM players p WHERE p.matches <> (SELECT COUNT(*) FROM matches m WHERE "
+        "m.player1 = p.id OR "
         "m.player2 = p.id) OR p.wins + p.losses <> p.matches",
         {});
-    EXPECT_TRUE(mismatched.empty()) << mismatched.size() << " accounts disagree with the match rows";
+    EXPECT_TRUE(mismatched.empty())
+        << mismatched.size() << " accounts disagree with the match rows";
     auto unclaimed = sql->query(
-        "SELECT p.id FROM players p WHERE p.rating <> 5 * (SELECT COUNT(*) FROM matches m WHERE m.winner = p.id AND "
+        "SELECT p.id FROM players p WHERE p.rating <> 5 * (SELECT COUNT(*) FROM matches m WHERE "
+        "m.winner = p.id AND "
         "m.rating_claimed = 1)",
         {});
     EXPECT_TRUE(unclaimed.empty()) << unclaimed.size() << " ratings disagree with the claimed wins";
 
     auto after = c.Post("/backend2/storematch.php",
-                        form({{"player1", std::to_string(players[0].id)}, {"player2", "0"}, {"winner", "0"},
-                              {"player1_score", "0"}, {"player2_score", "1"}, {"session", players[0].session}}),
+                        form({{"player1", std::to_string(players[0].id)},
+                              {"player2", "0"},
+                              {"winner", "0"},
+                              {"player1_score", "0"},
+                              {"player2_score", "1"},
+                              {"session", players[0].session}}),
                         kForm);
     ASSERT_TRUE(after);
     EXPECT_EQ(after->status, 200);

@@ -1,14 +1,15 @@
 // The endpoints over real loopback sockets, against the service started in-process
 // on SQLite and (with TILTARO_TEST_PG) PostgreSQL.
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <thread>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
 
 #include "Admin.h"
 #include "Form.h"
@@ -36,10 +37,11 @@ struct Player {
 const char* const kServiceToken = "room-service-token";
 
 const char* const kPlayerFields[] = {
-    "id", "username", "password", "country", "email", "scored", "received", "rating",
-    "matches", "wins", "status", "losses", "error", "skincolor", "league_ranking", "league",
-    "league_type", "country_ranking", "global_ranking", "winstreak", "losestreak", "tutored",
-    "matchtutored", "askedtorate"};
+    "id",         "username",    "password",        "country",        "email",
+    "scored",     "received",    "rating",          "matches",        "wins",
+    "status",     "losses",      "error",           "skincolor",      "league_ranking",
+    "league",     "league_type", "country_ranking", "global_ranking", "winstreak",
+    "losestreak", "tutored",     "matchtutored",    "askedtorate"};
 
 class HttpTest : public ::testing::TestWithParam<test::Backend> {
 protected:
@@ -77,14 +79,16 @@ protected:
     virtual void configure(Settings&) {}
 
     Res raw(const std::string& path, const std::string& body,
-            const std::string& type = "application/x-www-form-urlencoded", const httplib::Headers& headers = {}) {
+            const std::string& type = "application/x-www-form-urlencoded",
+            const httplib::Headers& headers = {}) {
         auto r = client->Post(path.c_str(), headers, body, type.c_str());
         if (!r) return {};
         return {r->status, r->body};
     }
 
     // Fields in the order given, then the token, as the game sends them.
-    Res post(const std::string& script, Fields fields, const std::string& token = "TK-00000000000-0") {
+    Res post(const std::string& script, Fields fields,
+             const std::string& token = "TK-00000000000-0") {
         return postFrom("", script, std::move(fields), token);
     }
 
@@ -93,42 +97,58 @@ protected:
                  const std::string& token = "TK-00000000000-0") {
         std::string body;
         if (!token.empty()) fields.emplace_back("token", token);
-        for (const auto& [k, v] : fields) body += (body.empty() ? "" : "&") + k + "=" + encodeFormValue(v);
+        for (const auto& [k, v] : fields)
+            body += (body.empty() ? "" : "&") + k + "=" + encodeFormValue(v);
         httplib::Headers headers;
         if (!address.empty()) headers.emplace("X-Real-IP", address);
         return raw("/backend2/" + script, body, "application/x-www-form-urlencoded", headers);
     }
 
-    Json loginFrom(const std::string& address, const std::string& name, const std::string& password) {
-        return postFrom(address, "getuser.php", {{"username", name}, {"password", password}}).json();
+    Json loginFrom(const std::string& address, const std::string& name,
+                   const std::string& password) {
+        return postFrom(address, "getuser.php", {{"username", name}, {"password", password}})
+            .json();
     }
 
     // A call of the room service: its token in the Authorization header.
-    Res serviceCall(const std::string& call, Fields fields, const std::string& token = kServiceToken) {
+    Res serviceCall(const std::string& call, Fields fields,
+                    const std::string& token = kServiceToken) {
         std::string body;
-        for (const auto& [k, v] : fields) body += (body.empty() ? "" : "&") + k + "=" + encodeFormValue(v);
+        for (const auto& [k, v] : fields)
+            body += (body.empty() ? "" : "&") + k + "=" + encodeFormValue(v);
         httplib::Headers headers{{"Authorization", "Bearer " + token}};
-        auto r = client->Post(("/service/v1/" + call).c_str(), headers, body, "application/x-www-form-urlencoded");
+        auto r = client->Post(("/service/v1/" + call).c_str(), headers, body,
+                              "application/x-www-form-urlencoded");
         if (!r) return {};
         return {r->status, r->body};
     }
 
     Res ticket(const Player& a, const Player& b) {
-        return serviceCall("ticket", {{"player1", a.id}, {"session1", a.session}, {"player2", b.id}, {"session2", b.session}});
+        return serviceCall("ticket", {{"player1", a.id},
+                                      {"session1", a.session},
+                                      {"player2", b.id},
+                                      {"session2", b.session}});
     }
 
-    Res report(const char* script, const Player& reporter, const std::string& opponentId, const std::string& winner,
-               const char* s1 = "3", const char* s2 = "1") {
-        return post(script, {{"player1", reporter.id}, {"player2", opponentId}, {"winner", winner},
-                             {"player1_score", s1}, {"player2_score", s2}, {"session", reporter.session}});
+    Res report(const char* script, const Player& reporter, const std::string& opponentId,
+               const std::string& winner, const char* s1 = "3", const char* s2 = "1") {
+        return post(script, {{"player1", reporter.id},
+                             {"player2", opponentId},
+                             {"winner", winner},
+                             {"player1_score", s1},
+                             {"player2_score", s2},
+                             {"session", reporter.session}});
     }
 
     Res increase(const Player& p, const std::string& increment) {
-        return post("increaserating.php", {{"playerid", p.id}, {"increment", increment}, {"session", p.session}});
+        return post("increaserating.php",
+                    {{"playerid", p.id}, {"increment", increment}, {"session", p.session}});
     }
 
     Player registerPlayer(const std::string& name, const std::string& password = "secret1") {
-        Res r = post("register.php", {{"username", name}, {"password", password}, {"email", name + "@example.org"},
+        Res r = post("register.php", {{"username", name},
+                                      {"password", password},
+                                      {"email", name + "@example.org"},
                                       {"country", "Turkey"}});
         EXPECT_EQ(r.status, 200);
         Json j = r.json();
@@ -145,7 +165,8 @@ protected:
     std::vector<std::string> outbox() {
         std::vector<std::string> mails;
         std::error_code ec;
-        for (const auto& e : std::filesystem::directory_iterator(db->settings().mail.outboxDir, ec)) {
+        for (const auto& e :
+             std::filesystem::directory_iterator(db->settings().mail.outboxDir, ec)) {
             std::ifstream in(e.path());
             std::stringstream ss;
             ss << in.rdbuf();
@@ -157,9 +178,11 @@ protected:
     static std::string codeIn(const std::string& mail) {
         for (std::size_t i = 0; i + 6 <= mail.size(); ++i) {
             bool digits = true;
-            for (std::size_t k = 0; k < 6; ++k) digits = digits && std::isdigit(static_cast<unsigned char>(mail[i + k]));
-            bool bounded = (i == 0 || !std::isdigit(static_cast<unsigned char>(mail[i - 1]))) &&
-                           (i + 6 == mail.size() || !std::isdigit(static_cast<unsigned char>(mail[i + 6])));
+            for (std::size_t k = 0; k < 6; ++k)
+                digits = digits && std::isdigit(static_cast<unsigned char>(mail[i + k]));
+            bool bounded =
+                (i == 0 || !std::isdigit(static_cast<unsigned char>(mail[i - 1]))) &&
+                (i + 6 == mail.size() || !std::isdigit(static_cast<unsigned char>(mail[i + 6])));
             if (digits && bounded) return mail.substr(i, 6);
         }
         return {};
@@ -177,15 +200,18 @@ protected:
 };
 
 TEST_P(HttpTest, RegisterAndLoginAnswerTheFullPlayerWithASession) {
-    Res r = post("register.php", {{"username", "Alice"}, {"password", "secret1"}, {"email", "alice@example.org"},
+    Res r = post("register.php", {{"username", "Alice"},
+                                  {"password", "secret1"},
+                                  {"email", "alice@example.org"},
                                   {"country", "Turkey"}});
     ASSERT_EQ(r.status, 200);
     Json reg = r.json();
     for (const char* f : kPlayerFields) EXPECT_TRUE(reg[f].is_string()) << f;
     EXPECT_EQ(reg["status"], "1");
     EXPECT_EQ(reg["password"], "secret1");
-    for (const char* f : {"rating", "league_type", "matches", "wins", "losses", "scored", "received", "winstreak",
-                          "losestreak", "tutored", "matchtutored", "askedtorate"})
+    for (const char* f :
+         {"rating", "league_type", "matches", "wins", "losses", "scored", "received", "winstreak",
+          "losestreak", "tutored", "matchtutored", "askedtorate"})
         EXPECT_EQ(reg[f], "0") << f;
     EXPECT_EQ(reg["skincolor"], "1");
     EXPECT_EQ(reg["country"], "Turkey");
@@ -200,7 +226,8 @@ TEST_P(HttpTest, RegisterAndLoginAnswerTheFullPlayerWithASession) {
     EXPECT_EQ(in["status"], "1");
     EXPECT_EQ(in["id"], reg["id"]);
     EXPECT_EQ(in["league"], reg["league"]);
-    for (const char* f : {"league_ranking", "country_ranking", "global_ranking"}) EXPECT_EQ(in[f], "1") << f;
+    for (const char* f : {"league_ranking", "country_ranking", "global_ranking"})
+        EXPECT_EQ(in[f], "1") << f;
     EXPECT_NE(in["session"], reg["session"]);
 }
 
@@ -218,7 +245,9 @@ TEST_P(HttpTest, RegistrationRefusalsSayWhy) {
         {"Bob", "secret1", "Alice@Example.org", "Turkey", "already taken"},
     };
     for (const auto& c : cases) {
-        Res r = post("register.php", {{"username", c.name}, {"password", c.password}, {"email", c.email},
+        Res r = post("register.php", {{"username", c.name},
+                                      {"password", c.password},
+                                      {"email", c.email},
                                       {"country", c.country}});
         ASSERT_EQ(r.status, 200) << c.errorPart;
         Json j = r.json();
@@ -247,19 +276,25 @@ TEST_P(HttpTest, WrongLoginsAreRefusedAndThenSlowedDown) {
 TEST_P(HttpTest, WrongPasswordsFromOneAddressDoNotLockTheOwnerOutElsewhere) {
     registerPlayer("Alice");
     for (int i = 0; i < 6; ++i) loginFrom("198.51.100.7", "Alice", "guess" + std::to_string(i));
-    EXPECT_NE(loginFrom("198.51.100.7", "Alice", "secret1")["error"].get<std::string>().find("wait"), std::string::npos);
+    EXPECT_NE(
+        loginFrom("198.51.100.7", "Alice", "secret1")["error"].get<std::string>().find("wait"),
+        std::string::npos);
     EXPECT_EQ(loginFrom("203.0.113.20", "Alice", "secret1")["status"], "1");  // the owner, at home
     // Each attacking address waits on its own; the owner is still let in.
     for (int a = 1; a <= 20; ++a)
-        for (int i = 0; i < 3; ++i) loginFrom("198.51.100." + std::to_string(100 + a), "Alice", "guess");
+        for (int i = 0; i < 3; ++i)
+            loginFrom("198.51.100." + std::to_string(100 + a), "Alice", "guess");
     EXPECT_EQ(loginFrom("203.0.113.21", "Alice", "secret1")["status"], "1");
 }
 
 TEST_P(HttpTest, WrongResetCodesLockTheAccountsResetsForADay) {
     registerPlayer("Alice");
-    auto request = [&] { post("passresetmail.php", {{"email", "alice@example.org"}, {"phrase", "000000"}}); };
+    auto request = [&] {
+        post("passresetmail.php", {{"email", "alice@example.org"}, {"phrase", "000000"}});
+    };
     auto reset = [&](const std::string& code) {
-        return post("passresetaction.php", {{"email", "alice@example.org"}, {"phrase", code}, {"pass", "brand-new"}})
+        return post("passresetaction.php",
+                    {{"email", "alice@example.org"}, {"phrase", code}, {"pass", "brand-new"}})
             .status;
     };
     std::set<std::string> seen;
@@ -279,7 +314,7 @@ TEST_P(HttpTest, WrongResetCodesLockTheAccountsResetsForADay) {
     ASSERT_EQ(code.size(), 6u);
     wrong = code == "111111" ? "222222" : "111111";
     reset(wrong);
-    reset(wrong);  // the seventh wrong code today
+    reset(wrong);                 // the seventh wrong code today
     EXPECT_EQ(reset(code), 400);  // even the right code now
     now += 120;
     request();
@@ -303,11 +338,14 @@ TEST_P(HttpTest, EveryRefusedResetCostsOneHashWhateverTheAddress) {
     } cases[] = {
         {"no such account", "nobody@example.org", "123456"},
         {"an account without a code", "alice@example.org", "123456"},
-        {"an account with a code, wrong code", "bob@example.org", bobCode == "123456" ? "654321" : "123456"},
+        {"an account with a code, wrong code", "bob@example.org",
+         bobCode == "123456" ? "654321" : "123456"},
     };
     for (const auto& c : cases) {
         std::uint64_t before = service->hashesRun();
-        EXPECT_EQ(post("passresetaction.php", {{"email", c.email}, {"phrase", c.phrase}, {"pass", "brand-new"}}).status,
+        EXPECT_EQ(post("passresetaction.php",
+                       {{"email", c.email}, {"phrase", c.phrase}, {"pass", "brand-new"}})
+                      .status,
                   400)
             << c.what;
         EXPECT_EQ(service->hashesRun() - before, 1u) << c.what;
@@ -316,12 +354,18 @@ TEST_P(HttpTest, EveryRefusedResetCostsOneHashWhateverTheAddress) {
 
 TEST_P(HttpTest, WrongOrMissingTokenIsForbidden) {
     Player a = registerPlayer("Alice");
-    for (const char* script : {"getsystemvars.php", "versioncheck.php", "getgloballist.php", "getuser.php"}) {
-        EXPECT_EQ(post(script, {{"username", "Alice"}, {"password", "secret1"}}, "TK-00000000000-1").status, 403)
+    for (const char* script :
+         {"getsystemvars.php", "versioncheck.php", "getgloballist.php", "getuser.php"}) {
+        EXPECT_EQ(post(script, {{"username", "Alice"}, {"password", "secret1"}}, "TK-00000000000-1")
+                      .status,
+                  403)
             << script;
-        EXPECT_EQ(post(script, {{"username", "Alice"}, {"password", "secret1"}}, "").status, 403) << script;
+        EXPECT_EQ(post(script, {{"username", "Alice"}, {"password", "secret1"}}, "").status, 403)
+            << script;
     }
-    EXPECT_EQ(post("setrated.php", {{"playerid", a.id}, {"session", a.session}}, "tk-00000000000-0").status, 403);
+    EXPECT_EQ(post("setrated.php", {{"playerid", a.id}, {"session", a.session}}, "tk-00000000000-0")
+                  .status,
+              403);
 }
 
 TEST_P(HttpTest, RequestsNamingAPlayerNeedThatPlayersSession) {
@@ -331,12 +375,23 @@ TEST_P(HttpTest, RequestsNamingAPlayerNeedThatPlayersSession) {
         const char* script;
         Fields fields;  // without "session"
     } cases[] = {
-        {"storematch.php", {{"player1", a.id}, {"player2", "0"}, {"winner", a.id}, {"player1_score", "2"}, {"player2_score", "1"}}},
-        {"storefriendlymatch.php", {{"player1", a.id}, {"player2", b.id}, {"winner", b.id}, {"player1_score", "0"}, {"player2_score", "1"}}},
+        {"storematch.php",
+         {{"player1", a.id},
+          {"player2", "0"},
+          {"winner", a.id},
+          {"player1_score", "2"},
+          {"player2_score", "1"}}},
+        {"storefriendlymatch.php",
+         {{"player1", a.id},
+          {"player2", b.id},
+          {"winner", b.id},
+          {"player1_score", "0"},
+          {"player2_score", "1"}}},
         {"increaserating.php", {{"playerid", a.id}, {"increment", "10"}}},
         {"qualify.php", {{"id", a.id}, {"current_league", "1"}, {"current_league_id", "1"}}},
         {"getleague.php", {{"playerid", a.id}, {"league", "1"}}},
-        {"getcountrylist.php", {{"playerid", a.id}, {"league", "1"}, {"country", "Turkey"}, {"country_ranking", "1"}}},
+        {"getcountrylist.php",
+         {{"playerid", a.id}, {"league", "1"}, {"country", "Turkey"}, {"country_ranking", "1"}}},
         {"changepassword.php", {{"pass", "newsecret"}, {"id", a.id}}},
         {"changeskin.php", {{"skin", "2"}, {"id", a.id}}},
         {"getskin.php", {{"id", a.id}}},
@@ -381,7 +436,7 @@ TEST_P(HttpTest, MatchesAndRatingShowAtTheNextLogin) {
     EXPECT_EQ(ja["losses"], "2");
     EXPECT_EQ(ja["scored"], "6");
     EXPECT_EQ(ja["received"], "7");
-    EXPECT_EQ(ja["winstreak"], "0");   // the bot match broke it; the friendly one did not
+    EXPECT_EQ(ja["winstreak"], "0");  // the bot match broke it; the friendly one did not
     EXPECT_EQ(ja["losestreak"], "1");
     EXPECT_EQ(ja["rating"], "5");
     Json jb = login("Bob", "secret1");
@@ -395,16 +450,20 @@ TEST_P(HttpTest, MatchesAndRatingShowAtTheNextLogin) {
 TEST_P(HttpTest, ResultsAreBelievedOnlyAsFarAsTheGameCouldHaveProducedThem) {
     Player mallory = registerPlayer("Mallory");
     Player victim = registerPlayer("Victim");
-    EXPECT_EQ(increase(mallory, "1000000").status, 409);            // no win at all
+    EXPECT_EQ(increase(mallory, "1000000").status, 409);  // no win at all
     EXPECT_EQ(report("storematch.php", mallory, "0", mallory.id).status, 200);
-    EXPECT_EQ(increase(mallory, "1000000").status, 409);            // more than a bot win gives
-    EXPECT_EQ(increase(mallory, "10").status, 200);                 // what a bot win at rating 0 gives
-    EXPECT_EQ(increase(mallory, "10").status, 409);                 // once per win
-    EXPECT_EQ(report("storematch.php", mallory, "0", mallory.id).status, 429);  // a match takes 110 s
-    EXPECT_EQ(report("storematch.php", mallory, victim.id, mallory.id).status, 409);  // never met the victim
+    EXPECT_EQ(increase(mallory, "1000000").status, 409);  // more than a bot win gives
+    EXPECT_EQ(increase(mallory, "10").status, 200);       // what a bot win at rating 0 gives
+    EXPECT_EQ(increase(mallory, "10").status, 409);       // once per win
+    EXPECT_EQ(report("storematch.php", mallory, "0", mallory.id).status,
+              429);  // a match takes 110 s
+    EXPECT_EQ(report("storematch.php", mallory, victim.id, mallory.id).status,
+              409);  // never met the victim
     now += 120;
     EXPECT_EQ(report("storefriendlymatch.php", mallory, victim.id, mallory.id).status, 409);
-    EXPECT_EQ(post("qualify.php", {{"id", mallory.id}, {"current_league", "1"}, {"current_league_id", "1"},
+    EXPECT_EQ(post("qualify.php", {{"id", mallory.id},
+                                   {"current_league", "1"},
+                                   {"current_league_id", "1"},
                                    {"session", mallory.session}})
                   .status,
               409);  // one win, level 1
@@ -444,18 +503,30 @@ TEST_P(HttpTest, TheRoomServiceChecksSessionsAndFilesTicketsWithItsOwnToken) {
     EXPECT_EQ(ok.json()["valid"], true);
     EXPECT_EQ(ok.json()["playerid"], a.id);
     EXPECT_EQ(ok.json()["username"], "Alice");
-    EXPECT_EQ(serviceCall("checksession", {{"playerid", a.id}, {"session", b.session}}).json()["valid"], false);
-    EXPECT_EQ(serviceCall("checksession", {{"playerid", a.id}, {"session", a.session}}, "TK-00000000000-0").status, 403);
-    EXPECT_EQ(serviceCall("checksession", {{"playerid", a.id}, {"session", a.session}}, "").status, 403);
+    EXPECT_EQ(
+        serviceCall("checksession", {{"playerid", a.id}, {"session", b.session}}).json()["valid"],
+        false);
+    EXPECT_EQ(serviceCall("checksession", {{"playerid", a.id}, {"session", a.session}},
+                          "TK-00000000000-0")
+                  .status,
+              403);
+    EXPECT_EQ(serviceCall("checksession", {{"playerid", a.id}, {"session", a.session}}, "").status,
+              403);
     // The game's token opens no service call, and the service token no game script.
     EXPECT_EQ(post("getsystemvars.php", {}, kServiceToken).status, 403);
     EXPECT_EQ(serviceCall("nothing", {}).status, 404);
 
-    EXPECT_EQ(serviceCall("ticket", {{"player1", a.id}, {"session1", a.session}, {"player2", b.id},
-                                     {"session2", a.session}}).status,
+    EXPECT_EQ(serviceCall("ticket", {{"player1", a.id},
+                                     {"session1", a.session},
+                                     {"player2", b.id},
+                                     {"session2", a.session}})
+                  .status,
               409);  // Bob's session is not checked
-    EXPECT_EQ(serviceCall("ticket", {{"player1", a.id}, {"session1", a.session}, {"player2", a.id},
-                                     {"session2", a.session}}).status,
+    EXPECT_EQ(serviceCall("ticket", {{"player1", a.id},
+                                     {"session1", a.session},
+                                     {"player2", a.id},
+                                     {"session2", a.session}})
+                  .status,
               400);
     Res filed = ticket(a, b);
     ASSERT_EQ(filed.status, 200);
@@ -478,7 +549,8 @@ TEST_P(HttpTest, SessionsExpireWhenIdleAndAfterTheirLifetime) {
     Player a = registerPlayer("Alice");
     auto skin = [&](const std::string& session) {
         int status = post("getskin.php", {{"id", a.id}, {"session", session}}).status;
-        storage->setMaintenance("0");  // writes commit in order: the session's last use is written by now
+        storage->setMaintenance(
+            "0");  // writes commit in order: the session's last use is written by now
         return status;
     };
     const auto& l = db->settings().limits;
@@ -506,17 +578,22 @@ TEST_P(HttpTest, MatchReportsThatMakeNoSenseAreRefused) {
         {b.id, "12345", "1", "0"},  // winner not in the match
         {a.id, a.id, "1", "0"},     // against themselves
         {"999", a.id, "1", "0"},    // no such opponent
-        {b.id, a.id, "-1", "0"},
-        {b.id, a.id, "2.5", "0"},
-        {b.id, a.id, "1", "100000"},
-        {"bot", a.id, "1", "0"},
+        {b.id, a.id, "-1", "0"},     {b.id, a.id, "2.5", "0"},
+        {b.id, a.id, "1", "100000"}, {"bot", a.id, "1", "0"},
     };
     for (const auto& c : cases) {
-        Res r = post("storematch.php", {{"player1", a.id}, {"player2", c.player2}, {"winner", c.winner},
-                                        {"player1_score", c.s1}, {"player2_score", c.s2}, {"session", a.session}});
+        Res r = post("storematch.php", {{"player1", a.id},
+                                        {"player2", c.player2},
+                                        {"winner", c.winner},
+                                        {"player1_score", c.s1},
+                                        {"player2_score", c.s2},
+                                        {"session", a.session}});
         EXPECT_EQ(r.status, 400) << c.player2 << " " << c.winner << " " << c.s1;
     }
-    EXPECT_EQ(post("increaserating.php", {{"playerid", a.id}, {"increment", "-5"}, {"session", a.session}}).status, 400);
+    EXPECT_EQ(post("increaserating.php",
+                   {{"playerid", a.id}, {"increment", "-5"}, {"session", a.session}})
+                  .status,
+              400);
     EXPECT_EQ(storage->accountById(std::stoll(a.id))->matches, 0);
     EXPECT_EQ(storage->accountById(std::stoll(b.id))->matches, 0);
 }
@@ -525,26 +602,31 @@ TEST_P(HttpTest, QualifyAndDropMoveTiersWhenTheStoredStreaksAllowAndAnswerTheNew
     Player a = registerPlayer("Alice");
     std::int64_t id = std::stoll(a.id);
     auto move = [&](const char* script, const char* tier) {
-        return post(script, {{"id", a.id}, {"current_league", tier}, {"current_league_id", "1"}, {"session", a.session}});
+        return post(script, {{"id", a.id},
+                             {"current_league", tier},
+                             {"current_league_id", "1"},
+                             {"session", a.session}});
     };
     auto botMatches = [&](int n, bool won) {
-        for (int i = 0; i < n; ++i) storage->recordMatch({id, 0, won ? id : 0, 1, 0, false}, now + i, {});
+        for (int i = 0; i < n; ++i)
+            storage->recordMatch({id, 0, won ? id : 0, 1, 0, false}, now + i, {});
     };
-    EXPECT_EQ(move("drop.php", "0").status, 409);      // tier 0 cannot drop
-    EXPECT_EQ(move("qualify.php", "1").status, 409);   // no win streak yet
+    EXPECT_EQ(move("drop.php", "0").status, 409);     // tier 0 cannot drop
+    EXPECT_EQ(move("qualify.php", "1").status, 409);  // no win streak yet
     storage->addRating(id, 100);
     botMatches(2, true);
-    EXPECT_EQ(move("qualify.php", "2").status, 409);   // skips a tier
-    Res up = move("qualify.php", "1");                 // the new tier, as the client sends it
+    EXPECT_EQ(move("qualify.php", "2").status, 409);  // skips a tier
+    Res up = move("qualify.php", "1");                // the new tier, as the client sends it
     ASSERT_EQ(up.status, 200);
     Json j = login("Alice", "secret1");
     EXPECT_EQ(j["league_type"], "1");
     EXPECT_EQ(j["league"], up.body);
-    EXPECT_EQ(move("qualify.php", "1").status, 409);   // already there
-    EXPECT_EQ(move("qualify.php", "2").status, 409);   // tier 1 needs three wins in a row and level 4
-    EXPECT_EQ(move("drop.php", "1").status, 409);      // no lose streak
+    EXPECT_EQ(move("qualify.php", "1").status, 409);  // already there
+    EXPECT_EQ(move("qualify.php", "2").status,
+              409);                                // tier 1 needs three wins in a row and level 4
+    EXPECT_EQ(move("drop.php", "1").status, 409);  // no lose streak
     botMatches(6, false);
-    Res down = move("drop.php", "1");                  // the old tier, as the client sends it
+    Res down = move("drop.php", "1");  // the old tier, as the client sends it
     ASSERT_EQ(down.status, 200);
     j = login("Alice", "secret1");
     EXPECT_EQ(j["league_type"], "0");
@@ -556,8 +638,9 @@ TEST_P(HttpTest, ListsComeInRankOrderAndTheCountryListStartsWhereTheClientCounts
     Player a = registerPlayer("Alice");
     storage->addRating(std::stoll(a.id), 5);
     for (int i = 1; i <= 30; ++i) {
-        auto r = storage->createAccount({"g" + std::to_string(i), "g" + std::to_string(i) + "@x.org", "h", "Germany"},
-                                        50, "s" + std::to_string(i), 1);
+        auto r = storage->createAccount(
+            {"g" + std::to_string(i), "g" + std::to_string(i) + "@x.org", "h", "Germany"}, 50,
+            "s" + std::to_string(i), 1);
         storage->addRating(r.id, i * 10);
     }
     auto names = [](const Json& list) {
@@ -571,7 +654,8 @@ TEST_P(HttpTest, ListsComeInRankOrderAndTheCountryListStartsWhereTheClientCounts
     EXPECT_FALSE(global["players"][0].contains("email"));
     EXPECT_FALSE(global["players"][0].contains("password"));
 
-    Json league = post("getleague.php", {{"playerid", a.id}, {"league", login("Alice", "secret1")["league"]},
+    Json league = post("getleague.php", {{"playerid", a.id},
+                                         {"league", login("Alice", "secret1")["league"]},
                                          {"session", a.session}})
                       .json();
     ASSERT_EQ(league["players"].size(), 31u);
@@ -583,10 +667,14 @@ TEST_P(HttpTest, ListsComeInRankOrderAndTheCountryListStartsWhereTheClientCounts
         const char* rank;
         std::string firstName;
         std::size_t rows;
-    } cases[] = {{"28", "g27", 10}, {"10", "g30", 10}, {"0", "g30", 10}, {"50", "g5", 5}, {"80", "", 0}};
+    } cases[] = {
+        {"28", "g27", 10}, {"10", "g30", 10}, {"0", "g30", 10}, {"50", "g5", 5}, {"80", "", 0}};
     for (const auto& c : cases) {
-        Res r = post("getcountrylist.php", {{"playerid", a.id}, {"league", "1"}, {"country", "Germany"},
-                                            {"country_ranking", c.rank}, {"session", a.session}});
+        Res r = post("getcountrylist.php", {{"playerid", a.id},
+                                            {"league", "1"},
+                                            {"country", "Germany"},
+                                            {"country_ranking", c.rank},
+                                            {"session", a.session}});
         ASSERT_EQ(r.status, 200) << c.rank;
         Json j = r.json();
         ASSERT_EQ(j["players"].size(), c.rows) << c.rank;
@@ -594,8 +682,11 @@ TEST_P(HttpTest, ListsComeInRankOrderAndTheCountryListStartsWhereTheClientCounts
             EXPECT_EQ(j["players"][0]["username"], c.firstName) << c.rank;
         }
     }
-    EXPECT_EQ(post("getcountrylist.php", {{"playerid", a.id}, {"league", "1"}, {"country", "Narnia"},
-                                          {"country_ranking", "1"}, {"session", a.session}})
+    EXPECT_EQ(post("getcountrylist.php", {{"playerid", a.id},
+                                          {"league", "1"},
+                                          {"country", "Narnia"},
+                                          {"country_ranking", "1"},
+                                          {"session", a.session}})
                   .status,
               400);
 }
@@ -622,7 +713,8 @@ TEST_P(HttpTest, ProfileEditsComeBackAtTheNextLogin) {
     EXPECT_EQ(send("getskin.php", {{"id", a.id}}).body, "3");
 
     EXPECT_EQ(send("changecountry.php", {{"country", "Narnia"}, {"id", a.id}}).status, 400);
-    EXPECT_EQ(send("changecountry.php", {{"country", "Korea, Republic of"}, {"id", a.id}}).status, 200);
+    EXPECT_EQ(send("changecountry.php", {{"country", "Korea, Republic of"}, {"id", a.id}}).status,
+              200);
     for (const char* s : {"setmatchtutored.php", "settutored.php", "setrated.php"})
         EXPECT_EQ(send(s, {{"playerid", a.id}}).status, 200) << s;
 
@@ -636,7 +728,8 @@ TEST_P(HttpTest, ProfileEditsComeBackAtTheNextLogin) {
 }
 
 TEST_P(HttpTest, SwitchesAndVersionsFollowTheAdminCommands) {
-    EXPECT_EQ(post("getsystemvars.php", {}).json(), Json::parse(R"({"botpercentage":"50","maintenance":"0"})"));
+    EXPECT_EQ(post("getsystemvars.php", {}).json(),
+              Json::parse(R"({"botpercentage":"50","maintenance":"0"})"));
     EXPECT_EQ(post("versioncheck.php", {}).json(), Json::parse(R"({"versions":[]})"));
     auto admin = [&](std::vector<std::string> words, bool force = false) {
         CommandLine cl;
@@ -656,7 +749,8 @@ TEST_P(HttpTest, SwitchesAndVersionsFollowTheAdminCommands) {
                                                           {"admin", "publish-version", "v2"},
                                                           {"admin", "reboot"}})
         EXPECT_EQ(admin(bad), 2) << bad.back();
-    EXPECT_EQ(post("getsystemvars.php", {}).json(), Json::parse(R"({"botpercentage":"75","maintenance":"1"})"));
+    EXPECT_EQ(post("getsystemvars.php", {}).json(),
+              Json::parse(R"({"botpercentage":"75","maintenance":"1"})"));
     Json v = post("versioncheck.php", {}).json();
     ASSERT_EQ(v["versions"].size(), 2u);
     EXPECT_EQ(v["versions"][0]["version"], "1.10");
@@ -669,7 +763,8 @@ TEST_P(HttpTest, SwitchesAndVersionsFollowTheAdminCommands) {
 
 TEST_P(HttpTest, PasswordResetAcceptsOnlyTheMailedCode) {
     Player a = registerPlayer("Alice");
-    Res unknown = post("passresetmail.php", {{"email", "nobody@example.org"}, {"phrase", "123456"}});
+    Res unknown =
+        post("passresetmail.php", {{"email", "nobody@example.org"}, {"phrase", "123456"}});
     Res known = post("passresetmail.php", {{"email", "Alice@example.org"}, {"phrase", "123456"}});
     EXPECT_EQ(unknown.status, 200);
     EXPECT_EQ(known.status, 200);
@@ -682,7 +777,8 @@ TEST_P(HttpTest, PasswordResetAcceptsOnlyTheMailedCode) {
 
     std::string clientPhrase = code == "123456" ? "654321" : "123456";
     auto reset = [&](const std::string& phrase, const std::string& pass) {
-        return post("passresetaction.php", {{"email", "alice@example.org"}, {"phrase", phrase}, {"pass", pass}});
+        return post("passresetaction.php",
+                    {{"email", "alice@example.org"}, {"phrase", phrase}, {"pass", pass}});
     };
     EXPECT_EQ(reset(clientPhrase, "brand-new").status, 400);
     EXPECT_EQ(reset(code, "abc").status, 400);  // refused password, code kept
@@ -691,19 +787,23 @@ TEST_P(HttpTest, PasswordResetAcceptsOnlyTheMailedCode) {
     EXPECT_EQ(done.body, "Alice");
     EXPECT_EQ(reset(code, "another1").status, 400);  // used up
     EXPECT_EQ(login("Alice", "brand-new")["status"], "1");
-    EXPECT_EQ(post("getskin.php", {{"id", a.id}, {"session", a.session}}).status, 403);  // old sessions ended
+    EXPECT_EQ(post("getskin.php", {{"id", a.id}, {"session", a.session}}).status,
+              403);  // old sessions ended
 }
 
 TEST_P(HttpTest, ResetCodeAllowsFewTriesAndExpires) {
     registerPlayer("Alice");
-    auto request = [&] { return post("passresetmail.php", {{"email", "alice@example.org"}, {"phrase", "000000"}}); };
+    auto request = [&] {
+        return post("passresetmail.php", {{"email", "alice@example.org"}, {"phrase", "000000"}});
+    };
     auto latestCode = [&] {
         auto mails = outbox();
         std::sort(mails.begin(), mails.end());
         return mails.empty() ? std::string() : codeIn(mails.back());
     };
     auto reset = [&](const std::string& phrase) {
-        return post("passresetaction.php", {{"email", "alice@example.org"}, {"phrase", phrase}, {"pass", "brand-new"}})
+        return post("passresetaction.php",
+                    {{"email", "alice@example.org"}, {"phrase", phrase}, {"pass", "brand-new"}})
             .status;
     };
     request();
@@ -735,9 +835,11 @@ TEST_P(HttpTest, BadInputGetsAClearErrorAndNoCrash) {
         {"outside the base path", "/other/getuser.php", "token=x", "", 404},
         {"non-UTF-8", "/backend2/getuser.php", "username=%FF%FE&password=x" + t, "", 400},
         {"broken escape", "/backend2/getuser.php", "username=%Z1&password=x" + t, "", 400},
-        {"repeated field", "/backend2/getuser.php", "username=a&username=b&password=x" + t, "", 400},
+        {"repeated field", "/backend2/getuser.php", "username=a&username=b&password=x" + t, "",
+         400},
         {"not a form", "/backend2/getsystemvars.php", "{\"token\":1}", "application/json", 415},
-        {"oversized", "/backend2/getuser.php", "username=" + std::string(40000, 'a') + "&password=x" + t, "", 413},
+        {"oversized", "/backend2/getuser.php",
+         "username=" + std::string(40000, 'a') + "&password=x" + t, "", 413},
         {"id not a number", "/backend2/getskin.php", "id=abc&session=" + a.session + t, "", 400},
         {"NUL byte", "/backend2/getuser.php", "username=Al%00ice&password=x" + t, "", 400},
     };
@@ -776,7 +878,8 @@ TEST_P(HashQueueTest, LoginsBeyondTheHashQueueAreRefusedWith503) {
         burst.emplace_back([&, i] {
             httplib::Client c("127.0.0.1", port);
             httplib::Headers h{{"X-Real-IP", "192.0.2." + std::to_string(i + 1)}};
-            auto r = c.Post("/backend2/getuser.php", h, "username=nobody&password=guess&token=TK-00000000000-0",
+            auto r = c.Post("/backend2/getuser.php", h,
+                            "username=nobody&password=guess&token=TK-00000000000-0",
                             "application/x-www-form-urlencoded");
             if (r && r->status == 503) ++busy;
             if (r && r->status == 200) ++answered;
@@ -807,14 +910,16 @@ TEST_P(OneAddressFloodTest, AFloodFromOneAddressLeavesTheHashQueueToOthers) {
             httplib::Headers h{{"X-Real-IP", "198.51.100.9"}};
             for (int n = 0; !stop; ++n) {
                 auto r = c.Post("/backend2/getuser.php", h,
-                                "username=user" + std::to_string(i * 1000 + n) + "&password=guess&token=TK-00000000000-0",
+                                "username=user" + std::to_string(i * 1000 + n) +
+                                    "&password=guess&token=TK-00000000000-0",
                                 "application/x-www-form-urlencoded");
                 if (r && r->status == 503) ++turnedAway;
             }
         });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(loginFrom("203.0.113." + std::to_string(i + 1), "Alice", "secret1")["status"], "1");
+        EXPECT_EQ(loginFrom("203.0.113." + std::to_string(i + 1), "Alice", "secret1")["status"],
+                  "1");
     stop = true;
     for (auto& t : flood) t.join();
     EXPECT_GT(turnedAway.load(), 0);
@@ -826,7 +931,8 @@ INSTANTIATE_TEST_SUITE_P(Backends, OneAddressFloodTest, ::testing::Values(test::
 INSTANTIATE_TEST_SUITE_P(Backends, HashQueueTest, ::testing::Values(test::Backend::Sqlite),
                          [](const auto& info) { return test::backendName(info.param); });
 
-INSTANTIATE_TEST_SUITE_P(Backends, HttpTest, ::testing::Values(test::Backend::Sqlite, test::Backend::Postgres),
+INSTANTIATE_TEST_SUITE_P(Backends, HttpTest,
+                         ::testing::Values(test::Backend::Sqlite, test::Backend::Postgres),
                          [](const auto& info) { return test::backendName(info.param); });
 
 }  // namespace

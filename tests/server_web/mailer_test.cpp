@@ -1,16 +1,18 @@
 // Reset mails: a complete file in the outbox, or SMTP delivery through libcurl
 // (here to a minimal SMTP listener on loopback).
+#include "Mailer.h"
+
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
-#include "Mailer.h"
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "TestDatabase.h"
 
 namespace tiltaro::web {
@@ -96,7 +98,8 @@ TEST(MailerTest, OutboxGetsOneCompleteFilePerMail) {
     ASSERT_TRUE(mailer->send(kMail));
     ASSERT_TRUE(mailer->send(kMail));
     std::vector<std::filesystem::path> files;
-    for (const auto& e : std::filesystem::directory_iterator(db.settings().mail.outboxDir)) files.push_back(e.path());
+    for (const auto& e : std::filesystem::directory_iterator(db.settings().mail.outboxDir))
+        files.push_back(e.path());
     ASSERT_EQ(files.size(), 2u);
     for (const auto& f : files) {
         EXPECT_EQ(f.extension(), ".eml");

@@ -1,11 +1,12 @@
 // argon2id on reused buffers: compatible with the hashes libsodium wrote, and a
 // full queue refuses at once.
 #include <gtest/gtest.h>
-#include <sodium.h>
 
 #include <atomic>
 #include <thread>
 #include <vector>
+
+#include <sodium.h>
 
 #include "PasswordHasher.h"
 
@@ -32,8 +33,8 @@ TEST(PasswordHasherTest, ReadsAndWritesTheHashesLibsodiumDoes) {
     // A stored hash dearer than the buffers still verifies.
     ASSERT_EQ(crypto_pwhash_str(stored, "secret1", 7, 2, 256 * 1024), 0);
     EXPECT_EQ(hasher.verify(stored, "secret1"), true);
-    for (const char* bad : {"", "h", "$argon2i$v=19$m=64,t=1,p=1$c2FsdHNhbHQ$aGFzaGhhc2g", "$argon2id$v=19$m=x,t=1,p=1$a$b",
-                            "$argon2id$v=19$m=64,t=1,p=1$!!$!!"})
+    for (const char* bad : {"", "h", "$argon2i$v=19$m=64,t=1,p=1$c2FsdHNhbHQ$aGFzaGhhc2g",
+                            "$argon2id$v=19$m=x,t=1,p=1$a$b", "$argon2id$v=19$m=64,t=1,p=1$!!$!!"})
         EXPECT_EQ(hasher.verify(bad, "secret1"), false) << bad;
 }
 
@@ -43,8 +44,10 @@ TEST(PasswordHasherTest, AFullQueueRefusesAtOnce) {
     std::vector<std::thread> burst;
     for (int i = 0; i < 8; ++i)
         burst.emplace_back([&] {
-            if (hasher.hash("secret1")) ++done;
-            else ++refused;
+            if (hasher.hash("secret1"))
+                ++done;
+            else
+                ++refused;
         });
     for (auto& t : burst) t.join();
     EXPECT_GT(refused.load(), 0);

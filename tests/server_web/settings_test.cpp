@@ -1,11 +1,11 @@
 // Settings: defaults, the TOML file, the token from the environment, flags.
+#include "Settings.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-
-#include "Settings.h"
 
 namespace tiltaro::web {
 namespace {
@@ -15,7 +15,8 @@ protected:
     void SetUp() override {
         unsetenv("TILTARO_WEB_TOKEN");
         unsetenv("TILTARO_WEB_CONFIG");
-        path = (std::filesystem::temp_directory_path() / ("tiltaro-web-settings-" + std::to_string(getpid()) + ".toml"))
+        path = (std::filesystem::temp_directory_path() /
+                ("tiltaro-web-settings-" + std::to_string(getpid()) + ".toml"))
                    .string();
     }
     void TearDown() override {
@@ -85,7 +86,7 @@ TEST_F(SettingsTest, BadSettingsAreRefusedWithAReason) {
         {{"--config", "PATH"}, "[server]\nport = \"eighty\"\n"},
         {{"--config", "PATH"}, "[database]\nsqlite = \"a\"\npostgres = \"b\"\n"},
         {{"--config", "PATH"}, "this is not toml"},
-        {{"--config", "PATH"}, "[server]\nport = 8e81\n"},         // a float, far out of range
+        {{"--config", "PATH"}, "[server]\nport = 8e81\n"},            // a float, far out of range
         {{"--config", "PATH"}, "[server]\nthreads = 99999999999\n"},  // more than an int holds
         {{"--config", "PATH"}, "[server]\ntrusted_proxies = \"127.0.0.1\"\n"},
     };

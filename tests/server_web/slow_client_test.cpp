@@ -1,14 +1,15 @@
 // Slow, idle and too many connections against a real tiltaro-web child process,
 // with deadlines of a few hundred milliseconds set through its settings file.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 
 #include <chrono>
 #include <fstream>
 #include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 
 #include "ServiceProcess.h"
 #include "TestDatabase.h"
@@ -38,14 +39,17 @@ public:
     Socket& operator=(const Socket&) = delete;
 
     bool connected() const { return m_connected; }
-    bool send(const std::string& text) { return ::send(m_fd, text.data(), text.size(), MSG_NOSIGNAL) == ssize_t(text.size()); }
+    bool send(const std::string& text) {
+        return ::send(m_fd, text.data(), text.size(), MSG_NOSIGNAL) == ssize_t(text.size());
+    }
 
     // What arrives until the server closes or `wait` passes; `closed` tells which.
     std::string receive(std::chrono::milliseconds wait, bool* closed = nullptr) {
         std::string got;
         auto until = std::chrono::steady_clock::now() + wait;
         for (;;) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                until - std::chrono::steady_clock::now());
             pollfd p{m_fd, POLLIN, 0};
             if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
             char buf[4096];
@@ -66,7 +70,8 @@ private:
 };
 
 const std::string kRequest =
-    "POST /backend2/getsystemvars.php HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+    "POST /backend2/getsystemvars.php HTTP/1.1\r\nHost: x\r\nContent-Type: "
+    "application/x-www-form-urlencoded\r\n"
     "Content-Length: 22\r\n\r\ntoken=TK-00000000000-0";
 
 class SlowClientTest : public ::testing::Test {
@@ -74,10 +79,12 @@ protected:
     void SetUp() override {
         db = std::make_unique<test::TestDatabase>(test::Backend::Sqlite);
         std::string config = db->dir() + "/web.toml";
-        std::ofstream(config) << "[server]\nport = 0\nthreads = 2\nheader_timeout_ms = 300\nbody_timeout_ms = 300\n"
-                              << "keepalive_idle_ms = 400\nmax_connections_per_client = 8\n[database]\nsqlite = \""
-                              << db->settings().sqlitePath << "\"\n[mail]\noutbox = \"" << db->dir() << "/outbox\"\n";
-        service = std::make_unique<test::ServiceProcess>(TILTARO_WEB_EXE, config, db->dir() + "/service.log");
+        std::ofstream(config)
+            << "[server]\nport = 0\nthreads = 2\nheader_timeout_ms = 300\nbody_timeout_ms = 300\n"
+            << "keepalive_idle_ms = 400\nmax_connections_per_client = 8\n[database]\nsqlite = \""
+            << db->settings().sqlitePath << "\"\n[mail]\noutbox = \"" << db->dir() << "/outbox\"\n";
+        service = std::make_unique<test::ServiceProcess>(TILTARO_WEB_EXE, config,
+                                                         db->dir() + "/service.log");
         ASSERT_GT(service->port(), 0) << "service did not start";
         port = service->port();
     }
@@ -99,11 +106,12 @@ protected:
 TEST_F(SlowClientTest, ARequestThatDoesNotArriveInTimeIsAnswered408AndClosed) {
     struct Case {
         const char* what;
-        std::string start;  // sent at once
+        std::string start;    // sent at once
         std::string trickle;  // then one of these every 100 ms
     } cases[] = {
         {"nothing at all", "", ""},
-        {"headers one line at a time", "POST /backend2/getsystemvars.php HTTP/1.1\r\n", "X-Slow: 1\r\n"},
+        {"headers one line at a time", "POST /backend2/getsystemvars.php HTTP/1.1\r\n",
+         "X-Slow: 1\r\n"},
         {"a body that stops", kRequest.substr(0, kRequest.size() - 10), ""},
         {"a body a byte at a time", kRequest.substr(0, kRequest.size() - 20), "t"},
     };

@@ -1,13 +1,14 @@
 // The storage operations, run against SQLite and (with TILTARO_TEST_PG) PostgreSQL.
-#include <gtest/gtest.h>
+#include "Storage.h"
 
-#include <sys/stat.h>
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <map>
 #include <thread>
 
-#include "Storage.h"
+#include <sys/stat.h>
+
 #include "TestDatabase.h"
 
 namespace tiltaro::web {
@@ -24,9 +25,10 @@ protected:
         storage = openStorage(db->settings(), 4);
     }
 
-    std::int64_t make(const std::string& name, const std::string& country = "Turkey", int groupSize = 50) {
-        auto r = storage->createAccount({name, name + "@example.org", "hash-" + name, country}, groupSize,
-                                        "session-" + name, 1000);
+    std::int64_t make(const std::string& name, const std::string& country = "Turkey",
+                      int groupSize = 50) {
+        auto r = storage->createAccount({name, name + "@example.org", "hash-" + name, country},
+                                        groupSize, "session-" + name, 1000);
         EXPECT_EQ(r.outcome, CreateOutcome::Created) << name;
         return r.id;
     }
@@ -53,7 +55,8 @@ TEST_P(StorageTest, NewAccountStartsAtZeroInATierZeroGroupWithItsSession) {
     EXPECT_EQ(a.username, "Alice");
     EXPECT_EQ(a.passwordHash, "hash-Alice");
     EXPECT_EQ(a.rating, 0);
-    EXPECT_EQ(a.matches + a.wins + a.losses + a.scored + a.received + a.winstreak + a.losestreak, 0);
+    EXPECT_EQ(a.matches + a.wins + a.losses + a.scored + a.received + a.winstreak + a.losestreak,
+              0);
     EXPECT_EQ(a.skincolor, 1);
     EXPECT_EQ(a.leagueType, 0);
     EXPECT_GT(a.league, 0);
@@ -65,10 +68,12 @@ TEST_P(StorageTest, NewAccountStartsAtZeroInATierZeroGroupWithItsSession) {
 
 TEST_P(StorageTest, DuplicatesAreRefusedWhateverTheirCase) {
     make("Alice");
-    EXPECT_EQ(storage->createAccount({"ALICE", "other@example.org", "h", "Turkey"}, 50, "s1", 1).outcome,
-              CreateOutcome::UsernameTaken);
-    EXPECT_EQ(storage->createAccount({"Bob", "Alice@Example.org", "h", "Turkey"}, 50, "s2", 1).outcome,
-              CreateOutcome::EmailTaken);
+    EXPECT_EQ(
+        storage->createAccount({"ALICE", "other@example.org", "h", "Turkey"}, 50, "s1", 1).outcome,
+        CreateOutcome::UsernameTaken);
+    EXPECT_EQ(
+        storage->createAccount({"Bob", "Alice@Example.org", "h", "Turkey"}, 50, "s2", 1).outcome,
+        CreateOutcome::EmailTaken);
     EXPECT_FALSE(storage->accountByName("Bob"));
     EXPECT_FALSE(owns(1, "s2"));
 }
@@ -233,8 +238,10 @@ TEST_P(StorageTest, LeagueMovesNeedTheStreaksAndLevelTheGameAsksFor) {
     std::int64_t p = make("climber");
     storage->addRating(p, 6400);  // level 9
     for (int i = 0; i < 4; ++i) match({p, 0, p, 1, 0, false}, 200 + i);
-    for (int tier = 0; tier < 3; ++tier) EXPECT_EQ(storage->moveTier(p, tier, tier + 1, 50).outcome, MoveOutcome::Moved);
-    EXPECT_EQ(storage->moveTier(p, 3, 4, 50).outcome, MoveOutcome::NotEarned);  // tier 3 needs five wins
+    for (int tier = 0; tier < 3; ++tier)
+        EXPECT_EQ(storage->moveTier(p, tier, tier + 1, 50).outcome, MoveOutcome::Moved);
+    EXPECT_EQ(storage->moveTier(p, 3, 4, 50).outcome,
+              MoveOutcome::NotEarned);  // tier 3 needs five wins
 }
 
 TEST_P(StorageTest, ReportsFollowTheIntervalTheBotCeilingAndTheTickets) {
@@ -244,17 +251,21 @@ TEST_P(StorageTest, ReportsFollowTheIntervalTheBotCeilingAndTheTickets) {
     EXPECT_EQ(storage->recordMatch({a, 0, a, 1, 0, false}, 1109, rules), MatchOutcome::TooSoon);
     EXPECT_EQ(storage->recordMatch({a, 0, a, 1, 0, false}, 1110, rules), MatchOutcome::Stored);
     EXPECT_EQ(storage->recordMatch({a, 0, a, 1, 0, false}, 1300, rules), MatchOutcome::BotCeiling);
-    EXPECT_EQ(storage->recordMatch({a, 0, a, 1, 0, false}, 1000 + 86401, rules), MatchOutcome::Stored);
+    EXPECT_EQ(storage->recordMatch({a, 0, a, 1, 0, false}, 1000 + 86401, rules),
+              MatchOutcome::Stored);
 
     // Two players: one fresh ticket of the pair, in either order, for one report.
     EXPECT_EQ(storage->recordMatch({b, c, b, 1, 0, false}, 2000, {}), MatchOutcome::NoTicket);
     ASSERT_TRUE(storage->fileTicket(c, b, 2000, 2600));
     EXPECT_FALSE(storage->fileTicket(b, 999, 2000, 2600));
-    EXPECT_EQ(storage->recordMatch({b, a, b, 1, 0, false}, 2100, {}), MatchOutcome::NoTicket);  // another pair
+    EXPECT_EQ(storage->recordMatch({b, a, b, 1, 0, false}, 2100, {}),
+              MatchOutcome::NoTicket);  // another pair
     EXPECT_EQ(storage->recordMatch({b, c, b, 1, 0, false}, 2100, {}), MatchOutcome::Stored);
-    EXPECT_EQ(storage->recordMatch({c, b, c, 1, 0, true}, 2200, {}), MatchOutcome::NoTicket);   // used up
+    EXPECT_EQ(storage->recordMatch({c, b, c, 1, 0, true}, 2200, {}),
+              MatchOutcome::NoTicket);  // used up
     ASSERT_TRUE(storage->fileTicket(b, c, 3000, 3600));
-    EXPECT_EQ(storage->recordMatch({c, b, c, 1, 0, true}, 3600, {}), MatchOutcome::NoTicket);   // expired
+    EXPECT_EQ(storage->recordMatch({c, b, c, 1, 0, true}, 3600, {}),
+              MatchOutcome::NoTicket);  // expired
     EXPECT_EQ(get(b).matches, 1);
     EXPECT_EQ(get(c).matches, 1);
     // The interval holds for the opponent named in the report as well.
@@ -268,7 +279,9 @@ TEST_P(StorageTest, ConcurrentReportsOfOnePlayerStoreOneAndClaimOne) {
     std::vector<std::thread> reporters;
     for (int i = 0; i < 8; ++i)
         reporters.emplace_back([&] {
-            if (storage->recordMatch({a, 0, a, 1, 0, false}, 5000, {110, 0}) == MatchOutcome::Stored) ++stored;
+            if (storage->recordMatch({a, 0, a, 1, 0, false}, 5000, {110, 0}) ==
+                MatchOutcome::Stored)
+                ++stored;
         });
     for (auto& t : reporters) t.join();
     for (int i = 0; i < 8; ++i)
@@ -289,7 +302,7 @@ TEST_P(StorageTest, AWinRaisesTheRatingOnceWithinWhatItAllows) {
     match({a, b, a, 2, 1, false}, 1000);  // 200 above: up to 40
     EXPECT_EQ(storage->claimWinRating(a, 41, 900), RatingOutcome::OutOfBounds);
     EXPECT_EQ(storage->claimWinRating(a, 4, 900), RatingOutcome::OutOfBounds);
-    EXPECT_EQ(storage->claimWinRating(b, 5, 900), RatingOutcome::NoFreshWin);  // the loser
+    EXPECT_EQ(storage->claimWinRating(b, 5, 900), RatingOutcome::NoFreshWin);    // the loser
     EXPECT_EQ(storage->claimWinRating(a, 40, 1001), RatingOutcome::NoFreshWin);  // too old
     EXPECT_EQ(storage->claimWinRating(a, 40, 900), RatingOutcome::Raised);
     EXPECT_EQ(storage->claimWinRating(a, 40, 900), RatingOutcome::NoFreshWin);  // once
@@ -297,12 +310,14 @@ TEST_P(StorageTest, AWinRaisesTheRatingOnceWithinWhatItAllows) {
 
     struct Case {
         std::int64_t rating, bound;
-    } bot[] = {{0, 10}, {25, 5}, {100, 10}, {150, 5}, {400, 5}};  // the bot is rated 100 x level - 50
+    } bot[] = {
+        {0, 10}, {25, 5}, {100, 10}, {150, 5}, {400, 5}};  // the bot is rated 100 x level - 50
     for (const auto& k : bot) {
         std::int64_t p = make("bot" + std::to_string(k.rating));
         storage->addRating(p, k.rating);
         match({p, 0, p, 3, 0, false}, 2000);
-        EXPECT_EQ(storage->claimWinRating(p, k.bound + 1, 1900), RatingOutcome::OutOfBounds) << k.rating;
+        EXPECT_EQ(storage->claimWinRating(p, k.bound + 1, 1900), RatingOutcome::OutOfBounds)
+            << k.rating;
         EXPECT_EQ(storage->claimWinRating(p, k.bound, 1900), RatingOutcome::Raised) << k.rating;
     }
     // Friendly wins and bot wins are no claims.
@@ -323,9 +338,9 @@ TEST_P(StorageTest, SessionsEndWhenIdleOrTooOldOrLoggedOut) {
         return ok;
     };
     EXPECT_TRUE(at(10'099));
-    EXPECT_TRUE(at(10'198));  // the use at 10'099 was written
-    EXPECT_TRUE(at(10'205));  // within the touch interval of the last write: not written again
-    EXPECT_FALSE(at(10'299)); // idle since 10'198
+    EXPECT_TRUE(at(10'198));   // the use at 10'099 was written
+    EXPECT_TRUE(at(10'205));   // within the touch interval of the last write: not written again
+    EXPECT_FALSE(at(10'299));  // idle since 10'198
     storage->addSession(a, "tablet", 20'000, 10);
     rules.now = 20'950;
     for (std::int64_t t = 20'050; t < 21'000; t += 50) {
@@ -343,7 +358,9 @@ TEST_P(StorageTest, SessionsEndWhenIdleOrTooOldOrLoggedOut) {
 
 TEST_P(StorageTest, FailuresPauseAKeyAfterTheFreeOnesAndDoubleUpToTheCeiling) {
     FailureRule rule{2, 10, 35, 1000};
-    auto fail = [&](std::int64_t now) { return storage->countFailure({{"k", rule}, {"other", {100, 1, 1, 1000}}}, now); };
+    auto fail = [&](std::int64_t now) {
+        return storage->countFailure({{"k", rule}, {"other", {100, 1, 1, 1000}}}, now);
+    };
     EXPECT_EQ(fail(100), 0);
     EXPECT_EQ(fail(100), 110);
     EXPECT_EQ(storage->blockedUntil({"k"}), 110);
@@ -369,7 +386,8 @@ TEST_P(StorageTest, ListsAreInRankOrderWithLimitAndOffset) {
     };
     EXPECT_EQ(names(storage->globalList(3)), (std::vector<std::string>{"n5", "n4", "n3"}));
     EXPECT_EQ(names(storage->countryList("Turkey", 1, 10)), (std::vector<std::string>{"n2", "n0"}));
-    EXPECT_EQ(names(storage->leagueList(get(ids[0]).league, 2)), (std::vector<std::string>{"n5", "n4"}));
+    EXPECT_EQ(names(storage->leagueList(get(ids[0]).league, 2)),
+              (std::vector<std::string>{"n5", "n4"}));
     EXPECT_TRUE(storage->countryList("Chad", 0, 10).empty());
 }
 
@@ -432,7 +450,8 @@ TEST_P(StorageTest, SwitchesAndVersions) {
 
 TEST_P(StorageTest, TextIsStoredVerbatimNotInterpreted) {
     std::string tricky = "x'); DROP TABLE players; --";
-    auto r = storage->createAccount({"Eve", "eve@example.org", tricky, "Cote D'Ivoire"}, 50, "s-eve", 1);
+    auto r =
+        storage->createAccount({"Eve", "eve@example.org", tricky, "Cote D'Ivoire"}, 50, "s-eve", 1);
     ASSERT_EQ(r.outcome, CreateOutcome::Created);
     EXPECT_EQ(get(r.id).passwordHash, tricky);
     EXPECT_EQ(get(r.id).country, "Cote D'Ivoire");
@@ -460,7 +479,8 @@ TEST(SqliteFileTest, TheDatabaseIsForItsOwnerOnly) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, StorageTest, ::testing::Values(Backend::Sqlite, Backend::Postgres),
+INSTANTIATE_TEST_SUITE_P(Backends, StorageTest,
+                         ::testing::Values(Backend::Sqlite, Backend::Postgres),
                          [](const auto& info) { return test::backendName(info.param); });
 
 }  // namespace

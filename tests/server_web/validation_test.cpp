@@ -1,9 +1,10 @@
 // Form decoding and the checks of typed texts and numbers.
+#include "Validation.h"
+
 #include <gtest/gtest.h>
 
 #include "CountryNames.h"
 #include "Form.h"
-#include "Validation.h"
 
 namespace tiltaro::web {
 namespace {
@@ -20,7 +21,8 @@ TEST(FormTest, DecodesPlusPercentAndEmptyValues) {
 }
 
 TEST(FormTest, RefusesBrokenEscapesAndRepeatedFields) {
-    for (const char* body : {"a=%", "a=%4", "a=%zz", "a=1&a=2", "%G0=1"}) EXPECT_FALSE(parseForm(body)) << body;
+    for (const char* body : {"a=%", "a=%4", "a=%zz", "a=1&a=2", "%G0=1"})
+        EXPECT_FALSE(parseForm(body)) << body;
     EXPECT_TRUE(parseForm(""));
 }
 
@@ -44,10 +46,12 @@ TEST(Utf8Test, AcceptsWellFormedAndRefusesTheRest) {
 TEST(IntegerTest, OnlyPlainDecimalsInRange) {
     EXPECT_EQ(parseInteger("42", 0, 100), 42);
     EXPECT_EQ(parseInteger("-3", -5, 5), -3);
-    for (const char* bad : {"", " 1", "1 ", "1.0", "+1", "0x10", "101", "-1", "99999999999999999999999"})
+    for (const char* bad :
+         {"", " 1", "1 ", "1.0", "+1", "0x10", "101", "-1", "99999999999999999999999"})
         EXPECT_FALSE(parseInteger(bad, 0, 100)) << bad;
     EXPECT_EQ(parseDecimal("1.10"), 1.1);
-    for (const char* bad : {"", ".5", "5.", "1e3", "-1", "1.2.3", "nan"}) EXPECT_FALSE(parseDecimal(bad)) << bad;
+    for (const char* bad : {"", ".5", "5.", "1e3", "-1", "1.2.3", "nan"})
+        EXPECT_FALSE(parseDecimal(bad)) << bad;
 }
 
 TEST(AccountTextTest, UsernameEmailPasswordRules) {
@@ -78,7 +82,8 @@ TEST(CountryNamesTest, TheSharedListIsCompiledInExactly) {
     ASSERT_EQ(names.size(), 239u);
     EXPECT_STREQ(names.front(), "Afghanistan");
     EXPECT_STREQ(names.back(), "Zimbabwe");
-    for (const char* n : {"Turkey", "Korea, Republic of", "Cote D'Ivoire", "Holy See (Vatican City State)"})
+    for (const char* n :
+         {"Turkey", "Korea, Republic of", "Cote D'Ivoire", "Holy See (Vatican City State)"})
         EXPECT_TRUE(isCountryName(n)) << n;
     for (const char* n : {"turkey", "Turkey ", "Atlantis", ""}) EXPECT_FALSE(isCountryName(n)) << n;
 }

@@ -101,7 +101,8 @@ TEST(MenuTutorialScreens, AFreshLoginIsReportedOnceTheLoginCheckBringsTheId) {
         const char* reply;
         size_t reports;
     } cases[] = {
-        {"accepted", R"({"id":"57","username":"ada","password":"Secret123","league":"3","tutored":"0"})", 1},
+        {"accepted",
+         R"({"id":"57","username":"ada","password":"Secret123","league":"3","tutored":"0"})", 1},
         {"refused", R"({"status":"0","error":"Wrong username or password."})", 0},
     };
     for (const Case& k : cases) {
@@ -124,7 +125,8 @@ TEST(MenuTutorialScreens, AFreshLoginIsReportedOnceTheLoginCheckBringsTheId) {
         ASSERT_EQ(c.requestsTo("settutored.php"), k.reports);
         if (k.reports) {
             EXPECT_EQ(c.lastRequestTo("settutored.php")->field("playerid"), "57");
-            // The record was read before the report: the pages must not come back at the next start.
+            // The record was read before the report: the pages must not come back at the next
+            // start.
             EXPECT_EQ(c.prefs().getString("tutored"), "1");
             c.app.loadScene(core::scene::kMenu);
             c.step(2);

@@ -1,10 +1,10 @@
 // League shields (tiers 0 Wooden .. 6 Splinter) and the power-up icons, reel and banner.
-#include "registry.hpp"
-#include "ribbon_art.hpp"
-
 #include <array>
 #include <cmath>
 #include <string>
+
+#include "registry.hpp"
+#include "ribbon_art.hpp"
 
 namespace tiltaro::art {
 namespace {
@@ -29,8 +29,7 @@ void woodGrainInShield(cairo_t* cr, Rgb grain, double alpha, std::uint64_t seed)
   for (int i = 0; i < 11; ++i) {
     const double x0 = 24 + i * 8 + rng.range(-2, 2);
     cairo_move_to(cr, x0, 0);
-    for (double y = 0; y <= 128; y += 8)
-      cairo_line_to(cr, x0 + 2.5 * std::sin(y * 0.07 + i), y);
+    for (double y = 0; y <= 128; y += 8) cairo_line_to(cr, x0 + 2.5 * std::sin(y * 0.07 + i), y);
     cairo_set_line_width(cr, rng.range(1.2, 2.4));
     setColor(cr, grain, alpha);
     cairo_stroke(cr);
@@ -49,7 +48,8 @@ void drawShield(Canvas& cv, int tier) {
   }};
   const Tier& t = tiers[static_cast<size_t>(tier)];
   cairo_t* cr = cv.cr();
-  dropShadow(cr, [](cairo_t* c) { shieldPath(c, 0); }, 4, 5, 6, 0.45);
+  dropShadow(
+      cr, [](cairo_t* c) { shieldPath(c, 0); }, 4, 5, 6, 0.45);
   cairo_new_path(cr);
   shieldPath(cr, 0);
   cairo_set_line_width(cr, 6);
@@ -285,14 +285,15 @@ void drawReel(Canvas& cv) {
 }  // namespace
 
 void addBadgeImages(Registry& r) {
-  for (int i = 0; i <= 6; ++i) r["leagues/" + std::to_string(i)] = {128, 128, [i](Canvas& c) { drawShield(c, i); }};
+  for (int i = 0; i <= 6; ++i)
+    r["leagues/" + std::to_string(i)] = {128, 128, [i](Canvas& c) { drawShield(c, i); }};
   r["powerups/doubleshot"] = {128, 128, [](Canvas& c) { doubleShotIcon(c.cr(), 0, 0); }};
   r["powerups/freeze"] = {128, 128, [](Canvas& c) { freezeIcon(c.cr(), 0, 0); }};
   r["powerups/penalty"] = {128, 128, [](Canvas& c) { penaltyIcon(c.cr(), 0, 0); }};
   r["powerups/reel"] = {128, 512, drawReel};
   r["powerups/banner"] = {600, 120, [](Canvas& c) {
-    drawRibbonBanner(c, hex(0xFF8A7A), hex(0xE04B4B), hex(0xC2453A));
-  }};
+                            drawRibbonBanner(c, hex(0xFF8A7A), hex(0xE04B4B), hex(0xC2453A));
+                          }};
 }
 
 }  // namespace tiltaro::art

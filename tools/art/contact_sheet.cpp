@@ -1,12 +1,12 @@
 #include "contact_sheet.hpp"
 
-#include "name_list.hpp"
-#include "paint.hpp"
-
 #include <algorithm>
 #include <iostream>
 #include <set>
 #include <vector>
+
+#include "name_list.hpp"
+#include "paint.hpp"
 
 namespace tiltaro::art {
 
@@ -32,7 +32,8 @@ bool writeContactSheet(const std::string& namesPath, const std::string& flagTabl
   const int cols = 12, smallCols = cols * cell / small;
   const int bigRows = (static_cast<int>(big.size()) + cols - 1) / cols;
   const int smallRows = (static_cast<int>(tiny.size()) + smallCols - 1) / smallCols;
-  const int width = cols * cell, height = bigRows * (cell + label) + smallRows * (small + label) + 20;
+  const int width = cols * cell,
+            height = bigRows * (cell + label) + smallRows * (small + label) + 20;
 
   Canvas sheet(width, height);
   cairo_t* cr = sheet.cr();
@@ -77,12 +78,15 @@ bool writeContactSheet(const std::string& namesPath, const std::string& flagTabl
     cairo_show_text(cr, shown.c_str());
   };
   for (size_t i = 0; i < big.size(); ++i)
-    place(big[i], static_cast<int>(i % cols) * cell, static_cast<int>(i / cols) * (cell + label), cell);
+    place(big[i], static_cast<int>(i % cols) * cell, static_cast<int>(i / cols) * (cell + label),
+          cell);
   const int top = bigRows * (cell + label) + 10;
   for (size_t i = 0; i < tiny.size(); ++i)
-    place(tiny[i], static_cast<int>(i % smallCols) * small, top + static_cast<int>(i / smallCols) * (small + label), small);
+    place(tiny[i], static_cast<int>(i % smallCols) * small,
+          top + static_cast<int>(i / smallCols) * (small + label), small);
   if (!sheet.writePng(outPng)) return false;
-  std::cout << "contact sheet: " << outPng << " (" << all.size() << " images, " << missing << " missing)\n";
+  std::cout << "contact sheet: " << outPng << " (" << all.size() << " images, " << missing
+            << " missing)\n";
   return missing == 0;
 }
 

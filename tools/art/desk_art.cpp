@@ -1,8 +1,8 @@
 // The classrooms seen from above and the desk overlays with their pencil goals.
-#include "registry.hpp"
-
 #include <cmath>
 #include <string>
+
+#include "registry.hpp"
 
 namespace tiltaro::art {
 namespace {
@@ -94,7 +94,9 @@ void paperGoal(cairo_t* cr, Rng& rng, double mouthY, double netY) {
   const double dir = (netY < mouthY) ? -1 : 1;  // toward the net
   const double y0 = std::min(mouthY, netY) - 0.06, y1 = std::max(mouthY, netY) + 0.06;
   // The sheet of paper the goal is drawn on, slightly larger than the goal.
-  dropShadow(cr, [&](cairo_t* c) { cairo_rectangle(c, -kPost - 0.2, y0, 2 * kPost + 0.4, y1 - y0); }, 3, 4, 6, 0.35);
+  dropShadow(
+      cr, [&](cairo_t* c) { cairo_rectangle(c, -kPost - 0.2, y0, 2 * kPost + 0.4, y1 - y0); }, 3, 4,
+      6, 0.35);
   cairo_rectangle(cr, -kPost - 0.2, y0, 2 * kPost + 0.4, y1 - y0);
   linearGradient(cr, 0, y0, 0, y1, hex(0xFBF7EC), hex(0xEFE8D6));
   cairo_fill(cr);
@@ -148,7 +150,8 @@ void paperGoal(cairo_t* cr, Rng& rng, double mouthY, double netY) {
 
 void ruler(cairo_t* cr, double x, double yLow, double yHigh) {
   const double w = 0.22;
-  dropShadow(cr, [&](cairo_t* c) { cairo_rectangle(c, x - w / 2, yLow, w, yHigh - yLow); }, 4, 5, 6, 0.35);
+  dropShadow(
+      cr, [&](cairo_t* c) { cairo_rectangle(c, x - w / 2, yLow, w, yHigh - yLow); }, 4, 5, 6, 0.35);
   cairo_rectangle(cr, x - w / 2, yLow, w, yHigh - yLow);
   linearGradient(cr, x - w / 2, 0, x + w / 2, 0, hex(0xE8F3F7), hex(0xBFD9E3), 0.85);
   cairo_fill_preserve(cr);
@@ -168,7 +171,8 @@ void ruler(cairo_t* cr, double x, double yLow, double yHigh) {
 
 void pencil(cairo_t* cr, double x, double yLow, double yHigh) {
   const double w = 0.11;
-  dropShadow(cr, [&](cairo_t* c) { cairo_rectangle(c, x - w / 2, yLow, w, yHigh - yLow); }, 4, 5, 5, 0.4);
+  dropShadow(
+      cr, [&](cairo_t* c) { cairo_rectangle(c, x - w / 2, yLow, w, yHigh - yLow); }, 4, 5, 5, 0.4);
   auto body = [&](cairo_t* c) {
     cairo_move_to(c, x - w / 2, yLow + 0.22);
     cairo_line_to(c, x, yLow);
@@ -177,7 +181,12 @@ void pencil(cairo_t* cr, double x, double yLow, double yHigh) {
     cairo_line_to(c, x - w / 2, yHigh);
     cairo_close_path(c);
   };
-  outlinedFill(cr, body, [&](cairo_t* c) { linearGradient(c, x - w / 2, 0, x + w / 2, 0, hex(0xFFD23F), hex(0xE0A800)); }, kInk, 1.5);
+  outlinedFill(
+      cr, body,
+      [&](cairo_t* c) {
+        linearGradient(c, x - w / 2, 0, x + w / 2, 0, hex(0xFFD23F), hex(0xE0A800));
+      },
+      kInk, 1.5);
   cairo_move_to(cr, x - w / 2, yLow + 0.22);
   cairo_line_to(cr, x, yLow);
   cairo_line_to(cr, x + w / 2, yLow + 0.22);
@@ -272,7 +281,9 @@ void drawDesk(Canvas& cv, const DeskLook& look) {
   setColor(cr, kInk);
   cairo_stroke(cr);
 
-  auto top = [](cairo_t* c) { roundedRect(c, -kTopX, kTopYLow, 2 * kTopX, kTopYHigh - kTopYLow, 0.08); };
+  auto top = [](cairo_t* c) {
+    roundedRect(c, -kTopX, kTopYLow, 2 * kTopX, kTopYHigh - kTopYLow, 0.08);
+  };
   cairo_new_path(cr);
   top(cr);
   linearGradient(cr, -2.9, 5.0, 2.9, -5.3, lighter(look.wood, 0.08), darker(look.wood, 0.06));
@@ -351,10 +362,16 @@ void chair(cairo_t* cr, double cx, double cy, bool facingUp, Rgb colour) {
     }
   auto seat = [](cairo_t* c) { roundedRect(c, -0.62, -0.5, 1.24, 0.95, 0.16); };
   dropShadow(cr, seat, 6, 8, 10, 0.4);
-  outlinedFill(cr, seat, [&](cairo_t* c) { linearGradient(c, 0, 0.45, 0, -0.5, lighter(colour, 0.15), darker(colour, 0.1)); }, kInk, 1.5);
+  outlinedFill(
+      cr, seat,
+      [&](cairo_t* c) {
+        linearGradient(c, 0, 0.45, 0, -0.5, lighter(colour, 0.15), darker(colour, 0.1));
+      },
+      kInk, 1.5);
   auto back = [](cairo_t* c) { roundedRect(c, -0.7, -0.78, 1.4, 0.22, 0.1); };
   dropShadow(cr, back, 6, 8, 10, 0.4);
-  outlinedFill(cr, back, [&](cairo_t* c) { setColor(c, darker(colour, 0.2)); }, kInk, 1.5);
+  outlinedFill(
+      cr, back, [&](cairo_t* c) { setColor(c, darker(colour, 0.2)); }, kInk, 1.5);
   cairo_restore(cr);
 }
 
@@ -364,9 +381,15 @@ void backpack(cairo_t* cr, double cx, double cy, double rot, Rgb colour, Rgb str
   cairo_rotate(cr, rot);
   auto body = [](cairo_t* c) { roundedRect(c, -0.45, -0.6, 0.9, 1.2, 0.3); };
   dropShadow(cr, body, 6, 8, 12, 0.45);
-  outlinedFill(cr, body, [&](cairo_t* c) { linearGradient(c, -0.45, 0.6, 0.45, -0.6, lighter(colour, 0.12), darker(colour, 0.12)); }, kInk, 1.5);
+  outlinedFill(
+      cr, body,
+      [&](cairo_t* c) {
+        linearGradient(c, -0.45, 0.6, 0.45, -0.6, lighter(colour, 0.12), darker(colour, 0.12));
+      },
+      kInk, 1.5);
   auto pocket = [](cairo_t* c) { roundedRect(c, -0.32, -0.5, 0.64, 0.5, 0.14); };
-  outlinedFill(cr, pocket, [&](cairo_t* c) { setColor(c, darker(colour, 0.18)); }, kInk, 1.2);
+  outlinedFill(
+      cr, pocket, [&](cairo_t* c) { setColor(c, darker(colour, 0.18)); }, kInk, 1.2);
   capsule(cr, -0.25, 0.62, 0.25, 0.62, 0.06);
   setLineWidthPx(cr, 2);
   setColor(cr, strap);
@@ -377,8 +400,11 @@ void backpack(cairo_t* cr, double cx, double cy, double rot, Rgb colour, Rgb str
 }
 
 void paperBall(cairo_t* cr, double x, double y, double r) {
-  dropShadow(cr, [&](cairo_t* c) { cairo_arc(c, x, y, r, 0, 2 * M_PI); }, 4, 5, 6, 0.35);
-  outlinedFill(cr, [&](cairo_t* c) { cairo_arc(c, x, y, r, 0, 2 * M_PI); }, [](cairo_t* c) { setColor(c, hex(0xF4F1EA)); }, kInk, 1.2);
+  dropShadow(
+      cr, [&](cairo_t* c) { cairo_arc(c, x, y, r, 0, 2 * M_PI); }, 4, 5, 6, 0.35);
+  outlinedFill(
+      cr, [&](cairo_t* c) { cairo_arc(c, x, y, r, 0, 2 * M_PI); },
+      [](cairo_t* c) { setColor(c, hex(0xF4F1EA)); }, kInk, 1.2);
   cairo_move_to(cr, x - r * 0.6, y + r * 0.1);
   cairo_line_to(cr, x - r * 0.1, y - r * 0.3);
   cairo_line_to(cr, x + r * 0.5, y + r * 0.2);
@@ -455,7 +481,9 @@ void drawRoom(Canvas& cv, const RoomLook& look, int room) {
     setLineWidthPx(cr, 3);
     setColor(cr, hex(0xFFFFFF), 0.35);
     cairo_stroke(cr);
-    outlinedFill(cr, [](cairo_t* c) { cairo_rectangle(c, -3.7, 5.75, 7.4, 0.2); }, [](cairo_t* c) { setColor(c, hex(0x7A7F8C)); }, kInk, 1.5);
+    outlinedFill(
+        cr, [](cairo_t* c) { cairo_rectangle(c, -3.7, 5.75, 7.4, 0.2); },
+        [](cairo_t* c) { setColor(c, hex(0x7A7F8C)); }, kInk, 1.5);
     capsule(cr, 1.2, 5.85, 1.5, 5.85, 0.045);
     setColor(cr, hex(0xFFFFFF));
     cairo_fill(cr);
@@ -470,7 +498,9 @@ void drawRoom(Canvas& cv, const RoomLook& look, int room) {
     for (int i = 0; i < 4; ++i) {
       const double x = -2.8 + i * 1.6;
       auto sheet = [x](cairo_t* c) { cairo_rectangle(c, x - 0.3, 5.97, 0.6, 0.45); };
-      outlinedFill(cr, sheet, [i](cairo_t* c) { setColor(c, i % 2 ? hex(0xFFFFFF) : hex(0xFFE9B0)); }, kInk, 1.2);
+      outlinedFill(
+          cr, sheet, [i](cairo_t* c) { setColor(c, i % 2 ? hex(0xFFFFFF) : hex(0xFFE9B0)); }, kInk,
+          1.2);
       cairo_arc(cr, x, 6.35, 0.04, 0, 2 * M_PI);
       setColor(cr, kCoral);
       cairo_fill(cr);
@@ -483,20 +513,24 @@ void drawRoom(Canvas& cv, const RoomLook& look, int room) {
   // Chairs at both ends, a bag and litter in the side strips.
   chair(cr, 0, -6.05, true, look.chair);
   chair(cr, 0, 5.55, false, look.chair);
-  backpack(cr, room == 1 ? -3.45 : 3.45, room == 1 ? -2.2 : 1.4, room == 1 ? 0.25 : -0.3,
-           look.bag, look.bagStrap);
+  backpack(cr, room == 1 ? -3.45 : 3.45, room == 1 ? -2.2 : 1.4, room == 1 ? 0.25 : -0.3, look.bag,
+           look.bagStrap);
   paperBall(cr, room == 1 ? 3.3 : -3.3, room == 1 ? 2.6 : -3.1, 0.14);
   if (room == 1) {
     cairo_save(cr);
     cairo_translate(cr, 3.35, -3.8);
     cairo_rotate(cr, 0.4);
-    outlinedFill(cr, [](cairo_t* c) { roundedRect(c, -0.2, -0.45, 0.4, 0.9, 0.04); }, [](cairo_t* c) { setColor(c, hex(0x5E5E9A)); }, kInk, 1.5);
+    outlinedFill(
+        cr, [](cairo_t* c) { roundedRect(c, -0.2, -0.45, 0.4, 0.9, 0.04); },
+        [](cairo_t* c) { setColor(c, hex(0x5E5E9A)); }, kInk, 1.5);
     cairo_restore(cr);
   } else {
     cairo_save(cr);
     cairo_translate(cr, -3.35, 3.6);
     cairo_rotate(cr, -0.5);
-    outlinedFill(cr, [](cairo_t* c) { roundedRect(c, -0.22, -0.35, 0.44, 0.7, 0.2); }, [](cairo_t* c) { setColor(c, hex(0xFDBB30)); }, kInk, 1.5);
+    outlinedFill(
+        cr, [](cairo_t* c) { roundedRect(c, -0.22, -0.35, 0.44, 0.7, 0.2); },
+        [](cairo_t* c) { setColor(c, hex(0xFDBB30)); }, kInk, 1.5);
     cairo_restore(cr);
   }
 }
@@ -508,10 +542,12 @@ void addDeskImages(Registry& r) {
   const DeskLook desk2{hex(0xE6C38E), hex(0xC79A62), hex(0x5E3B22), 23, false, 1};
   r["desks/desk1"] = {768, 1357, [desk1](Canvas& c) { drawDesk(c, desk1); }};
   r["desks/desk2"] = {768, 1357, [desk2](Canvas& c) { drawDesk(c, desk2); }};
-  const RoomLook room1{hex(0x8E97A8), hex(0x7C869A), hex(0xB7BDC9), hex(0x5E5E9A), hex(0x5E5E9A),
-                       hex(0x46627A), hex(0x2F3E4D), true, 31};
-  const RoomLook room2{hex(0xB4693A), hex(0xC47C45), hex(0xF6E7C8), hex(0xFDBB30), hex(0xFDBB30),
-                       hex(0xE07A3F), hex(0x7A3E1C), false, 37};
+  const RoomLook room1{hex(0x8E97A8), hex(0x7C869A), hex(0xB7BDC9),
+                       hex(0x5E5E9A), hex(0x5E5E9A), hex(0x46627A),
+                       hex(0x2F3E4D), true,          31};
+  const RoomLook room2{hex(0xB4693A), hex(0xC47C45), hex(0xF6E7C8),
+                       hex(0xFDBB30), hex(0xFDBB30), hex(0xE07A3F),
+                       hex(0x7A3E1C), false,         37};
   r["desks/class1"] = {922, 1638, [room1](Canvas& c) { drawRoom(c, room1, 1); }};
   r["desks/class2"] = {922, 1638, [room2](Canvas& c) { drawRoom(c, room2, 2); }};
 }

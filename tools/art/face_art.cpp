@@ -1,9 +1,9 @@
 // The eight round faces of the emoji panel and the bot's emotes, in one style:
 // 1 happy, 2 angry, 3 teasing tongue, 4 furious, 5 wink, 6 crying, 7 laughing, 8 cool.
-#include "registry.hpp"
-
 #include <cmath>
 #include <string>
+
+#include "registry.hpp"
 
 namespace tiltaro::art {
 namespace {
@@ -211,7 +211,8 @@ void drawFace(Canvas& cv, int which) {
 }  // namespace
 
 void addFaceImages(Registry& r) {
-  for (int i = 1; i <= 8; ++i) r["emojis/" + std::to_string(i)] = {128, 128, [i](Canvas& c) { drawFace(c, i); }};
+  for (int i = 1; i <= 8; ++i)
+    r["emojis/" + std::to_string(i)] = {128, 128, [i](Canvas& c) { drawFace(c, i); }};
 }
 
 }  // namespace tiltaro::art

@@ -1,10 +1,10 @@
 #include "flag_art.hpp"
 
-#include "paint.hpp"
+#include <cmath>
 
 #include <librsvg/rsvg.h>
 
-#include <cmath>
+#include "paint.hpp"
 
 namespace tiltaro::art {
 

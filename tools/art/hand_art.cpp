@@ -1,11 +1,11 @@
 // Hands lying on the desk, the keeper fingers and the tutorial's pointing finger.
 // Hand parts follow the collider layout the match scenes put on them, in hand-local
 // units with the origin at the wrist centre.
-#include "registry.hpp"
-
 #include <array>
 #include <cmath>
 #include <string>
+
+#include "registry.hpp"
 
 namespace tiltaro::art {
 namespace {
@@ -38,8 +38,13 @@ void nail(cairo_t* cr, const Digit& d, const Skin& s) {
   cairo_save(cr);
   cairo_translate(cr, d.x2, d.y2);
   cairo_rotate(cr, a - M_PI / 2);
-  auto shape = [&](cairo_t* c) { roundedRect(c, -d.r * 0.62, -d.r * 0.95, d.r * 1.24, d.r * 1.5, d.r * 0.55); };
-  outlinedFill(cr, shape, [&](cairo_t* c) { linearGradient(c, 0, d.r * 0.55, 0, -d.r, lighter(s.nail, 0.25), s.nail); }, mix(s.ink, s.shade, 0.4), 1.0);
+  auto shape = [&](cairo_t* c) {
+    roundedRect(c, -d.r * 0.62, -d.r * 0.95, d.r * 1.24, d.r * 1.5, d.r * 0.55);
+  };
+  outlinedFill(
+      cr, shape,
+      [&](cairo_t* c) { linearGradient(c, 0, d.r * 0.55, 0, -d.r, lighter(s.nail, 0.25), s.nail); },
+      mix(s.ink, s.shade, 0.4), 1.0);
   cairo_move_to(cr, -d.r * 0.45, d.r * 0.3);
   cairo_line_to(cr, -d.r * 0.2, d.r * 0.35);
   setLineWidthPx(cr, 1.6);
@@ -84,7 +89,9 @@ void drawHand(Canvas& cv, int tone) {
     cairo_close_path(c);
   };
   auto palm = [](cairo_t* c) { ellipse(c, 0, kPalmY, kPalmRx, kPalmRy); };
-  auto digit = [](const Digit& d) { return [d](cairo_t* c) { capsule(c, d.x1, d.y1, d.x2, d.y2, d.r); }; };
+  auto digit = [](const Digit& d) {
+    return [d](cairo_t* c) { capsule(c, d.x1, d.y1, d.x2, d.y2, d.r); };
+  };
   auto whole = [&](cairo_t* c) {
     forearm(c);
     palm(c);
@@ -92,7 +99,13 @@ void drawHand(Canvas& cv, int tone) {
   };
   auto sleeve = [](cairo_t* c) { roundedRect(c, -0.62, -0.4, 1.24, 0.42, 0.1); };
 
-  dropShadow(cr, [&](cairo_t* c) { whole(c); sleeve(c); }, 7, 9, 12, 0.42);
+  dropShadow(
+      cr,
+      [&](cairo_t* c) {
+        whole(c);
+        sleeve(c);
+      },
+      7, 9, 12, 0.42);
 
   // Outer outline of the union, then the fills, then finger edges drawn outside the palm.
   cairo_new_path(cr);
@@ -156,7 +169,10 @@ void drawHand(Canvas& cv, int tone) {
 
   // Sleeve cuff over the forearm.
   cairo_new_path(cr);
-  outlinedFill(cr, sleeve, [](cairo_t* c) { linearGradient(c, 0, 0.02, 0, -0.4, hex(0x5B7DB1), hex(0x3E5A87)); }, kInk, 3);
+  outlinedFill(
+      cr, sleeve,
+      [](cairo_t* c) { linearGradient(c, 0, 0.02, 0, -0.4, hex(0x5B7DB1), hex(0x3E5A87)); }, kInk,
+      3);
   for (double x = -0.45; x <= 0.46; x += 0.15) {
     cairo_move_to(cr, x, -0.02);
     cairo_line_to(cr, x, -0.12);
@@ -249,7 +265,8 @@ void drawGuideFinger(Canvas& cv) {
 void addHandImages(Registry& r) {
   for (int i = 0; i < 4; ++i) {
     r["hands/Hand" + std::to_string(i + 1)] = {320, 346, [i](Canvas& c) { drawHand(c, i); }};
-    r["hands/Finger" + std::to_string(i + 1)] = {54, 160, [i](Canvas& c) { drawKeeperFinger(c, i); }};
+    r["hands/Finger" + std::to_string(i + 1)] = {54, 160,
+                                                 [i](Canvas& c) { drawKeeperFinger(c, i); }};
   }
   r["tutorial/guidefinger"] = {128, 179, drawGuideFinger};
 }

@@ -1,8 +1,8 @@
 // Things on the desk: the coin, the battery collectible, the goal sign and the ice.
-#include "registry.hpp"
-
 #include <cmath>
 #include <string>
+
+#include "registry.hpp"
 
 namespace tiltaro::art {
 namespace {

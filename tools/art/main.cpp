@@ -2,15 +2,15 @@
 //   tiltaro-art images NAMES OUT_DIR DISPLAY_FONT BODY_FONT
 //   tiltaro-art flags TABLE OWN_SVG_DIR ISO_SVG_DIR OUT_DIR
 //   tiltaro-art sheet NAMES TABLE IMAGE_DIR BODY_FONT OUT_PNG
-#include "contact_sheet.hpp"
-#include "flag_art.hpp"
-#include "name_list.hpp"
-#include "registry.hpp"
-
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
+
+#include "contact_sheet.hpp"
+#include "flag_art.hpp"
+#include "name_list.hpp"
+#include "registry.hpp"
 
 namespace fs = std::filesystem;
 using namespace tiltaro::art;

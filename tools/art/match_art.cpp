@@ -58,11 +58,11 @@ void addMatchImages(Registry& r) {
   r["ui/meter_glow"] = {96, 480, drawMeterGlow};
   r["powerups/banner_own"] = {600, 120, [](Canvas& c) {
                                 drawRibbonBanner(c, lighter(kTeal, 0.3), darker(kTeal, 0.1),
-                                           darker(kTeal, 0.3));
+                                                 darker(kTeal, 0.3));
                               }};
   r["powerups/banner_opponent"] = {600, 120, [](Canvas& c) {
                                      drawRibbonBanner(c, lighter(kCoral, 0.2), darker(kCoral, 0.1),
-                                                darker(kCoral, 0.3));
+                                                      darker(kCoral, 0.3));
                                    }};
 }
 

@@ -25,7 +25,8 @@ std::optional<std::vector<std::string>> readNameList(const std::string& path) {
   return names;
 }
 
-std::optional<std::vector<std::pair<std::string, std::string>>> readFlagTable(const std::string& path) {
+std::optional<std::vector<std::pair<std::string, std::string>>> readFlagTable(
+    const std::string& path) {
   std::ifstream in(path);
   if (!in) return std::nullopt;
   std::vector<std::pair<std::string, std::string>> rows;

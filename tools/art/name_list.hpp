@@ -13,6 +13,7 @@ namespace tiltaro::art {
 std::optional<std::vector<std::string>> readNameList(const std::string& path);
 
 // "name<TAB>code" lines, same comment rule.
-std::optional<std::vector<std::pair<std::string, std::string>>> readFlagTable(const std::string& path);
+std::optional<std::vector<std::pair<std::string, std::string>>> readFlagTable(
+    const std::string& path);
 
 }  // namespace tiltaro::art

@@ -65,8 +65,8 @@ void linearGradient(cairo_t* cr, double x0, double y0, double x1, double y1, Rgb
   cairo_pattern_destroy(p);
 }
 
-void radialGradient(cairo_t* cr, double cx, double cy, double r0, double r1, Rgb inner,
-                    Rgb outer, double alpha) {
+void radialGradient(cairo_t* cr, double cx, double cy, double r0, double r1, Rgb inner, Rgb outer,
+                    double alpha) {
   cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, r0, cx, cy, r1);
   cairo_pattern_add_color_stop_rgba(p, 0, inner.r, inner.g, inner.b, alpha);
   cairo_pattern_add_color_stop_rgba(p, 1, outer.r, outer.g, outer.b, alpha);
@@ -135,7 +135,8 @@ void boxBlur(std::vector<float>& px, int w, int h, int radius) {
     }
     for (int x = 0; x < w; ++x) {
       double acc = 0;
-      for (int y = -radius; y <= radius; ++y) acc += tmp[static_cast<size_t>(std::clamp(y, 0, h - 1)) * w + x];
+      for (int y = -radius; y <= radius; ++y)
+        acc += tmp[static_cast<size_t>(std::clamp(y, 0, h - 1)) * w + x];
       for (int y = 0; y < h; ++y) {
         px[static_cast<size_t>(y) * w + x] = static_cast<float>(acc / (2 * radius + 1));
         acc += tmp[static_cast<size_t>(std::clamp(y + radius + 1, 0, h - 1)) * w + x] -
@@ -172,8 +173,8 @@ void dropShadow(cairo_t* cr, const PathFn& path, double dxPx, double dyPx, doubl
   boxBlur(px, w, h, static_cast<int>(std::lround(blurPx / 2)));
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      data[y * stride + x] =
-          static_cast<unsigned char>(std::clamp(std::lround(px[static_cast<size_t>(y) * w + x]), 0L, 255L));
+      data[y * stride + x] = static_cast<unsigned char>(
+          std::clamp(std::lround(px[static_cast<size_t>(y) * w + x]), 0L, 255L));
   cairo_surface_mark_dirty(mask);
 
   cairo_save(cr);

@@ -2,11 +2,11 @@
 // a deterministic random source, outlined shapes, soft shadows and font text.
 #pragma once
 
-#include <cairo.h>
-
 #include <cstdint>
 #include <functional>
 #include <string>
+
+#include <cairo.h>
 
 namespace tiltaro::art {
 
@@ -27,19 +27,19 @@ inline const Rgb kOrange = hex(0xFF8C42);
 
 // xorshift64*: the same sequence on every platform and standard library.
 class Rng {
- public:
+public:
   explicit Rng(std::uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 1) {}
   double next();  // [0, 1)
   double range(double a, double b) { return a + (b - a) * next(); }
   int below(int n) { return static_cast<int>(next() * n) % n; }
 
- private:
+private:
   std::uint64_t state_;
 };
 
 // An ARGB image with its cairo context; the context is restored to identity on demand.
 class Canvas {
- public:
+public:
   Canvas(int width, int height);
   ~Canvas();
   Canvas(const Canvas&) = delete;
@@ -55,7 +55,7 @@ class Canvas {
   // the image's top-left corner, `pxPerUnit` the scale.
   void useWorld(double left, double top, double pxPerUnit);
 
- private:
+private:
   int width_, height_;
   cairo_surface_t* surface_;
   cairo_t* cr_;
@@ -66,8 +66,8 @@ using PathFn = std::function<void(cairo_t*)>;
 void setColor(cairo_t* cr, Rgb c, double alpha = 1.0);
 void linearGradient(cairo_t* cr, double x0, double y0, double x1, double y1, Rgb a, Rgb b,
                     double alpha = 1.0);
-void radialGradient(cairo_t* cr, double cx, double cy, double r0, double r1, Rgb inner,
-                    Rgb outer, double alpha = 1.0);
+void radialGradient(cairo_t* cr, double cx, double cy, double r0, double r1, Rgb inner, Rgb outer,
+                    double alpha = 1.0);
 
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
 void capsule(cairo_t* cr, double x1, double y1, double x2, double y2, double r);

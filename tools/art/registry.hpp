@@ -1,11 +1,11 @@
 // Every generated image by resource name: its pixel size and how to draw it.
 #pragma once
 
-#include "paint.hpp"
-
 #include <functional>
 #include <map>
 #include <string>
+
+#include "paint.hpp"
 
 namespace tiltaro::art {
 

@@ -1,10 +1,10 @@
 // Screen-space pieces at the 900 x 1600 reference size: buttons, panels, sliders,
 // meters, bubbles, icons, the splash screen and plain shapes for tinting.
 // Plates keep even corners and vertical-only gradients so they stretch as 9-slices.
-#include "registry.hpp"
-
 #include <cmath>
 #include <string>
+
+#include "registry.hpp"
 
 namespace tiltaro::art {
 namespace {
@@ -12,7 +12,8 @@ namespace {
 constexpr double kOutline = 3.0;
 
 // A rounded plate that fits its canvas with room for the shadow at the bottom right.
-void plate(Canvas& cv, Rgb top, Rgb bottom, double radius, double pressDown = 0, double shadow = 5) {
+void plate(Canvas& cv, Rgb top, Rgb bottom, double radius, double pressDown = 0,
+           double shadow = 5) {
   cairo_t* cr = cv.cr();
   const double w = cv.width() - 10, h = cv.height() - 10;
   auto shape = [&](cairo_t* c) { roundedRect(c, 3, 3 + pressDown, w, h - pressDown, radius); };
@@ -25,7 +26,8 @@ void plate(Canvas& cv, Rgb top, Rgb bottom, double radius, double pressDown = 0,
   setColor(cr, kInk);
   cairo_stroke(cr);
   // Top gloss, inset from the edge so stretching keeps it even.
-  roundedRect(cr, 3 + radius * 0.5, 3 + pressDown + 4, w - radius, std::min(h * 0.32, 40.0), radius * 0.4);
+  roundedRect(cr, 3 + radius * 0.5, 3 + pressDown + 4, w - radius, std::min(h * 0.32, 40.0),
+              radius * 0.4);
   setColor(cr, hex(0xFFFFFF), 0.28);
   cairo_fill(cr);
 }
@@ -135,7 +137,9 @@ void woodBackground(cairo_t* cr, double w, double h, std::uint64_t seed) {
 }
 
 void bigCoin(cairo_t* cr, double cx, double cy, double r) {
-  dropShadow(cr, [&](cairo_t* c) { cairo_arc(c, cx, cy, r, 0, 2 * M_PI); }, r * 0.12, r * 0.16, r * 0.15, 0.45);
+  dropShadow(
+      cr, [&](cairo_t* c) { cairo_arc(c, cx, cy, r, 0, 2 * M_PI); }, r * 0.12, r * 0.16, r * 0.15,
+      0.45);
   cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
   cairo_set_line_width(cr, r * 0.07);
   setColor(cr, kInk);
@@ -152,7 +156,8 @@ void bigCoin(cairo_t* cr, double cx, double cy, double r) {
   setColor(cr, hex(0xFFFFFF));
   cairo_fill(cr);
   star(cr, cx, cy, r * 0.45, r * 0.2, 5);
-  linearGradient(cr, cx - r * 0.4, cy - r * 0.4, cx + r * 0.4, cy + r * 0.4, hex(0xCDD2DA), hex(0x959DAA));
+  linearGradient(cr, cx - r * 0.4, cy - r * 0.4, cx + r * 0.4, cy + r * 0.4, hex(0xCDD2DA),
+                 hex(0x959DAA));
   cairo_fill(cr);
   ellipse(cr, cx - r * 0.4, cy - r * 0.45, r * 0.22, r * 0.1);
   setColor(cr, hex(0xFFFFFF), 0.8);
@@ -161,7 +166,9 @@ void bigCoin(cairo_t* cr, double cx, double cy, double r) {
 
 // The net spans y..y+depth; `mouthDown` puts the open side at the bottom.
 void paperGoalTopDown(cairo_t* cr, double cx, double y, double w, double depth, bool mouthDown) {
-  dropShadow(cr, [&](cairo_t* c) { cairo_rectangle(c, cx - w / 2 - 20, y - 12, w + 40, depth + 24); }, 6, 8, 10, 0.35);
+  dropShadow(
+      cr, [&](cairo_t* c) { cairo_rectangle(c, cx - w / 2 - 20, y - 12, w + 40, depth + 24); }, 6,
+      8, 10, 0.35);
   cairo_rectangle(cr, cx - w / 2 - 20, y - 12, w + 40, depth + 24);
   setColor(cr, hex(0xFBF7EC));
   cairo_fill(cr);
@@ -244,7 +251,9 @@ void drawSplash(Canvas& cv) {
   cairo_fill(cr);
   cairo_restore(cr);
   title(cr, "Tiltaro", 190, 450, 470);
-  auto tagline = [](cairo_t* c) { centredTextPath(c, bodyFont(), 44, "flick football on your desk", 450, 610); };
+  auto tagline = [](cairo_t* c) {
+    centredTextPath(c, bodyFont(), 44, "flick football on your desk", 450, 610);
+  };
   cairo_new_path(cr);
   tagline(cr);
   cairo_set_line_width(cr, 8);
@@ -360,59 +369,74 @@ void drawCard(Canvas& cv) {
 
 void addUiImages(Registry& r) {
   r["ui/button"] = {240, 96, [](Canvas& c) { plate(c, hex(0xFFFBF0), hex(0xE9DCC0), 26); }};
-  r["ui/button_pressed"] = {240, 96, [](Canvas& c) { plate(c, hex(0xE6D9BE), hex(0xD2C3A4), 26, 4, 2); }};
-  r["ui/button_primary"] = {240, 96, [](Canvas& c) { plate(c, lighter(kTeal, 0.25), darker(kTeal, 0.12), 26); }};
+  r["ui/button_pressed"] = {240, 96,
+                            [](Canvas& c) { plate(c, hex(0xE6D9BE), hex(0xD2C3A4), 26, 4, 2); }};
+  r["ui/button_primary"] = {
+      240, 96, [](Canvas& c) { plate(c, lighter(kTeal, 0.25), darker(kTeal, 0.12), 26); }};
   r["ui/panel"] = {600, 400, [](Canvas& c) { plate(c, hex(0xFFFBF0), hex(0xF0E3C8), 40, 0, 8); }};
   r["ui/card"] = {820, 300, drawCard};
   r["ui/slider_bg"] = {40, 40, drawSliderBg};
   r["ui/slider_fill"] = {40, 40, drawSliderFill};
   r["ui/meter_bg"] = {48, 400, drawMeterBg};
   r["ui/meter_fill"] = {48, 400, [](Canvas& c) { drawMeterFill(c, hex(0xFFFFFF), hex(0xD6D9E0)); }};
-  r["ui/meter_fill_own"] = {48, 400, [](Canvas& c) { drawMeterFill(c, lighter(kTeal, 0.3), darker(kTeal, 0.15)); }};
-  r["ui/meter_fill_opponent"] = {48, 400, [](Canvas& c) { drawMeterFill(c, lighter(kCoral, 0.3), darker(kCoral, 0.15)); }};
+  r["ui/meter_fill_own"] = {
+      48, 400, [](Canvas& c) { drawMeterFill(c, lighter(kTeal, 0.3), darker(kTeal, 0.15)); }};
+  r["ui/meter_fill_opponent"] = {
+      48, 400, [](Canvas& c) { drawMeterFill(c, lighter(kCoral, 0.3), darker(kCoral, 0.15)); }};
   r["ui/row"] = {820, 96, drawRow};
   r["ui/splash"] = {900, 1600, drawSplash};
   r["ui/emoji_button"] = {96, 96, [](Canvas& c) {
-    roundButton(c, hex(0xFFE066), hex(0xF4A623));
-    cairo_t* cr = c.cr();
-    for (double x : {36.0, 56.0}) {
-      ellipse(cr, x, 38, 5, 7);
-      setColor(cr, kInk);
-      cairo_fill(cr);
-    }
-    cairo_arc(cr, 46, 46, 20, 0.4, M_PI - 0.4);
-    cairo_set_line_width(cr, 5);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_stroke(cr);
-  }};
+                            roundButton(c, hex(0xFFE066), hex(0xF4A623));
+                            cairo_t* cr = c.cr();
+                            for (double x : {36.0, 56.0}) {
+                              ellipse(cr, x, 38, 5, 7);
+                              setColor(cr, kInk);
+                              cairo_fill(cr);
+                            }
+                            cairo_arc(cr, 46, 46, 20, 0.4, M_PI - 0.4);
+                            cairo_set_line_width(cr, 5);
+                            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+                            cairo_stroke(cr);
+                          }};
   r["ui/quit_button"] = {96, 96, [](Canvas& c) {
-    roundButton(c, lighter(kCoral, 0.2), darker(kCoral, 0.15));
-    cairo_t* cr = c.cr();
-    // A door with an arrow leaving it.
-    roundedRect(cr, 26, 24, 26, 44, 4);
-    cairo_set_line_width(cr, 4);
-    setColor(cr, kInk);
-    cairo_stroke_preserve(cr);
-    setColor(cr, kPaper);
-    cairo_fill(cr);
-    cairo_move_to(cr, 44, 46);
-    cairo_line_to(cr, 70, 46);
-    cairo_move_to(cr, 62, 37);
-    cairo_line_to(cr, 71, 46);
-    cairo_line_to(cr, 62, 55);
-    inkStroke(cr, 5, kPaper);
-  }};
-  r["ui/volume_on"] = {96, 96, [](Canvas& c) { roundButton(c, lighter(kTeal, 0.25), darker(kTeal, 0.15)); speaker(c.cr(), true); }};
-  r["ui/volume_off"] = {96, 96, [](Canvas& c) { roundButton(c, hex(0xB8BCC8), hex(0x7D8296)); speaker(c.cr(), false); }};
-  r["ui/bubble_own"] = {160, 160, [](Canvas& c) { bubble(c, lighter(kTeal, 0.2), darker(kTeal, 0.1), true); }};
-  r["ui/bubble_opponent"] = {160, 160, [](Canvas& c) { bubble(c, lighter(kCoral, 0.2), darker(kCoral, 0.1), false); }};
+                           roundButton(c, lighter(kCoral, 0.2), darker(kCoral, 0.15));
+                           cairo_t* cr = c.cr();
+                           // A door with an arrow leaving it.
+                           roundedRect(cr, 26, 24, 26, 44, 4);
+                           cairo_set_line_width(cr, 4);
+                           setColor(cr, kInk);
+                           cairo_stroke_preserve(cr);
+                           setColor(cr, kPaper);
+                           cairo_fill(cr);
+                           cairo_move_to(cr, 44, 46);
+                           cairo_line_to(cr, 70, 46);
+                           cairo_move_to(cr, 62, 37);
+                           cairo_line_to(cr, 71, 46);
+                           cairo_line_to(cr, 62, 55);
+                           inkStroke(cr, 5, kPaper);
+                         }};
+  r["ui/volume_on"] = {96, 96, [](Canvas& c) {
+                         roundButton(c, lighter(kTeal, 0.25), darker(kTeal, 0.15));
+                         speaker(c.cr(), true);
+                       }};
+  r["ui/volume_off"] = {96, 96, [](Canvas& c) {
+                          roundButton(c, hex(0xB8BCC8), hex(0x7D8296));
+                          speaker(c.cr(), false);
+                        }};
+  r["ui/bubble_own"] = {
+      160, 160, [](Canvas& c) { bubble(c, lighter(kTeal, 0.2), darker(kTeal, 0.1), true); }};
+  r["ui/bubble_opponent"] = {
+      160, 160, [](Canvas& c) { bubble(c, lighter(kCoral, 0.2), darker(kCoral, 0.1), false); }};
   r["ui/icon"] = {512, 512, drawIcon};
-  r["ui/white"] = {8, 8, [](Canvas& c) { setColor(c.cr(), hex(0xFFFFFF)); cairo_paint(c.cr()); }};
+  r["ui/white"] = {8, 8, [](Canvas& c) {
+                     setColor(c.cr(), hex(0xFFFFFF));
+                     cairo_paint(c.cr());
+                   }};
   r["ui/circle"] = {64, 64, [](Canvas& c) {
-    cairo_arc(c.cr(), 32, 32, 31.5, 0, 2 * M_PI);
-    setColor(c.cr(), hex(0xFFFFFF));
-    cairo_fill(c.cr());
-  }};
+                      cairo_arc(c.cr(), 32, 32, 31.5, 0, 2 * M_PI);
+                      setColor(c.cr(), hex(0xFFFFFF));
+                      cairo_fill(c.cr());
+                    }};
   r["ui/aimline"] = {64, 16, drawAimLine};
 }
 

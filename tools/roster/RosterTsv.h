@@ -13,13 +13,13 @@
 namespace tiltaro::tools {
 
 struct RosterTsvError {
-    std::size_t line = 0;  // 1-based; 0 when the fault concerns the whole file
-    std::string message;
+  std::size_t line = 0;  // 1-based; 0 when the fault concerns the whole file
+  std::string message;
 };
 
 struct RosterTsvResult {
-    std::vector<std::array<std::string, 2>> rows;
-    std::optional<RosterTsvError> error;
+  std::vector<std::array<std::string, 2>> rows;
+  std::optional<RosterTsvError> error;
 };
 
 // Parses the whole file content. A final newline is optional; blank lines,

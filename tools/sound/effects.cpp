@@ -1,9 +1,9 @@
 // Short one-shot sounds: coin, hits, whistle, cheer, pickups, bell, horns, UI.
-#include "recipes.hpp"
-
 #include <array>
 #include <cmath>
 #include <vector>
+
+#include "recipes.hpp"
 
 namespace tiltaro::sound {
 namespace {
@@ -13,13 +13,14 @@ constexpr double kTau = 2 * M_PI;
 template <typename F>
 Buffer render(double seconds, F&& sampleAt) {
   Buffer b = silence(seconds);
-  for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<float>(sampleAt(static_cast<double>(i) / kRate));
+  for (std::size_t i = 0; i < b.size(); ++i)
+    b[i] = static_cast<float>(sampleAt(static_cast<double>(i) / kRate));
   return b;
 }
 
 // Two-pole resonator: rings at `hz` with decay time `tau` when struck by impulses.
 class Resonator {
- public:
+public:
   Resonator(double hz, double tau) {
     const double r = std::exp(-1.0 / (tau * kRate));
     c1_ = 2 * r * std::cos(kTau * hz / kRate);
@@ -33,7 +34,7 @@ class Resonator {
     return y;
   }
 
- private:
+private:
   double c1_, c2_, gain_, y1_ = 0, y2_ = 0;
 };
 
@@ -48,10 +49,12 @@ double saw(double phase, double hz, double limitHz = 7000) {
 Buffer coinShot() {
   Rng rng(101);
   Biquad hp = Biquad::highpass(2500);
-  const std::array<double, 4> f{2350, 4870, 7630, 10200}, tau{0.05, 0.03, 0.018, 0.01}, a{0.5, 0.35, 0.22, 0.12};
+  const std::array<double, 4> f{2350, 4870, 7630, 10200}, tau{0.05, 0.03, 0.018, 0.01},
+      a{0.5, 0.35, 0.22, 0.12};
   return render(0.2, [&](double t) {
     double ring = 0;
-    for (std::size_t k = 0; k < f.size(); ++k) ring += a[k] * std::sin(kTau * f[k] * t) * expDecay(t, tau[k]);
+    for (std::size_t k = 0; k < f.size(); ++k)
+      ring += a[k] * std::sin(kTau * f[k] * t) * expDecay(t, tau[k]);
     const double click = hp.process(static_cast<float>(rng.white())) * expDecay(t, 0.0015);
     const double thump = std::sin(kTau * 150 * t) * expDecay(t, 0.012);
     return 0.9 * click + 0.45 * ring + 0.5 * thump;
@@ -103,13 +106,15 @@ Buffer cheer() {
   for (int v = 0; v < 26; ++v) {
     const double f0 = rng.range(140, 330), start = rng.range(0.0, 0.3), dur = rng.range(1.3, 2.3);
     const double vib = rng.range(4.5, 6.5), gain = rng.range(0.4, 1.0);
-    Biquad f1 = Biquad::bandpass(rng.range(650, 850), 5), f2 = Biquad::bandpass(rng.range(1100, 1400), 6);
+    Biquad f1 = Biquad::bandpass(rng.range(650, 850), 5),
+           f2 = Biquad::bandpass(rng.range(1100, 1400), 6);
     Biquad soft = Biquad::lowpass(3500);
     double phase = rng.range(0, kTau);
     Buffer voice = silence(dur);
     for (std::size_t i = 0; i < voice.size(); ++i) {
       const double t = static_cast<double>(i) / kRate;
-      const double contour = 1.0 + 0.25 * std::sin(M_PI * std::min(1.0, t / dur * 1.3)) - 0.1 * t / dur;
+      const double contour =
+          1.0 + 0.25 * std::sin(M_PI * std::min(1.0, t / dur * 1.3)) - 0.1 * t / dur;
       phase += kTau * f0 * contour * (1 + 0.02 * std::sin(kTau * vib * t)) / kRate;
       const double buzz = std::fmod(phase, kTau) / M_PI - 1.0;
       const double env = gate(t, dur, 0.18, 0.7);
@@ -122,10 +127,13 @@ Buffer cheer() {
   for (int c = 0; c < 120; ++c) {
     const double at = rng.range(0.05, 2.2);
     Biquad bp = Biquad::bandpass(rng.range(1000, 2600), 1.2);
-    Buffer clap = render(0.03, [&](double t) { return bp.process(static_cast<float>(rng.white())) * expDecay(t, 0.006); });
+    Buffer clap = render(0.03, [&](double t) {
+      return bp.process(static_cast<float>(rng.white())) * expDecay(t, 0.006);
+    });
     mixInto(out, clap, samplesFor(at), rng.range(0.3, 0.8) * gate(at, 2.2, 0.2, 1.0));
   }
-  for (std::size_t i = 0; i < out.size(); ++i) out[i] = static_cast<float>(out[i] * gate(static_cast<double>(i) / kRate, length, 0.08, 1.1));
+  for (std::size_t i = 0; i < out.size(); ++i)
+    out[i] = static_cast<float>(out[i] * gate(static_cast<double>(i) / kRate, length, 0.08, 1.1));
   return out;
 }
 
@@ -144,11 +152,13 @@ Buffer knock(std::uint64_t seed, double hz, double tau, double clickHz, double c
 
 Buffer hitDesk() {
   Rng rng(107);
-  const std::array<double, 5> f{118, 285, 470, 830, 1450}, tau{0.09, 0.07, 0.05, 0.03, 0.015}, a{1.0, 0.7, 0.5, 0.35, 0.25};
+  const std::array<double, 5> f{118, 285, 470, 830, 1450}, tau{0.09, 0.07, 0.05, 0.03, 0.015},
+      a{1.0, 0.7, 0.5, 0.35, 0.25};
   Biquad bp = Biquad::bandpass(2500, 1.0);
   return render(0.4, [&](double t) {
     double s = 0;
-    for (std::size_t k = 0; k < f.size(); ++k) s += a[k] * std::sin(kTau * f[k] * t * (1 + 0.04 * expDecay(t, 0.01))) * expDecay(t, tau[k]);
+    for (std::size_t k = 0; k < f.size(); ++k)
+      s += a[k] * std::sin(kTau * f[k] * t * (1 + 0.04 * expDecay(t, 0.01))) * expDecay(t, tau[k]);
     return s + 0.9 * bp.process(static_cast<float>(rng.white())) * expDecay(t, 0.003);
   });
 }
@@ -156,15 +166,17 @@ Buffer hitDesk() {
 double chime(double t, double hz, double tau) {
   if (t < 0) return 0;
   const double env = attackDecay(t, 0.002, tau);
-  return env * (std::sin(kTau * hz * t) + 0.3 * std::sin(kTau * 2 * hz * t) * expDecay(t, tau * 0.5) +
-                0.12 * std::sin(kTau * 3 * hz * t) * expDecay(t, tau * 0.3));
+  return env *
+         (std::sin(kTau * hz * t) + 0.3 * std::sin(kTau * 2 * hz * t) * expDecay(t, tau * 0.5) +
+          0.12 * std::sin(kTau * 3 * hz * t) * expDecay(t, tau * 0.3));
 }
 
 Buffer pickup() {
   const std::array<double, 4> notes{1046.5, 1318.5, 1568.0, 2093.0};
   return render(0.6, [&](double t) {
     double s = 0;
-    for (std::size_t k = 0; k < notes.size(); ++k) s += chime(t - 0.055 * k, notes[k], k == 3 ? 0.18 : 0.09);
+    for (std::size_t k = 0; k < notes.size(); ++k)
+      s += chime(t - 0.055 * k, notes[k], k == 3 ? 0.18 : 0.09);
     return s * 0.5;
   });
 }
@@ -203,14 +215,16 @@ Buffer freeze() {
     const double whoosh = sweep.process(static_cast<float>(rng.white())) * gate(t, 1.0, 0.05, 0.5);
     const double crack = hp.process(static_cast<float>(rng.white())) * expDecay(t, 0.01);
     double sp = 0;
-    for (const Sparkle& s : sparkles) sp += (t >= s.at) ? std::sin(kTau * s.hz * (t - s.at)) * expDecay(t - s.at, 0.07) : 0.0;
+    for (const Sparkle& s : sparkles)
+      sp += (t >= s.at) ? std::sin(kTau * s.hz * (t - s.at)) * expDecay(t - s.at, 0.07) : 0.0;
     return 0.6 * whoosh + 0.6 * crack + 0.35 * sp;
   });
 }
 
 Buffer bell() {
   // An electric school bell: a hammer at about 24 strikes a second on a brass gong.
-  const std::array<double, 4> ratio{1.0, 2.32, 4.25, 6.63}, tau{0.35, 0.2, 0.12, 0.07}, amp{1.0, 0.6, 0.35, 0.2};
+  const std::array<double, 4> ratio{1.0, 2.32, 4.25, 6.63}, tau{0.35, 0.2, 0.12, 0.07},
+      amp{1.0, 0.6, 0.35, 0.2};
   std::vector<Resonator> modes;
   for (std::size_t k = 0; k < ratio.size(); ++k) modes.emplace_back(1180 * ratio[k], tau[k]);
   const double ringFor = 1.8, strikeEvery = 1.0 / 24;
@@ -238,7 +252,8 @@ Buffer clatter() {
     const double tau = metal ? 0.06 : 0.025;
     Biquad bp = Biquad::bandpass(rng.range(1500, 4000), 1.0);
     Buffer hit = render(0.2, [&](double t) {
-      return std::sin(kTau * base * t) * expDecay(t, tau) + 0.5 * std::sin(kTau * base * 1.7 * t) * expDecay(t, tau * 0.6) +
+      return std::sin(kTau * base * t) * expDecay(t, tau) +
+             0.5 * std::sin(kTau * base * 1.7 * t) * expDecay(t, tau * 0.6) +
              0.8 * bp.process(static_cast<float>(rng.white())) * expDecay(t, 0.004);
     });
     mixInto(out, hit, samplesFor(at), level);
@@ -278,7 +293,8 @@ Buffer horn(const std::vector<HornNote>& notes, double length, bool muted) {
         lp.retune(Biquad::lowpass(400 + 2200 * open, 3.0));
       }
       const double brass = saw(phase, n.hz, 6000);
-      note[i] = static_cast<float>(muted ? lp.process(static_cast<float>(brass * env)) : brass * env * (0.6 + 0.4 * std::min(t / 0.05, 1.0)));
+      note[i] = static_cast<float>(muted ? lp.process(static_cast<float>(brass * env))
+                                         : brass * env * (0.6 + 0.4 * std::min(t / 0.05, 1.0)));
     }
     mixInto(out, note, samplesFor(n.start));
   }
@@ -287,20 +303,26 @@ Buffer horn(const std::vector<HornNote>& notes, double length, bool muted) {
 }
 
 Buffer winHorn() {
-  return horn({{0.0, 0.11, 392.0}, {0.13, 0.11, 523.25}, {0.26, 0.11, 659.25}, {0.39, 0.85, 783.99},
+  return horn({{0.0, 0.11, 392.0},
+               {0.13, 0.11, 523.25},
+               {0.26, 0.11, 659.25},
+               {0.39, 0.85, 783.99},
                {0.39, 0.85, 659.25}},
               1.4, false);
 }
 
 Buffer loseHorn() {
-  return horn({{0.0, 0.32, 329.63}, {0.38, 0.32, 311.13}, {0.76, 0.32, 293.66}, {1.14, 0.9, 277.18}}, 2.15, true);
+  return horn(
+      {{0.0, 0.32, 329.63}, {0.38, 0.32, 311.13}, {0.76, 0.32, 293.66}, {1.14, 0.9, 277.18}}, 2.15,
+      true);
 }
 
 Buffer click() {
   Rng rng(115);
   Biquad hp = Biquad::highpass(4000);
   return render(0.07, [&](double t) {
-    return std::sin(kTau * 1800 * t) * expDecay(t, 0.006) + 0.5 * std::sin(kTau * 600 * t) * expDecay(t, 0.01) +
+    return std::sin(kTau * 1800 * t) * expDecay(t, 0.006) +
+           0.5 * std::sin(kTau * 600 * t) * expDecay(t, 0.01) +
            0.5 * hp.process(static_cast<float>(rng.white())) * expDecay(t, 0.002);
   });
 }
@@ -310,9 +332,11 @@ Buffer panel() {
   Biquad bp = Biquad::bandpass(800, 1.5);
   std::size_t n = 0;
   return render(0.38, [&](double t) {
-    if (n++ % 64 == 0) bp.retune(Biquad::bandpass(800 * std::pow(4.0, std::min(t / 0.25, 1.0)), 1.5));
+    if (n++ % 64 == 0)
+      bp.retune(Biquad::bandpass(800 * std::pow(4.0, std::min(t / 0.25, 1.0)), 1.5));
     const double swoosh = bp.process(static_cast<float>(rng.white())) * gate(t, 0.28, 0.12, 0.14);
-    const double pop = std::sin(kTau * 420 * (t - 0.24)) * expDecay(t - 0.24, 0.03) * (t >= 0.24 ? 1 : 0);
+    const double pop =
+        std::sin(kTau * 420 * (t - 0.24)) * expDecay(t - 0.24, 0.03) * (t >= 0.24 ? 1 : 0);
     return swoosh + 0.5 * pop;
   });
 }

@@ -1,9 +1,6 @@
 // tiltaro-sound: synthesises the sounds of the resource pack.
 //   tiltaro-sound make NAMES OUT_DIR        writes OUT_DIR/<name>.wav for every listed name
 //   tiltaro-sound list NAMES DIR OUT_TXT    lists every listed sound with its length
-#include "recipes.hpp"
-#include "wav_file.hpp"
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +8,9 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "recipes.hpp"
+#include "wav_file.hpp"
 
 namespace fs = std::filesystem;
 using namespace tiltaro::sound;
@@ -80,8 +80,8 @@ int list(const std::string& namesPath, const fs::path& dir, const std::string& o
       ++missing;
     } else {
       const double seconds = static_cast<double>(wav->samples.size()) / wav->sampleRate;
-      std::snprintf(line, sizeof line, "%-22s %7.2f s  %d Hz  peak %.2f  rms %.3f", name.c_str(), seconds,
-                    wav->sampleRate, peak(wav->samples), rmsOfActive(wav->samples));
+      std::snprintf(line, sizeof line, "%-22s %7.2f s  %d Hz  peak %.2f  rms %.3f", name.c_str(),
+                    seconds, wav->sampleRate, peak(wav->samples), rmsOfActive(wav->samples));
     }
     out << line << "\n";
     std::cout << line << "\n";
@@ -96,6 +96,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 3 && args[0] == "make") return make(args[1], args[2]);
   if (args.size() == 4 && args[0] == "list") return list(args[1], args[2], args[3]);
-  std::cerr << "usage: tiltaro-sound make NAMES OUT_DIR\n       tiltaro-sound list NAMES DIR OUT_TXT\n";
+  std::cerr
+      << "usage: tiltaro-sound make NAMES OUT_DIR\n       tiltaro-sound list NAMES DIR OUT_TXT\n";
   return 2;
 }

@@ -1,10 +1,10 @@
 // The two loops: the menu tune (a small deterministic sequencer) and the classroom murmur.
-#include "recipes.hpp"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
+
+#include "recipes.hpp"
 
 namespace tiltaro::sound {
 namespace {
@@ -19,8 +19,10 @@ Buffer mallet(double hz, double seconds) {
   Buffer b = silence(seconds + 0.6);
   for (std::size_t i = 0; i < b.size(); ++i) {
     const double t = static_cast<double>(i) / kRate;
-    const double env = attackDecay(t, 0.003, 0.32) * (t < seconds ? 1.0 : std::exp(-(t - seconds) / 0.08));
-    b[i] = static_cast<float>(env * (std::sin(kTau * hz * t) + 0.35 * std::sin(kTau * 4 * hz * t) * expDecay(t, 0.05) +
+    const double env =
+        attackDecay(t, 0.003, 0.32) * (t < seconds ? 1.0 : std::exp(-(t - seconds) / 0.08));
+    b[i] = static_cast<float>(env * (std::sin(kTau * hz * t) +
+                                     0.35 * std::sin(kTau * 4 * hz * t) * expDecay(t, 0.05) +
                                      0.15 * std::sin(kTau * 10 * hz * t) * expDecay(t, 0.015)));
   }
   return b;
@@ -31,8 +33,10 @@ Buffer electricPiano(double hz, double seconds, double level) {
   for (std::size_t i = 0; i < b.size(); ++i) {
     const double t = static_cast<double>(i) / kRate;
     const double index = 1.2 * expDecay(t, 0.25);
-    const double env = attackDecay(t, 0.006, 0.9) * (t < seconds ? 1.0 : std::exp(-(t - seconds) / 0.1));
-    b[i] = static_cast<float>(level * env * std::sin(kTau * hz * t + index * std::sin(kTau * hz * t)));
+    const double env =
+        attackDecay(t, 0.006, 0.9) * (t < seconds ? 1.0 : std::exp(-(t - seconds) / 0.1));
+    b[i] =
+        static_cast<float>(level * env * std::sin(kTau * hz * t + index * std::sin(kTau * hz * t)));
   }
   return b;
 }
@@ -41,8 +45,10 @@ Buffer bass(double hz, double seconds) {
   Buffer b = silence(seconds + 0.2);
   for (std::size_t i = 0; i < b.size(); ++i) {
     const double t = static_cast<double>(i) / kRate;
-    const double env = attackDecay(t, 0.006, 0.5) * (t < seconds ? 1.0 : std::exp(-(t - seconds) / 0.04));
-    b[i] = static_cast<float>(env * (std::sin(kTau * hz * t) + 0.25 * std::sin(kTau * 2 * hz * t) + 0.1 * std::sin(kTau * 3 * hz * t)));
+    const double env =
+        attackDecay(t, 0.006, 0.5) * (t < seconds ? 1.0 : std::exp(-(t - seconds) / 0.04));
+    b[i] = static_cast<float>(env * (std::sin(kTau * hz * t) + 0.25 * std::sin(kTau * 2 * hz * t) +
+                                     0.1 * std::sin(kTau * 3 * hz * t)));
   }
   return b;
 }
@@ -64,7 +70,8 @@ Buffer noiseHit(std::uint64_t seed, double hz, double q, double tau, double leng
   Buffer b = silence(length);
   for (std::size_t i = 0; i < b.size(); ++i) {
     const double t = static_cast<double>(i) / kRate;
-    b[i] = static_cast<float>(bp.process(static_cast<float>(rng.white())) * attackDecay(t, 0.001, tau));
+    b[i] = static_cast<float>(bp.process(static_cast<float>(rng.white())) *
+                              attackDecay(t, 0.001, tau));
   }
   return b;
 }
@@ -76,7 +83,8 @@ struct Chord {
   std::array<int, 3> tones;  // chord tones in the middle register
 };
 
-const Chord C{36, {60, 64, 67}}, Am{45, {57, 60, 64}}, F{41, {57, 60, 65}}, G{43, {59, 62, 67}}, Em{40, {59, 64, 67}};
+const Chord C{36, {60, 64, 67}}, Am{45, {57, 60, 64}}, F{41, {57, 60, 65}}, G{43, {59, 62, 67}},
+    Em{40, {59, 64, 67}};
 
 std::vector<int> melodyFor(const std::vector<Chord>& chords, std::uint64_t seed) {
   // Eighth-note slots; -1 is a rest. Strong beats take chord tones, the rest
@@ -101,7 +109,8 @@ std::vector<int> melodyFor(const std::vector<Chord>& chords, std::uint64_t seed)
         int best = idx, bestDist = 99;
         for (int k = 0; k < static_cast<int>(scale.size()); ++k) {
           const int pc = scale[static_cast<std::size_t>(k)] % 12;
-          const bool inChord = std::any_of(chords[bar].tones.begin(), chords[bar].tones.end(), [pc](int t) { return t % 12 == pc; });
+          const bool inChord = std::any_of(chords[bar].tones.begin(), chords[bar].tones.end(),
+                                           [pc](int t) { return t % 12 == pc; });
           if (inChord && std::abs(k - idx) < bestDist) {
             best = k;
             bestDist = std::abs(k - idx);
@@ -132,7 +141,9 @@ Buffer menuMusic() {
   const Buffer kickHit = kick();
   const Buffer shaker = noiseHit(201, 7500, 1.0, 0.025, 0.08);
   const Buffer snare = noiseHit(202, 1900, 0.8, 0.07, 0.25);
-  auto at = [&](std::size_t bar, double beats) { return samplesFor((static_cast<double>(bar) * 4 + beats) * beat); };
+  auto at = [&](std::size_t bar, double beats) {
+    return samplesFor((static_cast<double>(bar) * 4 + beats) * beat);
+  };
 
   for (std::size_t bar = 0; bar < bars; ++bar) {
     const Chord& ch = song[bar];
@@ -186,7 +197,8 @@ Buffer menuMusic() {
 
 Buffer murmurVoice(Rng& rng, double seconds) {
   // Syllables of buzz through changing vowel formants, in phrases with pauses.
-  static const std::array<std::array<double, 2>, 5> vowels{{{800, 1200}, {500, 1900}, {320, 2300}, {500, 900}, {360, 800}}};
+  static const std::array<std::array<double, 2>, 5> vowels{
+      {{800, 1200}, {500, 1900}, {320, 2300}, {500, 900}, {360, 800}}};
   Buffer v = silence(seconds);
   const double f0 = rng.range(105, 250);
   double t = rng.range(0.0, 2.0);
@@ -220,7 +232,8 @@ Buffer classroomAmbience() {
   const double total = loopSeconds + overlap + 0.2;
   Rng rng(301);
   Buffer x = silence(total);
-  for (int voice = 0; voice < 16; ++voice) mixInto(x, murmurVoice(rng, total), 0, rng.range(0.25, 0.9));
+  for (int voice = 0; voice < 16; ++voice)
+    mixInto(x, murmurVoice(rng, total), 0, rng.range(0.25, 0.9));
   // Room tone and a few desk noises: pencil taps and a chair scrape.
   Biquad room = Biquad::lowpass(350);
   for (float& s : x) s += static_cast<float>(0.08 * room.process(static_cast<float>(rng.white())));
@@ -228,7 +241,8 @@ Buffer classroomAmbience() {
     Biquad bp = Biquad::bandpass(rng.range(1800, 3200), 3);
     Buffer tap = silence(0.05);
     for (std::size_t k = 0; k < tap.size(); ++k)
-      tap[k] = static_cast<float>(bp.process(static_cast<float>(rng.white())) * expDecay(static_cast<double>(k) / kRate, 0.006));
+      tap[k] = static_cast<float>(bp.process(static_cast<float>(rng.white())) *
+                                  expDecay(static_cast<double>(k) / kRate, 0.006));
     mixInto(x, tap, samplesFor(rng.range(0.5, loopSeconds - 0.5)), 0.6);
   }
   {
@@ -237,7 +251,9 @@ Buffer classroomAmbience() {
     for (std::size_t k = 0; k < scrape.size(); ++k) {
       const double t = static_cast<double>(k) / kRate;
       if (k % 64 == 0) bp.retune(Biquad::bandpass(600 + 500 * t, 4));
-      scrape[k] = static_cast<float>(bp.process(static_cast<float>(rng.white())) * std::sin(M_PI * t / 0.5) * (1 + 0.5 * std::sin(kTau * 37 * t)));
+      scrape[k] =
+          static_cast<float>(bp.process(static_cast<float>(rng.white())) *
+                             std::sin(M_PI * t / 0.5) * (1 + 0.5 * std::sin(kTau * 37 * t)));
     }
     mixInto(x, scrape, samplesFor(9.3), 0.5);
   }

@@ -1,11 +1,11 @@
 // Every sound of the pack by resource name, as a function that synthesises it.
 #pragma once
 
-#include "synth.hpp"
-
 #include <functional>
 #include <map>
 #include <string>
+
+#include "synth.hpp"
 
 namespace tiltaro::sound {
 

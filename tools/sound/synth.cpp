@@ -103,7 +103,8 @@ void mixInto(Buffer& dst, const Buffer& src, std::size_t at, double gain) {
 
 void mixWrapped(Buffer& dst, const Buffer& src, std::size_t at, double gain) {
   if (dst.empty()) return;
-  for (std::size_t i = 0; i < src.size(); ++i) dst[(at + i) % dst.size()] += static_cast<float>(src[i] * gain);
+  for (std::size_t i = 0; i < src.size(); ++i)
+    dst[(at + i) % dst.size()] += static_cast<float>(src[i] * gain);
 }
 
 void fadeEdges(Buffer& b, double ms) {

@@ -13,24 +13,26 @@ namespace tiltaro::sound {
 inline constexpr int kRate = 44100;
 using Buffer = std::vector<float>;
 
-inline std::size_t samplesFor(double seconds) { return static_cast<std::size_t>(std::lround(seconds * kRate)); }
+inline std::size_t samplesFor(double seconds) {
+  return static_cast<std::size_t>(std::lround(seconds * kRate));
+}
 inline Buffer silence(double seconds) { return Buffer(samplesFor(seconds), 0.0f); }
 
 // xorshift64*: identical on every platform and standard library.
 class Rng {
- public:
+public:
   explicit Rng(std::uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 1) {}
   double next();  // [0, 1)
   double range(double a, double b) { return a + (b - a) * next(); }
   double white() { return next() * 2.0 - 1.0; }
 
- private:
+private:
   std::uint64_t state_;
 };
 
 // RBJ biquad; the variants cover what the recipes need.
 class Biquad {
- public:
+public:
   static Biquad lowpass(double hz, double q = 0.707);
   static Biquad highpass(double hz, double q = 0.707);
   static Biquad bandpass(double hz, double q);
@@ -38,7 +40,7 @@ class Biquad {
   // Takes another filter's response but keeps this one's state, so sweeping does not click.
   void retune(const Biquad& shape);
 
- private:
+private:
   double b0_ = 1, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0;
   double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
 };

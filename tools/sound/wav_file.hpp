@@ -1,10 +1,10 @@
 // 16-bit mono PCM WAV files at the pack's sample rate.
 #pragma once
 
-#include "synth.hpp"
-
 #include <optional>
 #include <string>
+
+#include "synth.hpp"
 
 namespace tiltaro::sound {
 

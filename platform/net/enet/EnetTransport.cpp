@@ -1,10 +1,10 @@
 #include "platform/net/enet/EnetTransport.h"
 
-#include <enet/enet.h>
-
 #include <algorithm>
 #include <chrono>
 #include <mutex>
+
+#include <enet/enet.h>
 
 #include "platform/net/NetClient.h"
 
@@ -29,7 +29,8 @@ std::uint64_t nowMillis() {
 
 }  // namespace
 
-EnetTransport::EnetTransport(int timeoutMillis) : timeoutMillis_(static_cast<std::uint32_t>(std::max(500, timeoutMillis))) {
+EnetTransport::EnetTransport(int timeoutMillis)
+    : timeoutMillis_(static_cast<std::uint32_t>(std::max(500, timeoutMillis))) {
     if (initialize()) host_ = enet_host_create(nullptr, 8, 2, 0, 0);
 }
 
@@ -74,8 +75,9 @@ void EnetTransport::connect(const std::string& host, std::uint16_t port) {
 void EnetTransport::send(wire::Channel channel, std::span<const std::uint8_t> packet) {
     if (!current_ || !established_ || packet.empty()) return;
     const bool reliable = channel == wire::Channel::Reliable;
-    ENetPacket* p = enet_packet_create(packet.data(), packet.size(),
-                                       reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
+    ENetPacket* p =
+        enet_packet_create(packet.data(), packet.size(),
+                           reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
     if (enet_peer_send(current_, reliable ? 0 : 1, p) != 0) enet_packet_destroy(p);
 }
 
@@ -122,25 +124,28 @@ void EnetTransport::poll(std::vector<TransportEvent>& events) {
             continue;
         }
         switch (ev.type) {
-        case ENET_EVENT_TYPE_CONNECT:
-            established_ = true;
-            events.push_back(TransportEvent::connected());
-            break;
-        case ENET_EVENT_TYPE_RECEIVE:
-            events.push_back(TransportEvent::received(ev.channelID == 0 ? wire::Channel::Reliable : wire::Channel::Streams,
-                                                      std::vector<std::uint8_t>(ev.packet->data, ev.packet->data + ev.packet->dataLength)));
-            enet_packet_destroy(ev.packet);
-            break;
-        case ENET_EVENT_TYPE_DISCONNECT: {
-            TransportEvent::Loss loss = !established_ ? TransportEvent::Loss::CannotConnect
-                                        : ev.data == kClosedByService ? TransportEvent::Loss::ClosedByPeer
-                                                                      : TransportEvent::Loss::Timeout;
-            current_ = nullptr;
-            established_ = false;
-            events.push_back(TransportEvent::lost(loss));
-            return;
-        }
-        default: break;
+            case ENET_EVENT_TYPE_CONNECT:
+                established_ = true;
+                events.push_back(TransportEvent::connected());
+                break;
+            case ENET_EVENT_TYPE_RECEIVE:
+                events.push_back(TransportEvent::received(
+                    ev.channelID == 0 ? wire::Channel::Reliable : wire::Channel::Streams,
+                    std::vector<std::uint8_t>(ev.packet->data,
+                                              ev.packet->data + ev.packet->dataLength)));
+                enet_packet_destroy(ev.packet);
+                break;
+            case ENET_EVENT_TYPE_DISCONNECT: {
+                TransportEvent::Loss loss = !established_ ? TransportEvent::Loss::CannotConnect
+                                            : ev.data == kClosedByService
+                                                ? TransportEvent::Loss::ClosedByPeer
+                                                : TransportEvent::Loss::Timeout;
+                current_ = nullptr;
+                established_ = false;
+                events.push_back(TransportEvent::lost(loss));
+                return;
+            }
+            default: break;
         }
     }
 }

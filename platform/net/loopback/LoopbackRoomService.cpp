@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <deque>
-#include <unordered_set>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/engine/AppContext.h"
 #include "platform/net/NetClient.h"
@@ -64,7 +64,8 @@ struct LoopbackCore {
 
 class LoopbackTransport final : public INetTransport {
 public:
-    LoopbackTransport(std::shared_ptr<LoopbackCore> core, const AppContext* app) : app(app), core_(std::move(core)) {
+    LoopbackTransport(std::shared_ptr<LoopbackCore> core, const AppContext* app)
+        : app(app), core_(std::move(core)) {
         core_->transports.insert(this);
     }
     ~LoopbackTransport() override {
@@ -136,16 +137,22 @@ LoopbackCore::LoopbackCore(rooms::ServiceRules r, std::size_t relayCount) : rule
     for (std::size_t i = 0; i < relayCount; ++i) {
         relayOuts.push_back(std::make_unique<rooms::Outbox>());
         commands.emplace_back();
-        links.push_back({kHost, static_cast<std::uint16_t>(kFirstRelayPort + i),
-                         [this, i](rooms::RelayCommand&& c) { commands[i].push_back(std::move(c)); }});
+        links.push_back(
+            {kHost, static_cast<std::uint16_t>(kFirstRelayPort + i),
+             [this, i](rooms::RelayCommand&& c) { commands[i].push_back(std::move(c)); }});
         relays.push_back(std::make_unique<rooms::Relay>(
-            i, rules, *relayOuts.back(), [this](rooms::LogLevel l, std::string_view s) { if (log) log(l, s); },
+            i, rules, *relayOuts.back(),
+            [this](rooms::LogLevel l, std::string_view s) {
+                if (log) log(l, s);
+            },
             [this](rooms::LobbyNotice&& n) { notices.push_back(std::move(n)); }));
     }
     pool = std::make_unique<rooms::RelayPool>(std::move(links), rules.maxRoomsPerRelay);
     directory = std::make_unique<rooms::LocalDirectory>(rules, *pool);
     lobby = std::make_unique<rooms::Lobby>(rules, *directory, lobbyOut,
-                                           [this](rooms::LogLevel l, std::string_view s) { if (log) log(l, s); });
+                                           [this](rooms::LogLevel l, std::string_view s) {
+                                               if (log) log(l, s);
+                                           });
 }
 
 rooms::ConnId LoopbackCore::open(LoopbackTransport* t, std::uint16_t port) {
@@ -177,17 +184,19 @@ void LoopbackCore::close(rooms::ConnId id) {
 
 void LoopbackCore::deliver(rooms::Outbox& out) {
     std::vector<rooms::ConnId> closing;
-    out.drain([&](rooms::ConnId conn, std::span<const std::uint8_t> reliable, std::span<const std::uint8_t> streams,
-                  bool closeAfter) {
+    out.drain([&](rooms::ConnId conn, std::span<const std::uint8_t> reliable,
+                  std::span<const std::uint8_t> streams, bool closeAfter) {
         auto it = conns.find(conn);
         if (it == conns.end()) return;
         LoopbackTransport* t = it->second.transport;
         if (!reliable.empty())
-            t->fromService(conn, TransportEvent::received(wire::Channel::Reliable,
-                                                          std::vector<std::uint8_t>(reliable.begin(), reliable.end())));
+            t->fromService(conn, TransportEvent::received(
+                                     wire::Channel::Reliable,
+                                     std::vector<std::uint8_t>(reliable.begin(), reliable.end())));
         if (!streams.empty())
-            t->fromService(conn, TransportEvent::received(wire::Channel::Streams,
-                                                          std::vector<std::uint8_t>(streams.begin(), streams.end())));
+            t->fromService(conn, TransportEvent::received(
+                                     wire::Channel::Streams,
+                                     std::vector<std::uint8_t>(streams.begin(), streams.end())));
         if (closeAfter) closing.push_back(conn);
     });
     // Closing a connection may queue messages for others, so it waits until the drain is over.
@@ -219,7 +228,8 @@ void LoopbackCore::pump() {
             if (it->second.endpoint < 0)
                 lobby->received(p.conn, p.data, now());
             else
-                relays[static_cast<std::size_t>(it->second.endpoint)]->received(p.conn, p.data, now());
+                relays[static_cast<std::size_t>(it->second.endpoint)]->received(p.conn, p.data,
+                                                                                now());
         }
         for (std::size_t i = 0; i < relays.size(); ++i)
             while (!commands[i].empty()) {
@@ -249,7 +259,8 @@ LoopbackRoomService::LoopbackRoomService(rooms::ServiceRules rules, std::size_t 
 
 LoopbackRoomService::~LoopbackRoomService() = default;
 
-std::unique_ptr<INetwork> LoopbackRoomService::createNetwork(AppContext& app, const std::string& appId) {
+std::unique_ptr<INetwork> LoopbackRoomService::createNetwork(AppContext& app,
+                                                             const std::string& appId) {
     auto transport = std::make_unique<LoopbackTransport>(core_, &app);
     LoopbackTransport* t = transport.get();
     NetSettings settings;
@@ -271,7 +282,9 @@ void LoopbackRoomService::cutOff(const INetwork& network) {
     if (target) target->cutOff();
 }
 
-void LoopbackRoomService::setClock(std::function<std::uint64_t()> millis) { core_->clock = std::move(millis); }
+void LoopbackRoomService::setClock(std::function<std::uint64_t()> millis) {
+    core_->clock = std::move(millis);
+}
 void LoopbackRoomService::setLog(rooms::LogSink sink) { core_->log = std::move(sink); }
 void LoopbackRoomService::pump() { core_->pump(); }
 std::size_t LoopbackRoomService::roomCount() const { return core_->directory->roomCount(); }

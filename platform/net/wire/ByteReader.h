@@ -12,7 +12,8 @@ namespace tiltaro::wire {
 
 class ByteReader {
 public:
-    explicit ByteReader(std::span<const std::uint8_t> data) : p_(data.data()), end_(data.data() + data.size()) {}
+    explicit ByteReader(std::span<const std::uint8_t> data)
+        : p_(data.data()), end_(data.data() + data.size()) {}
 
     std::uint8_t u8();
     std::uint16_t u16();

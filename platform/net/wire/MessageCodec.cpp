@@ -55,7 +55,8 @@ void readProperties(ByteReader& r, Properties& props) {
         else
             r.fail("property value neither int nor string");
         if (!r.ok()) return;
-        if (!props.emplace(std::move(key), std::move(value)).second) r.fail("duplicate property key");
+        if (!props.emplace(std::move(key), std::move(value)).second)
+            r.fail("duplicate property key");
     }
 }
 
@@ -263,25 +264,25 @@ void readValue(ByteReader& r, Value* out) {
     auto tag = static_cast<ValueTag>(r.u8());
     Value v;
     switch (tag) {
-    case ValueTag::Int: v = r.i32(); break;
-    case ValueTag::Float: v = r.f32(); break;
-    case ValueTag::String:
-        if (out)
-            v = r.string(kMaxTextBytes);
-        else
-            r.stringView(kMaxTextBytes);
-        break;
-    case ValueTag::Bool: v = r.boolean(); break;
-    case ValueTag::Vec2: {
-        Vec2 p;
-        p.x = r.f32();
-        p.y = r.f32();
-        v = p;
-        break;
-    }
-    case ValueTag::Vec3: v = readVec3(r); break;
-    case ValueTag::Quat: v = readQuat(r); break;
-    default: r.fail("unknown value type"); return;
+        case ValueTag::Int: v = r.i32(); break;
+        case ValueTag::Float: v = r.f32(); break;
+        case ValueTag::String:
+            if (out)
+                v = r.string(kMaxTextBytes);
+            else
+                r.stringView(kMaxTextBytes);
+            break;
+        case ValueTag::Bool: v = r.boolean(); break;
+        case ValueTag::Vec2: {
+            Vec2 p;
+            p.x = r.f32();
+            p.y = r.f32();
+            v = p;
+            break;
+        }
+        case ValueTag::Vec3: v = readVec3(r); break;
+        case ValueTag::Quat: v = readQuat(r); break;
+        default: r.fail("unknown value type"); return;
     }
     if (out && r.ok()) *out = std::move(v);
 }
@@ -459,87 +460,87 @@ Decoded<ClientMessage> decodeClientMessage(std::span<const std::uint8_t> bytes) 
     ByteReader r(bytes);
     auto t = static_cast<MessageType>(r.u8());
     switch (t) {
-    case MessageType::Hello: {
-        Hello m;
-        m.protocol = r.u16();
-        m.appId = readName(r, true);
-        m.gameVersion = readName(r, true);
-        return finish<ClientMessage>(r, std::move(m));
-    }
-    case MessageType::JoinRandom: {
-        JoinRandom m;
-        m.lobby = readName(r, true);
-        m.filter = r.string(kMaxTextBytes);
-        m.expectedMaxPlayers = r.u8();
-        return finish<ClientMessage>(r, std::move(m));
-    }
-    case MessageType::CreateRoom: {
-        CreateRoom m;
-        m.name = readName(r, true);
-        m.lobby = readName(r, true);
-        readOptions(r, m.options);
-        return finish<ClientMessage>(r, std::move(m));
-    }
-    case MessageType::JoinRoom: {
-        JoinRoom m;
-        m.name = readName(r, false);
-        return finish<ClientMessage>(r, std::move(m));
-    }
-    case MessageType::JoinOrCreate: {
-        JoinOrCreate m;
-        m.name = readName(r, false);
-        m.lobby = readName(r, true);
-        readOptions(r, m.options);
-        return finish<ClientMessage>(r, std::move(m));
-    }
-    case MessageType::EnterRoom: {
-        EnterRoom m;
-        readTicket(r, m.ticket);
-        m.nickname = r.string(kMaxTextBytes);
-        readProperties(r, m.properties);
-        readAccount(r, m.account);
-        return finish<ClientMessage>(r, std::move(m));
-    }
-    case MessageType::LeaveRoom: return finish<ClientMessage>(r, LeaveRoom{});
-    case MessageType::Rpc: {
-        Rpc m;
-        std::uint8_t target = r.u8();
-        if (target >= kRpcTargetCount) r.fail("call target out of range");
-        m.target = static_cast<RpcTarget>(target);
-        m.viewId = static_cast<std::uint32_t>(r.varint(kMaxId));
-        m.method = readName(r, false);
-        readValues(r, &m.args);
-        return finish<ClientMessage>(r, std::move(m));
-    }
-    case MessageType::Instantiate: {
-        Instantiate m;
-        readInstantiate(r, m);
-        return finish<ClientMessage>(r, std::move(m));
-    }
-    case MessageType::RequestOwnership: {
-        RequestOwnership m;
-        m.viewId = static_cast<std::uint32_t>(r.varint(kMaxId));
-        return finish<ClientMessage>(r, std::move(m));
-    }
-    case MessageType::SetRoom: {
-        SetRoom m;
-        m.open = readOptionalBool(r);
-        m.visible = readOptionalBool(r);
-        readProperties(r, m.properties);
-        return finish<ClientMessage>(r, std::move(m));
-    }
-    case MessageType::SetPlayer: {
-        SetPlayer m;
-        if (r.boolean()) m.nickname = r.string(kMaxTextBytes);
-        readProperties(r, m.properties);
-        return finish<ClientMessage>(r, std::move(m));
-    }
-    case MessageType::Stream: {
-        Stream m;
-        readStreamBody(r, m);
-        return finish<ClientMessage>(r, std::move(m));
-    }
-    default: break;
+        case MessageType::Hello: {
+            Hello m;
+            m.protocol = r.u16();
+            m.appId = readName(r, true);
+            m.gameVersion = readName(r, true);
+            return finish<ClientMessage>(r, std::move(m));
+        }
+        case MessageType::JoinRandom: {
+            JoinRandom m;
+            m.lobby = readName(r, true);
+            m.filter = r.string(kMaxTextBytes);
+            m.expectedMaxPlayers = r.u8();
+            return finish<ClientMessage>(r, std::move(m));
+        }
+        case MessageType::CreateRoom: {
+            CreateRoom m;
+            m.name = readName(r, true);
+            m.lobby = readName(r, true);
+            readOptions(r, m.options);
+            return finish<ClientMessage>(r, std::move(m));
+        }
+        case MessageType::JoinRoom: {
+            JoinRoom m;
+            m.name = readName(r, false);
+            return finish<ClientMessage>(r, std::move(m));
+        }
+        case MessageType::JoinOrCreate: {
+            JoinOrCreate m;
+            m.name = readName(r, false);
+            m.lobby = readName(r, true);
+            readOptions(r, m.options);
+            return finish<ClientMessage>(r, std::move(m));
+        }
+        case MessageType::EnterRoom: {
+            EnterRoom m;
+            readTicket(r, m.ticket);
+            m.nickname = r.string(kMaxTextBytes);
+            readProperties(r, m.properties);
+            readAccount(r, m.account);
+            return finish<ClientMessage>(r, std::move(m));
+        }
+        case MessageType::LeaveRoom: return finish<ClientMessage>(r, LeaveRoom{});
+        case MessageType::Rpc: {
+            Rpc m;
+            std::uint8_t target = r.u8();
+            if (target >= kRpcTargetCount) r.fail("call target out of range");
+            m.target = static_cast<RpcTarget>(target);
+            m.viewId = static_cast<std::uint32_t>(r.varint(kMaxId));
+            m.method = readName(r, false);
+            readValues(r, &m.args);
+            return finish<ClientMessage>(r, std::move(m));
+        }
+        case MessageType::Instantiate: {
+            Instantiate m;
+            readInstantiate(r, m);
+            return finish<ClientMessage>(r, std::move(m));
+        }
+        case MessageType::RequestOwnership: {
+            RequestOwnership m;
+            m.viewId = static_cast<std::uint32_t>(r.varint(kMaxId));
+            return finish<ClientMessage>(r, std::move(m));
+        }
+        case MessageType::SetRoom: {
+            SetRoom m;
+            m.open = readOptionalBool(r);
+            m.visible = readOptionalBool(r);
+            readProperties(r, m.properties);
+            return finish<ClientMessage>(r, std::move(m));
+        }
+        case MessageType::SetPlayer: {
+            SetPlayer m;
+            if (r.boolean()) m.nickname = r.string(kMaxTextBytes);
+            readProperties(r, m.properties);
+            return finish<ClientMessage>(r, std::move(m));
+        }
+        case MessageType::Stream: {
+            Stream m;
+            readStreamBody(r, m);
+            return finish<ClientMessage>(r, std::move(m));
+        }
+        default: break;
     }
     return {std::nullopt, r.ok() ? "unknown message type" : r.error()};
 }
@@ -548,114 +549,114 @@ Decoded<ServerMessage> decodeServerMessage(std::span<const std::uint8_t> bytes) 
     ByteReader r(bytes);
     auto t = static_cast<MessageType>(r.u8());
     switch (t) {
-    case MessageType::Welcome: {
-        Welcome m;
-        m.protocol = r.u16();
-        return finish<ServerMessage>(r, m);
-    }
-    case MessageType::Refused: {
-        Refused m;
-        m.code = static_cast<std::int16_t>(r.u16());
-        m.message = r.string(kMaxTextBytes);
-        return finish<ServerMessage>(r, std::move(m));
-    }
-    case MessageType::GoToRoom: {
-        GoToRoom m;
-        m.op = readOp(r);
-        m.roomName = readName(r, false);
-        m.host = readName(r, false);
-        m.port = r.u16();
-        readTicket(r, m.ticket);
-        return finish<ServerMessage>(r, std::move(m));
-    }
-    case MessageType::OpFailed: {
-        OpFailed m;
-        m.op = readOp(r);
-        m.code = static_cast<std::int16_t>(r.u16());
-        m.message = r.string(kMaxTextBytes);
-        return finish<ServerMessage>(r, std::move(m));
-    }
-    case MessageType::Joined: {
-        Joined m;
-        m.op = readOp(r);
-        m.created = r.boolean();
-        m.room.name = readName(r, false);
-        m.room.lobby = readName(r, true);
-        readOptions(r, m.room.options);
-        m.localNumber = static_cast<std::uint32_t>(r.varint(kMaxId));
-        m.masterNumber = static_cast<std::uint32_t>(r.varint(kMaxId));
-        std::uint64_t n = r.varint(kMaxPlayersListed);
-        for (std::uint64_t i = 0; i < n && r.ok(); ++i) readPlayer(r, m.players.emplace_back());
-        m.streamRate = r.u16();
-        return finish<ServerMessage>(r, std::move(m));
-    }
-    case MessageType::PlayerEntered: {
-        PlayerEntered m;
-        readPlayer(r, m.player);
-        return finish<ServerMessage>(r, std::move(m));
-    }
-    case MessageType::PlayerLeft: {
-        PlayerLeft m;
-        m.number = static_cast<std::uint32_t>(r.varint(kMaxId));
-        return finish<ServerMessage>(r, m);
-    }
-    case MessageType::MasterSwitched: {
-        MasterSwitched m;
-        m.number = static_cast<std::uint32_t>(r.varint(kMaxId));
-        return finish<ServerMessage>(r, m);
-    }
-    case MessageType::RpcEvent: {
-        RpcEvent m;
-        m.sender = static_cast<std::uint32_t>(r.varint(kMaxId));
-        m.viewId = static_cast<std::uint32_t>(r.varint(kMaxId));
-        m.method = readName(r, false);
-        readValues(r, &m.args);
-        return finish<ServerMessage>(r, std::move(m));
-    }
-    case MessageType::Instantiated: {
-        Instantiated m;
-        m.owner = static_cast<std::uint32_t>(r.varint(kMaxId));
-        readInstantiate(r, m.object);
-        return finish<ServerMessage>(r, std::move(m));
-    }
-    case MessageType::ObjectDestroyed: {
-        ObjectDestroyed m;
-        m.viewId = static_cast<std::uint32_t>(r.varint(kMaxId));
-        return finish<ServerMessage>(r, m);
-    }
-    case MessageType::OwnerChanged: {
-        OwnerChanged m;
-        m.viewId = static_cast<std::uint32_t>(r.varint(kMaxId));
-        m.owner = static_cast<std::uint32_t>(r.varint(kMaxId));
-        return finish<ServerMessage>(r, m);
-    }
-    case MessageType::RoomChanged: {
-        RoomChanged m;
-        m.open = readOptionalBool(r);
-        m.visible = readOptionalBool(r);
-        readProperties(r, m.properties);
-        return finish<ServerMessage>(r, std::move(m));
-    }
-    case MessageType::PlayerChanged: {
-        PlayerChanged m;
-        m.number = static_cast<std::uint32_t>(r.varint(kMaxId));
-        if (r.boolean()) m.nickname = r.string(kMaxTextBytes);
-        readProperties(r, m.properties);
-        return finish<ServerMessage>(r, std::move(m));
-    }
-    case MessageType::StreamEvent: {
-        StreamEvent m;
-        m.sender = static_cast<std::uint32_t>(r.varint(kMaxId));
-        readStreamBody(r, m.stream);
-        return finish<ServerMessage>(r, std::move(m));
-    }
-    case MessageType::Notice: {
-        Notice m;
-        m.code = static_cast<std::int16_t>(r.u16());
-        m.message = r.string(kMaxTextBytes);
-        return finish<ServerMessage>(r, std::move(m));
-    }
-    default: break;
+        case MessageType::Welcome: {
+            Welcome m;
+            m.protocol = r.u16();
+            return finish<ServerMessage>(r, m);
+        }
+        case MessageType::Refused: {
+            Refused m;
+            m.code = static_cast<std::int16_t>(r.u16());
+            m.message = r.string(kMaxTextBytes);
+            return finish<ServerMessage>(r, std::move(m));
+        }
+        case MessageType::GoToRoom: {
+            GoToRoom m;
+            m.op = readOp(r);
+            m.roomName = readName(r, false);
+            m.host = readName(r, false);
+            m.port = r.u16();
+            readTicket(r, m.ticket);
+            return finish<ServerMessage>(r, std::move(m));
+        }
+        case MessageType::OpFailed: {
+            OpFailed m;
+            m.op = readOp(r);
+            m.code = static_cast<std::int16_t>(r.u16());
+            m.message = r.string(kMaxTextBytes);
+            return finish<ServerMessage>(r, std::move(m));
+        }
+        case MessageType::Joined: {
+            Joined m;
+            m.op = readOp(r);
+            m.created = r.boolean();
+            m.room.name = readName(r, false);
+            m.room.lobby = readName(r, true);
+            readOptions(r, m.room.options);
+            m.localNumber = static_cast<std::uint32_t>(r.varint(kMaxId));
+            m.masterNumber = static_cast<std::uint32_t>(r.varint(kMaxId));
+            std::uint64_t n = r.varint(kMaxPlayersListed);
+            for (std::uint64_t i = 0; i < n && r.ok(); ++i) readPlayer(r, m.players.emplace_back());
+            m.streamRate = r.u16();
+            return finish<ServerMessage>(r, std::move(m));
+        }
+        case MessageType::PlayerEntered: {
+            PlayerEntered m;
+            readPlayer(r, m.player);
+            return finish<ServerMessage>(r, std::move(m));
+        }
+        case MessageType::PlayerLeft: {
+            PlayerLeft m;
+            m.number = static_cast<std::uint32_t>(r.varint(kMaxId));
+            return finish<ServerMessage>(r, m);
+        }
+        case MessageType::MasterSwitched: {
+            MasterSwitched m;
+            m.number = static_cast<std::uint32_t>(r.varint(kMaxId));
+            return finish<ServerMessage>(r, m);
+        }
+        case MessageType::RpcEvent: {
+            RpcEvent m;
+            m.sender = static_cast<std::uint32_t>(r.varint(kMaxId));
+            m.viewId = static_cast<std::uint32_t>(r.varint(kMaxId));
+            m.method = readName(r, false);
+            readValues(r, &m.args);
+            return finish<ServerMessage>(r, std::move(m));
+        }
+        case MessageType::Instantiated: {
+            Instantiated m;
+            m.owner = static_cast<std::uint32_t>(r.varint(kMaxId));
+            readInstantiate(r, m.object);
+            return finish<ServerMessage>(r, std::move(m));
+        }
+        case MessageType::ObjectDestroyed: {
+            ObjectDestroyed m;
+            m.viewId = static_cast<std::uint32_t>(r.varint(kMaxId));
+            return finish<ServerMessage>(r, m);
+        }
+        case MessageType::OwnerChanged: {
+            OwnerChanged m;
+            m.viewId = static_cast<std::uint32_t>(r.varint(kMaxId));
+            m.owner = static_cast<std::uint32_t>(r.varint(kMaxId));
+            return finish<ServerMessage>(r, m);
+        }
+        case MessageType::RoomChanged: {
+            RoomChanged m;
+            m.open = readOptionalBool(r);
+            m.visible = readOptionalBool(r);
+            readProperties(r, m.properties);
+            return finish<ServerMessage>(r, std::move(m));
+        }
+        case MessageType::PlayerChanged: {
+            PlayerChanged m;
+            m.number = static_cast<std::uint32_t>(r.varint(kMaxId));
+            if (r.boolean()) m.nickname = r.string(kMaxTextBytes);
+            readProperties(r, m.properties);
+            return finish<ServerMessage>(r, std::move(m));
+        }
+        case MessageType::StreamEvent: {
+            StreamEvent m;
+            m.sender = static_cast<std::uint32_t>(r.varint(kMaxId));
+            readStreamBody(r, m.stream);
+            return finish<ServerMessage>(r, std::move(m));
+        }
+        case MessageType::Notice: {
+            Notice m;
+            m.code = static_cast<std::int16_t>(r.u16());
+            m.message = r.string(kMaxTextBytes);
+            return finish<ServerMessage>(r, std::move(m));
+        }
+        default: break;
     }
     return {std::nullopt, r.ok() ? "unknown message type" : r.error()};
 }
@@ -698,14 +699,16 @@ std::optional<StreamView> viewStream(std::span<const std::uint8_t> bytes, std::s
     return v;
 }
 
-void writeRpcEvent(std::vector<std::uint8_t>& out, std::uint32_t sender, std::span<const std::uint8_t> body) {
+void writeRpcEvent(std::vector<std::uint8_t>& out, std::uint32_t sender,
+                   std::span<const std::uint8_t> body) {
     ByteWriter w(out);
     type(w, MessageType::RpcEvent);
     w.varint(sender);
     w.bytes(body);
 }
 
-void writeStreamEvent(std::vector<std::uint8_t>& out, std::uint32_t sender, std::span<const std::uint8_t> body) {
+void writeStreamEvent(std::vector<std::uint8_t>& out, std::uint32_t sender,
+                      std::span<const std::uint8_t> body) {
     ByteWriter w(out);
     type(w, MessageType::StreamEvent);
     w.varint(sender);

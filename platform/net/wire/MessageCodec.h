@@ -50,7 +50,9 @@ struct StreamView {
 std::optional<RpcView> viewRpc(std::span<const std::uint8_t> bytes, std::string& error);
 std::optional<StreamView> viewStream(std::span<const std::uint8_t> bytes, std::string& error);
 // Appends the relayed form (type, sender, body) without a bundle length.
-void writeRpcEvent(std::vector<std::uint8_t>& out, std::uint32_t sender, std::span<const std::uint8_t> body);
-void writeStreamEvent(std::vector<std::uint8_t>& out, std::uint32_t sender, std::span<const std::uint8_t> body);
+void writeRpcEvent(std::vector<std::uint8_t>& out, std::uint32_t sender,
+                   std::span<const std::uint8_t> body);
+void writeStreamEvent(std::vector<std::uint8_t>& out, std::uint32_t sender,
+                      std::span<const std::uint8_t> body);
 
 }  // namespace tiltaro::wire

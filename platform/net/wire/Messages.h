@@ -54,8 +54,8 @@ struct Hello {
     bool operator==(const Hello&) const = default;
 };
 struct JoinRandom {
-    std::string lobby;   // "" is the default lobby
-    std::string filter;  // "" matches every room of the lobby
+    std::string lobby;                    // "" is the default lobby
+    std::string filter;                   // "" matches every room of the lobby
     std::uint8_t expectedMaxPlayers = 0;  // 0: any
     bool operator==(const JoinRandom&) const = default;
 };
@@ -242,21 +242,45 @@ struct Notice {
     bool operator==(const Notice&) const = default;
 };
 
-using ClientMessage = std::variant<Hello, JoinRandom, CreateRoom, JoinRoom, JoinOrCreate, EnterRoom,
-                                   LeaveRoom, Rpc, Instantiate, RequestOwnership, SetRoom, SetPlayer,
-                                   Stream>;
-using ServerMessage = std::variant<Welcome, Refused, GoToRoom, OpFailed, Joined, PlayerEntered,
-                                   PlayerLeft, MasterSwitched, RpcEvent, Instantiated,
-                                   ObjectDestroyed, OwnerChanged, RoomChanged, PlayerChanged,
-                                   StreamEvent, Notice>;
+using ClientMessage =
+    std::variant<Hello, JoinRandom, CreateRoom, JoinRoom, JoinOrCreate, EnterRoom, LeaveRoom, Rpc,
+                 Instantiate, RequestOwnership, SetRoom, SetPlayer, Stream>;
+using ServerMessage =
+    std::variant<Welcome, Refused, GoToRoom, OpFailed, Joined, PlayerEntered, PlayerLeft,
+                 MasterSwitched, RpcEvent, Instantiated, ObjectDestroyed, OwnerChanged, RoomChanged,
+                 PlayerChanged, StreamEvent, Notice>;
 
 // First byte of every message.
 enum class MessageType : std::uint8_t {
-    Hello = 1, JoinRandom, CreateRoom, JoinRoom, JoinOrCreate,
-    EnterRoom = 16, LeaveRoom, Rpc, Instantiate, RequestOwnership, SetRoom, SetPlayer, Stream,
-    Welcome = 64, Refused, GoToRoom, OpFailed,
-    Joined = 80, PlayerEntered, PlayerLeft, MasterSwitched, RpcEvent, Instantiated,
-    ObjectDestroyed, OwnerChanged, RoomChanged, PlayerChanged, StreamEvent, Notice,
+    Hello = 1,
+    JoinRandom,
+    CreateRoom,
+    JoinRoom,
+    JoinOrCreate,
+    EnterRoom = 16,
+    LeaveRoom,
+    Rpc,
+    Instantiate,
+    RequestOwnership,
+    SetRoom,
+    SetPlayer,
+    Stream,
+    Welcome = 64,
+    Refused,
+    GoToRoom,
+    OpFailed,
+    Joined = 80,
+    PlayerEntered,
+    PlayerLeft,
+    MasterSwitched,
+    RpcEvent,
+    Instantiated,
+    ObjectDestroyed,
+    OwnerChanged,
+    RoomChanged,
+    PlayerChanged,
+    StreamEvent,
+    Notice,
 };
 
 }  // namespace tiltaro::wire

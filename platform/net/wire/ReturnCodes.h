@@ -7,7 +7,7 @@ namespace tiltaro::wire {
 
 enum class ReturnCode : std::int16_t {
     Ok = 0,
-    InvalidOperation = -2,   // malformed, or not allowed in the connection's state
+    InvalidOperation = -2,  // malformed, or not allowed in the connection's state
     InternalError = -1,
     InvalidFilter = 32740,
     RateLimited = 32741,

@@ -32,11 +32,11 @@ using PropertyValue = std::variant<std::int32_t, std::string>;
 using Properties = std::map<std::string, PropertyValue>;
 
 // Limits every decoder enforces; a message over any of them is malformed.
-inline constexpr std::size_t kMaxNameBytes = 64;     // method, key, template and room names
-inline constexpr std::size_t kMaxTextBytes = 1024;   // string values, filters, messages
-inline constexpr std::size_t kMaxArgs = 32;          // arguments of one call, values of one stream
-inline constexpr std::size_t kMaxProperties = 64;    // properties in one message
-inline constexpr std::size_t kMaxPlayersListed = 64; // players in a room snapshot
+inline constexpr std::size_t kMaxNameBytes = 64;      // method, key, template and room names
+inline constexpr std::size_t kMaxTextBytes = 1024;    // string values, filters, messages
+inline constexpr std::size_t kMaxArgs = 32;           // arguments of one call, values of one stream
+inline constexpr std::size_t kMaxProperties = 64;     // properties in one message
+inline constexpr std::size_t kMaxPlayersListed = 64;  // players in a room snapshot
 inline constexpr std::size_t kMaxObjectsListed = 4096;
 
 const char* tagName(ValueTag tag);

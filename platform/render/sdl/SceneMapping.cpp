@@ -34,7 +34,8 @@ Vec2 SceneMapping::toWindow(Vec2 point) const {
 }
 
 Vec2 SceneMapping::placeOnItem(Vec2 center, float rotationDegrees, Vec2 offsetDown) const {
-    // World space has y up, so counter-clockwise is a positive turn; in the y-down UI it is negative.
+    // World space has y up, so counter-clockwise is a positive turn; in the y-down UI it is
+    // negative.
     if (world_) return toWindow(center + rotate({offsetDown.x, -offsetDown.y}, rotationDegrees));
     return toWindow(center + rotate(offsetDown, -rotationDegrees));
 }

@@ -26,10 +26,10 @@ public:
 
 private:
     bool world_ = false;
-    Vec2 origin_{};      // world: camera position; UI: unused
+    Vec2 origin_{};  // world: camera position; UI: unused
     float cameraRotation_ = 0.0f;
     float scale_ = 1.0f;
-    Vec2 offset_{};      // window pixels of the item space's origin (UI) or of the view centre
+    Vec2 offset_{};  // window pixels of the item space's origin (UI) or of the view centre
 };
 
 }  // namespace tiltaro

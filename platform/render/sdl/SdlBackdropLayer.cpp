@@ -19,12 +19,15 @@ void clearTo(SDL_Renderer* renderer, const Color& background) {
 
 }  // namespace
 
-bool BackdropLayer::Layer::shows(std::span<const DrawItem> i, const CameraView& c, int w, int h) const {
-    return width == w && height == h && camera == c && std::equal(items.begin(), items.end(), i.begin(), i.end());
+bool BackdropLayer::Layer::shows(std::span<const DrawItem> i, const CameraView& c, int w,
+                                 int h) const {
+    return width == w && height == h && camera == c &&
+           std::equal(items.begin(), items.end(), i.begin(), i.end());
 }
 
-bool BackdropLayer::draw(SDL_Renderer* renderer, SDL_Texture* output, std::span<const DrawItem> items,
-                         const CameraView& camera, int width, int height, const DrawItems& drawItems) {
+bool BackdropLayer::draw(SDL_Renderer* renderer, SDL_Texture* output,
+                         std::span<const DrawItem> items, const CameraView& camera, int width,
+                         int height, const DrawItems& drawItems) {
     ++frame_;
     if (items.empty()) {
         layers_.clear();
@@ -34,14 +37,15 @@ bool BackdropLayer::draw(SDL_Renderer* renderer, SDL_Texture* output, std::span<
     std::erase_if(layers_, [&](const Layer& l) {
         return l.lastUsed + kKeepFrames < frame_ || l.width != width || l.height != height;
     });
-    auto found = std::find_if(layers_.begin(), layers_.end(),
-                              [&](const Layer& l) { return l.shows(items, camera, width, height); });
+    auto found = std::find_if(layers_.begin(), layers_.end(), [&](const Layer& l) {
+        return l.shows(items, camera, width, height);
+    });
     if (found == layers_.end()) {
         // A new look: drawn into a fresh layer, or into the least recently used one's texture.
         Layer* layer = nullptr;
         if (layers_.size() < kMaxLayers) {
-            TexturePtr t(SDL_CreateTexture(renderer, format_, SDL_TEXTUREACCESS_TARGET,
-                                           width, height));
+            TexturePtr t(
+                SDL_CreateTexture(renderer, format_, SDL_TEXTUREACCESS_TARGET, width, height));
             if (t) {
                 SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_NONE);
                 layers_.push_back({});
@@ -50,9 +54,9 @@ bool BackdropLayer::draw(SDL_Renderer* renderer, SDL_Texture* output, std::span<
             }
         }
         if (!layer && !layers_.empty())
-            layer = &*std::min_element(layers_.begin(), layers_.end(), [](const Layer& a, const Layer& b) {
-                return a.lastUsed < b.lastUsed;
-            });
+            layer = &*std::min_element(
+                layers_.begin(), layers_.end(),
+                [](const Layer& a, const Layer& b) { return a.lastUsed < b.lastUsed; });
         if (!layer) {
             clearTo(renderer, camera.background);
             drawItems(items);

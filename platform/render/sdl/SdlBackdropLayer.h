@@ -5,12 +5,12 @@
 // end.
 #pragma once
 
-#include <SDL.h>
-
 #include <cstdint>
 #include <functional>
 #include <span>
 #include <vector>
+
+#include <SDL.h>
 
 #include "platform/render/DrawList.h"
 #include "platform/render/sdl/SdlHandles.h"

@@ -14,8 +14,8 @@ SDL_FPoint fpoint(Vec2 v) { return {v.x, v.y}; }
 
 // An n x n grid of quads: xs/ys are offsets from the sprite's top-left corner in item units (image
 // orientation, y down), us/vs the matching texture coordinates.
-void addGrid(Geometry& g, const SceneMapping& m, const DrawSprite& s, const float* xs, const float* us,
-             const float* ys, const float* vs, int n, SDL_Color color) {
+void addGrid(Geometry& g, const SceneMapping& m, const DrawSprite& s, const float* xs,
+             const float* us, const float* ys, const float* vs, int n, SDL_Color color) {
     const Vec2 half = s.size * 0.5f;
     const int base = static_cast<int>(g.vertices.size());
     for (int j = 0; j < n; ++j) {
@@ -23,7 +23,8 @@ void addGrid(Geometry& g, const SceneMapping& m, const DrawSprite& s, const floa
             Vec2 offset{xs[i] - half.x, ys[j] - half.y};
             float u = s.flipX ? s.uvMin.x + s.uvMax.x - us[i] : us[i];
             float v = s.flipY ? s.uvMin.y + s.uvMax.y - vs[j] : vs[j];
-            g.vertices.push_back({fpoint(m.placeOnItem(s.center, s.rotation, offset)), color, {u, v}});
+            g.vertices.push_back(
+                {fpoint(m.placeOnItem(s.center, s.rotation, offset)), color, {u, v}});
         }
     }
     for (int j = 0; j + 1 < n; ++j) {
@@ -87,7 +88,8 @@ bool addSprite(Geometry& g, const DrawSprite& s, const SceneMapping& m, bool ui,
         SDL_QueryTexture(sliceSource, nullptr, nullptr, &tw, &th);
         const float b = s.sliceBorder;
         const float bx = std::min(b, std::fabs(w) * 0.5f), by = std::min(b, std::fabs(h) * 0.5f);
-        const float bu = std::min(b / std::max(tw, 1), 0.5f), bv = std::min(b / std::max(th, 1), 0.5f);
+        const float bu = std::min(b / std::max(tw, 1), 0.5f),
+                    bv = std::min(b / std::max(th, 1), 0.5f);
         const float xs[] = {0, bx, w - bx, w}, us[] = {0, bu, 1 - bu, 1};
         const float ys[] = {0, by, h - by, h}, vs[] = {0, bv, 1 - bv, 1};
         addGrid(g, m, s, xs, us, ys, vs, 4, color);
@@ -112,8 +114,10 @@ void addLine(Geometry& g, const DrawLine& l, const SceneMapping& m) {
     };
     // The body and both caps share their rim vertices, so no seam opens between them; the
     // body fans out from the start point so each end is split where its cap's centre is.
-    const int a = vertex(l.from + normal * r0, c0), s = vertex(l.from, c0), b = vertex(l.from - normal * r0, c0);
-    const int c = vertex(l.to - normal * r1, c1), e = vertex(l.to, c1), f = vertex(l.to + normal * r1, c1);
+    const int a = vertex(l.from + normal * r0, c0), s = vertex(l.from, c0),
+              b = vertex(l.from - normal * r0, c0);
+    const int c = vertex(l.to - normal * r1, c1), e = vertex(l.to, c1),
+              f = vertex(l.to + normal * r1, c1);
     if (length > 1e-6f) g.indices.insert(g.indices.end(), {s, b, c, s, c, e, s, e, f, s, f, a});
     // Half discs from the +normal rim round the outward side to the -normal rim.
     auto cap = [&](Vec2 center, int middle, int first, int last, float radius, SDL_Color color,
@@ -122,9 +126,12 @@ void addLine(Geometry& g, const DrawLine& l, const SceneMapping& m) {
         int previous = first;
         for (int k = 1; k <= kCapSegments; ++k) {
             float angle = 3.14159265f * k / kCapSegments;
-            int current = k == kCapSegments
-                              ? last
-                              : vertex(center + (normal * std::cos(angle) + outward * std::sin(angle)) * radius, color);
+            int current =
+                k == kCapSegments
+                    ? last
+                    : vertex(
+                          center + (normal * std::cos(angle) + outward * std::sin(angle)) * radius,
+                          color);
             g.indices.insert(g.indices.end(), {middle, previous, current});
             previous = current;
         }
@@ -133,13 +140,14 @@ void addLine(Geometry& g, const DrawLine& l, const SceneMapping& m) {
     cap(l.to, e, f, c, r1, c1, dir);
 }
 
-void addTextQuad(Geometry& g, const DrawText& t, const SceneMapping& m, float x0, float y0, float x1,
-                 float y1, SDL_Color color) {
+void addTextQuad(Geometry& g, const DrawText& t, const SceneMapping& m, float x0, float y0,
+                 float x1, float y1, SDL_Color color) {
     const int base = static_cast<int>(g.vertices.size());
     const std::array<Vec2, 4> corners{Vec2{x0, y0}, Vec2{x1, y0}, Vec2{x1, y1}, Vec2{x0, y1}};
     const std::array<SDL_FPoint, 4> uvs{SDL_FPoint{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     for (int i = 0; i < 4; ++i)
-        g.vertices.push_back({fpoint(m.placeOnItem(t.center, t.rotation, corners[i])), color, uvs[i]});
+        g.vertices.push_back(
+            {fpoint(m.placeOnItem(t.center, t.rotation, corners[i])), color, uvs[i]});
     g.indices.insert(g.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 

@@ -3,9 +3,9 @@
 // back end.
 #pragma once
 
-#include <SDL.h>
-
 #include <vector>
+
+#include <SDL.h>
 
 #include "platform/render/DrawList.h"
 #include "platform/render/sdl/SceneMapping.h"
@@ -41,7 +41,7 @@ bool addSprite(Geometry& g, const DrawSprite& s, const SceneMapping& m, bool ui,
 void addLine(Geometry& g, const DrawLine& l, const SceneMapping& m);
 
 // One quad of a text texture: corners in item units from the text box's centre, y down.
-void addTextQuad(Geometry& g, const DrawText& t, const SceneMapping& m, float x0, float y0, float x1,
-                 float y1, SDL_Color color);
+void addTextQuad(Geometry& g, const DrawText& t, const SceneMapping& m, float x0, float y0,
+                 float x1, float y1, SDL_Color color);
 
 }  // namespace tiltaro::sdl

@@ -1,10 +1,10 @@
 // Owning handles for SDL objects; internal to the SDL back end.
 #pragma once
 
+#include <memory>
+
 #include <SDL.h>
 #include <SDL_ttf.h>
-
-#include <memory>
 
 #include "platform/engine/Math.h"
 

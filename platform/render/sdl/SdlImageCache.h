@@ -4,10 +4,10 @@
 // draws the magenta placeholder instead. Internal to the SDL back end.
 #pragma once
 
-#include <SDL.h>
-
 #include <string>
 #include <unordered_map>
+
+#include <SDL.h>
 
 #include "platform/engine/Log.h"
 #include "platform/render/sdl/SdlHandles.h"

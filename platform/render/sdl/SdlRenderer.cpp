@@ -1,11 +1,11 @@
 #include "platform/render/sdl/SdlRenderer.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <span>
+
+#include <SDL.h>
+#include <SDL_image.h>
 
 #include "platform/render/sdl/SceneMapping.h"
 #include "platform/render/sdl/SdlBackdropLayer.h"
@@ -29,8 +29,10 @@ bool isSoftware(SDL_Renderer* renderer) {
 // The pixel format a software renderer draws the window in (surfaces here are ARGB8888).
 Uint32 outputFormat(SDL_Renderer* renderer, bool software) {
     SDL_Window* window = software ? SDL_RenderGetWindow(renderer) : nullptr;
-    const Uint32 format = window ? SDL_GetWindowPixelFormat(window) : Uint32{SDL_PIXELFORMAT_UNKNOWN};
-    if (format == SDL_PIXELFORMAT_UNKNOWN || SDL_BITSPERPIXEL(format) != 32) return SDL_PIXELFORMAT_ARGB8888;
+    const Uint32 format =
+        window ? SDL_GetWindowPixelFormat(window) : Uint32{SDL_PIXELFORMAT_UNKNOWN};
+    if (format == SDL_PIXELFORMAT_UNKNOWN || SDL_BITSPERPIXEL(format) != 32)
+        return SDL_PIXELFORMAT_ARGB8888;
     return format;
 }
 
@@ -56,7 +58,8 @@ void textQuads(const DrawText& t, const RenderedText& rendered, float ppu, Quad&
         const float o = rendered.outlinePx / ppu;
         int ow = 0, oh = 0;
         SDL_QueryTexture(rendered.outline.get(), nullptr, nullptr, &ow, &oh);
-        quad(rendered.outline.get(), left - o, top - o, left - o + ow / ppu, top - o + oh / ppu, toSdlColor(oc));
+        quad(rendered.outline.get(), left - o, top - o, left - o + ow / ppu, top - o + oh / ppu,
+             toSdlColor(oc));
     }
     quad(rendered.fill.get(), left, top, left + w, top + h, toSdlColor(t.color));
 }
@@ -127,7 +130,8 @@ SdlRenderer::Impl::Source SdlRenderer::Impl::source(const DrawSprite& s) {
 
 bool SdlRenderer::Impl::prepareFrame(int w, int h) {
     if (frame && frameW == w && frameH == h) return true;
-    frame.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
+    frame.reset(
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
     haveFrame = false;
     if (!frame) {
         log.error(std::string("render: cannot create the frame texture: ") + SDL_GetError());
@@ -145,7 +149,8 @@ const RenderedText* SdlRenderer::Impl::text(const DrawText& t, const SceneMappin
     const float ppu = m.pixelsPerUnit();
     const int pixelSize = std::max(1, static_cast<int>(std::lround(t.size * ppu)));
     // About 3 px at a 40 px reference size.
-    const int outlinePx = t.outline ? std::max(1, static_cast<int>(std::lround(pixelSize * 0.075f))) : 0;
+    const int outlinePx =
+        t.outline ? std::max(1, static_cast<int>(std::lround(pixelSize * 0.075f))) : 0;
     const int wrapPx = std::max(0, static_cast<int>(std::lround(t.box.x * ppu)));
     return texts.get(t.font, t.text, pixelSize, outlinePx, wrapPx, t.align);
 }
@@ -170,11 +175,12 @@ void SdlRenderer::Impl::plainItem(const DrawItem& item, const SceneMapping& m, b
             const DrawText& t = item.text;
             const RenderedText* rendered = text(t, m);
             if (!rendered) return;
-            textQuads(t, *rendered, m.pixelsPerUnit(),
-                      [&](SDL_Texture* texture, float x0, float y0, float x1, float y1, SDL_Color color) {
-                          addTextQuad(scratch, t, m, x0, y0, x1, y1, color);
-                          scratch.draw(renderer, texture);
-                      });
+            textQuads(
+                t, *rendered, m.pixelsPerUnit(),
+                [&](SDL_Texture* texture, float x0, float y0, float x1, float y1, SDL_Color color) {
+                    addTextQuad(scratch, t, m, x0, y0, x1, y1, color);
+                    scratch.draw(renderer, texture);
+                });
             break;
         }
     }
@@ -216,7 +222,8 @@ void SdlRenderer::Impl::flushBatch() {
     batchTexture = nullptr;
 }
 
-void SdlRenderer::Impl::layeredSprite(const DrawSprite& s, const SceneMapping& m, bool ui, bool keepOnly) {
+void SdlRenderer::Impl::layeredSprite(const DrawSprite& s, const SceneMapping& m, bool ui,
+                                      bool keepOnly) {
     if (s.size.x == 0.0f || s.size.y == 0.0f || s.color.a <= 0.0f) return;
     Source src = source(s);
     SDL_Texture* slice = src.missing ? nullptr : src.texture;
@@ -308,7 +315,8 @@ void SdlRenderer::Impl::drawLayered(const DrawList& list, SDL_Texture* output, i
     const std::span<const DrawItem> all(list.world);
     const bool drawn = backdrop.draw(renderer, output, all.first(behind), list.camera, w, h,
                                      [&](std::span<const DrawItem> items) {
-                                         for (const DrawItem& item : items) layeredItem(item, world, false);
+                                         for (const DrawItem& item : items)
+                                             layeredItem(item, world, false);
                                          flushBatch();
                                      });
     // The backdrop's kept copies stay while its layer is copied: the next shake draws from them.
@@ -330,7 +338,8 @@ bool SdlRenderer::Impl::readFrame(const std::string& path, int w, int h) {
         log.error(std::string("render: screenshot surface: ") + SDL_GetError());
         return false;
     }
-    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch) != 0) {
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, shot->pixels, shot->pitch) !=
+        0) {
         log.error(std::string("render: cannot read the frame: ") + SDL_GetError());
         return false;
     }
@@ -343,7 +352,8 @@ bool SdlRenderer::Impl::readFrame(const std::string& path, int w, int h) {
 
 // ------------------------------------------------------------------ IRenderer
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::string resourceDir, Log& log, SdlRenderOptions options)
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::string resourceDir, Log& log,
+                         SdlRenderOptions options)
     : impl_(std::make_unique<Impl>(renderer, std::move(resourceDir), log, options)) {
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
         log.error(std::string("render: PNG support unavailable: ") + IMG_GetError());
@@ -388,8 +398,8 @@ bool SdlRenderer::saveScreenshot(const std::string& path) {
         return ok;
     }
     if (d.options.outputPersists) return d.readFrame(path, d.frameW, d.frameH);
-    TexturePtr offscreen(SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                           d.frameW, d.frameH));
+    TexturePtr offscreen(SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_TARGET, d.frameW, d.frameH));
     if (!offscreen) {
         d.log.error(std::string("render: cannot create a screenshot target: ") + SDL_GetError());
         return false;

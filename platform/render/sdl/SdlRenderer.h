@@ -28,7 +28,8 @@ struct SdlRenderOptions {
 class SdlRenderer : public IRenderer {
 public:
     // The SDL_Renderer stays the caller's and must outlive this object.
-    SdlRenderer(SDL_Renderer* renderer, std::string resourceDir, Log& log, SdlRenderOptions options = {});
+    SdlRenderer(SDL_Renderer* renderer, std::string resourceDir, Log& log,
+                SdlRenderOptions options = {});
     ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;

@@ -14,7 +14,9 @@ constexpr size_t kBudgetBytes = 24u << 20;
 
 void mix(size_t& h, size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); }
 // -0 and 0 compare equal, so they must hash alike.
-void mix(size_t& h, float f) { mix(h, static_cast<size_t>(std::bit_cast<uint32_t>(f == 0.0f ? 0.0f : f))); }
+void mix(size_t& h, float f) {
+    mix(h, static_cast<size_t>(std::bit_cast<uint32_t>(f == 0.0f ? 0.0f : f)));
+}
 void mix(size_t& h, Vec2 v) {
     mix(h, v.x);
     mix(h, v.y);
@@ -23,7 +25,8 @@ void mix(size_t& h, Vec2 v) {
 // True when every pixel of the target texture is opaque; read back once per entry.
 bool opaque(SDL_Renderer* renderer, int w, int h) {
     std::vector<Uint32> pixels(static_cast<size_t>(w) * h);
-    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) != 0)
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) !=
+        0)
         return false;
     for (Uint32 p : pixels)
         if ((p >> 24) != 0xFF) return false;
@@ -60,8 +63,8 @@ SDL_Texture* SpriteCache::find(const SpriteKey& key) {
 }
 
 SDL_Texture* SpriteCache::add(const SpriteKey& key, Geometry& geometry) {
-    TexturePtr texture(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                         key.width, key.height));
+    TexturePtr texture(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_TARGET, key.width, key.height));
     if (!texture) return nullptr;
     SDL_Texture* output = SDL_GetRenderTarget(renderer_);
     SDL_SetRenderTarget(renderer_, texture.get());

@@ -5,10 +5,10 @@
 // Internal to the SDL back end.
 #pragma once
 
-#include <SDL.h>
-
 #include <cstdint>
 #include <unordered_map>
+
+#include <SDL.h>
 
 #include "platform/render/DrawList.h"
 #include "platform/render/sdl/SdlGeometry.h"

@@ -1,8 +1,8 @@
 #include "platform/render/sdl/SdlTextCache.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace tiltaro::sdl {
 
@@ -33,7 +33,8 @@ TexturePtr toTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
 TextCache::TextCache(SDL_Renderer* renderer, std::string resourceDir, Log& log)
     : renderer_(renderer), resourceDir_(std::move(resourceDir)), log_(log) {
     ready_ = TTF_Init() == 0;
-    if (!ready_) log_.error(std::string("render: text disabled, SDL_ttf failed: ") + TTF_GetError());
+    if (!ready_)
+        log_.error(std::string("render: text disabled, SDL_ttf failed: ") + TTF_GetError());
 }
 
 TextCache::~TextCache() {
@@ -45,7 +46,8 @@ TextCache::~TextCache() {
 std::string TextCache::fontPath(const std::string& name) {
     if (auto it = fontPaths_.find(name); it != fontPaths_.end()) return it->second;
     const bool display = name == "display";
-    if (!display && name != "body") log_.warning("render: unknown font \"" + name + "\", using body");
+    if (!display && name != "body")
+        log_.warning("render: unknown font \"" + name + "\", using body");
     std::string own = resourceDir_ + "/fonts/" + (display ? "display" : "body") + ".ttf";
     std::string fallback = display ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
                                    : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -131,7 +133,8 @@ const RenderedText* TextCache::get(const std::string& fontName, const std::strin
 void TextCache::endFrame() {
     ++frame_;
     if (texts_.size() <= kKeepAlways) return;
-    std::erase_if(texts_, [&](const auto& kv) { return kv.second.lastUsed + kKeepFrames < frame_; });
+    std::erase_if(texts_,
+                  [&](const auto& kv) { return kv.second.lastUsed + kKeepFrames < frame_; });
 }
 
 }  // namespace tiltaro::sdl

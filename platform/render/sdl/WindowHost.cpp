@@ -1,9 +1,9 @@
 #include "platform/render/sdl/WindowHost.h"
 
-#include <SDL.h>
-
 #include <cstdlib>
 #include <filesystem>
+
+#include <SDL.h>
 
 #include "platform/device/DesktopDevice.h"
 #include "platform/input/TextInputService.h"
@@ -68,8 +68,8 @@ bool WindowHost::open() {
     videoStarted_ = true;
     const int w = options_.width > 0 ? options_.width : 450;
     const int h = options_.height > 0 ? options_.height : 800;
-    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               w, h, SDL_WINDOW_RESIZABLE);
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_RESIZABLE);
     if (!window_) {
         app_.log().error(std::string("window: cannot open: ") + SDL_GetError());
         return false;
@@ -141,9 +141,7 @@ void WindowHost::setPaused(bool paused) {
 void WindowHost::handleEvent(const SDL_Event& e) {
     Input& input = app_.input();
     switch (e.type) {
-        case SDL_QUIT:
-            quit_ = true;
-            break;
+        case SDL_QUIT: quit_ = true; break;
         case SDL_MOUSEBUTTONDOWN:
             // Touches also arrive as synthetic mouse events; the finger events handle them.
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
@@ -181,9 +179,7 @@ void WindowHost::handleEvent(const SDL_Event& e) {
             }
             break;
         }
-        case SDL_TEXTINPUT:
-            input.textInput(e.text.text);
-            break;
+        case SDL_TEXTINPUT: input.textInput(e.text.text); break;
         case SDL_KEYDOWN:
             if (auto key = mapKey(e.key.keysym.sym)) input.keyPressed(*key);
             break;
@@ -200,8 +196,7 @@ void WindowHost::handleEvent(const SDL_Event& e) {
             break;
         case SDL_APP_WILLENTERBACKGROUND: setPaused(true); break;
         case SDL_APP_DIDENTERFOREGROUND: setPaused(false); break;
-        default:
-            break;
+        default: break;
     }
 }
 

@@ -34,14 +34,16 @@ void Lobby::refuse(ConnId conn, wire::ReturnCode code, std::string message) {
     auto it = sessions_.find(conn);
     if (it == sessions_.end() || it->second.closing) return;
     it->second.closing = true;
-    out_.send(conn, wire::Channel::Reliable,
-              wire::Refused{code16(code), message.empty() ? wire::describe(code) : std::move(message)});
+    out_.send(
+        conn, wire::Channel::Reliable,
+        wire::Refused{code16(code), message.empty() ? wire::describe(code) : std::move(message)});
     out_.close(conn);
 }
 
 void Lobby::fail(ConnId conn, wire::RoomOp op, wire::ReturnCode code, std::string message) {
     out_.send(conn, wire::Channel::Reliable,
-              wire::OpFailed{op, code16(code), message.empty() ? wire::describe(code) : std::move(message)});
+              wire::OpFailed{op, code16(code),
+                             message.empty() ? wire::describe(code) : std::move(message)});
 }
 
 void Lobby::received(ConnId conn, std::span<const std::uint8_t> packet, std::uint64_t nowMs) {
@@ -55,16 +57,21 @@ void Lobby::received(ConnId conn, std::span<const std::uint8_t> packet, std::uin
     });
     if (!framed) {
         log(LogLevel::Warning, "connection " + std::to_string(conn) + ": broken message framing");
-        if (++s.errors >= rules_.protocolErrorsBeforeClose) refuse(conn, wire::ReturnCode::ProtocolErrors);
+        if (++s.errors >= rules_.protocolErrorsBeforeClose)
+            refuse(conn, wire::ReturnCode::ProtocolErrors);
     }
 }
 
 void Lobby::handle(ConnId conn, Session& s, std::span<const std::uint8_t> message) {
-    if (message.size() > rules_.maxMessageBytes) return refuse(conn, wire::ReturnCode::MessageTooLarge);
+    if (message.size() > rules_.maxMessageBytes)
+        return refuse(conn, wire::ReturnCode::MessageTooLarge);
     auto decoded = wire::decodeClientMessage(message);
     if (!decoded) {
-        if (++s.errors == 1) log(LogLevel::Warning, "connection " + std::to_string(conn) + ": malformed message (" + decoded.error + ")");
-        if (s.errors >= rules_.protocolErrorsBeforeClose || !s.introduced) refuse(conn, wire::ReturnCode::ProtocolErrors);
+        if (++s.errors == 1)
+            log(LogLevel::Warning, "connection " + std::to_string(conn) + ": malformed message (" +
+                                       decoded.error + ")");
+        if (s.errors >= rules_.protocolErrorsBeforeClose || !s.introduced)
+            refuse(conn, wire::ReturnCode::ProtocolErrors);
         return;
     }
     auto& m = *decoded.value;
@@ -91,23 +98,28 @@ void Lobby::handle(ConnId conn, Session& s, std::span<const std::uint8_t> messag
         r.lobby = jc->lobby;
         r.options = jc->options;
     } else {
-        return fail(conn, wire::RoomOp::Join, wire::ReturnCode::InvalidOperation, "Not a lobby operation");
+        return fail(conn, wire::RoomOp::Join, wire::ReturnCode::InvalidOperation,
+                    "Not a lobby operation");
     }
-    if (s.handedOver) return fail(conn, r.op, wire::ReturnCode::InvalidOperation, "Already on the way to a room");
-    if (s.asking) return fail(conn, r.op, wire::ReturnCode::InvalidOperation, "One room operation at a time");
+    if (s.handedOver)
+        return fail(conn, r.op, wire::ReturnCode::InvalidOperation, "Already on the way to a room");
+    if (s.asking)
+        return fail(conn, r.op, wire::ReturnCode::InvalidOperation, "One room operation at a time");
     if (draining_) return fail(conn, r.op, wire::ReturnCode::ShuttingDown);
     if (r.op == wire::RoomOp::JoinRandom) {
         auto parsed = LobbyFilter::parse(std::get<wire::JoinRandom>(m).filter);
         if (auto* err = std::get_if<LobbyFilter::Error>(&parsed))
-            return fail(conn, r.op, wire::ReturnCode::InvalidFilter, "Invalid filter " + err->text());
+            return fail(conn, r.op, wire::ReturnCode::InvalidFilter,
+                        "Invalid filter " + err->text());
         r.filter = std::move(std::get<LobbyFilter>(parsed));
     }
     if (r.op == wire::RoomOp::Create || r.op == wire::RoomOp::JoinOrCreate) {
         auto& max = r.options.maxPlayers;
         if (max == 0) max = static_cast<std::uint8_t>(rules_.maxPlayersPerRoom);
         if (max > rules_.maxPlayersPerRoom)
-            return fail(conn, r.op, wire::ReturnCode::InvalidOperation,
-                        "At most " + std::to_string(rules_.maxPlayersPerRoom) + " players per room");
+            return fail(
+                conn, r.op, wire::ReturnCode::InvalidOperation,
+                "At most " + std::to_string(rules_.maxPlayersPerRoom) + " players per room");
     }
     ask(conn, s, std::move(r));
 }
@@ -126,24 +138,30 @@ void Lobby::answered(ConnId conn, std::uint64_t serial, wire::RoomOp op, PlaceRe
     if (it == sessions_.end() || it->second.serial != serial || it->second.closing) return;
     Session& s = it->second;
     s.asking = false;
-    if (auto* refusal = std::get_if<RoomRefusal>(&result)) return fail(conn, op, refusal->code, std::move(refusal->message));
+    if (auto* refusal = std::get_if<RoomRefusal>(&result))
+        return fail(conn, op, refusal->code, std::move(refusal->message));
     auto& place = std::get<RoomPlace>(result);
     s.handedOver = true;
-    out_.send(conn, wire::Channel::Reliable, wire::GoToRoom{op, place.roomName, place.host, place.port, place.ticket});
+    out_.send(conn, wire::Channel::Reliable,
+              wire::GoToRoom{op, place.roomName, place.host, place.port, place.ticket});
 }
 
 void Lobby::hello(ConnId conn, Session& s, const wire::Hello& m) {
     if (s.introduced) return refuse(conn, wire::ReturnCode::InvalidOperation, "Hello twice");
     if (m.protocol != wire::kProtocolVersion)
         return refuse(conn, wire::ReturnCode::ProtocolMismatch,
-                      "Protocol version " + std::to_string(m.protocol) + " not supported; this service speaks " +
+                      "Protocol version " + std::to_string(m.protocol) +
+                          " not supported; this service speaks " +
                           std::to_string(wire::kProtocolVersion));
     if (std::find(rules_.appIds.begin(), rules_.appIds.end(), m.appId) == rules_.appIds.end()) {
-        log(LogLevel::Warning, "connection " + std::to_string(conn) + " refused: unknown application id \"" +
-                                   printable(m.appId) + "\"");
-        return refuse(conn, wire::ReturnCode::UnknownApp, "Unknown application id \"" + m.appId + "\"");
+        log(LogLevel::Warning, "connection " + std::to_string(conn) +
+                                   " refused: unknown application id \"" + printable(m.appId) +
+                                   "\"");
+        return refuse(conn, wire::ReturnCode::UnknownApp,
+                      "Unknown application id \"" + m.appId + "\"");
     }
-    if (m.gameVersion.empty()) return refuse(conn, wire::ReturnCode::InvalidVersion, "No game version given");
+    if (m.gameVersion.empty())
+        return refuse(conn, wire::ReturnCode::InvalidVersion, "No game version given");
     s.introduced = true;
     s.identity = {m.appId, m.gameVersion};
     out_.send(conn, wire::Channel::Reliable, wire::Welcome{});

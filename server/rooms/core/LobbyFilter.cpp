@@ -11,7 +11,24 @@ std::string LobbyFilter::Error::text() const {
 
 namespace {
 
-enum class Tok : std::uint8_t { End, Name, Int, Text, LParen, RParen, Eq, Ne, Lt, Le, Gt, Ge, And, Or, Not, Between };
+enum class Tok : std::uint8_t {
+    End,
+    Name,
+    Int,
+    Text,
+    LParen,
+    RParen,
+    Eq,
+    Ne,
+    Lt,
+    Le,
+    Gt,
+    Ge,
+    And,
+    Or,
+    Not,
+    Between
+};
 
 struct Token {
     Tok kind = Tok::End;
@@ -41,7 +58,8 @@ public:
     explicit FilterParser(std::string_view text) : text_(text) {}
 
     std::variant<LobbyFilter, LobbyFilter::Error> run() {
-        if (text_.size() > kMaxFilterBytes) return LobbyFilter::Error{kMaxFilterBytes, "filter too long"};
+        if (text_.size() > kMaxFilterBytes)
+            return LobbyFilter::Error{kMaxFilterBytes, "filter too long"};
         if (!lex()) return error_;
         LobbyFilter f;
         if (tokens_.size() == 1) return f;  // blank: every room
@@ -69,7 +87,9 @@ private:
     bool lex() {
         std::size_t i = 0;
         while (true) {
-            while (i < text_.size() && (text_[i] == ' ' || text_[i] == '\t' || text_[i] == '\n' || text_[i] == '\r')) ++i;
+            while (i < text_.size() &&
+                   (text_[i] == ' ' || text_[i] == '\t' || text_[i] == '\n' || text_[i] == '\r'))
+                ++i;
             Token t;
             t.position = i;
             if (i == text_.size()) {
@@ -81,21 +101,29 @@ private:
                 std::size_t start = i;
                 while (i < text_.size() && isNameChar(text_[i])) ++i;
                 std::string_view word = text_.substr(start, i - start);
-                if (equalsKeyword(word, "AND")) t.kind = Tok::And;
-                else if (equalsKeyword(word, "OR")) t.kind = Tok::Or;
-                else if (equalsKeyword(word, "NOT")) t.kind = Tok::Not;
-                else if (equalsKeyword(word, "BETWEEN")) t.kind = Tok::Between;
+                if (equalsKeyword(word, "AND"))
+                    t.kind = Tok::And;
+                else if (equalsKeyword(word, "OR"))
+                    t.kind = Tok::Or;
+                else if (equalsKeyword(word, "NOT"))
+                    t.kind = Tok::Not;
+                else if (equalsKeyword(word, "BETWEEN"))
+                    t.kind = Tok::Between;
                 else {
                     t.kind = Tok::Name;
                     t.text = std::string(word);
                 }
-            } else if (isDigit(c) || ((c == '-' || c == '+') && i + 1 < text_.size() && isDigit(text_[i + 1]))) {
+            } else if (isDigit(c) ||
+                       ((c == '-' || c == '+') && i + 1 < text_.size() && isDigit(text_[i + 1]))) {
                 std::size_t start = i;
                 if (c == '-' || c == '+') ++i;
                 while (i < text_.size() && isDigit(text_[i])) ++i;
-                if (i < text_.size() && isNameChar(text_[i])) return lexError(start, "malformed number");
-                std::string_view digits = text_.substr(start + (c == '+' ? 1 : 0), i - start - (c == '+' ? 1 : 0));
-                auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), t.number);
+                if (i < text_.size() && isNameChar(text_[i]))
+                    return lexError(start, "malformed number");
+                std::string_view digits =
+                    text_.substr(start + (c == '+' ? 1 : 0), i - start - (c == '+' ? 1 : 0));
+                auto [ptr, ec] =
+                    std::from_chars(digits.data(), digits.data() + digits.size(), t.number);
                 if (ec != std::errc() || ptr != digits.data() + digits.size())
                     return lexError(start, "number out of range");
                 t.kind = Tok::Int;
@@ -123,13 +151,18 @@ private:
                 t.kind = Tok::Eq, ++i;
             } else if (c == '<') {
                 ++i;
-                if (i < text_.size() && text_[i] == '=') t.kind = Tok::Le, ++i;
-                else if (i < text_.size() && text_[i] == '>') t.kind = Tok::Ne, ++i;
-                else t.kind = Tok::Lt;
+                if (i < text_.size() && text_[i] == '=')
+                    t.kind = Tok::Le, ++i;
+                else if (i < text_.size() && text_[i] == '>')
+                    t.kind = Tok::Ne, ++i;
+                else
+                    t.kind = Tok::Lt;
             } else if (c == '>') {
                 ++i;
-                if (i < text_.size() && text_[i] == '=') t.kind = Tok::Ge, ++i;
-                else t.kind = Tok::Gt;
+                if (i < text_.size() && text_[i] == '=')
+                    t.kind = Tok::Ge, ++i;
+                else
+                    t.kind = Tok::Gt;
             } else {
                 return lexError(i, std::string("unexpected character '") + c + "'");
             }
@@ -202,10 +235,19 @@ private:
     bool parseOperand(Operand& out) {
         const Token& t = peek();
         switch (t.kind) {
-        case Tok::Name: out.kind = Operand::Kind::Property; out.text = t.text; break;
-        case Tok::Int: out.kind = Operand::Kind::Int; out.number = t.number; break;
-        case Tok::Text: out.kind = Operand::Kind::Text; out.text = t.text; break;
-        default: fail("expected a property name, a number or a quoted string"); return false;
+            case Tok::Name:
+                out.kind = Operand::Kind::Property;
+                out.text = t.text;
+                break;
+            case Tok::Int:
+                out.kind = Operand::Kind::Int;
+                out.number = t.number;
+                break;
+            case Tok::Text:
+                out.kind = Operand::Kind::Text;
+                out.text = t.text;
+                break;
+            default: fail("expected a property name, a number or a quoted string"); return false;
         }
         take();
         return true;
@@ -215,14 +257,14 @@ private:
         LobbyFilter::Node n;
         if (!parseOperand(n.a)) return -1;
         switch (peek().kind) {
-        case Tok::Eq: n.op = Op::Eq; break;
-        case Tok::Ne: n.op = Op::Ne; break;
-        case Tok::Lt: n.op = Op::Lt; break;
-        case Tok::Le: n.op = Op::Le; break;
-        case Tok::Gt: n.op = Op::Gt; break;
-        case Tok::Ge: n.op = Op::Ge; break;
-        case Tok::Between: n.op = Op::Between; break;
-        default: return failed("expected a comparison (=, <>, <, <=, >, >=, BETWEEN)");
+            case Tok::Eq: n.op = Op::Eq; break;
+            case Tok::Ne: n.op = Op::Ne; break;
+            case Tok::Lt: n.op = Op::Lt; break;
+            case Tok::Le: n.op = Op::Le; break;
+            case Tok::Gt: n.op = Op::Gt; break;
+            case Tok::Ge: n.op = Op::Ge; break;
+            case Tok::Between: n.op = Op::Between; break;
+            default: return failed("expected a comparison (=, <>, <, <=, >, >=, BETWEEN)");
         }
         take();
         if (!parseOperand(n.b)) return -1;
@@ -257,7 +299,8 @@ struct Resolved {
 std::optional<int> compare(const Resolved& a, const Resolved& b) {
     if (a.kind == Resolved::Kind::Missing || b.kind == Resolved::Kind::Missing || a.kind != b.kind)
         return std::nullopt;
-    if (a.kind == Resolved::Kind::Int) return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+    if (a.kind == Resolved::Kind::Int)
+        return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
     int c = a.text->compare(*b.text);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
@@ -282,45 +325,45 @@ LobbyFilter::Truth LobbyFilter::eval(int index, const wire::Properties& props) c
     };
     auto truth = [](bool b) { return b ? Truth::True : Truth::False; };
     switch (n.op) {
-    case Op::And: {
-        Truth l = eval(n.left, props);
-        if (l == Truth::False) return Truth::False;
-        Truth r = eval(n.right, props);
-        if (r == Truth::False) return Truth::False;
-        return l == Truth::True && r == Truth::True ? Truth::True : Truth::Unknown;
-    }
-    case Op::Or: {
-        Truth l = eval(n.left, props);
-        if (l == Truth::True) return Truth::True;
-        Truth r = eval(n.right, props);
-        if (r == Truth::True) return Truth::True;
-        return l == Truth::False && r == Truth::False ? Truth::False : Truth::Unknown;
-    }
-    case Op::Not: {
-        Truth t = eval(n.left, props);
-        return t == Truth::Unknown ? t : truth(t == Truth::False);
-    }
-    case Op::Between: {
-        Resolved v = resolve(n.a);
-        auto lo = compare(v, resolve(n.b));
-        auto hi = compare(v, resolve(n.c));
-        if (lo && *lo < 0) return Truth::False;
-        if (hi && *hi > 0) return Truth::False;
-        if (!lo || !hi) return Truth::Unknown;
-        return Truth::True;
-    }
-    default: break;
+        case Op::And: {
+            Truth l = eval(n.left, props);
+            if (l == Truth::False) return Truth::False;
+            Truth r = eval(n.right, props);
+            if (r == Truth::False) return Truth::False;
+            return l == Truth::True && r == Truth::True ? Truth::True : Truth::Unknown;
+        }
+        case Op::Or: {
+            Truth l = eval(n.left, props);
+            if (l == Truth::True) return Truth::True;
+            Truth r = eval(n.right, props);
+            if (r == Truth::True) return Truth::True;
+            return l == Truth::False && r == Truth::False ? Truth::False : Truth::Unknown;
+        }
+        case Op::Not: {
+            Truth t = eval(n.left, props);
+            return t == Truth::Unknown ? t : truth(t == Truth::False);
+        }
+        case Op::Between: {
+            Resolved v = resolve(n.a);
+            auto lo = compare(v, resolve(n.b));
+            auto hi = compare(v, resolve(n.c));
+            if (lo && *lo < 0) return Truth::False;
+            if (hi && *hi > 0) return Truth::False;
+            if (!lo || !hi) return Truth::Unknown;
+            return Truth::True;
+        }
+        default: break;
     }
     auto c = compare(resolve(n.a), resolve(n.b));
     if (!c) return Truth::Unknown;
     switch (n.op) {
-    case Op::Eq: return truth(*c == 0);
-    case Op::Ne: return truth(*c != 0);
-    case Op::Lt: return truth(*c < 0);
-    case Op::Le: return truth(*c <= 0);
-    case Op::Gt: return truth(*c > 0);
-    case Op::Ge: return truth(*c >= 0);
-    default: return Truth::Unknown;
+        case Op::Eq: return truth(*c == 0);
+        case Op::Ne: return truth(*c != 0);
+        case Op::Lt: return truth(*c < 0);
+        case Op::Le: return truth(*c <= 0);
+        case Op::Gt: return truth(*c > 0);
+        case Op::Ge: return truth(*c >= 0);
+        default: return Truth::Unknown;
     }
 }
 

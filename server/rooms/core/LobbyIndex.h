@@ -23,15 +23,17 @@ struct IndexedRoom {
     bool open = true;
     bool visible = true;
     wire::Properties lobbyProperties;
-    std::size_t relay = 0;      // which relay hosts it
-    int members = 0;            // as last reported by the relay
-    int pendingSeats = 0;       // tickets the relay holds
+    std::size_t relay = 0;  // which relay hosts it
+    int members = 0;        // as last reported by the relay
+    int pendingSeats = 0;   // tickets the relay holds
     std::uint64_t seatsIssued = 0;
     std::uint64_t seatsSeen = 0;  // issued tickets the relay has confirmed
     std::uint64_t order = 0;      // creation order, for ties
 
     // Members, tickets on their way and tickets not yet confirmed all take a place.
-    int occupancy() const { return members + pendingSeats + static_cast<int>(seatsIssued - seatsSeen); }
+    int occupancy() const {
+        return members + pendingSeats + static_cast<int>(seatsIssued - seatsSeen);
+    }
     bool hasRoom() const { return occupancy() < maxPlayers; }
 };
 
@@ -54,8 +56,8 @@ class MemoryLobbyIndex : public LobbyIndex {
 public:
     IndexedRoom* byName(std::string_view partition, std::string_view name) override;
     IndexedRoom* byId(RoomId id) override;
-    IndexedRoom* bestMatch(std::string_view partition, std::string_view lobby, const LobbyFilter& filter,
-                           int expectedMaxPlayers) override;
+    IndexedRoom* bestMatch(std::string_view partition, std::string_view lobby,
+                           const LobbyFilter& filter, int expectedMaxPlayers) override;
     IndexedRoom& add(IndexedRoom room) override;
     void remove(RoomId id) override;
     std::size_t size() const override { return rooms_.size(); }

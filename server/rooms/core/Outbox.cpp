@@ -23,7 +23,8 @@ void Outbox::send(ConnId conn, wire::Channel channel, const wire::ServerMessage&
     wire::endMessage(b, start);
 }
 
-void Outbox::sendEncoded(ConnId conn, wire::Channel channel, std::span<const std::uint8_t> message) {
+void Outbox::sendEncoded(ConnId conn, wire::Channel channel,
+                         std::span<const std::uint8_t> message) {
     Slot& s = slot(conn);
     auto& b = channel == wire::Channel::Reliable ? s.reliable : s.streams;
     ++messages_;

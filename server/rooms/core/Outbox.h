@@ -29,7 +29,8 @@ public:
     void drain(F&& f) {
         for (ConnId c : dirty_) {
             Slot& s = slots_[c];
-            f(c, std::span<const std::uint8_t>(s.reliable), std::span<const std::uint8_t>(s.streams), s.close);
+            f(c, std::span<const std::uint8_t>(s.reliable),
+              std::span<const std::uint8_t>(s.streams), s.close);
             s.reliable.clear();
             s.streams.clear();
             s.close = false;

@@ -16,7 +16,8 @@ std::int16_t code16(wire::ReturnCode c) { return static_cast<std::int16_t>(c); }
 
 std::string printable(std::string_view text, std::size_t max) {
     std::string out;
-    for (char ch : text.substr(0, max)) out.push_back(static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F ? '?' : ch);
+    for (char ch : text.substr(0, max))
+        out.push_back(static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F ? '?' : ch);
     if (text.size() > max) out += "...";
     return out;
 }
@@ -36,7 +37,8 @@ void Relay::log(LogLevel level, const std::string& line) {
     if (!log_) return;
     // Lines about misbehaving clients are limited so a flood cannot fill the log.
     if (level != LogLevel::Info) {
-        logTokens_ = std::min(20.0, logTokens_ + static_cast<double>(now_ - logTokensAt_) * 10.0 / 1000.0);
+        logTokens_ =
+            std::min(20.0, logTokens_ + static_cast<double>(now_ - logTokensAt_) * 10.0 / 1000.0);
         logTokensAt_ = now_;
         if (logTokens_ < 1) {
             ++logsDropped_;
@@ -44,8 +46,8 @@ void Relay::log(LogLevel level, const std::string& line) {
         }
         logTokens_ -= 1;
         if (logsDropped_) {
-            log_(LogLevel::Warning, "relay " + std::to_string(index_) + ": " + std::to_string(logsDropped_) +
-                                        " more warnings not shown");
+            log_(LogLevel::Warning, "relay " + std::to_string(index_) + ": " +
+                                        std::to_string(logsDropped_) + " more warnings not shown");
             logsDropped_ = 0;
         }
     }
@@ -66,15 +68,18 @@ void Relay::command(RelayCommand&& command, std::uint64_t nowMs) {
     now_ = nowMs;
     if (auto* open = std::get_if<OpenRoom>(&command)) {
         Entry e;
-        e.room = std::make_unique<Room>(open->id, open->name, open->lobby, open->options, rules_, out_);
+        e.room =
+            std::make_unique<Room>(open->id, open->name, open->lobby, open->options, rules_, out_);
         e.pendingSeats = 1;
         e.seatsReceived = 1;
         e.creatorPending = true;
         e.openedAt = nowMs;
         e.dirty = true;
         dirtyRooms_.push_back(open->id);
-        seats_[ticketKey(open->creator.ticket)] = {open->id, open->creator, nowMs + rules_.ticketSeconds * 1000ull};
-        log(LogLevel::Info, "room opened " + printable(open->name) + " in lobby \"" + printable(open->lobby) + "\"");
+        seats_[ticketKey(open->creator.ticket)] = {open->id, open->creator,
+                                                   nowMs + rules_.ticketSeconds * 1000ull};
+        log(LogLevel::Info, "room opened " + printable(open->name) + " in lobby \"" +
+                                printable(open->lobby) + "\"");
         ++counters_.roomsOpened;
         rooms_.emplace(open->id, std::move(e));
         return;
@@ -86,7 +91,8 @@ void Relay::command(RelayCommand&& command, std::uint64_t nowMs) {
     }
     auto& reserve = std::get<ReserveSeat>(command);
     auto it = rooms_.find(reserve.id);
-    PendingSeat seat{it == rooms_.end() ? 0 : reserve.id, reserve.seat, nowMs + rules_.ticketSeconds * 1000ull};
+    PendingSeat seat{it == rooms_.end() ? 0 : reserve.id, reserve.seat,
+                     nowMs + rules_.ticketSeconds * 1000ull};
     seats_[ticketKey(reserve.seat.ticket)] = seat;
     if (it == rooms_.end()) {
         notify_(RoomRemoved{reserve.id});
@@ -128,8 +134,9 @@ void Relay::received(ConnId id, std::span<const std::uint8_t> packet, std::uint6
 }
 
 bool Relay::takeToken(Conn& c, ConnId id, std::uint64_t nowMs) {
-    c.tokens = std::min<double>(rules_.messageBurst,
-                                c.tokens + static_cast<double>(nowMs - c.tokensAt) * rules_.messagesPerSecond / 1000.0);
+    c.tokens =
+        std::min<double>(rules_.messageBurst, c.tokens + static_cast<double>(nowMs - c.tokensAt) *
+                                                             rules_.messagesPerSecond / 1000.0);
     c.tokensAt = nowMs;
     if (c.tokens >= 1) {
         c.tokens -= 1;
@@ -137,12 +144,14 @@ bool Relay::takeToken(Conn& c, ConnId id, std::uint64_t nowMs) {
     }
     ++counters_.rateLimited;
     noticeOnce(id, c, wire::ReturnCode::RateLimited,
-               "Too many messages: at most " + std::to_string(rules_.messagesPerSecond) + " a second; some were dropped",
+               "Too many messages: at most " + std::to_string(rules_.messagesPerSecond) +
+                   " a second; some were dropped",
                nowMs);
     return false;
 }
 
-void Relay::noticeOnce(ConnId id, Conn& c, wire::ReturnCode code, const std::string& message, std::uint64_t nowMs) {
+void Relay::noticeOnce(ConnId id, Conn& c, wire::ReturnCode code, const std::string& message,
+                       std::uint64_t nowMs) {
     // The same refusal at most once a second, so a flood does not turn into a flood of notices.
     if (code == c.lastNoticeCode && nowMs - c.lastNotice < 1000) return;
     c.lastNotice = nowMs;
@@ -162,7 +171,8 @@ void Relay::handle(ConnId id, Conn& c, std::span<const std::uint8_t> message, st
     const auto type = static_cast<wire::MessageType>(message[0]);
     if (!c.entered) {
         if (c.waiting || c.lookingUp) return;
-        if (type != wire::MessageType::EnterRoom) return protocolError(id, c, "message before entering a room");
+        if (type != wire::MessageType::EnterRoom)
+            return protocolError(id, c, "message before entering a room");
         auto decoded = wire::decodeClientMessage(message);
         if (!decoded) return protocolError(id, c, decoded.error);
         return enter(id, c, std::get<wire::EnterRoom>(std::move(*decoded.value)));
@@ -175,32 +185,34 @@ void Relay::handle(ConnId id, Conn& c, std::span<const std::uint8_t> message, st
 
     std::string error;
     switch (type) {
-    case wire::MessageType::Rpc: {
-        if (!takeToken(c, id, nowMs)) return;
-        auto call = wire::viewRpc(message, error);
-        if (!call) return protocolError(id, c, error);
-        room.call(*me, *call);
-        ++counters_.callsRelayed;
-        if (tickets_) tickets_->called(c.room, call->method, nowMs);
-        return;
-    }
-    case wire::MessageType::Stream: {
-        if (!takeToken(c, id, nowMs)) return;
-        auto stream = wire::viewStream(message, error);
-        if (!stream) return protocolError(id, c, error);
-        if (!room.stream(*me, *stream)) {
-            ++counters_.notOwner;
-            noticeOnce(id, c, wire::ReturnCode::NotOwner,
-                       "Stream for object " + std::to_string(stream->viewId) + " dropped: not its owner", nowMs);
+        case wire::MessageType::Rpc: {
+            if (!takeToken(c, id, nowMs)) return;
+            auto call = wire::viewRpc(message, error);
+            if (!call) return protocolError(id, c, error);
+            room.call(*me, *call);
+            ++counters_.callsRelayed;
+            if (tickets_) tickets_->called(c.room, call->method, nowMs);
+            return;
         }
-        return;
-    }
-    case wire::MessageType::LeaveRoom:
-        leaveRoom(id, c);
-        c.closing = true;
-        out_.close(id);
-        return;
-    default: break;
+        case wire::MessageType::Stream: {
+            if (!takeToken(c, id, nowMs)) return;
+            auto stream = wire::viewStream(message, error);
+            if (!stream) return protocolError(id, c, error);
+            if (!room.stream(*me, *stream)) {
+                ++counters_.notOwner;
+                noticeOnce(id, c, wire::ReturnCode::NotOwner,
+                           "Stream for object " + std::to_string(stream->viewId) +
+                               " dropped: not its owner",
+                           nowMs);
+            }
+            return;
+        }
+        case wire::MessageType::LeaveRoom:
+            leaveRoom(id, c);
+            c.closing = true;
+            out_.close(id);
+            return;
+        default: break;
     }
     auto decoded = wire::decodeClientMessage(message);
     if (!decoded) return protocolError(id, c, decoded.error);
@@ -216,7 +228,8 @@ void Relay::handle(ConnId id, Conn& c, std::span<const std::uint8_t> message, st
         room.setPlayer(*me, *player);
     } else {
         out_.send(id, wire::Channel::Reliable,
-                  wire::Notice{code16(wire::ReturnCode::InvalidOperation), "Operation not allowed inside a room"});
+                  wire::Notice{code16(wire::ReturnCode::InvalidOperation),
+                               "Operation not allowed inside a room"});
     }
 }
 
@@ -240,7 +253,8 @@ void Relay::enter(ConnId id, Conn& c, wire::EnterRoom&& hello) {
     PendingSeat seat = std::move(seatIt->second);
     seats_.erase(seatIt);
     auto roomIt = rooms_.find(seat.room);
-    if (roomIt == rooms_.end()) return refuseTicket(id, c, seat.seat.op, wire::ReturnCode::RoomNotFound);
+    if (roomIt == rooms_.end())
+        return refuseTicket(id, c, seat.seat.op, wire::ReturnCode::RoomNotFound);
     Entry& e = roomIt->second;
     const RoomId roomId = seat.room;
     --e.pendingSeats;
@@ -282,7 +296,8 @@ void Relay::seatFound(SeatFound&& found, std::uint64_t nowMs) {
     if (id >= conns_.size() || !conns_[id].live || !conns_[id].lookingUp) return;
     Conn& c = conns_[id];
     c.lookingUp = false;
-    if (!found.seat) return refuseTicket(id, c, wire::RoomOp::Join, wire::ReturnCode::TicketInvalid);
+    if (!found.seat)
+        return refuseTicket(id, c, wire::RoomOp::Join, wire::ReturnCode::TicketInvalid);
     enter(id, c, std::move(c.hello));
 }
 
@@ -290,10 +305,13 @@ void Relay::admit(ConnId id, Conn& c, Entry& e, bool created) {
     c.waiting = false;
     Room& room = *e.room;
     wire::ReturnCode refusal = wire::ReturnCode::Ok;
-    if (!created && !room.options().open) refusal = wire::ReturnCode::RoomClosed;
-    else if (room.isFull()) refusal = wire::ReturnCode::RoomFull;
+    if (!created && !room.options().open)
+        refusal = wire::ReturnCode::RoomClosed;
+    else if (room.isFull())
+        refusal = wire::ReturnCode::RoomFull;
     if (refusal != wire::ReturnCode::Ok) {
-        out_.send(id, wire::Channel::Reliable, wire::OpFailed{c.seat.op, code16(refusal), wire::describe(refusal)});
+        out_.send(id, wire::Channel::Reliable,
+                  wire::OpFailed{c.seat.op, code16(refusal), wire::describe(refusal)});
         c.room = 0;
         c.closing = true;
         out_.close(id);
@@ -343,8 +361,9 @@ void Relay::removeIfDone(RoomId id) {
     Entry& e = it->second;
     if (!e.room->empty() || e.pendingSeats > 0 || !e.waiting.empty()) return;
     log(LogLevel::Info, "room closed " + printable(e.room->name()) + " after " +
-                            std::to_string((now_ - e.openedAt) / 1000) + " s, " + std::to_string(e.room->playersEver()) +
-                            " players, " + std::to_string(e.room->callsRelayed()) + " calls");
+                            std::to_string((now_ - e.openedAt) / 1000) + " s, " +
+                            std::to_string(e.room->playersEver()) + " players, " +
+                            std::to_string(e.room->callsRelayed()) + " calls");
     ++counters_.roomsClosed;
     rooms_.erase(it);
     notify_(RoomRemoved{id});
@@ -360,10 +379,14 @@ void Relay::close(ConnId id, Conn& c, wire::ReturnCode code, const std::string& 
 
 void Relay::protocolError(ConnId id, Conn& c, const std::string& reason) {
     ++counters_.malformed;
-    if (++c.errors == 1) log(LogLevel::Warning, "connection " + std::to_string(id) + ": dropped a malformed message (" + reason + ")");
+    if (++c.errors == 1)
+        log(LogLevel::Warning,
+            "connection " + std::to_string(id) + ": dropped a malformed message (" + reason + ")");
     if (c.errors >= rules_.protocolErrorsBeforeClose) {
-        log(LogLevel::Warning, "connection " + std::to_string(id) + " closed after " + std::to_string(c.errors) + " malformed messages");
-        close(id, c, wire::ReturnCode::ProtocolErrors, wire::describe(wire::ReturnCode::ProtocolErrors));
+        log(LogLevel::Warning, "connection " + std::to_string(id) + " closed after " +
+                                   std::to_string(c.errors) + " malformed messages");
+        close(id, c, wire::ReturnCode::ProtocolErrors,
+              wire::describe(wire::ReturnCode::ProtocolErrors));
     }
 }
 
@@ -395,7 +418,8 @@ void Relay::tick(std::uint64_t nowMs) {
             if (!c.entered && !c.waiting && nowMs - c.connectedAt > rules_.helloSeconds * 1000ull)
                 close(id, c, wire::ReturnCode::TicketInvalid, "No room ticket presented in time");
             else if (c.entered && nowMs - c.lastMessage > rules_.roomIdleSeconds * 1000ull)
-                close(id, c, wire::ReturnCode::IdleTimeout, wire::describe(wire::ReturnCode::IdleTimeout));
+                close(id, c, wire::ReturnCode::IdleTimeout,
+                      wire::describe(wire::ReturnCode::IdleTimeout));
         }
     }
     for (RoomId id : dirtyRooms_) {
@@ -403,9 +427,9 @@ void Relay::tick(std::uint64_t nowMs) {
         if (it == rooms_.end() || !it->second.dirty) continue;
         Entry& e = it->second;
         e.dirty = false;
-        notify_(RoomStatus{id, static_cast<int>(e.room->members().size()), e.pendingSeats, e.seatsReceived,
-                           e.room->options().open, e.room->options().visible, e.room->lobbyProperties(),
-                           std::move(e.admitted)});
+        notify_(RoomStatus{id, static_cast<int>(e.room->members().size()), e.pendingSeats,
+                           e.seatsReceived, e.room->options().open, e.room->options().visible,
+                           e.room->lobbyProperties(), std::move(e.admitted)});
         e.admitted.clear();
     }
     dirtyRooms_.clear();

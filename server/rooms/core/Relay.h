@@ -105,7 +105,8 @@ private:
     void close(ConnId id, Conn& c, wire::ReturnCode code, const std::string& message);
     void protocolError(ConnId id, Conn& c, const std::string& reason);
     bool takeToken(Conn& c, ConnId id, std::uint64_t nowMs);
-    void noticeOnce(ConnId id, Conn& c, wire::ReturnCode code, const std::string& message, std::uint64_t nowMs);
+    void noticeOnce(ConnId id, Conn& c, wire::ReturnCode code, const std::string& message,
+                    std::uint64_t nowMs);
     void removeIfDone(RoomId id);
     void markDirty(RoomId id);
     void log(LogLevel level, const std::string& line);

@@ -4,9 +4,14 @@
 
 namespace tiltaro::rooms {
 
-Room::Room(RoomId id, std::string name, std::string lobby, wire::RoomOptions options, const ServiceRules& rules,
-           Outbox& out)
-    : id_(id), name_(std::move(name)), lobby_(std::move(lobby)), options_(std::move(options)), rules_(rules), out_(out) {}
+Room::Room(RoomId id, std::string name, std::string lobby, wire::RoomOptions options,
+           const ServiceRules& rules, Outbox& out)
+    : id_(id),
+      name_(std::move(name)),
+      lobby_(std::move(lobby)),
+      options_(std::move(options)),
+      rules_(rules),
+      out_(out) {}
 
 const Room::Member* Room::member(ConnId conn) const {
     for (const auto& m : members_)
@@ -23,12 +28,14 @@ Room::Member* Room::memberMut(ConnId conn) {
 wire::Properties Room::lobbyProperties() const {
     wire::Properties out;
     for (const auto& key : options_.lobbyKeys)
-        if (auto it = options_.properties.find(key); it != options_.properties.end()) out.insert(*it);
+        if (auto it = options_.properties.find(key); it != options_.properties.end())
+            out.insert(*it);
     return out;
 }
 
 void Room::notice(ConnId conn, wire::ReturnCode code, std::string message) {
-    out_.send(conn, wire::Channel::Reliable, wire::Notice{static_cast<std::int16_t>(code), std::move(message)});
+    out_.send(conn, wire::Channel::Reliable,
+              wire::Notice{static_cast<std::int16_t>(code), std::move(message)});
 }
 
 void Room::toMembers(std::span<const std::uint8_t> message, ConnId except, wire::Channel channel) {
@@ -36,7 +43,8 @@ void Room::toMembers(std::span<const std::uint8_t> message, ConnId except, wire:
         if (m.conn != except) out_.sendEncoded(m.conn, channel, message);
 }
 
-std::uint32_t Room::enter(ConnId conn, const Seat&, const wire::EnterRoom& hello, bool created, int streamRate) {
+std::uint32_t Room::enter(ConnId conn, const Seat&, const wire::EnterRoom& hello, bool created,
+                          int streamRate) {
     Member m;
     m.conn = conn;
     m.number = nextNumber_++;
@@ -45,7 +53,8 @@ std::uint32_t Room::enter(ConnId conn, const Seat&, const wire::EnterRoom& hello
     if (members_.empty()) master_ = m.number;
 
     scratch_.clear();
-    wire::encode(wire::ServerMessage(wire::PlayerEntered{{m.number, m.nickname, m.properties}}), scratch_);
+    wire::encode(wire::ServerMessage(wire::PlayerEntered{{m.number, m.nickname, m.properties}}),
+                 scratch_);
     toMembers(scratch_, conn);
     members_.push_back(m);
 
@@ -66,7 +75,8 @@ std::uint32_t Room::enter(ConnId conn, const Seat&, const wire::EnterRoom& hello
 }
 
 void Room::leave(ConnId conn) {
-    auto it = std::find_if(members_.begin(), members_.end(), [&](const Member& m) { return m.conn == conn; });
+    auto it = std::find_if(members_.begin(), members_.end(),
+                           [&](const Member& m) { return m.conn == conn; });
     if (it == members_.end()) return;
     const std::uint32_t number = it->number;
     members_.erase(it);
@@ -81,17 +91,20 @@ void Room::leave(ConnId conn) {
             gone.push_back(viewId);
         } else if (o.owner == number) {
             o.owner = 0;
-            for (const auto& m : members_) out_.send(m.conn, wire::Channel::Reliable, wire::OwnerChanged{viewId, 0});
+            for (const auto& m : members_)
+                out_.send(m.conn, wire::Channel::Reliable, wire::OwnerChanged{viewId, 0});
         }
     }
     std::sort(gone.begin(), gone.end());
     for (std::uint32_t viewId : gone) destroyObject(viewId);
 
     if (master_ == number && !members_.empty()) {
-        auto next = std::min_element(members_.begin(), members_.end(),
-                                     [](const Member& a, const Member& b) { return a.number < b.number; });
+        auto next =
+            std::min_element(members_.begin(), members_.end(),
+                             [](const Member& a, const Member& b) { return a.number < b.number; });
         master_ = next->number;
-        for (const auto& m : members_) out_.send(m.conn, wire::Channel::Reliable, wire::MasterSwitched{master_});
+        for (const auto& m : members_)
+            out_.send(m.conn, wire::Channel::Reliable, wire::MasterSwitched{master_});
     }
     if (members_.empty()) master_ = 0;
 }
@@ -103,11 +116,13 @@ void Room::destroyObject(std::uint32_t viewId) {
         cacheBytes_ -= c.message.size();
         return true;
     });
-    for (const auto& m : members_) out_.send(m.conn, wire::Channel::Reliable, wire::ObjectDestroyed{viewId});
+    for (const auto& m : members_)
+        out_.send(m.conn, wire::Channel::Reliable, wire::ObjectDestroyed{viewId});
 }
 
 std::uint32_t Room::ownerOf(std::uint32_t viewId) const {
-    if (auto it = objects_.find(viewId); it != objects_.end()) return it->second.owner ? it->second.owner : master_;
+    if (auto it = objects_.find(viewId); it != objects_.end())
+        return it->second.owner ? it->second.owner : master_;
     return wire::isSceneViewId(viewId) ? master_ : 0;
 }
 
@@ -115,7 +130,8 @@ bool Room::cache(std::uint32_t viewId, std::span<const std::uint8_t> message, Co
     if (static_cast<int>(cache_.size()) >= rules_.bufferedCallsPerRoom ||
         cacheBytes_ + message.size() > rules_.bufferedBytesPerRoom) {
         notice(sender, wire::ReturnCode::BufferFull,
-               "Buffered calls of the room are full (" + std::to_string(cache_.size()) + " calls); call not sent");
+               "Buffered calls of the room are full (" + std::to_string(cache_.size()) +
+                   " calls); call not sent");
         return false;
     }
     cache_.push_back({viewId, std::vector<std::uint8_t>(message.begin(), message.end())});
@@ -124,7 +140,8 @@ bool Room::cache(std::uint32_t viewId, std::span<const std::uint8_t> message, Co
 }
 
 void Room::call(const Member& from, const wire::RpcView& call) {
-    if (!wire::isSceneViewId(call.viewId) && !objects_.count(call.viewId)) return;  // object already gone
+    if (!wire::isSceneViewId(call.viewId) && !objects_.count(call.viewId))
+        return;  // object already gone
     scratch_.clear();
     wire::writeRpcEvent(scratch_, from.number, call.body);
     using wire::RpcTarget;
@@ -137,9 +154,11 @@ void Room::call(const Member& from, const wire::RpcView& call) {
 
 void Room::instantiate(const Member& from, const wire::Instantiate& object) {
     const std::uint32_t id = object.viewId;
-    if (wire::viewIdBlockOwner(id) != from.number || !wire::isValidViewId(id) || objects_.count(id)) {
+    if (wire::viewIdBlockOwner(id) != from.number || !wire::isValidViewId(id) ||
+        objects_.count(id)) {
         notice(from.conn, wire::ReturnCode::InvalidOperation,
-               "Object id " + std::to_string(id) + " is not free for player " + std::to_string(from.number));
+               "Object id " + std::to_string(id) + " is not free for player " +
+                   std::to_string(from.number));
         return;
     }
     int owned = 0;
@@ -190,7 +209,8 @@ bool Room::setRoom(const Member& from, const wire::SetRoom& change) {
     for (const auto& [key, value] : change.properties) {
         options_.properties[key] = value;
         out.properties[key] = value;
-        if (std::find(options_.lobbyKeys.begin(), options_.lobbyKeys.end(), key) != options_.lobbyKeys.end())
+        if (std::find(options_.lobbyKeys.begin(), options_.lobbyKeys.end(), key) !=
+            options_.lobbyKeys.end())
             lobbyChanged = true;
     }
     scratch_.clear();
@@ -210,7 +230,9 @@ void Room::setPlayer(const Member& from, const wire::SetPlayer& change) {
     if (change.nickname) m->nickname = *change.nickname;
     for (const auto& [key, value] : change.properties) m->properties[key] = value;
     scratch_.clear();
-    wire::encode(wire::ServerMessage(wire::PlayerChanged{m->number, change.nickname, change.properties}), scratch_);
+    wire::encode(
+        wire::ServerMessage(wire::PlayerChanged{m->number, change.nickname, change.properties}),
+        scratch_);
     toMembers(scratch_, ConnId(~0u));
 }
 

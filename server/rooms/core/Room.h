@@ -25,8 +25,8 @@ public:
         wire::Properties properties;
     };
 
-    Room(RoomId id, std::string name, std::string lobby, wire::RoomOptions options, const ServiceRules& rules,
-         Outbox& out);
+    Room(RoomId id, std::string name, std::string lobby, wire::RoomOptions options,
+         const ServiceRules& rules, Outbox& out);
 
     RoomId id() const { return id_; }
     const std::string& name() const { return name_; }
@@ -62,7 +62,7 @@ public:
 
 private:
     struct Object {
-        std::uint32_t owner = 0;  // 0: the master client
+        std::uint32_t owner = 0;    // 0: the master client
         std::uint32_t creator = 0;  // 0: a scene object
         std::string templateName;
     };
@@ -73,7 +73,8 @@ private:
 
     Member* memberMut(ConnId conn);
     void notice(ConnId conn, wire::ReturnCode code, std::string message);
-    void toMembers(std::span<const std::uint8_t> message, ConnId except, wire::Channel channel = wire::Channel::Reliable);
+    void toMembers(std::span<const std::uint8_t> message, ConnId except,
+                   wire::Channel channel = wire::Channel::Reliable);
     bool cache(std::uint32_t viewId, std::span<const std::uint8_t> message, ConnId sender);
     void destroyObject(std::uint32_t viewId);
 

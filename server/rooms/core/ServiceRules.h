@@ -14,16 +14,16 @@ struct ServiceRules {
     std::size_t maxMessageBytes = 4096;  // one message
     int messagesPerSecond = 300;         // per client, calls and streams together
     int messageBurst = 600;
-    int maxPlayersPerRoom = 16;          // a room asking for 0 (no limit) gets this
-    int maxRoomsPerRelay = 600;          // admission: new rooms beyond this are refused (the
-                                         // benchmark's knee for one relay thread)
+    int maxPlayersPerRoom = 16;  // a room asking for 0 (no limit) gets this
+    int maxRoomsPerRelay = 600;  // admission: new rooms beyond this are refused (the
+                                 // benchmark's knee for one relay thread)
     int bufferedCallsPerRoom = 2048;
     std::size_t bufferedBytesPerRoom = 256 * 1024;
     int objectsPerPlayer = 64;
-    int ticketSeconds = 10;              // from the lobby's hand-over to entering the room
-    int helloSeconds = 5;                // a new connection must introduce itself this soon
+    int ticketSeconds = 10;  // from the lobby's hand-over to entering the room
+    int helloSeconds = 5;    // a new connection must introduce itself this soon
     int lobbyIdleSeconds = 120;
-    int roomIdleSeconds = 600;           // no message at all from a room member
+    int roomIdleSeconds = 600;  // no message at all from a room member
     int protocolErrorsBeforeClose = 20;
 };
 

@@ -1,6 +1,7 @@
 // The analytics provider kept on the device: one JSON line per event, appended; a folder it cannot
 // write is reported by the dependency check, and an event then is a logged error, not a crash.
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 
 #include "platform/analytics/LocalAnalytics.h"

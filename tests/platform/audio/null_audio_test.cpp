@@ -21,11 +21,10 @@ TEST_F(NullAudioTest, ClipLengthsComeFromTheFileHeaders) {
         const char* clip;
         float seconds;
     } cases[] = {
-        {"beep", 0.5f},          // <dir>/sounds/beep.wav
-        {"sounds/beep", 0.5f},   // <dir>/sounds/beep.wav by its full name
-        {"music/menu", 2.0f},    // <dir>/music/menu.ogg
-        {"missing", 0.0f},
-        {"broken", 0.0f},        // not a sound file
+        {"beep", 0.5f},                           // <dir>/sounds/beep.wav
+        {"sounds/beep", 0.5f},                    // <dir>/sounds/beep.wav by its full name
+        {"music/menu", 2.0f},                     // <dir>/music/menu.ogg
+        {"missing", 0.0f},     {"broken", 0.0f},  // not a sound file
     };
     for (const auto& c : cases) EXPECT_NEAR(audio.clipLength(c.clip), c.seconds, 1e-3f) << c.clip;
 }

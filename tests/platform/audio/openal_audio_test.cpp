@@ -14,7 +14,8 @@ protected:
     void SetUp() override {
         log.setEcho(false);
         audio = makeOpenAlAudio(sounds.dir(), log);
-        if (dynamic_cast<NullAudioDevice*>(audio.get())) GTEST_SKIP() << "OpenAL could not open an output";
+        if (dynamic_cast<NullAudioDevice*>(audio.get()))
+            GTEST_SKIP() << "OpenAL could not open an output";
     }
     testing::SoundFolder sounds;
     Log log;

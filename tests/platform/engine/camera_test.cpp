@@ -1,5 +1,6 @@
-#include "EngineFixture.h"
 #include "platform/render/Camera.h"
+
+#include "EngineFixture.h"
 
 namespace tiltaro::testing {
 namespace {
@@ -38,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CameraCase{"turned: left is right", 180, {0, 800}, {3.375f, 1}}));
 
 // The UI is fitted to the 900 x 1600 reference; the world follows it, so a world point lies under
-// the same spot of the UI on a 9:16, a taller and a wider screen, and the camera's size holds for 9:16.
+// the same spot of the UI on a 9:16, a taller and a wider screen, and the camera's size holds for
+// 9:16.
 TEST_F(EngineFixture, AWorldPointLiesUnderTheSameSpotOfTheUiOnEveryScreenShape) {
     auto& o = app.createObject("Main Camera");
     o.transform().localPosition = {0.0f, 1.0f, -10.0f};

@@ -67,8 +67,10 @@ TEST_F(Tasks, StopWhenTheObjectIsDeactivatedOrDestroyed) {
 // A scene load destroys objects whose tasks are still listed; the next scene's builder then hides
 // its own objects, which stops their tasks, and must not look at the freed ones.
 TEST_F(Tasks, HidingAnObjectRightAfterALoadIgnoresTasksOfDestroyedObjects) {
-    app.registerScene(0, "First", [](AppContext& a) { a.createObject("s").addComponent<Stepper>(); });
-    app.registerScene(1, "Second", [](AppContext& a) { a.createObject("hidden").setActive(false); });
+    app.registerScene(0, "First",
+                      [](AppContext& a) { a.createObject("s").addComponent<Stepper>(); });
+    app.registerScene(1, "Second",
+                      [](AppContext& a) { a.createObject("hidden").setActive(false); });
     app.loadScene(0);
     frames(1);
     auto* s = app.find("s")->getComponent<Stepper>();

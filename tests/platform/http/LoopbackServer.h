@@ -1,17 +1,17 @@
 // A small HTTP server on 127.0.0.1 for exercising the client over a real socket.
 #pragma once
 
-#include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace tiltaro::testing {
 
@@ -45,7 +45,9 @@ public:
         thread_.join();
     }
 
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
     std::vector<ReceivedPost> received() const {
         std::lock_guard lock(mutex_);
         return received_;

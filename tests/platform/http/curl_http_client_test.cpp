@@ -27,7 +27,8 @@ void pollUntilIdle(IHttpClient& client) {
 
 class CurlHttpClientTest : public ::testing::Test {
 protected:
-    std::optional<HttpResult> post(const std::string& url, const FormFields& fields = {{"token", "t"}}) {
+    std::optional<HttpResult> post(const std::string& url,
+                                   const FormFields& fields = {{"token", "t"}}) {
         std::optional<HttpResult> got;
         client.postForm(url, fields, [&](const HttpResult& r) { got = r; }, {});
         EXPECT_FALSE(got) << "callbacks never run inside postForm";
@@ -67,13 +68,16 @@ TEST_F(CurlHttpClientTest, ClassifiesServerReplies) {
 }
 
 TEST_F(CurlHttpClientTest, SendsFieldsInOrderAndEscaped) {
-    const FormFields fields = {
-        {"username", "Jürgen Öz"}, {"password", "a&b=c+d e%"}, {"empty", ""}, {"token", "AB-12345678901-2"}};
+    const FormFields fields = {{"username", "Jürgen Öz"},
+                               {"password", "a&b=c+d e%"},
+                               {"empty", ""},
+                               {"token", "AB-12345678901-2"}};
     auto r = post(server.url("/echo"), fields);
     ASSERT_TRUE(r && r->ok());
 
     const std::string expected =
-        "username=J%C3%BCrgen%20%C3%96z&password=a%26b%3Dc%2Bd%20e%25&empty=&token=AB-12345678901-2";
+        "username=J%C3%BCrgen%20%C3%96z&password=a%26b%3Dc%2Bd%20e%25&empty=&token=AB-12345678901-"
+        "2";
     EXPECT_EQ(r->body, expected);
     auto got = server.received();
     ASSERT_EQ(got.size(), 1u);
@@ -101,7 +105,8 @@ TEST_F(CurlHttpClientTest, NetworkFailuresCarryTheClientsErrorText) {
 }
 
 TEST_F(CurlHttpClientTest, PlainHttpOffThisMachineIsRefusedWithoutSending) {
-    for (const char* url : {"http://example.com/backend2/getuser.php", "http://10.1.2.3/x", "ftp://127.0.0.1/x"}) {
+    for (const char* url :
+         {"http://example.com/backend2/getuser.php", "http://10.1.2.3/x", "ftp://127.0.0.1/x"}) {
         SCOPED_TRACE(url);
         auto r = post(url);
         ASSERT_TRUE(r);
@@ -113,7 +118,8 @@ TEST_F(CurlHttpClientTest, PlainHttpOffThisMachineIsRefusedWithoutSending) {
 TEST_F(CurlHttpClientTest, RequestOfADestroyedOwnerStillGoesOutButItsCallbackIsDropped) {
     auto owner = std::make_shared<int>(0);
     bool called = false;
-    client.postForm(server.url("/echo"), {{"id", "7"}}, [&](const HttpResult&) { called = true; }, owner);
+    client.postForm(
+        server.url("/echo"), {{"id", "7"}}, [&](const HttpResult&) { called = true; }, owner);
     owner.reset();
     pollUntilIdle(client);
     EXPECT_FALSE(called);
@@ -126,14 +132,18 @@ TEST_F(CurlHttpClientTest, ConcurrentExchangesEachGetTheirOwnReply) {
     auto owner = std::make_shared<int>(0);
     std::vector<std::string> bodies;
     for (const char* v : {"1", "2", "3"})
-        client.postForm(server.url("/echo"), {{"n", v}}, [&](const HttpResult& r) { bodies.push_back(r.body); }, owner);
+        client.postForm(
+            server.url("/echo"), {{"n", v}}, [&](const HttpResult& r) { bodies.push_back(r.body); },
+            owner);
     // A callback may start the next exchange.
-    client.postForm(server.url("/ok"), {},
-                    [&](const HttpResult&) {
-                        client.postForm(server.url("/echo"), {{"n", "chained"}},
-                                        [&](const HttpResult& r) { bodies.push_back(r.body); }, owner);
-                    },
-                    owner);
+    client.postForm(
+        server.url("/ok"), {},
+        [&](const HttpResult&) {
+            client.postForm(
+                server.url("/echo"), {{"n", "chained"}},
+                [&](const HttpResult& r) { bodies.push_back(r.body); }, owner);
+        },
+        owner);
     EXPECT_EQ(client.inFlight(), 4u);
     pollUntilIdle(client);
     std::sort(bodies.begin(), bodies.end());

@@ -9,13 +9,16 @@ TEST(FakeHttpClient, RecordsFieldsInOrderAndDeliversAnswersAtTheNextPoll) {
     FakeHttpClient http;
     auto owner = std::make_shared<int>(0);
     std::vector<std::string> seen;
-    http.postForm("https://h/backend2/getuser.php", {{"username", "ada"}, {"password", "pw"}, {"token", "t"}},
-                  [&](const HttpResult& r) { seen.push_back(r.ok() ? r.body : r.error); }, owner);
-    http.postForm("https://h/backend2/getsystemvars.php", {{"token", "t"}},
-                  [&](const HttpResult& r) { seen.push_back(r.ok() ? r.body : r.error); }, owner);
+    http.postForm(
+        "https://h/backend2/getuser.php", {{"username", "ada"}, {"password", "pw"}, {"token", "t"}},
+        [&](const HttpResult& r) { seen.push_back(r.ok() ? r.body : r.error); }, owner);
+    http.postForm(
+        "https://h/backend2/getsystemvars.php", {{"token", "t"}},
+        [&](const HttpResult& r) { seen.push_back(r.ok() ? r.body : r.error); }, owner);
 
     ASSERT_EQ(http.requests().size(), 2u);
-    EXPECT_EQ(http.requests()[0].fieldNames(), (std::vector<std::string>{"username", "password", "token"}));
+    EXPECT_EQ(http.requests()[0].fieldNames(),
+              (std::vector<std::string>{"username", "password", "token"}));
     EXPECT_EQ(http.requests()[0].field("password"), "pw");
     EXPECT_EQ(http.findPending("getsystemvars.php"), 1u);
 
@@ -35,7 +38,8 @@ TEST(FakeHttpClient, DropsTheCallbackOfADestroyedOwner) {
     FakeHttpClient http;
     auto owner = std::make_shared<int>(0);
     bool called = false;
-    http.postForm("https://h/x", {}, [&](const HttpResult&) { called = true; }, owner);
+    http.postForm(
+        "https://h/x", {}, [&](const HttpResult&) { called = true; }, owner);
     owner.reset();
     http.answerNetworkError(0);
     http.poll();

@@ -13,8 +13,8 @@
 
 #include "platform/engine/AppContext.h"
 #include "platform/engine/GameObject.h"
-#include "platform/net/NetworkView.h"
 #include "platform/net/Network.h"
+#include "platform/net/NetworkView.h"
 #include "platform/net/loopback/LoopbackRoomService.h"
 #include "platform/net/wire/Bundle.h"
 #include "platform/net/wire/MessageCodec.h"
@@ -26,8 +26,12 @@ class EventLog : public INetworkCallbacks {
 public:
     std::vector<std::string> lines;
 
-    bool has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
-    int count(const std::string& line) const { return static_cast<int>(std::count(lines.begin(), lines.end(), line)); }
+    bool has(const std::string& line) const {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+    int count(const std::string& line) const {
+        return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+    }
     std::string text() const {
         std::string s;
         for (const auto& l : lines) s += l + "; ";
@@ -37,19 +41,35 @@ public:
     void onConnectedToMaster() override { lines.push_back("connected"); }
     void onCreatedRoom() override { lines.push_back("created"); }
     void onJoinedRoom() override { lines.push_back("joined"); }
-    void onCreateRoomFailed(int code, const std::string&) override { lines.push_back("createFailed " + std::to_string(code)); }
-    void onJoinRoomFailed(int code, const std::string&) override { lines.push_back("joinFailed " + std::to_string(code)); }
-    void onJoinRandomFailed(int code, const std::string&) override { lines.push_back("randomFailed " + std::to_string(code)); }
+    void onCreateRoomFailed(int code, const std::string&) override {
+        lines.push_back("createFailed " + std::to_string(code));
+    }
+    void onJoinRoomFailed(int code, const std::string&) override {
+        lines.push_back("joinFailed " + std::to_string(code));
+    }
+    void onJoinRandomFailed(int code, const std::string&) override {
+        lines.push_back("randomFailed " + std::to_string(code));
+    }
     void onLeftRoom() override { lines.push_back("left"); }
-    void onPlayerEnteredRoom(const NetPlayer& p) override { lines.push_back("entered " + std::to_string(p.number)); }
-    void onPlayerLeftRoom(const NetPlayer& p) override { lines.push_back("playerLeft " + std::to_string(p.number)); }
-    void onMasterClientSwitched(const NetPlayer& p) override { lines.push_back("master " + std::to_string(p.number)); }
+    void onPlayerEnteredRoom(const NetPlayer& p) override {
+        lines.push_back("entered " + std::to_string(p.number));
+    }
+    void onPlayerLeftRoom(const NetPlayer& p) override {
+        lines.push_back("playerLeft " + std::to_string(p.number));
+    }
+    void onMasterClientSwitched(const NetPlayer& p) override {
+        lines.push_back("master " + std::to_string(p.number));
+    }
     void onRoomPropertiesUpdate(const NetProperties&) override { lines.push_back("roomChanged"); }
     void onPlayerPropertiesUpdate(const NetPlayer& p, const NetProperties&) override {
         lines.push_back("playerChanged " + std::to_string(p.number));
     }
-    void onDisconnected(DisconnectCause cause) override { lines.push_back(std::string("disconnected ") + toString(cause)); }
-    void onServiceNotice(int code, const std::string&) override { lines.push_back("notice " + std::to_string(code)); }
+    void onDisconnected(DisconnectCause cause) override {
+        lines.push_back(std::string("disconnected ") + toString(cause));
+    }
+    void onServiceNotice(int code, const std::string&) override {
+        lines.push_back("notice " + std::to_string(code));
+    }
 };
 
 inline int code(wire::ReturnCode c) { return static_cast<int>(c); }
@@ -61,13 +81,16 @@ struct Phone {
 
     INetwork& net() { return app.network(); }
     // A scene object with a network id that records every call it gets as "Method(args) from N".
-    NetworkView& sceneView(std::uint32_t id, const std::vector<std::string>& methods, const std::string& name = "object") {
+    NetworkView& sceneView(std::uint32_t id, const std::vector<std::string>& methods,
+                           const std::string& name = "object") {
         GameObject& o = app.createObject(name);
         auto& v = o.addComponent<NetworkView>();
         v.setSceneViewId(id);
         app.flushPending();
         for (const auto& m : methods)
-            v.onRpc(m, [this, m](const NetArgs& args, const RpcInfo& info) { calls.push_back(describe(m, args, info)); });
+            v.onRpc(m, [this, m](const NetArgs& args, const RpcInfo& info) {
+                calls.push_back(describe(m, args, info));
+            });
         return v;
     }
     std::vector<std::string> calls;
@@ -76,9 +99,12 @@ struct Phone {
         std::string s = m + "(";
         for (std::size_t i = 0; i < args.size(); ++i) {
             if (i) s += ",";
-            if (auto* n = std::get_if<std::int32_t>(&args[i])) s += std::to_string(*n);
-            else if (auto* t = std::get_if<std::string>(&args[i])) s += *t;
-            else s += typeName(args[i]);
+            if (auto* n = std::get_if<std::int32_t>(&args[i]))
+                s += std::to_string(*n);
+            else if (auto* t = std::get_if<std::string>(&args[i]))
+                s += *t;
+            else
+                s += typeName(args[i]);
         }
         return s + ") from " + std::to_string(info.senderNumber);
     }
@@ -129,7 +155,8 @@ public:
         wire::endMessage(bundle, start);
         sendPacket(bundle, channel);
     }
-    void sendPacket(const std::vector<std::uint8_t>& packet, wire::Channel channel = wire::Channel::Reliable) {
+    void sendPacket(const std::vector<std::uint8_t>& packet,
+                    wire::Channel channel = wire::Channel::Reliable) {
         transport_->send(channel, packet);
         transport_->flush();
     }
@@ -238,23 +265,28 @@ public:
         return {&a, &b};
     }
     // Connects and introduces a raw client to the lobby; true when welcomed.
-    bool rawHello(RawClient& r, const std::string& appId = "tiltaro-local", const std::string& version = "1.09") {
+    bool rawHello(RawClient& r, const std::string& appId = "tiltaro-local",
+                  const std::string& version = "1.09") {
         r.connect(backend_.lobbyHost(), backend_.lobbyPort());
         if (!until([&] { return r.connected; })) return false;
         r.send(wire::Hello{wire::kProtocolVersion, appId, version});
-        return until([&] { return r.last<wire::Welcome>() != nullptr || r.lost; }) && r.last<wire::Welcome>();
+        return until([&] { return r.last<wire::Welcome>() != nullptr || r.lost; }) &&
+               r.last<wire::Welcome>();
     }
     // Takes a raw client from the lobby into a room through `op`; true when it has entered.
-    bool rawEnter(RawClient& r, const wire::ClientMessage& op, const std::string& nickname = "raw") {
+    bool rawEnter(RawClient& r, const wire::ClientMessage& op,
+                  const std::string& nickname = "raw") {
         if (!rawHello(r)) return false;
         r.send(op);
-        if (!until([&] { return r.last<wire::GoToRoom>() || r.last<wire::OpFailed>(); }) || !r.last<wire::GoToRoom>())
+        if (!until([&] { return r.last<wire::GoToRoom>() || r.last<wire::OpFailed>(); }) ||
+            !r.last<wire::GoToRoom>())
             return false;
         wire::GoToRoom go = *r.last<wire::GoToRoom>();
         r.connect(go.host, go.port);
         if (!until([&] { return r.connected; })) return false;
         r.send(wire::EnterRoom{go.ticket, nickname, {}});
-        return until([&] { return r.last<wire::Joined>() || r.last<wire::OpFailed>(); }) && r.last<wire::Joined>();
+        return until([&] { return r.last<wire::Joined>() || r.last<wire::OpFailed>(); }) &&
+               r.last<wire::Joined>();
     }
 
     Backend& backend() { return backend_; }

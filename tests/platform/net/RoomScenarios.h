@@ -14,7 +14,9 @@ struct BackendParam {
     std::string name;
     std::function<std::unique_ptr<Backend>()> make;
 };
-inline std::string backendName(const ::testing::TestParamInfo<BackendParam>& info) { return info.param.name; }
+inline std::string backendName(const ::testing::TestParamInfo<BackendParam>& info) {
+    return info.param.name;
+}
 inline void PrintTo(const BackendParam& p, std::ostream* os) { *os << p.name; }
 
 class RoomScenarios : public ::testing::TestWithParam<BackendParam> {
@@ -46,12 +48,18 @@ protected:
 class Matchmaker : public INetworkCallbacks {
 public:
     Matchmaker(INetwork& net, bool registered, int league, int level)
-        : net_(net), registered_(registered), league_(league), level_(level), sub_(net.subscribe(*this)) {}
+        : net_(net),
+          registered_(registered),
+          league_(league),
+          level_(level),
+          sub_(net.subscribe(*this)) {}
 
     void start() {
         attempt = 1;
-        if (registered_) search("band 1", online::registeredFilter(league_, 1));
-        else search("guest", online::guestFilter());
+        if (registered_)
+            search("band 1", online::registeredFilter(league_, 1));
+        else
+            search("guest", online::guestFilter());
     }
     void onJoinRandomFailed(int, const std::string&) override {
         ++attempt;
@@ -62,7 +70,8 @@ public:
             net_.joinRandomRoom();
         } else {
             steps.push_back("create");
-            net_.createRoom("", online::randomRoomOptions(registered_, level_), std::string(online::kLobby));
+            net_.createRoom("", online::randomRoomOptions(registered_, level_),
+                            std::string(online::kLobby));
         }
     }
     void onJoinedRoom() override { steps.push_back("in room"); }
@@ -86,17 +95,20 @@ TEST_P(RoomScenarios, EachTargetReachesItsDevices) {
     auto& va = a->sceneView(7, {"Hit"});
     b->sceneView(7, {"Hit"});
     va.rpc("Hit", RpcTarget::All, {1});
-    EXPECT_EQ(a->calls, std::vector<std::string>{"Hit(1) from 1"}) << "all: the sender runs it inside the call";
+    EXPECT_EQ(a->calls, std::vector<std::string>{"Hit(1) from 1"})
+        << "all: the sender runs it inside the call";
     va.rpc("Hit", RpcTarget::AllViaServer, {2});
     va.rpc("Hit", RpcTarget::Others, {3});
     va.rpc("Hit", RpcTarget::AllBuffered, {4});
     va.rpc("Hit", RpcTarget::OthersBuffered, {5});
     EXPECT_EQ(a->calls.size(), 2u) << "all via server waits for the relay";
-    ASSERT_TRUE(world->until([&] { return b->calls.size() == 5 && a->calls.size() == 3; })) << b->calls.size();
+    ASSERT_TRUE(world->until([&] { return b->calls.size() == 5 && a->calls.size() == 3; }))
+        << b->calls.size();
     world->settle();
-    EXPECT_EQ(a->calls, (std::vector<std::string>{"Hit(1) from 1", "Hit(4) from 1", "Hit(2) from 1"}));
-    EXPECT_EQ(b->calls, (std::vector<std::string>{"Hit(1) from 1", "Hit(2) from 1", "Hit(3) from 1", "Hit(4) from 1",
-                                                  "Hit(5) from 1"}));
+    EXPECT_EQ(a->calls,
+              (std::vector<std::string>{"Hit(1) from 1", "Hit(4) from 1", "Hit(2) from 1"}));
+    EXPECT_EQ(b->calls, (std::vector<std::string>{"Hit(1) from 1", "Hit(2) from 1", "Hit(3) from 1",
+                                                  "Hit(4) from 1", "Hit(5) from 1"}));
 }
 
 TEST_P(RoomScenarios, BufferedCallsAndObjectsReplayInOrderToLateJoiners) {
@@ -115,12 +127,14 @@ TEST_P(RoomScenarios, BufferedCallsAndObjectsReplayInOrderToLateJoiners) {
     c.net().joinRoom("late");
     ASSERT_TRUE(world->until([&] { return c.calls.size() == 3; })) << c.events.text();
     world->settle();
-    EXPECT_EQ(c.calls, (std::vector<std::string>{"Mark(1) from 1", "spawn Hand of 1", "Mark(2) from 1"}));
+    EXPECT_EQ(c.calls,
+              (std::vector<std::string>{"Mark(1) from 1", "spawn Hand of 1", "Mark(2) from 1"}));
     EXPECT_NE(c.app.find("Hand1001"), nullptr);
 
     // The instantiating player leaves: its object goes everywhere, the room's buffered calls stay.
     a->net().leaveRoom();
-    ASSERT_TRUE(world->until([&] { return b->events.has("master 2") && c.events.has("master 2"); }));
+    ASSERT_TRUE(
+        world->until([&] { return b->events.has("master 2") && c.events.has("master 2"); }));
     world->settle();
     EXPECT_EQ(b->app.find("Hand1001"), nullptr);
     EXPECT_EQ(c.app.find("Hand1001"), nullptr);
@@ -146,10 +160,14 @@ TEST_P(RoomScenarios, OwnershipMovesToTheRequesterAndStreamsFollowIt) {
         Side* s = sides[i];
         views[i] = &phones[i]->sceneView(7, {});
         views[i]->observe([s](NetStream& stream) {
-            if (stream.isWriting()) stream.send(s->mine);
-            else if (auto v = stream.receive<float>()) s->read = *v;
+            if (stream.isWriting())
+                stream.send(s->mine);
+            else if (auto v = stream.receive<float>())
+                s->read = *v;
         });
-        views[i]->onOwnerChanged = [s](int before, int now) { s->ownerChanges.emplace_back(before, now); };
+        views[i]->onOwnerChanged = [s](int before, int now) {
+            s->ownerChanges.emplace_back(before, now);
+        };
     }
     EXPECT_EQ(views[0]->ownerNumber(), 1);
     EXPECT_TRUE(views[0]->isMine());
@@ -177,8 +195,10 @@ TEST_P(RoomScenarios, TheMasterLeavingHandsTheRoomAndItsObjectsToTheOther) {
     EXPECT_EQ(vb.ownerNumber(), 1);
     a->net().leaveRoom();
     EXPECT_FALSE(a->net().inRoom());
-    ASSERT_TRUE(world->until([&] { return b->events.has("master 2") && a->events.count("connected") == 2; }))
-        << a->events.text() << " / " << b->events.text();
+    ASSERT_TRUE(world->until([&] {
+        return b->events.has("master 2") && a->events.count("connected") == 2;
+    })) << a->events.text()
+        << " / " << b->events.text();
     EXPECT_TRUE(a->events.has("left"));
     EXPECT_TRUE(b->events.has("playerLeft 1"));
     EXPECT_TRUE(b->net().isMasterClient());
@@ -207,8 +227,10 @@ TEST_P(RoomScenarios, NoClientCanSpeakForAnotherPlayerObjectOrRoom) {
     ASSERT_EQ(intruder.last<wire::Joined>()->localNumber, 3u);
     intruder.send(wire::Rpc{RpcTarget::Others, 7, "Hit", {std::int32_t{1}}});
     intruder.send(wire::Instantiate{1001, "Hand", {}, {}, 0});  // player 1's ids
-    intruder.send(wire::Stream{7, 1, {wire::Value(4.0f)}}, wire::Channel::Streams);  // the master's object
-    ASSERT_TRUE(world->until([&] { return intruder.count<wire::Notice>() >= 2 && b->calls.size() == 1; }));
+    intruder.send(wire::Stream{7, 1, {wire::Value(4.0f)}},
+                  wire::Channel::Streams);  // the master's object
+    ASSERT_TRUE(
+        world->until([&] { return intruder.count<wire::Notice>() >= 2 && b->calls.size() == 1; }));
     world->settle(0.3);
     EXPECT_EQ(a->calls, std::vector<std::string>{"Hit(1) from 3"});
     EXPECT_EQ(b->calls, std::vector<std::string>{"Hit(1) from 3"});
@@ -216,7 +238,8 @@ TEST_P(RoomScenarios, NoClientCanSpeakForAnotherPlayerObjectOrRoom) {
     std::vector<int> codes;
     for (const auto& m : intruder.received)
         if (auto* n = std::get_if<wire::Notice>(&m)) codes.push_back(n->code);
-    EXPECT_EQ(codes, (std::vector<int>{code(wire::ReturnCode::InvalidOperation), code(wire::ReturnCode::NotOwner)}));
+    EXPECT_EQ(codes, (std::vector<int>{code(wire::ReturnCode::InvalidOperation),
+                                       code(wire::ReturnCode::NotOwner)}));
 
     // A relay connection without a valid ticket enters nothing.
     const wire::GoToRoom& go = *intruder.last<wire::GoToRoom>();
@@ -235,7 +258,8 @@ TEST_P(RoomScenarios, NoClientCanSpeakForAnotherPlayerObjectOrRoom) {
     ASSERT_TRUE(world->until([&] { return replay.connected; }));
     replay.send(wire::EnterRoom{go.ticket, "replay", {}});
     ASSERT_TRUE(world->until([&] { return replay.lost; }));
-    EXPECT_EQ(replay.last<wire::OpFailed>()->code, code(wire::ReturnCode::TicketInvalid)) << "tickets are single-use";
+    EXPECT_EQ(replay.last<wire::OpFailed>()->code, code(wire::ReturnCode::TicketInvalid))
+        << "tickets are single-use";
     world->settle(0.2);
     EXPECT_EQ(b->calls.size(), 1u);
 }
@@ -245,8 +269,11 @@ TEST_P(RoomScenarios, RegisteredPlayerWidensItsBandThenTakesAnyRoomThenCreates) 
     Matchmaker m(alone.net(), true, 0, 3);
     m.start();
     ASSERT_TRUE(world->until([&] { return alone.events.has("joined"); })) << alone.events.text();
-    EXPECT_EQ(m.steps, (std::vector<std::string>{"band 1", "band 2", "band 3", "any", "create", "in room"}));
-    EXPECT_EQ(alone.events.count("randomFailed " + std::to_string(code(wire::ReturnCode::NoMatchFound))), 4);
+    EXPECT_EQ(m.steps,
+              (std::vector<std::string>{"band 1", "band 2", "band 3", "any", "create", "in room"}));
+    EXPECT_EQ(
+        alone.events.count("randomFailed " + std::to_string(code(wire::ReturnCode::NoMatchFound))),
+        4);
     const NetRoom* room = alone.net().currentRoom();
     EXPECT_EQ(room->integer("C0"), 1);
     EXPECT_EQ(room->integer("C1"), 3) << "the creator's level";
@@ -268,7 +295,8 @@ TEST_P(RoomScenarios, GuestsMeetInGuestRoomsAndTheAnyRoomStepStaysInTheDefaultLo
     Matchmaker m1(g1.net(), false, 0, 0);
     m1.start();
     ASSERT_TRUE(world->until([&] { return g1.events.has("joined"); }));
-    EXPECT_EQ(m1.steps, (std::vector<std::string>{"guest", "create", "in room"})) << "a guest creates at the first failure";
+    EXPECT_EQ(m1.steps, (std::vector<std::string>{"guest", "create", "in room"}))
+        << "a guest creates at the first failure";
 
     // A registered player never lands in the guest room, not even at the any-room step.
     Phone& r = world->connected();
@@ -312,18 +340,24 @@ TEST_P(RoomScenarios, FriendCodesAreComparedAsOneValueEvenWithQuotes) {
     };
     for (const auto& t : tries) {
         Phone& friendPhone = world->connected();
-        friendPhone.net().joinRandomRoom({std::string(online::kLobby), online::friendFilter(t.code), 2});
-        ASSERT_TRUE(world->until([&] { return friendPhone.events.has("joined") || friendPhone.events.lines.size() > 1; }));
-        EXPECT_EQ(friendPhone.events.has("joined"), t.finds) << t.code << ": " << friendPhone.events.text();
+        friendPhone.net().joinRandomRoom(
+            {std::string(online::kLobby), online::friendFilter(t.code), 2});
+        ASSERT_TRUE(world->until([&] {
+            return friendPhone.events.has("joined") || friendPhone.events.lines.size() > 1;
+        }));
+        EXPECT_EQ(friendPhone.events.has("joined"), t.finds)
+            << t.code << ": " << friendPhone.events.text();
         if (!t.finds) {
-            EXPECT_TRUE(friendPhone.events.has("randomFailed " + std::to_string(code(wire::ReturnCode::NoMatchFound))))
+            EXPECT_TRUE(friendPhone.events.has(
+                "randomFailed " + std::to_string(code(wire::ReturnCode::NoMatchFound))))
                 << t.code;
         }
     }
     Phone& bad = world->connected();
     bad.net().joinRandomRoom({std::string(online::kLobby), "C0 = 2; DROP TABLE rooms", 2});
     ASSERT_TRUE(world->until([&] { return bad.events.lines.size() > 1; }));
-    EXPECT_TRUE(bad.events.has("randomFailed " + std::to_string(code(wire::ReturnCode::InvalidFilter))));
+    EXPECT_TRUE(
+        bad.events.has("randomFailed " + std::to_string(code(wire::ReturnCode::InvalidFilter))));
     EXPECT_NE(bad.net().lastServiceMessage().find("unexpected character ';'"), std::string::npos)
         << bad.net().lastServiceMessage();
 }
@@ -332,10 +366,12 @@ TEST_P(RoomScenarios, JoinOrCreateByNameAndTheNamedJoinsRefusals) {
     Phone& a = world->connected();
     Phone& b = world->connected();
     Phone& c = world->connected();
-    a.net().joinOrCreateRoom("rematch-1", online::friendRoomOptions("rematch-1"), std::string(online::kLobby));
+    a.net().joinOrCreateRoom("rematch-1", online::friendRoomOptions("rematch-1"),
+                             std::string(online::kLobby));
     ASSERT_TRUE(world->until([&] { return a.events.has("joined"); }));
     EXPECT_TRUE(a.events.has("created"));
-    b.net().joinOrCreateRoom("rematch-1", online::friendRoomOptions("rematch-1"), std::string(online::kLobby));
+    b.net().joinOrCreateRoom("rematch-1", online::friendRoomOptions("rematch-1"),
+                             std::string(online::kLobby));
     ASSERT_TRUE(world->until([&] { return b.events.has("joined") && a.events.has("entered 2"); }));
     EXPECT_FALSE(b.events.has("created"));
     EXPECT_EQ(b.net().localPlayer()->number, 2);
@@ -345,25 +381,32 @@ TEST_P(RoomScenarios, JoinOrCreateByNameAndTheNamedJoinsRefusals) {
         std::function<void()> attempt;
         std::string expected;
     } refusals[] = {
-        {[&] { c.net().joinRoom("rematch-1"); }, "joinFailed " + std::to_string(code(wire::ReturnCode::RoomFull))},
-        {[&] { c.net().joinRoom("nowhere"); }, "joinFailed " + std::to_string(code(wire::ReturnCode::RoomNotFound))},
-        {[&] { c.net().createRoom("rematch-1", {}, ""); }, "createFailed " + std::to_string(code(wire::ReturnCode::RoomNameTaken))},
+        {[&] { c.net().joinRoom("rematch-1"); },
+         "joinFailed " + std::to_string(code(wire::ReturnCode::RoomFull))},
+        {[&] { c.net().joinRoom("nowhere"); },
+         "joinFailed " + std::to_string(code(wire::ReturnCode::RoomNotFound))},
+        {[&] { c.net().createRoom("rematch-1", {}, ""); },
+         "createFailed " + std::to_string(code(wire::ReturnCode::RoomNameTaken))},
     };
     for (const auto& r : refusals) {
         r.attempt();
-        ASSERT_TRUE(world->until([&] { return c.events.has(r.expected); })) << r.expected << ": " << c.events.text();
+        ASSERT_TRUE(world->until([&] { return c.events.has(r.expected); }))
+            << r.expected << ": " << c.events.text();
         EXPECT_TRUE(c.net().isConnectedAndReady()) << "still on the master after a refusal";
     }
 
     // The second player closes and hides the room; a closed room refuses even a named join.
     b.net().setRoomOpen(false);
     b.net().setRoomVisible(false);
-    ASSERT_TRUE(world->until([&] { return a.net().currentRoom()->isOpen == false && !a.net().currentRoom()->isVisible; }));
+    ASSERT_TRUE(world->until([&] {
+        return a.net().currentRoom()->isOpen == false && !a.net().currentRoom()->isVisible;
+    }));
     b.net().leaveRoom();
     ASSERT_TRUE(world->until([&] { return a.events.has("playerLeft 2"); }));
     c.net().joinRoom("rematch-1");
-    ASSERT_TRUE(world->until([&] { return c.events.has("joinFailed " + std::to_string(code(wire::ReturnCode::RoomClosed))); }))
-        << c.events.text();
+    ASSERT_TRUE(world->until([&] {
+        return c.events.has("joinFailed " + std::to_string(code(wire::ReturnCode::RoomClosed)));
+    })) << c.events.text();
 }
 
 TEST_P(RoomScenarios, GameVersionsNeverMeet) {
@@ -373,12 +416,15 @@ TEST_P(RoomScenarios, GameVersionsNeverMeet) {
     Phone& newer = world->connected("1.10");
     newer.net().joinRoom("v");
     ASSERT_TRUE(world->until([&] { return newer.events.lines.size() > 1; }));
-    EXPECT_TRUE(newer.events.has("joinFailed " + std::to_string(code(wire::ReturnCode::RoomNotFound))));
+    EXPECT_TRUE(
+        newer.events.has("joinFailed " + std::to_string(code(wire::ReturnCode::RoomNotFound))));
     newer.net().joinRandomRoom({std::string(online::kLobby), online::guestFilter(), 2});
     ASSERT_TRUE(world->until([&] { return newer.events.lines.size() > 2; }));
-    EXPECT_TRUE(newer.events.has("randomFailed " + std::to_string(code(wire::ReturnCode::NoMatchFound))));
+    EXPECT_TRUE(
+        newer.events.has("randomFailed " + std::to_string(code(wire::ReturnCode::NoMatchFound))));
     newer.net().createRoom("v", {}, "");
-    ASSERT_TRUE(world->until([&] { return newer.events.has("joined"); })) << "the same name in another version";
+    ASSERT_TRUE(world->until([&] { return newer.events.has("joined"); }))
+        << "the same name in another version";
     Phone& same = world->connected("1.09");
     same.net().joinRoom("v");
     ASSERT_TRUE(world->until([&] { return same.events.has("joined"); }));
@@ -397,7 +443,8 @@ TEST_P(RoomScenarios, AnUnknownApplicationIsRefusedWithItsReason) {
 TEST_P(RoomScenarios, APlayerWhoVanishesLeavesForItsOpponent) {
     auto [a, b] = world->pair("vanish");
     backend->vanish(*b);
-    ASSERT_TRUE(world->until([&] { return a->events.has("playerLeft 2"); }, 10.0)) << a->events.text();
+    ASSERT_TRUE(world->until([&] { return a->events.has("playerLeft 2"); }, 10.0))
+        << a->events.text();
     EXPECT_TRUE(a->net().isMasterClient());
     ASSERT_TRUE(world->until([&] { return !b->net().isConnected(); }, 10.0));
     EXPECT_TRUE(b->events.has("disconnected Timeout")) << b->events.text();
@@ -411,7 +458,8 @@ TEST_P(RoomScenarios, LimitsAreRefusedWithoutEndingTheConnection) {
     std::vector<std::uint8_t> big;
     for (int i = 0; i < 700; ++i) {
         std::size_t start = wire::beginMessage(big);
-        wire::encode(wire::ClientMessage(wire::Rpc{RpcTarget::Others, 7, "Hit", {std::int32_t{i}}}), big);
+        wire::encode(wire::ClientMessage(wire::Rpc{RpcTarget::Others, 7, "Hit", {std::int32_t{i}}}),
+                     big);
         wire::endMessage(big, start);
     }
     flood.sendPacket(big);
@@ -422,7 +470,8 @@ TEST_P(RoomScenarios, LimitsAreRefusedWithoutEndingTheConnection) {
     EXPECT_FALSE(flood.lost);
 
     flood.received.clear();
-    flood.send(wire::Rpc{RpcTarget::Others, 7, "Hit", std::vector<wire::Value>(8, wire::Value(std::string(1000, 'x')))});
+    flood.send(wire::Rpc{RpcTarget::Others, 7, "Hit",
+                         std::vector<wire::Value>(8, wire::Value(std::string(1000, 'x')))});
     ASSERT_TRUE(world->until([&] { return flood.last<wire::Notice>() != nullptr; }));
     EXPECT_EQ(flood.last<wire::Notice>()->code, code(wire::ReturnCode::MessageTooLarge));
     EXPECT_FALSE(flood.lost);

@@ -19,7 +19,9 @@ public:
         int closes = 0;
     };
     explicit ScriptedTransport(std::shared_ptr<Shared> s) : s_(std::move(s)) {}
-    void connect(const std::string& host, std::uint16_t port) override { s_->connects.emplace_back(host, port); }
+    void connect(const std::string& host, std::uint16_t port) override {
+        s_->connects.emplace_back(host, port);
+    }
     void send(wire::Channel, std::span<const std::uint8_t> packet) override {
         wire::forEachMessage(packet, [&](std::span<const std::uint8_t> m) {
             s_->sent.push_back(*wire::decodeClientMessage(m).value);
@@ -41,7 +43,8 @@ struct ScriptedPhone {
         app.log().setEcho(false);
         NetSettings settings{"127.0.0.1:5056", "tiltaro-local"};
         settings.account = std::move(account);
-        auto client = std::make_unique<NetClient>(app, settings, std::make_unique<ScriptedTransport>(wire));
+        auto client =
+            std::make_unique<NetClient>(app, settings, std::make_unique<ScriptedTransport>(wire));
         app.setNetwork(std::move(client));
         app.network().setGameVersion("1.09");
         sub = app.network().subscribe(events);
@@ -55,7 +58,8 @@ struct ScriptedPhone {
         fromBytes(bundle);
     }
     void fromBytes(std::vector<std::uint8_t> packet) {
-        wire->incoming.push_back(TransportEvent::received(wire::Channel::Reliable, std::move(packet)));
+        wire->incoming.push_back(
+            TransportEvent::received(wire::Channel::Reliable, std::move(packet)));
     }
     void frame() { app.tick(1.0f / 60.0f); }
     void toLobby() {
@@ -77,11 +81,12 @@ TEST(NetClient, MalformedOrUnexpectedMessagesNeverReachGameCode) {
     p.toLobby();
     ASSERT_EQ(p.events.lines, std::vector<std::string>{"connected"});
     ASSERT_FALSE(p.wire->sent.empty());
-    EXPECT_EQ(p.wire->sent.front(), wire::ClientMessage(wire::Hello{wire::kProtocolVersion, "tiltaro-local", "1.09"}));
+    EXPECT_EQ(p.wire->sent.front(),
+              wire::ClientMessage(wire::Hello{wire::kProtocolVersion, "tiltaro-local", "1.09"}));
 
-    p.fromBytes({1, 0, 0xEE});            // unknown message type
-    p.fromBytes({9, 0, 84, 1});           // length past the end
-    p.fromBytes({3, 0, 82, 0x80, 0x80});  // truncated player number
+    p.fromBytes({1, 0, 0xEE});                      // unknown message type
+    p.fromBytes({9, 0, 84, 1});                     // length past the end
+    p.fromBytes({3, 0, 82, 0x80, 0x80});            // truncated player number
     p.from(wire::PlayerEntered{{2, "ghost", {}}});  // not in a room
     p.from(wire::Joined{});                         // never asked to enter
     p.frame();
@@ -107,11 +112,14 @@ TEST(NetClient, AFailureAfterTheHandOverIsReportedBackOnTheMaster) {
     p.connected();
     p.frame();
     EXPECT_EQ(p.wire->sent.back(), wire::ClientMessage(wire::EnterRoom{t, "", {}}));
-    p.from(wire::OpFailed{wire::RoomOp::Join, static_cast<std::int16_t>(wire::ReturnCode::RoomClosed), "Room closed"});
-    p.wire->incoming.push_back(TransportEvent::lost(TransportEvent::Loss::ClosedByPeer));  // the relay closes right after
+    p.from(wire::OpFailed{wire::RoomOp::Join,
+                          static_cast<std::int16_t>(wire::ReturnCode::RoomClosed), "Room closed"});
+    p.wire->incoming.push_back(
+        TransportEvent::lost(TransportEvent::Loss::ClosedByPeer));  // the relay closes right after
     p.frame();
     EXPECT_EQ(p.wire->connects.back(), (std::pair<std::string, std::uint16_t>{"127.0.0.1", 5056}));
-    EXPECT_EQ(p.events.lines, std::vector<std::string>{"connected"}) << "reported once back on the master";
+    EXPECT_EQ(p.events.lines, std::vector<std::string>{"connected"})
+        << "reported once back on the master";
     p.connected();
     p.frame();
     p.from(wire::Welcome{});
@@ -148,8 +156,10 @@ TEST(NetClient, ARegisteredPlayersAccountGoesWithEachRoomEntryOnly) {
             p.frame();
             p.connected();
             p.frame();
-            EXPECT_EQ(p.wire->sent.back(), wire::ClientMessage(wire::EnterRoom{t, "", {}, c.sent})) << c.what;
-            p.from(wire::Joined{wire::RoomOp::JoinOrCreate, true, {"r", "", {}}, 1, 1, {{1, "", {}}}, 10});
+            EXPECT_EQ(p.wire->sent.back(), wire::ClientMessage(wire::EnterRoom{t, "", {}, c.sent}))
+                << c.what;
+            p.from(wire::Joined{
+                wire::RoomOp::JoinOrCreate, true, {"r", "", {}}, 1, 1, {{1, "", {}}}, 10});
             p.frame();
             ASSERT_TRUE(p.app.network().leaveRoom());
             p.connected();
@@ -170,7 +180,8 @@ TEST(NetClient, DisconnectIsReportedBetweenFramesAndOnlyOnce) {
     p.wire->incoming.push_back(TransportEvent::lost(TransportEvent::Loss::ClosedByPeer));
     p.frame();
     p.frame();
-    EXPECT_EQ(p.events.lines, (std::vector<std::string>{"connected", "disconnected DisconnectByClient"}));
+    EXPECT_EQ(p.events.lines,
+              (std::vector<std::string>{"connected", "disconnected DisconnectByClient"}));
     EXPECT_FALSE(p.app.network().joinRandomRoom({})) << "needs the master";
     EXPECT_TRUE(p.app.log().contains("joinRandomRoom needs a connection to the master"));
 }
@@ -186,18 +197,27 @@ TEST_F(NetClientInRooms, TypedCallsDropArgumentsOfTheWrongTypes) {
     std::vector<std::pair<Vec2, int>> shots;
     for (Phone* p : {a, b}) {
         auto& v = p->sceneView(online::viewid::Coin, {});
-        if (p == b) net::bind(v, online::rpc::ShootTheBall, [&](Vec2 s, const RpcInfo& info) { shots.emplace_back(s, info.senderNumber); });
+        if (p == b)
+            net::bind(v, online::rpc::ShootTheBall, [&](Vec2 s, const RpcInfo& info) {
+                shots.emplace_back(s, info.senderNumber);
+            });
     }
-    net::send(*a->app.find("object")->getComponent<NetworkView>(), online::rpc::ShootTheBall, Vec2{0.5f, 2});
+    net::send(*a->app.find("object")->getComponent<NetworkView>(), online::rpc::ShootTheBall,
+              Vec2{0.5f, 2});
     RawClient& raw = world.raw();
     ASSERT_TRUE(world.rawEnter(raw, wire::JoinRoom{"typed"}));
     raw.send(wire::Rpc{RpcTarget::Others, online::viewid::Coin, "ShootTheBall", {std::int32_t{3}}});
-    raw.send(wire::Rpc{RpcTarget::Others, online::viewid::Coin, "ShootTheBall", {wire::Vec2{1, 1}, wire::Vec2{1, 1}}});
-    raw.send(wire::Rpc{RpcTarget::Others, online::viewid::Coin, "ShootTheBall", {wire::Vec2{-1, 4}}});
+    raw.send(wire::Rpc{RpcTarget::Others,
+                       online::viewid::Coin,
+                       "ShootTheBall",
+                       {wire::Vec2{1, 1}, wire::Vec2{1, 1}}});
+    raw.send(
+        wire::Rpc{RpcTarget::Others, online::viewid::Coin, "ShootTheBall", {wire::Vec2{-1, 4}}});
     ASSERT_TRUE(world.until([&] { return shots.size() == 2; }));
     world.frames(10);
     EXPECT_EQ(shots, (std::vector<std::pair<Vec2, int>>{{{0.5f, 2}, 1}, {{-1, 4}, 3}}));
-    EXPECT_TRUE(b->app.log().contains("Call ShootTheBall dropped: expected (2-vector), received (int)"));
+    EXPECT_TRUE(
+        b->app.log().contains("Call ShootTheBall dropped: expected (2-vector), received (int)"));
     EXPECT_TRUE(b->app.log().contains("received (2-vector, 2-vector)"));
 }
 
@@ -247,7 +267,9 @@ TEST_F(NetClientInRooms, ObjectsNeedARoomATemplateAndGoWhenTheRoomIsLeft) {
     ASSERT_NE(hand, nullptr);
     EXPECT_EQ(hand->getComponent<NetworkView>()->viewId(), 1001u);
     EXPECT_TRUE(hand->getComponent<NetworkView>()->isMine());
-    ASSERT_TRUE(world.until([&] { return b->app.log().contains("Instantiation of unknown template \"Hand\" dropped"); }));
+    ASSERT_TRUE(world.until([&] {
+        return b->app.log().contains("Instantiation of unknown template \"Hand\" dropped");
+    }));
     a->net().leaveRoom();
     world.frames(2);
     EXPECT_EQ(a->app.find("Hand"), nullptr);

@@ -20,11 +20,17 @@ std::vector<std::uint8_t> bytesOf(const ServerMessage& m) {
     return out;
 }
 
-const std::vector<Value> kEveryType = {std::int32_t{-7}, 2.5f, std::string("h\xC3\xA9llo"), true,
-                                       Vec2{1, -2}, Vec3{0.022f, 4.35f, -2}, Quat{0, 0, 0.7071f, 0.7071f}};
+const std::vector<Value> kEveryType = {std::int32_t{-7},
+                                       2.5f,
+                                       std::string("h\xC3\xA9llo"),
+                                       true,
+                                       Vec2{1, -2},
+                                       Vec3{0.022f, 4.35f, -2},
+                                       Quat{0, 0, 0.7071f, 0.7071f}};
 
 std::vector<ClientMessage> everyClientMessage() {
-    RoomOptions friendRoom{2, true, true, {{"C0", 2}, {"C1", 0}, {"C2", std::string("12'4")}}, {"C0", "C1", "C2"}};
+    RoomOptions friendRoom{
+        2, true, true, {{"C0", 2}, {"C1", 0}, {"C2", std::string("12'4")}}, {"C0", "C1", "C2"}};
     Ticket t{};
     for (std::size_t i = 0; i < t.size(); ++i) t[i] = static_cast<std::uint8_t>(i * 17);
     return {
@@ -60,7 +66,8 @@ std::vector<ServerMessage> everyServerMessage() {
         Welcome{},
         Refused{static_cast<std::int16_t>(ReturnCode::UnknownApp), "Unknown application id \"x\""},
         GoToRoom{RoomOp::Create, "a1b2c3", "127.0.0.1", 5057, t},
-        OpFailed{RoomOp::JoinRandom, static_cast<std::int16_t>(ReturnCode::NoMatchFound), "No match found"},
+        OpFailed{RoomOp::JoinRandom, static_cast<std::int16_t>(ReturnCode::NoMatchFound),
+                 "No match found"},
         joined,
         PlayerEntered{{3, "cy", {{"league_type", std::string("2")}}}},
         PlayerLeft{3},
@@ -93,14 +100,16 @@ TEST(WireCodec, EveryTruncationIsRefused) {
     for (const auto& m : everyClientMessage()) {
         auto bytes = bytesOf(m);
         for (std::size_t n = 0; n < bytes.size(); ++n)
-            EXPECT_FALSE(decodeClientMessage(std::span(bytes).first(n))) << m.index() << " cut at " << n;
+            EXPECT_FALSE(decodeClientMessage(std::span(bytes).first(n)))
+                << m.index() << " cut at " << n;
         bytes.push_back(0);
         EXPECT_FALSE(decodeClientMessage(bytes)) << m.index() << " with a trailing byte";
     }
     for (const auto& m : everyServerMessage()) {
         auto bytes = bytesOf(m);
         for (std::size_t n = 0; n < bytes.size(); ++n)
-            EXPECT_FALSE(decodeServerMessage(std::span(bytes).first(n))) << m.index() << " cut at " << n;
+            EXPECT_FALSE(decodeServerMessage(std::span(bytes).first(n)))
+                << m.index() << " cut at " << n;
     }
 }
 
@@ -136,50 +145,81 @@ TEST(WireCodec, OutOfRangeFieldsAreRefusedWithAReason) {
         std::vector<std::uint8_t> bytes;
         const char* reason;
     } cases[] = {
-        {"NaN float", callWith([&](ByteWriter& w) { w.varint(1), w.u8(2), w.f32(nan); }), "non-finite float"},
-        {"infinite vector", callWith([&](ByteWriter& w) { w.varint(1), w.u8(5), w.f32(1), w.f32(-inf); }), "non-finite float"},
-        {"bool 2", callWith([](ByteWriter& w) { w.varint(1), w.u8(4), w.u8(2); }), "bool out of range"},
-        {"unknown tag", callWith([](ByteWriter& w) { w.varint(1), w.u8(8), w.u32(0); }), "unknown value type"},
+        {"NaN float", callWith([&](ByteWriter& w) { w.varint(1), w.u8(2), w.f32(nan); }),
+         "non-finite float"},
+        {"infinite vector",
+         callWith([&](ByteWriter& w) { w.varint(1), w.u8(5), w.f32(1), w.f32(-inf); }),
+         "non-finite float"},
+        {"bool 2", callWith([](ByteWriter& w) { w.varint(1), w.u8(4), w.u8(2); }),
+         "bool out of range"},
+        {"unknown tag", callWith([](ByteWriter& w) { w.varint(1), w.u8(8), w.u32(0); }),
+         "unknown value type"},
         {"33 arguments", callWith([](ByteWriter& w) {
              w.varint(33);
              for (int i = 0; i < 33; ++i) w.u8(1), w.i32(i);
-         }), "number out of range"},
-        {"invalid UTF-8", callWith([](ByteWriter& w) { w.varint(1), w.u8(3), w.string("\xC3("); }), "invalid UTF-8"},
-        {"overlong UTF-8", callWith([](ByteWriter& w) { w.varint(1), w.u8(3), w.string("\xC0\xAF"); }), "invalid UTF-8"},
-        {"NUL in a string", callWith([](ByteWriter& w) { w.varint(1), w.u8(3), w.string(std::string_view("a\0b", 3)); }), "invalid UTF-8"},
-        {"string over 1024 bytes", callWith([](ByteWriter& w) { w.varint(1), w.u8(3), w.string(std::string(1025, 'x')); }), "number out of range"},
-        {"ten-byte varint", callWith([](ByteWriter& w) { for (int i = 0; i < 10; ++i) w.u8(0xFF); }), "varint too long"},
-        {"target 5", {static_cast<std::uint8_t>(MessageType::Rpc), 5, 5, 1, 'M', 0}, "call target out of range"},
+         }),
+         "number out of range"},
+        {"invalid UTF-8", callWith([](ByteWriter& w) { w.varint(1), w.u8(3), w.string("\xC3("); }),
+         "invalid UTF-8"},
+        {"overlong UTF-8",
+         callWith([](ByteWriter& w) { w.varint(1), w.u8(3), w.string("\xC0\xAF"); }),
+         "invalid UTF-8"},
+        {"NUL in a string", callWith([](ByteWriter& w) {
+             w.varint(1), w.u8(3), w.string(std::string_view("a\0b", 3));
+         }),
+         "invalid UTF-8"},
+        {"string over 1024 bytes",
+         callWith([](ByteWriter& w) { w.varint(1), w.u8(3), w.string(std::string(1025, 'x')); }),
+         "number out of range"},
+        {"ten-byte varint", callWith([](ByteWriter& w) {
+             for (int i = 0; i < 10; ++i) w.u8(0xFF);
+         }),
+         "varint too long"},
+        {"target 5",
+         {static_cast<std::uint8_t>(MessageType::Rpc), 5, 5, 1, 'M', 0},
+         "call target out of range"},
         {"empty method", {static_cast<std::uint8_t>(MessageType::Rpc), 2, 5, 0, 0}, "empty name"},
-        {"method of 65 bytes", [] {
+        {"method of 65 bytes",
+         [] {
              std::vector<std::uint8_t> out;
              ByteWriter w(out);
-             w.u8(static_cast<std::uint8_t>(MessageType::Rpc)), w.u8(2), w.varint(5), w.string(std::string(65, 'm')), w.varint(0);
+             w.u8(static_cast<std::uint8_t>(MessageType::Rpc)), w.u8(2), w.varint(5),
+                 w.string(std::string(65, 'm')), w.varint(0);
              return out;
-         }(), "number out of range"},
-        {"duplicate property", [] {
+         }(),
+         "number out of range"},
+        {"duplicate property",
+         [] {
              std::vector<std::uint8_t> out;
              ByteWriter w(out);
              w.u8(static_cast<std::uint8_t>(MessageType::SetPlayer)), w.u8(0), w.varint(2);
              w.string("skin"), w.u8(1), w.i32(1), w.string("skin"), w.u8(1), w.i32(2);
              return out;
-         }(), "duplicate property key"},
-        {"float property", [] {
+         }(),
+         "duplicate property key"},
+        {"float property",
+         [] {
              std::vector<std::uint8_t> out;
              ByteWriter w(out);
              w.u8(static_cast<std::uint8_t>(MessageType::SetRoom)), w.u8(0), w.u8(0), w.varint(1);
              w.string("C0"), w.u8(2), w.f32(1);
              return out;
-         }(), "property value neither int nor string"},
-        {"optional flag 3", {static_cast<std::uint8_t>(MessageType::SetRoom), 3, 0, 0}, "flag out of range"},
+         }(),
+         "property value neither int nor string"},
+        {"optional flag 3",
+         {static_cast<std::uint8_t>(MessageType::SetRoom), 3, 0, 0},
+         "flag out of range"},
         {"account flag 2", enterWith([](ByteWriter& w) { w.u8(2); }), "account flag out of range"},
-        {"player id not a number", enterWith([](ByteWriter& w) { w.u8(1), w.string("12a"), w.string("s"); }),
+        {"player id not a number",
+         enterWith([](ByteWriter& w) { w.u8(1), w.string("12a"), w.string("s"); }),
          "account proof malformed"},
-        {"space in a session", enterWith([](ByteWriter& w) { w.u8(1), w.string("12"), w.string("a b"); }),
+        {"space in a session",
+         enterWith([](ByteWriter& w) { w.u8(1), w.string("12"), w.string("a b"); }),
          "account proof malformed"},
         {"empty session", enterWith([](ByteWriter& w) { w.u8(1), w.string("12"), w.string(""); }),
          "account proof malformed"},
-        {"session over 128 bytes", enterWith([](ByteWriter& w) { w.u8(1), w.string("12"), w.string(std::string(129, 's')); }),
+        {"session over 128 bytes",
+         enterWith([](ByteWriter& w) { w.u8(1), w.string("12"), w.string(std::string(129, 's')); }),
          "number out of range"},
         {"unknown message type", {200}, "unknown message type"},
         {"server message from a client", bytesOf(ServerMessage(Welcome{})), "unknown message type"},
@@ -232,7 +272,9 @@ TEST(WireBundle, MessagesSplitBackAndBrokenFramingIsReported) {
         ASSERT_TRUE(endMessage(bundle, start));
     }
     std::vector<ServerMessage> back;
-    ASSERT_TRUE(forEachMessage(bundle, [&](std::span<const std::uint8_t> m) { back.push_back(*decodeServerMessage(m).value); }));
+    ASSERT_TRUE(forEachMessage(bundle, [&](std::span<const std::uint8_t> m) {
+        back.push_back(*decodeServerMessage(m).value);
+    }));
     EXPECT_EQ(back, everyServerMessage());
 
     const struct {

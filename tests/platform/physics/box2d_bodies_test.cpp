@@ -38,12 +38,11 @@ TEST_P(ForceTest, ForceChangesVelocityByForceTimesStepOverMassForOneStepOnly) {
     EXPECT_NEAR(coin.body->velocity().y, expected.y, 1e-5f * (1 + std::fabs(expected.y)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ForceTest,
-    ::testing::Values(ForceCase{"flick", 1.0f, {0.0f, 85.0f}, {}},
-                      ForceCase{"lightCoin", 0.3f, {-40.0f, 12.0f}, {}},
-                      ForceCase{"bigBox", 2.5f, {10.0f, 10.0f}, {3.0f, 3.0f}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ForceTest,
+                         ::testing::Values(ForceCase{"flick", 1.0f, {0.0f, 85.0f}, {}},
+                                           ForceCase{"lightCoin", 0.3f, {-40.0f, 12.0f}, {}},
+                                           ForceCase{"bigBox", 2.5f, {10.0f, 10.0f}, {3.0f, 3.0f}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BodiesTest, ImpulseChangesVelocityAtOnceAndForcesAdd) {
     auto coin = makeCoin({0, 0}, 0.5f);

@@ -168,12 +168,12 @@ TEST_P(RemovalTest, ColliderTakenAwayMidRunStopsColliding) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RemovalTest,
-    ::testing::Values(RemovalCase{"kept", Removal::None, false},
-                      RemovalCase{"disabled", Removal::DisableCollider, true},
-                      RemovalCase{"deactivated", Removal::DeactivateObject, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RemovalTest,
+                         ::testing::Values(RemovalCase{"kept", Removal::None, false},
+                                           RemovalCase{"disabled", Removal::DisableCollider, true},
+                                           RemovalCase{"deactivated", Removal::DeactivateObject,
+                                                       true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ContactsTest, HooksMayDisableAndDestroyWhatTheyTouch) {
     auto coin = makeCoin({0.0f, -2.0f});
@@ -223,8 +223,7 @@ struct DeflectCase {
     float expectedVy;
 };
 
-class RotatedKeeperTest : public ContactsTest,
-                          public ::testing::WithParamInterface<DeflectCase> {};
+class RotatedKeeperTest : public ContactsTest, public ::testing::WithParamInterface<DeflectCase> {};
 
 TEST_P(RotatedKeeperTest, KeeperTurnedByItsTransformDeflectsTheCoin) {
     const DeflectCase& c = GetParam();

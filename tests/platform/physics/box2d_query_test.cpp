@@ -19,8 +19,9 @@ protected:
             b.size = {1.0f, 1.0f};
             b.isTrigger = true;
         });
-        makeStatic<EdgeCollider2D>("desk", {0, 0},
-                                   [](EdgeCollider2D& e) { e.points = {{-3, -2}, {2, -2}}; });
+        makeStatic<EdgeCollider2D>("desk", {0, 0}, [](EdgeCollider2D& e) {
+            e.points = {{-3, -2}, {2, -2}};
+        });
         // A rigidbody turned a quarter left; its child collider sits one unit to the body's right,
         // which is up the desk, at twice the scale.
         GameObject& hand = app.createObject("hand", "keeper");
@@ -61,20 +62,21 @@ TEST_P(QueryCasesTest, FindsEveryColliderWithinTheRadius) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, QueryCasesTest,
-    ::testing::Values(
-        QueryCase{"pointInsideCoin", {0.1f, 0.1f}, 0.0f, {"coin"}},
-        QueryCase{"pressNearCoin", {0.0f, -0.9f}, 0.7f, {"coin"}},
-        QueryCase{"justOutOfReach", {0.0f, -1.0f}, 0.7f, {}},
-        QueryCase{"creationOrder", {0.5f, 0.0f}, 0.35f, {"coin", "finger"}},
-        QueryCase{"capsuleEnd", {1.0f, 0.8f}, 0.15f, {"finger"}},
-        QueryCase{"triggerIncluded", {0.0f, 1.2f}, 0.4f, {"goal"}},
-        QueryCase{"edge", {0.0f, -1.5f}, 0.7f, {"desk"}},
-        QueryCase{"childPlacedInBodyFrame", {3.0f, 1.35f}, 0.0f, {"handChild"}},
-        QueryCase{"childScaledRadius", {3.0f, 1.45f}, 0.0f, {}},
-        QueryCase{"polygon", {-1.8f, 0.1f}, 0.0f, {"hull"}},
-        QueryCase{"polygonHypotenuse", {-1.6f, 0.4f}, 0.05f, {}},
-        QueryCase{"wideNet", {0.0f, 0.0f}, 10.0f,
-                  {"coin", "finger", "goal", "desk", "handChild", "hull"}}),
+    ::testing::Values(QueryCase{"pointInsideCoin", {0.1f, 0.1f}, 0.0f, {"coin"}},
+                      QueryCase{"pressNearCoin", {0.0f, -0.9f}, 0.7f, {"coin"}},
+                      QueryCase{"justOutOfReach", {0.0f, -1.0f}, 0.7f, {}},
+                      QueryCase{"creationOrder", {0.5f, 0.0f}, 0.35f, {"coin", "finger"}},
+                      QueryCase{"capsuleEnd", {1.0f, 0.8f}, 0.15f, {"finger"}},
+                      QueryCase{"triggerIncluded", {0.0f, 1.2f}, 0.4f, {"goal"}},
+                      QueryCase{"edge", {0.0f, -1.5f}, 0.7f, {"desk"}},
+                      QueryCase{"childPlacedInBodyFrame", {3.0f, 1.35f}, 0.0f, {"handChild"}},
+                      QueryCase{"childScaledRadius", {3.0f, 1.45f}, 0.0f, {}},
+                      QueryCase{"polygon", {-1.8f, 0.1f}, 0.0f, {"hull"}},
+                      QueryCase{"polygonHypotenuse", {-1.6f, 0.4f}, 0.05f, {}},
+                      QueryCase{"wideNet",
+                                {0.0f, 0.0f},
+                                10.0f,
+                                {"coin", "finger", "goal", "desk", "handChild", "hull"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(QueryTest, DisabledAndMovedCollidersAreSeenAtOnce) {

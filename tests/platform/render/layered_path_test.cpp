@@ -1,10 +1,7 @@
 // The layered path draws what the plain path draws, within rounding, frame after frame of a desk
-// scene whose camera shakes and whose classroom changes: a stale backdrop layer or kept sprite would
-// show as a whole region of wrong pixels.
-#include <SDL.h>
-#include <SDL_image.h>
+// scene whose camera shakes and whose classroom changes: a stale backdrop layer or kept sprite
+// would show as a whole region of wrong pixels.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -12,6 +9,10 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <unistd.h>
 
 #include "platform/render/sdl/HeadlessRenderer.h"
 
@@ -37,13 +38,13 @@ void writeImage(const fs::path& path, int w, int h, const std::function<Uint32(i
 }
 
 Uint32 argb(int a, int r, int g, int b) {
-    return static_cast<Uint32>(a) << 24 | static_cast<Uint32>(r) << 16 | static_cast<Uint32>(g) << 8 |
-           static_cast<Uint32>(b);
+    return static_cast<Uint32>(a) << 24 | static_cast<Uint32>(r) << 16 |
+           static_cast<Uint32>(g) << 8 | static_cast<Uint32>(b);
 }
 
 struct Difference {
-    double mean = 0;        // of the largest channel difference per pixel
-    double farShare = 0;    // share of pixels more than 8 levels apart
+    double mean = 0;      // of the largest channel difference per pixel
+    double farShare = 0;  // share of pixels more than 8 levels apart
 };
 
 class LayeredPathTest : public ::testing::Test {
@@ -75,16 +76,19 @@ protected:
         });
         writeImage(images / "ui/card.png", 48, 48, [](int x, int y) {
             const bool border = x < 8 || y < 8 || x >= 40 || y >= 40;
-            return argb(border ? 255 : 200, border ? 30 : 250, border ? 30 : 240, border ? 60 : 220);
+            return argb(border ? 255 : 200, border ? 30 : 250, border ? 30 : 240,
+                        border ? 60 : 220);
         });
-        writeImage(images / "ui/meter.png", 8, 64, [](int x, int y) { return argb(255, 250, y * 4, x * 30); });
+        writeImage(images / "ui/meter.png", 8, 64,
+                   [](int x, int y) { return argb(255, 250, y * 4, x * 30); });
     }
     void TearDown() override {
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
 
-    static DrawItem sprite(std::string image, Vec2 center, Vec2 size, int order, float rotation = 0) {
+    static DrawItem sprite(std::string image, Vec2 center, Vec2 size, int order,
+                           float rotation = 0) {
         DrawItem item;
         item.order = order;
         item.sprite.image = std::move(image);
@@ -107,8 +111,10 @@ protected:
         list.world.push_back(sprite("desks/class" + room, {0, -0.175f}, {9.6f, 16.4f}, -20));
         list.world.push_back(sprite("desks/desk1", {0, -0.175f}, {7.3f, 13.1f}, -10));
         list.world.push_back(sprite("hands/Hand1", {-1.75f, 4.65f}, {2.5f, 2.7f}, 4, 180.0f));
-        list.world.push_back(sprite("hands/Hand1", {0.3f, -4.2f}, {0.42f, 1.25f}, 5, 33.0f + step * 4));
-        list.world.push_back(sprite("coin", {0.4f + step * 0.13f, -1.0f + step * 0.21f}, {0.5f, 0.5f}, 6));
+        list.world.push_back(
+            sprite("hands/Hand1", {0.3f, -4.2f}, {0.42f, 1.25f}, 5, 33.0f + step * 4));
+        list.world.push_back(
+            sprite("coin", {0.4f + step * 0.13f, -1.0f + step * 0.21f}, {0.5f, 0.5f}, 6));
         DrawItem aim;
         aim.kind = DrawItem::Kind::Line;
         aim.order = 8;
@@ -117,7 +123,8 @@ protected:
 
         DrawItem card = sprite("ui/card", {200, 210}, {350, 104}, 0);
         card.sprite.sliceBorder = 12.0f;
-        card.sprite.color = frame >= 9 ? Color::rgb(0x2EC4B6, 0.8f) : Color::white().withAlpha(0.94f);
+        card.sprite.color =
+            frame >= 9 ? Color::rgb(0x2EC4B6, 0.8f) : Color::white().withAlpha(0.94f);
         list.ui.push_back(card);
         DrawItem meter = sprite("ui/meter", {40, 800}, {44, 560}, 0);
         meter.sprite.fillAmount = frame >= 9 ? 0.6f : 0.37f;
@@ -139,7 +146,8 @@ protected:
         const std::string path = (dir / (name + ".png")).string();
         EXPECT_TRUE(r.saveScreenshot(path));
         Surface loaded(IMG_Load(path.c_str()));
-        return Surface(loaded ? SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0) : nullptr);
+        return Surface(loaded ? SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0)
+                              : nullptr);
     }
 
     static Difference compare(SDL_Surface* a, SDL_Surface* b) {

@@ -1,11 +1,12 @@
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <unistd.h>
 
 #include "platform/render/sdl/HeadlessRenderer.h"
 
@@ -127,7 +128,7 @@ struct CameraCase {
     float cameraRotation;
     float spriteRotation;
     bool flipX;
-    int centerX, centerY;          // where the sprite at world (2, 3) lands
+    int centerX, centerY;                // where the sprite at world (2, 3) lands
     Rgb topLeft, topRight, bottomRight;  // its quadrants on screen
 };
 
@@ -216,7 +217,8 @@ TEST_F(SoftwareRendererTest, MissingImageDrawsCheckerAndLogsOnce) {
     EXPECT_GT(black, 300);
     int reports = 0;
     for (const LogLine& line : log.lines())
-        reports += line.level == LogLevel::Error && line.text.find("hands/NoSuchHand") != std::string::npos;
+        reports += line.level == LogLevel::Error &&
+                   line.text.find("hands/NoSuchHand") != std::string::npos;
     EXPECT_EQ(reports, 1);
 }
 
@@ -286,7 +288,8 @@ TEST_F(SoftwareRendererTest, NineSliceKeepsTheBorderThin) {
     list.ui.push_back(panel);
     Surface frame = draw(*r, list);
     ASSERT_NE(frame, nullptr);
-    // The panel spans x 125..325 on screen with a 2 px border; stretched, the border would be 50 px.
+    // The panel spans x 125..325 on screen with a 2 px border; stretched, the border would be 50
+    // px.
     EXPECT_TRUE(near(pixel(frame.get(), 126, 400), kRed, 90));
     EXPECT_TRUE(near(pixel(frame.get(), 135, 400), kBlue, 90));
     EXPECT_TRUE(near(pixel(frame.get(), 225, 301), kRed, 90));
@@ -405,7 +408,8 @@ TEST_F(SoftwareRendererTest, OutlinedTextsAtManySizesEachDraw) {
         ASSERT_NE(frame, nullptr);
         long lit = 0;
         for (int y = 360; y < 440; ++y)
-            for (int x = 100; x < 350; ++x) lit += near(pixel(frame.get(), x, y), {255, 255, 255}, 60);
+            for (int x = 100; x < 350; ++x)
+                lit += near(pixel(frame.get(), x, y), {255, 255, 255}, 60);
         ASSERT_GT(lit, 20) << size;
     }
 }

@@ -1,7 +1,8 @@
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include <SDL.h>
 
 #include "platform/device/Device.h"
 #include "platform/input/TextInputService.h"

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
+
+#include <sys/stat.h>
 
 #include "platform/storage/CredentialStoreFactory.h"
 #include "platform/storage/FileCredentialStore.h"
@@ -20,7 +21,7 @@ constexpr const char* kPassword = "s3cr3t-Pässword&=";
 constexpr const char* kSession = "session-token-9f8e7d";
 
 mode_t modeOf(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     ::stat(path.c_str(), &st);
     return st.st_mode & 0777;
 }
@@ -74,7 +75,8 @@ TEST_F(FileCredentialStoreTest, FileReadableByOthersIsNarrowedToTheOwner) {
 
 TEST_F(FileCredentialStoreTest, DamagedFileIsKeptAsideWithoutLoggingItsContents) {
     fs::create_directories(fs::path(path).parent_path());
-    const std::string damaged = std::string("{\"credential\": {\"username\": \"ada\", \"password\": \"") + kPassword;
+    const std::string damaged =
+        std::string("{\"credential\": {\"username\": \"ada\", \"password\": \"") + kPassword;
     testing::writeFile(path, damaged);
 
     FileCredentialStore store(path, log);
@@ -111,12 +113,16 @@ class ScopedEnv {
 public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
-        if (value) ::setenv(name, value, 1);
-        else ::unsetenv(name);
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
     }
     ~ScopedEnv() {
-        if (old_) ::setenv(name_, old_->c_str(), 1);
-        else ::unsetenv(name_);
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
     }
 
 private:
@@ -125,7 +131,8 @@ private:
 };
 
 TEST(CredentialStoreFactory, FallsBackToTheFileWithoutAReachableSecretService) {
-    for (const char* address : {static_cast<const char*>(nullptr), "", "unix:path=/nonexistent/tiltaro-bus"}) {
+    for (const char* address :
+         {static_cast<const char*>(nullptr), "", "unix:path=/nonexistent/tiltaro-bus"}) {
         ScopedEnv env("DBUS_SESSION_BUS_ADDRESS", address);
         TempDir dir;
         Log log;
@@ -137,7 +144,8 @@ TEST(CredentialStoreFactory, FallsBackToTheFileWithoutAReachableSecretService) {
 }
 
 TEST(SecretServiceCredentialStore, RoundTripsWhenAServiceIsRunning) {
-    if (!SecretServiceCredentialStore::reachable()) GTEST_SKIP() << "no Secret Service on the session bus";
+    if (!SecretServiceCredentialStore::reachable())
+        GTEST_SKIP() << "no Secret Service on the session bus";
     Log log;
     SecretServiceCredentialStore store(log);
     const auto before = store.read();
@@ -147,8 +155,10 @@ TEST(SecretServiceCredentialStore, RoundTripsWhenAServiceIsRunning) {
     EXPECT_EQ(store.readSecret("test-session"), kSession);
     store.removeSecret("test-session");
     EXPECT_FALSE(store.readSecret("test-session"));
-    if (before) store.store(*before);
-    else store.remove();
+    if (before)
+        store.store(*before);
+    else
+        store.remove();
     EXPECT_FALSE(logMentions(log, kPassword));
 }
 

@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 std::vector<std::string> corruptCopies(const std::string& dir) {
     std::vector<std::string> out;
     for (const auto& e : fs::directory_iterator(dir))
-        if (e.path().filename().string().find(".corrupt-") != std::string::npos) out.push_back(e.path().string());
+        if (e.path().filename().string().find(".corrupt-") != std::string::npos)
+            out.push_back(e.path().string());
     return out;
 }
 
@@ -52,7 +53,8 @@ TEST_P(PreferencesContract, KeepsTextAndIntegerApart) {
     prefs->setString("rating", "1200");
     prefs->setInt("volume", 1);
     EXPECT_EQ(prefs->getString("rating"), "1200");
-    EXPECT_EQ(prefs->getInt("rating"), 0) << "a text key is not an integer, even when it holds digits";
+    EXPECT_EQ(prefs->getInt("rating"), 0)
+        << "a text key is not an integer, even when it holds digits";
     EXPECT_EQ(prefs->getInt("volume"), 1);
     EXPECT_EQ(prefs->getString("volume"), "");
     prefs->setInt("rating", 5);  // a rewrite with the other type replaces the value
@@ -73,12 +75,15 @@ TEST_P(PreferencesContract, WritesAndDeletesAreVisibleAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Stores, PreferencesContract,
-    ::testing::Values(
-        StoreCase{"Memory", [](const std::string&, Log&) { return std::make_unique<MemoryPreferences>(); }},
-        StoreCase{"File",
-                  [](const std::string& dir, Log& log) {
-                      return std::make_unique<FilePreferences>(dir + "/prefs.json", log);
-                  }}),
+    ::testing::Values(StoreCase{"Memory",
+                                [](const std::string&, Log&) {
+                                    return std::make_unique<MemoryPreferences>();
+                                }},
+                      StoreCase{"File",
+                                [](const std::string& dir, Log& log) {
+                                    return std::make_unique<FilePreferences>(dir + "/prefs.json",
+                                                                             log);
+                                }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- persistence of the file store
@@ -133,7 +138,8 @@ struct CorruptCase {
 
 void PrintTo(const CorruptCase& c, std::ostream* os) { *os << c.name; }
 
-class CorruptPreferencesFile : public FilePreferencesTest, public ::testing::WithParamInterface<CorruptCase> {};
+class CorruptPreferencesFile : public FilePreferencesTest,
+                               public ::testing::WithParamInterface<CorruptCase> {};
 
 TEST_P(CorruptPreferencesFile, IsKeptAsideLoggedAndTheStoreStartsEmpty) {
     fs::create_directories(fs::path(path).parent_path());
@@ -145,7 +151,8 @@ TEST_P(CorruptPreferencesFile, IsKeptAsideLoggedAndTheStoreStartsEmpty) {
     EXPECT_TRUE(log.contains("kept as")) << "the damage is logged";
     auto copies = corruptCopies(fs::path(path).parent_path());
     ASSERT_EQ(copies.size(), 1u);
-    EXPECT_EQ(testing::readFile(copies[0]), GetParam().contents) << "the damaged file is kept as it was";
+    EXPECT_EQ(testing::readFile(copies[0]), GetParam().contents)
+        << "the damaged file is kept as it was";
 
     prefs.setString("username", "ada");
     FilePreferences reopened(path, log);
@@ -162,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FilePreferencesTest, BadEntriesAreDroppedButReadableOnesKept) {
     fs::create_directories(fs::path(path).parent_path());
-    const std::string original = R"({"username": "ada", "volume": 1, "speed": 1.5, "big": 4294967296, "list": [1]})";
+    const std::string original =
+        R"({"username": "ada", "volume": 1, "speed": 1.5, "big": 4294967296, "list": [1]})";
     testing::writeFile(path, original);
 
     FilePreferences prefs(path, log);

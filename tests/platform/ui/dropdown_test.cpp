@@ -1,8 +1,9 @@
+#include "platform/ui/Dropdown.h"
+
 #include <gtest/gtest.h>
 
 #include "UiHarness.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/ui/Dropdown.h"
 #include "platform/ui/ScrollList.h"
 
 namespace tiltaro {
@@ -68,7 +69,7 @@ TEST_F(PickerFixture, DragThenTapPicksAndCloses) {
     h.tap(kPicker);
     h.frame();
     h.drag({450, 900}, {450, 420});  // 480 px up: five rows
-    EXPECT_TRUE(changes.empty());  // a drag picks nothing
+    EXPECT_TRUE(changes.empty());    // a drag picks nothing
     EXPECT_FLOAT_EQ(picker->list()->scroll(), 480);
     h.tap(rowCentre(6));
     EXPECT_EQ(changes, std::vector<int>{6});

@@ -118,8 +118,12 @@ TEST_F(FieldFixture, TypingStopsAtTheCharacterLimit) {
 TEST_F(FieldFixture, BrokenOrControlInputIsDropped) {
     InputField& f = field("f", kUser);
     f.focus();
-    h.type("a\x01" "b\xFF\xC3");       // a control byte, a stray byte, a cut sequence
-    h.type("\xED\xA0\x80" "c\x7F");    // an encoded surrogate and DEL
+    h.type(
+        "a\x01"
+        "b\xFF\xC3");  // a control byte, a stray byte, a cut sequence
+    h.type(
+        "\xED\xA0\x80"
+        "c\x7F");  // an encoded surrogate and DEL
     EXPECT_EQ(f.text, "abc");
 }
 

@@ -74,11 +74,30 @@ TEST(WidgetDraw, NothingVisibleEmitsNothing) {
     const Case cases[] = {
         {"inactive object", [](GameObject& o, Image&, Text&) { o.setActive(false); }},
         {"group alpha zero", [](GameObject& o, Image&, Text&) { UiRect::on(o).alpha = 0; }},
-        {"transparent colours", [](GameObject&, Image& i, Text& t) { i.color = Color::clear(); t.color = Color::clear(); }},
-        {"disabled components", [](GameObject&, Image& i, Text& t) { i.setEnabled(false); t.setEnabled(false); }},
-        {"empty fill and empty text", [](GameObject&, Image& i, Text& t) { i.fillAmount = 0; t.text.clear(); }},
-        {"NaN fill and empty text", [](GameObject&, Image& i, Text& t) { i.fillAmount = std::nanf(""); t.text.clear(); }},
-        {"zero size", [](GameObject& o, Image&, Text&) { UiRect::on(o).size = {0, 0}; }},
+        {"transparent colours",
+         [](GameObject&, Image& i, Text& t) {
+             i.color = Color::clear();
+             t.color = Color::clear();
+         }},
+        {"disabled components",
+         [](GameObject&, Image& i, Text& t) {
+             i.setEnabled(false);
+             t.setEnabled(false);
+         }},
+        {"empty fill and empty text",
+         [](GameObject&, Image& i, Text& t) {
+             i.fillAmount = 0;
+             t.text.clear();
+         }},
+        {"NaN fill and empty text",
+         [](GameObject&, Image& i, Text& t) {
+             i.fillAmount = std::nanf("");
+             t.text.clear();
+         }},
+        {"zero size",
+         [](GameObject& o, Image&, Text&) {
+             UiRect::on(o).size = {0, 0};
+         }},
     };
     for (const Case& c : cases) {
         UiHarness h;

@@ -20,6 +20,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/ChildService.h"
+
 namespace tiltaro::testing {
 
 class WebServiceProcess {
@@ -42,27 +44,14 @@ public:
             exe, "--config", dir_ + "/web.toml", "--listen", "127.0.0.1", "--port",
             "0", "--sqlite", dir_ + "/web.db",   "--outbox", outbox(),    "--threads",
             "24"};
-        int out[2];
-        if (pipe(out) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            // A test that aborts (a sanitizer report) takes its service along.
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            dup2(out[1], STDOUT_FILENO);
-            int log = ::open(logPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (log >= 0) dup2(log, STDERR_FILENO);
-            close(out[0]);
-            close(out[1]);
-            setenv("TILTARO_WEB_TOKEN", token.c_str(), 1);
-            std::vector<char*> argv;
-            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(exe.c_str(), argv.data());
-            _exit(127);
-        }
-        close(out[1]);
-        port_ = readPort(out[0]);
-        close(out[0]);
+        // A test that aborts (a sanitizer report) takes its service along.
+        ChildLaunch how;
+        how.args = args;
+        how.logPath = logPath();
+        how.env = {{"TILTARO_WEB_TOKEN", token}};
+        how.signalOnTestDeath = SIGTERM;
+        how.portWaitSteps = 300;
+        port_ = child_.launch(how);
     }
 
     ~WebServiceProcess() {
@@ -101,12 +90,7 @@ public:
     }
     std::string outbox() const { return dir_ + "/outbox"; }
     std::string logPath() const { return dir_ + "/web.log"; }
-    std::string logText() const {
-        std::ifstream in(logPath());
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string logText() const { return ChildService::readText(logPath()); }
 
     // The mail files in the outbox, oldest name first.
     std::vector<std::string> mails() const {
@@ -144,46 +128,13 @@ public:
         return std::nullopt;
     }
 
-    void stop() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGTERM);
-        for (int i = 0; i < 500; ++i) {
-            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-                pid_ = -1;
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ::kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
+    void stop() { child_.terminate(5.0); }
 
 private:
-    // The service prints "tiltaro-web listening on port N" once it is bound.
-    static int readPort(int fd) {
-        std::string line;
-        for (int waits = 0; waits < 300;) {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 50) == 0) {
-                ++waits;
-                continue;
-            }
-            char c;
-            if (read(fd, &c, 1) != 1) return 0;
-            if (c == '\n') break;
-            line.push_back(c);
-        }
-        auto pos = line.rfind(' ');
-        if (line.find("listening on port") == std::string::npos || pos == std::string::npos)
-            return 0;
-        return std::atoi(line.c_str() + pos + 1);
-    }
-
     std::string exe_;
     std::string token_;
     std::string dir_;
-    pid_t pid_ = -1;
+    ChildService child_;
     int port_ = 0;
 };
 

@@ -10,9 +10,7 @@
 
 namespace tiltaro::backend {
 
-inline void setActive(GameObject* object, bool active) {
-    if (object) object->setActive(active);
-}
+using tiltaro::setActive;
 inline void setActive(const SceneRef<GameObject>& object, bool active) {
     setActive(object.get(), active);
 }

@@ -24,15 +24,6 @@ constexpr float kHitCreditDelay = 0.3f;
 constexpr float kPowerUpDelay = 0.3f;
 constexpr float kHandsAreaPushX = 1.5f;
 
-void setTextOn(GameObject* object, const std::string& text) {
-    if (!object) return;
-    if (auto* t = object->getComponent<Text>()) t->setText(text);
-}
-
-void setActive(GameObject* object, bool active) {
-    if (object) object->setActive(active);
-}
-
 }  // namespace
 
 coinShoot* coinShoot::Instance(AppContext& app) { return app.instance<coinShoot>(); }

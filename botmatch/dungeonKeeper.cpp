@@ -40,10 +40,6 @@ void showSprite(GameObject* object, const std::string& name) {
     if (auto* s = object->getComponent<SpriteRenderer>()) s->setSprite(name);
 }
 
-void setActive(GameObject* object, bool active) {
-    if (object) object->setActive(active);
-}
-
 std::string wholeNumber(float value) {
     return std::to_string(static_cast<long long>(std::floor(value)));
 }

@@ -7,12 +7,6 @@
 
 namespace tiltaro::online {
 
-namespace {
-void setActive(GameObject* o, bool on) {
-    if (o) o->setActive(on);
-}
-}  // namespace
-
 EmojiManager* EmojiManager::Instance(AppContext& app) { return app.instance<EmojiManager>(); }
 
 void EmojiManager::awake() {

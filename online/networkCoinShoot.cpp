@@ -32,15 +32,6 @@ constexpr float kTurnEndWait = 3.0f;
 // A flick across the whole screen is about 1000; anything far beyond is not a drag.
 constexpr float kLargestShot = 2500.0f;
 
-void setTextOn(GameObject* object, const std::string& text) {
-    if (!object) return;
-    if (auto* t = object->getComponent<Text>()) t->setText(text);
-}
-
-void setActive(GameObject* object, bool active) {
-    if (object) object->setActive(active);
-}
-
 }  // namespace
 
 networkCoinShoot* networkCoinShoot::Instance(AppContext& app) {

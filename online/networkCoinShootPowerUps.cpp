@@ -25,15 +25,6 @@ constexpr float kPenaltySpot = 1.8f;
 constexpr Vec3 kTopFreezer{0.0f, 3.85f, -2.0f};
 constexpr Vec3 kBottomFreezer{0.0f, -3.85f, -2.0f};
 
-void setActive(GameObject* object, bool active) {
-    if (object) object->setActive(active);
-}
-
-void setTextOn(GameObject* object, const std::string& text) {
-    if (!object) return;
-    if (auto* t = object->getComponent<Text>()) t->setText(text);
-}
-
 bool master(AppContext& app) { return app.hasNetwork() && app.network().isMasterClient(); }
 
 DeskEnd opponentEnd(AppContext& app) {

@@ -34,10 +34,6 @@ constexpr int kScoreTextEveryFrames = 5;
 constexpr float kZoomFromSize = 25.0f;
 constexpr float kZoomFromX = -5.6f;
 
-void setActive(GameObject* o, bool on) {
-    if (o) o->setActive(on);
-}
-
 void setText(Text* t, const std::string& s) {
     if (t) t->setText(s);
 }

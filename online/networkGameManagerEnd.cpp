@@ -20,10 +20,6 @@ namespace {
 
 constexpr float kDisconnectedTextSize = 48.0f;
 
-void setActive(GameObject* o, bool on) {
-    if (o) o->setActive(on);
-}
-
 }  // namespace
 
 // The clocks of the two phones differ by about one network delay, so regular time ends on each at

@@ -33,10 +33,6 @@ constexpr size_t kLongestName = 40;
 // Ratings run from 0 to a few thousand; anything far outside is not a rating.
 constexpr int kLargestRating = 1'000'000;
 
-void setActive(GameObject* o, bool on) {
-    if (o) o->setActive(on);
-}
-
 void setText(Text* t, const std::string& s) {
     if (t) t->setText(s);
 }

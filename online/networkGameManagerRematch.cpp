@@ -22,10 +22,6 @@ constexpr float kAcceptDelay = 2.0f;
 constexpr float kReadyEvery = 0.2f;
 constexpr float kRestartDelay = 1.0f;
 
-void setActive(GameObject* o, bool on) {
-    if (o) o->setActive(on);
-}
-
 void setText(Text* t, const std::string& s) {
     if (t) t->setText(s);
 }

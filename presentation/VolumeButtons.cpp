@@ -7,9 +7,6 @@
 namespace tiltaro::presentation {
 
 namespace {
-void show(GameObject* button, bool shown) {
-    if (button) button->setActive(shown);
-}
 void pauseAudio(AppContext& app, bool paused) {
     if (app.hasAudio()) app.audio().setPaused(paused);
 }
@@ -17,30 +14,30 @@ void pauseAudio(AppContext& app, bool paused) {
 
 void VolumeUp::Tap() {
     pauseAudio(app(), true);
-    show(VolumeDownButton, true);
+    setActive(VolumeDownButton, true);
     app().prefs().setInt("volume", 0);
-    show(&gameObject(), false);
+    setActive(&gameObject(), false);
 }
 
 void VolumeDown::start() {
     IPreferences& prefs = app().prefs();
     if (!prefs.hasKey("volume")) {
         prefs.setInt("volume", 1);
-        show(VolumeUpButton, true);
-        show(&gameObject(), false);
+        setActive(VolumeUpButton, true);
+        setActive(&gameObject(), false);
         return;
     }
     const bool on = prefs.getInt("volume") == 1;
-    show(VolumeUpButton, on);
-    show(&gameObject(), !on);
+    setActive(VolumeUpButton, on);
+    setActive(&gameObject(), !on);
     pauseAudio(app(), !on);
 }
 
 void VolumeDown::Tap() {
     pauseAudio(app(), false);
-    show(VolumeUpButton, true);
+    setActive(VolumeUpButton, true);
     app().prefs().setInt("volume", 1);
-    show(&gameObject(), false);
+    setActive(&gameObject(), false);
 }
 
 }  // namespace tiltaro::presentation

@@ -10,14 +10,6 @@
 
 namespace tiltaro::tutorial {
 
-namespace {
-
-void show(GameObject* object, bool shown) {
-    if (object) object->setActive(shown);
-}
-
-}  // namespace
-
 void TutorialManagerScript::awake() {
     IPreferences& prefs = app().prefs();
     const bool tutoredBefore = prefs.getString("tutored") == "1";
@@ -25,17 +17,17 @@ void TutorialManagerScript::awake() {
     prefs.setString("tutored", "1");
 
     if (prefs.hasKey("guesttutorial")) {
-        show(GuestTutorialScreen, false);
+        setActive(GuestTutorialScreen, false);
     } else {
         prefs.setString("guesttutorial", "1");
-        show(GuestTutorialScreen, true);
+        setActive(GuestTutorialScreen, true);
     }
 
     if (!core::profile::isLoggedIn(prefs)) return;
     if (!tutoredBefore)
         UserTutorial1();
     else
-        show(UserTutorialScreen, false);
+        setActive(UserTutorialScreen, false);
     if (LeagueText) LeagueText->setText("Wooden League #" + prefs.getString("league"));
 }
 
@@ -63,7 +55,7 @@ void TutorialManagerScript::SetUserTutored() {
     backend::SetTutored(app(), gameObject().lifeToken());
 }
 
-void TutorialManagerScript::CloseTutorialScreen() { show(GuestTutorialScreen, false); }
+void TutorialManagerScript::CloseTutorialScreen() { setActive(GuestTutorialScreen, false); }
 
 void TutorialManagerScript::UserTutorial1() { showPage(1); }
 void TutorialManagerScript::UserTutorial2() { showPage(2); }
@@ -83,19 +75,19 @@ void TutorialManagerScript::Previous() {
         UserTutorial1();
 }
 
-void TutorialManagerScript::Done() { show(UserTutorialScreen, false); }
+void TutorialManagerScript::Done() { setActive(UserTutorialScreen, false); }
 
 // Page 1 leaves the fourth cover open, page 2 the third, page 3 the first.
 void TutorialManagerScript::showPage(int page) {
     activescreen = page;
-    show(UserTutorialScreen, true);
+    setActive(UserTutorialScreen, true);
     const std::array<GameObject*, 3> texts{Text1, Text2, Text3};
-    for (int i = 0; i < 3; ++i) show(texts[i], i + 1 == page);
+    for (int i = 0; i < 3; ++i) setActive(texts[i], i + 1 == page);
     GameObject* open = page == 1 ? bg4 : page == 2 ? bg3 : bg1;
-    for (GameObject* cover : {bg1, bg2, bg3, bg4}) show(cover, cover != open);
-    show(PreviousButton, page != 1);
-    show(NextButton, page != 3);
-    show(DoneButton, page == 3);
+    for (GameObject* cover : {bg1, bg2, bg3, bg4}) setActive(cover, cover != open);
+    setActive(PreviousButton, page != 1);
+    setActive(NextButton, page != 3);
+    setActive(DoneButton, page == 3);
 }
 
 }  // namespace tiltaro::tutorial

@@ -21,10 +21,6 @@ namespace {
 constexpr int kGoalShake = 35;
 constexpr int kHitShake = 5;
 
-void show(GameObject* object, bool shown) {
-    if (object) object->setActive(shown);
-}
-
 }  // namespace
 
 coinShootTutorial* coinShootTutorial::Instance(AppContext& app) {
@@ -52,7 +48,7 @@ void coinShootTutorial::awake() {
     app().setInstance(this);
     for (GameObject* hidden : {PowerUpShader, FastSlideDown, SlowSlideDown, StopSlideDown,
                                StopSlideDownDS, Collectible, EndTutorialScreen, goalSign})
-        show(hidden, false);
+        setActive(hidden, false);
     coinClicked = coinShot = getOffMyHands = false;
     active = true;
     minX = kBox.minX;
@@ -86,7 +82,7 @@ void coinShootTutorial::update() {
         currentCoin = pressed;
         clicked = mouseCurrent;
         coinClicked = true;
-        show(Gesture, false);
+        setActive(Gesture, false);
         if (auto* guide = TutorialManager::Instance(app())) guide->firstShotTaken = true;
     }
 

@@ -21,13 +21,9 @@ constexpr Vec2 kEnergyStrokeReach{0.5f, -0.5f};  // from the energy to where the
 constexpr Vec3 kHandInPlay{-0.13f, -5.5f, -2.0f};
 constexpr Vec2 kKeeperPromptAt{-0.7f, 380.0f};
 
-void show(GameObject* object, bool shown) {
-    if (object) object->setActive(shown);
-}
-
 // Shows the one strip of a roll and hides the other two.
 void showOnly(GameObject* shown, GameObject* a, GameObject* b, GameObject* c) {
-    for (GameObject* strip : {a, b, c}) show(strip, strip == shown);
+    for (GameObject* strip : {a, b, c}) setActive(strip, strip == shown);
 }
 
 template <class Reel>
@@ -40,7 +36,7 @@ void slideDown(AppContext& app) {
 Task coinShootTutorial::FirstScore() {
     active = false;
     co_await seconds(1.0f);
-    show(PowerUpShader, true);
+    setActive(PowerUpShader, true);
     co_await seconds(1.0f);
     startTask(PowerUpSlide(0.0f, 50.0f));
     co_await seconds(kFillSeconds);
@@ -48,10 +44,10 @@ Task coinShootTutorial::FirstScore() {
 }
 
 void coinShootTutorial::ScoreAgain() {
-    show(PowerUpShader, false);
+    setActive(PowerUpShader, false);
     setPrompt("Score again!");
     active = true;
-    show(Gesture, true);
+    setActive(Gesture, true);
     if (auto* guide = TutorialManager::Instance(app())) {
         guide->firstShotTaken = false;
         guide->ShootTheBall();
@@ -61,13 +57,13 @@ void coinShootTutorial::ScoreAgain() {
 Task coinShootTutorial::SecondScore() {
     active = false;
     co_await seconds(1.0f);
-    show(PowerUpShader, true);
+    setActive(PowerUpShader, true);
     co_await seconds(1.0f);
     startTask(PowerUpSlide(50.0f, 100.0f));
     co_await seconds(kFillSeconds);
     startTask(RollPowerup());
     setPrompt("");
-    show(PowerUpShader, false);
+    setActive(PowerUpShader, false);
 }
 
 Task coinShootTutorial::RollPowerup() {
@@ -85,11 +81,11 @@ Task coinShootTutorial::RollPowerup() {
 }
 
 Task coinShootTutorial::ShowCollectible() {
-    show(Collectible, true);
-    show(StopSlideDown, false);
+    setActive(Collectible, true);
+    setActive(StopSlideDown, false);
     co_await seconds(2.5f);
     setPrompt("Get the Energy!");
-    show(Gesture, true);
+    setActive(Gesture, true);
     if (auto* guide = TutorialManager::Instance(app())) {
         guide->coinx = kEnergyStrokeStart.x;
         guide->coiny = kEnergyStrokeStart.y;
@@ -103,16 +99,16 @@ Task coinShootTutorial::ShowCollectible() {
 }
 
 Task coinShootTutorial::Collected() {
-    show(Collectible, false);
+    setActive(Collectible, false);
     active = false;
     setPrompt("");
     if (auto* guide = TutorialManager::Instance(app())) guide->EnergyGot = true;
-    show(Gesture, false);
+    setActive(Gesture, false);
     co_await seconds(1.0f);
-    show(PowerUpShader, true);
+    setActive(PowerUpShader, true);
     startTask(PowerUpSlide(0.0f, 100.0f));
     co_await seconds(2.0f);
-    show(PowerUpShader, false);
+    setActive(PowerUpShader, false);
     showOnly(FastSlideDown, FastSlideDown, SlowSlideDown, StopSlideDownDS);
     co_await seconds(1.0f);
     showOnly(SlowSlideDown, FastSlideDown, SlowSlideDown, StopSlideDownDS);
@@ -129,13 +125,13 @@ Task coinShootTutorial::Collected() {
     }
     if (auto* keeper = KFMTutorial::Instance(app())) keeper->control = true;
     co_await seconds(1.0f);
-    show(Gesture, true);
+    setActive(Gesture, true);
     setPrompt("Turn the Keeper.");
     movePrompt(kKeeperPromptAt);
     startTask(KeeperGesture());
     co_await seconds(6.0f);
-    show(Gesture, false);
-    show(EndTutorialScreen, true);
+    setActive(Gesture, false);
+    setActive(EndTutorialScreen, true);
 }
 
 // The meter stops one frame short of `finish`: the frame at which the time is up sets nothing.

@@ -10,21 +10,15 @@
 
 namespace tiltaro::app::kit {
 
-namespace {
-void show(GameObject* o, bool shown) {
-    if (o && o->activeSelf() != shown) o->setActive(shown);
-}
-}  // namespace
-
 void MatchHudView::lateUpdate() {
     auto* state = app().registry().find<core::IMatchState>();
     if (!state) return;
     if (state->finished()) {
         // The end screen shows the result alone.
-        show(banner, false);
-        show(shotsLeft, false);
-        for (GameObject* i : ice) show(i, false);
-        if (turnPlate) show(&turnPlate->gameObject(), false);
+        setActive(banner, false);
+        setActive(shotsLeft, false);
+        for (GameObject* i : ice) setActive(i, false);
+        if (turnPlate) setActive(&turnPlate->gameObject(), false);
         bannerShown_ = false;
         return;
     }
@@ -35,7 +29,7 @@ void MatchHudView::lateUpdate() {
         turnShown_ = static_cast<int>(ownTurn);
         turnLabel->setText(ownTurn ? ownTurnText : opponentTurnText);
     }
-    show(clockBadge, shotClock && !shotClock->text.empty());
+    setActive(clockBadge, shotClock && !shotClock->text.empty());
 
     if (shotsLeft && shotsLeft->activeSelf()) {
         UiRect::on(*shotsLeft).position = ownTurn ? ownShotsAt : opponentShotsAt;
@@ -52,7 +46,7 @@ void MatchHudView::lateUpdate() {
     UiRect& r = UiRect::on(*banner);
     r.scale = std::min(1.0f, 0.6f + bannerAge_ / 0.15f * 0.4f);
     r.alpha = std::clamp(1.0f - (bannerAge_ - kBannerSeconds) / kBannerFade, 0.0f, 1.0f);
-    if (bannerAge_ >= kBannerSeconds + kBannerFade) show(banner, false);
+    if (bannerAge_ >= kBannerSeconds + kBannerFade) setActive(banner, false);
 }
 
 // A power-up is applied at the start of its side's own turn: the shooter is the side it helps.

@@ -153,4 +153,9 @@ private:
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 
+// For references a scene may leave unwired.
+inline void setActive(GameObject* object, bool active) {
+    if (object) object->setActive(active);
+}
+
 }  // namespace tiltaro

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/engine/GameObject.h"
 #include "platform/render/Renderable.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiTap.h"
@@ -94,5 +95,11 @@ private:
     bool pressed_ = false;
     float restScale_ = 1.0f;
 };
+
+// The text of `object`'s label, when it has one.
+inline void setTextOn(GameObject* object, const std::string& text) {
+    if (!object) return;
+    if (auto* t = object->getComponent<Text>()) t->setText(text);
+}
 
 }  // namespace tiltaro

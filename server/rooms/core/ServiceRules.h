@@ -15,7 +15,7 @@ struct ServiceRules {
     int messagesPerSecond = 300;         // per client, calls and streams together
     int messageBurst = 600;
     int maxPlayersPerRoom = 16;  // a room asking for 0 (no limit) gets this
-    int maxRoomsPerRelay = 600;  // admission: new rooms beyond this are refused (the
+    int maxRoomsPerRelay = 1000;  // admission: new rooms beyond this are refused (the
                                  // benchmark's knee for one relay thread)
     int bufferedCallsPerRoom = 2048;
     std::size_t bufferedBytesPerRoom = 256 * 1024;

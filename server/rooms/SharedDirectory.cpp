@@ -14,6 +14,7 @@ constexpr int kMaxPages = 16;          // rooms a search reads: 4096 open rooms 
 constexpr std::size_t kTakeList = 64;  // candidates one take may try, best first
 constexpr int kSearchRounds = 8;       // searches again when others took every candidate meanwhile
 constexpr int kNameAttempts = 8;
+constexpr int kHeldRelayAttempts = 16;
 
 std::string lengthPrefixed(const std::string& s) { return std::to_string(s.size()) + ":" + s; }
 
@@ -204,20 +205,22 @@ void SharedDirectory::create(std::shared_ptr<Search> s, int attempt) {
     for (const auto& key : r.options.lobbyKeys)
         if (auto it = r.options.properties.find(key); it != r.options.properties.end())
             room.properties.insert(*it);
+    const bool orJoin = r.op == wire::RoomOp::JoinOrCreate;
     if (relay) relays_.opened(*relay);  // counted now, so requests in flight do not overfill it
+    if (relay && orJoin) ++heldForJoinOrCreate_;
 
     std::vector<std::string> args = roomFields(id, room);
     args.resize(13);  // create takes the fields up to the id, then the creator's seat
     if (!relay) args[9] = "";
     args.push_back(ticketText(s->ticket));
     args.push_back(std::to_string(rules_.ticketSeconds * 1000));
-    const bool orJoin = r.op == wire::RoomOp::JoinOrCreate;
     if (orJoin) args.push_back(encodeSeat(r));
     eval(orJoin ? "joinorcreate" : "create", std::move(args),
-         [this, s, attempt, id, relay, generated,
+         [this, s, attempt, id, relay, generated, orJoin,
           room = std::move(room)](std::optional<RedisReply>&& reply) mutable {
              const std::string word = reply ? wordOf(*reply) : std::string();
              if (word != "created" && relay) relays_.closed(*relay);
+             if (relay && orJoin) --heldForJoinOrCreate_;
              if (!reply) return unavailable(s->done);
              if (word == "taken" && generated && attempt < kNameAttempts)
                  return create(s, attempt + 1);
@@ -227,6 +230,10 @@ void SharedDirectory::create(std::shared_ptr<Search> s, int attempt) {
                  nextRenew_ = 0;
                  return unavailable(s->done);
              }
+             // Held relays may have come free while this request was on its way.
+             if (word == "full" && !relay && attempt < kHeldRelayAttempts &&
+                 (heldForJoinOrCreate_ > 0 || relays_.pick()))
+                 return create(s, attempt + 1);
              if (word == "full" && !relay)
                  return s->done(RoomRefusal{wire::ReturnCode::ServerFull,
                                             "The room service is full (" +

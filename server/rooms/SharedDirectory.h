@@ -80,6 +80,9 @@ private:
     std::string script_;  // its digest once loaded
     std::unordered_map<RoomId, LocalRoom> rooms_;
     RoomId nextRoom_ = 1;
+    // Relays held for join-or-create requests in flight; most of those end up joining a room the
+    // other player made, so a "full" while any were held is asked again.
+    int heldForJoinOrCreate_ = 0;
     bool draining_ = false;
     bool registered_ = false;
     std::uint64_t now_ = 0;

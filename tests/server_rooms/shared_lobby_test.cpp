@@ -39,8 +39,10 @@ bool registered(const RoomsProcess& node) {
 // Two nodes on one Redis; each new phone goes to the other node than the one before.
 class TwoNodes : public Backend {
 public:
-    TwoNodes()
-        : a(TILTARO_ROOMS_EXE, nodeSettings(redis)), b(TILTARO_ROOMS_EXE, nodeSettings(redis)) {}
+    // `extra`: more settings for both nodes.
+    explicit TwoNodes(const std::string& extra = {})
+        : a(TILTARO_ROOMS_EXE, nodeSettings(redis) + extra),
+          b(TILTARO_ROOMS_EXE, nodeSettings(redis) + extra) {}
     bool up() { return redis.port() && a.port() && b.port() && registered(a) && registered(b); }
 
     std::unique_ptr<INetwork> network(AppContext& app, const std::string& appId) override {
@@ -218,6 +220,45 @@ TEST(SharedLobby, HundredSearchersOnTwoNodesFillFiftySeatsExactly) {
         return std::all_of(hosts.begin(), hosts.end(),
                            [](RawClient* c) { return c->last<wire::PlayerEntered>(); });
     })) << "every host got its opponent";
+}
+
+// A burst of join-or-create requests on node A, half of them for rooms node B made: A holds a
+// relay for each until it learns whether it joined, so at its limit it must ask again rather than
+// refuse players while its relays still have space.
+TEST(SharedLobby, JoinOrCreateBurstIsNotRefusedForRelaysHeldByJoiners) {
+    TwoNodes nodes("[rooms]\nmax_rooms_per_relay = 13\n");  // 26 rooms a node
+    ASSERT_TRUE(nodes.up()) << nodes.serviceLog();
+    Crowd crowd;
+    std::vector<RawClient*> makers, burst;
+    for (int i = 0; i < 20; ++i) makers.push_back(&crowd.add());
+    for (int i = 0; i < 40; ++i) burst.push_back(&crowd.add());
+    auto pair = [](int k) { return "pair-" + std::to_string(k); };
+    auto answered = [&](const std::vector<RawClient*>& who) {
+        return crowd.until([&] {
+            return std::all_of(who.begin(), who.end(), [](RawClient* c) {
+                return c->last<wire::GoToRoom>() || c->last<wire::OpFailed>();
+            });
+        });
+    };
+
+    ASSERT_TRUE(hello(crowd, makers, {nodes.b.port()}));
+    for (int k = 0; k < 20; ++k) makers[k]->send(wire::JoinOrCreate{pair(k), "Globby", kGuestRoom});
+    ASSERT_TRUE(answered(makers));
+    ASSERT_TRUE(hello(crowd, burst, {nodes.a.port()}));
+    for (int k = 0; k < 40; ++k) burst[k]->send(wire::JoinOrCreate{pair(k), "Globby", kGuestRoom});
+    ASSERT_TRUE(answered(burst));
+
+    int refused = 0;
+    for (RawClient* c : makers) refused += c->last<wire::OpFailed>() != nullptr;
+    for (RawClient* c : burst)
+        if (const auto* f = c->last<wire::OpFailed>()) {
+            ++refused;
+            ADD_FAILURE() << "refused: " << f->message;
+        }
+    ASSERT_EQ(refused, 0);
+    for (int k = 0; k < 20; ++k)
+        EXPECT_EQ(burst[k]->last<wire::GoToRoom>()->roomName,
+                  makers[k]->last<wire::GoToRoom>()->roomName);
 }
 
 TEST(SharedLobby, AKilledNodeLeavesTheLobbyAndItsPlayersAreDisconnected) {

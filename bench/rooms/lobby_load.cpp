@@ -11,7 +11,7 @@
 // join is timed from the request to "joined" (Joined from the relay), so with several nodes it
 // includes the move to another node; the lobby's share (request to the hand-over) is timed too.
 // Players arriving in [start+warmup, start+warmup+seconds) count; each that does not make it into
-// a room is an error. One JSON line.
+// a room is an error, except one whose room closed while it was on its way (room_gone). One JSON line.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -72,7 +72,7 @@ struct Player {
 };
 
 struct Totals {
-    std::uint64_t joins = 0, created = 0, errors = 0, unfinished = 0, arrived = 0;
+    std::uint64_t joins = 0, created = 0, errors = 0, unfinished = 0, arrived = 0, roomGone = 0;
     std::uint64_t histJoin[kBuckets] = {}, histLobby[kBuckets] = {};
 };
 
@@ -119,6 +119,12 @@ void runWorker(const Args& a, int idx, std::uint64_t t0, Totals& t) {
                 p.state = State::Creating;
                 if (p.counted) ++t.created;
                 send(p.lobby, wire::CreateRoom{"", "Globby", guestRoom});
+            } else if (f->code == std::int16_t(wire::ReturnCode::RoomNotFound) &&
+                       p.state == State::Entering) {
+                // The room's lone player left (its 3 s were up) while this one was on its way.
+                if (p.counted) ++t.roomGone;
+                p.counted = false;
+                fail(p);
             } else {
                 if (p.counted) std::fprintf(stderr, "refused %d %s\n", f->code, f->message.c_str());
                 fail(p);
@@ -293,7 +299,7 @@ int main(int argc, char** argv) {
         }
         if (got == sizeof(Totals)) {
             sum->joins += t->joins, sum->created += t->created, sum->errors += t->errors,
-                sum->unfinished += t->unfinished;
+                sum->unfinished += t->unfinished, sum->roomGone += t->roomGone;
             sum->arrived += t->arrived;
             for (int b = 0; b < kBuckets; ++b)
                 sum->histJoin[b] += t->histJoin[b], sum->histLobby[b] += t->histLobby[b];
@@ -303,14 +309,15 @@ int main(int argc, char** argv) {
     for (pid_t pid : pids) waitpid(pid, nullptr, 0);
     std::vector<std::uint64_t> join(sum->histJoin, sum->histJoin + kBuckets),
         lobby(sum->histLobby, sum->histLobby + kBuckets);
-    std::printf(
-        "{\"target_per_s\":%.0f,\"arrived\":%llu,\"joins\":%llu,\"joins_per_s\":%.0f,\"p50_ms\":%."
-        "2f,\"p99_ms\":%.2f,"
-        "\"lobby_p99_ms\":%.2f,\"created\":%llu,\"errors\":%llu,\"unfinished\":%llu}\n",
-        a.rate, static_cast<unsigned long long>(sum->arrived),
-        static_cast<unsigned long long>(sum->joins), double(sum->joins) / a.seconds,
-        percentile(join, 0.5), percentile(join, 0.99), percentile(lobby, 0.99),
-        static_cast<unsigned long long>(sum->created), static_cast<unsigned long long>(sum->errors),
-        static_cast<unsigned long long>(sum->unfinished));
+    std::printf("{\"target_per_s\":%.0f,\"arrived\":%llu,\"joins\":%llu,\"joins_per_s\":%.0f,"
+                "\"p50_ms\":%.2f,\"p99_ms\":%.2f,\"lobby_p99_ms\":%.2f,\"created\":%llu,"
+                "\"errors\":%llu,\"unfinished\":%llu,\"room_gone\":%llu}\n",
+                a.rate, static_cast<unsigned long long>(sum->arrived),
+                static_cast<unsigned long long>(sum->joins), double(sum->joins) / a.seconds,
+                percentile(join, 0.5), percentile(join, 0.99), percentile(lobby, 0.99),
+                static_cast<unsigned long long>(sum->created),
+                static_cast<unsigned long long>(sum->errors),
+                static_cast<unsigned long long>(sum->unfinished),
+                static_cast<unsigned long long>(sum->roomGone));
     return 0;
 }

@@ -104,8 +104,10 @@ start_redis
 relay_run() {  # NAME NODES ROOMS
   local name=$1 nodes=$2 R=$3 ports=()
   flush_redis
-  # Each node holds about its share; a room goes to the node whose client creates it first.
-  local limit=$(( R / (4 * nodes) + (nodes > 1 ? R / 32 : 0) + 16 ))
+  # A room goes to the node whose player's request reaches Redis first, and that split is not
+  # even (up to two thirds on one node here), so every node may hold all of them: this run
+  # measures the relays, admission has its own run in run-rooms-bench.sh.
+  local limit=$(( R / 4 + 16 ))
   for n in $(seq "$nodes"); do
     start_node "${name}_${R}_$n" 4 "$limit" $(( nodes > 1 ? 1 : 0 ))
     ports+=("$NODE_PORT")
@@ -155,14 +157,15 @@ lobby_runs() {  # NAME NODES SHARED
     local j="$OUT/lobby_${name}_$rate.json"
     local redis_cpu="-"
     [ "$shared" = 1 ] && redis_cpu=$(( (r1 - r0) * 100000 / HZ / ms ))
-    printf '%s\t%d\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%d\t%s\n' "$name" "$nodes" "$rate" "$(jnum "$j" joins_per_s)" \
+    printf '%s\t%d\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%d\t%s\t%s\n' "$name" "$nodes" "$rate" "$(jnum "$j" joins_per_s)" \
       "$(jnum "$j" p50_ms)" "$(jnum "$j" p99_ms)" "$(jnum "$j" lobby_p99_ms)" "$(jnum "$j" created)" \
-      "$(jnum "$j" errors)" "$(jnum "$j" unfinished)" $(( (c1 - c0) * 100000 / HZ / ms )) "$redis_cpu" >> "$OUT/lobby.tsv"
+      "$(jnum "$j" errors)" "$(jnum "$j" unfinished)" $(( (c1 - c0) * 100000 / HZ / ms )) "$redis_cpu" \
+      "$(jnum "$j" room_gone)" >> "$OUT/lobby.tsv"
     tail -n 1 "$OUT/lobby.tsv" >&2
     stop_nodes
     sleep 1
     local p99; p99=$(jnum "$j" p99_ms)
-    awk -v p="${p99:-999}" 'BEGIN { exit !(p >= 50 || p < 0) }' && break
+    if awk -v p="${p99:-999}" 'BEGIN { exit !(p >= 50 || p < 0) }'; then break; fi
   done
 }
 lobby_runs own-lobby 1 0
@@ -180,9 +183,9 @@ lobby_runs redis-2 2 1
   echo
   echo "Lobby join rate (each join: a guest's search, or search and create, then into the room; p99 from the request to \"joined\"):"
   echo
-  echo "| lobby | nodes | offered joins/s | joins/s | p50 ms | p99 ms | lobby answer p99 ms | created | errors | unfinished | nodes CPU % | redis CPU % |"
-  echo "|---|---|---|---|---|---|---|---|---|---|---|---|"
-  awk -F'\t' '{ printf "| %s | %d | %d | %d | %.2f | %.2f | %.2f | %d | %d | %d | %d | %s |\n", $1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12 }' "$OUT/lobby.tsv"
+  echo "| lobby | nodes | offered joins/s | joins/s | p50 ms | p99 ms | lobby answer p99 ms | created | errors | unfinished | room gone on the way | nodes CPU % | redis CPU % |"
+  echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|"
+  awk -F'\t' '{ printf "| %s | %d | %d | %d | %.2f | %.2f | %.2f | %d | %d | %d | %d | %d | %s |\n", $1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $13, $11, $12 }' "$OUT/lobby.tsv"
   echo
   echo "Highest offered rate with join p99 < 50 ms and no errors:"
   awk -F'\t' '$6 < 50 && $6 >= 0 && $9 == 0 && $10 == 0 { if ($3 > best[$1]) best[$1] = $3 } END { for (k in best) printf "- %s: %d joins/s\n", k, best[k] }' "$OUT/lobby.tsv" | sort

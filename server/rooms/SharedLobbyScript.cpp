@@ -8,8 +8,9 @@ namespace tiltaro::rooms {
 // A room (key "<node>.<id>"): the hash P.."room:"..key, the sorted set P.."seats:"..key of the
 // tickets handed out and not used yet (scored by when they run out), its name key (holding the
 // room's key), the open set of its lobby (rooms a search may find: open, visible, someone in
-// them; scored by creation order) and P.."noderooms:"..node. A node: P.."node:"..id, which
-// runs out unless renewed, and the set P.."nodes".
+// them and a place left, as the last status had it; scored by creation order) and
+// P.."noderooms:"..node. A node: P.."node:"..id, which runs out unless renewed, and the set
+// P.."nodes".
 const char* const kSharedLobbyScript = R"lua(
 local P = ARGV[1]
 local op = ARGV[2]
@@ -22,7 +23,10 @@ local function now_ms()
 end
 local function room_key(room) return P .. 'room:' .. room end
 local function seats_key(room) return P .. 'seats:' .. room end
-local function searchable(open, vis, members) return open == '1' and vis == '1' and tonumber(members) > 0 end
+-- Full rooms stay out of the open set: every search would read past them, and matches last.
+local function searchable(open, vis, members, max)
+  return open == '1' and vis == '1' and tonumber(members) > 0 and tonumber(members) < tonumber(max)
+end
 
 -- Seats handed out and not used yet, once the ones that ran out are gone.
 local function seats(room)
@@ -54,7 +58,7 @@ local function take(room, ticket, ttl, random, expectedMax, asker, blob)
                        'rid', 'relay')
   if not f[1] then return {'gone'} end
   if f[2] ~= '1' then return {'closed'} end
-  if random and (not searchable(f[2], f[3], f[5]) or (expectedMax > 0 and tonumber(f[4]) ~= expectedMax)) then
+  if random and (not searchable(f[2], f[3], f[5], f[4]) or (expectedMax > 0 and tonumber(f[4]) ~= expectedMax)) then
     return {'gone'}
   end
   if tonumber(f[5]) + seats(room) >= tonumber(f[4]) then return {'full'} end
@@ -116,7 +120,7 @@ if op == 'search' then  -- open key, from (a score, "(" for after it), page size
       redis.call('ZREM', a[1], room)
     else
       local max, occupied = tonumber(f[1]), tonumber(f[2]) + seats(room)
-      if occupied < max and (expectedMax == 0 or max == expectedMax) and searchable(f[4], f[5], f[2]) then
+      if occupied < max and (expectedMax == 0 or max == expectedMax) and searchable(f[4], f[5], f[2], f[1]) then
         out[#out + 1] = room
         out[#out + 1] = ids[i + 1]
         out[#out + 1] = occupied
@@ -129,11 +133,11 @@ end
 
 if op == 'status' then  -- room, members, open, visible, properties, tickets used since
   local rk = room_key(a[1])
-  local f = redis.call('HMGET', rk, 'okey', 'ord')
+  local f = redis.call('HMGET', rk, 'okey', 'ord', 'max')
   if not f[1] then return 0 end
   redis.call('HSET', rk, 'members', a[2], 'open', a[3], 'vis', a[4], 'props', a[5])
   for i = 6, #a do redis.call('ZREM', seats_key(a[1]), a[i]) end
-  if searchable(a[3], a[4], a[2]) then redis.call('ZADD', f[1], f[2], a[1]) else redis.call('ZREM', f[1], a[1]) end
+  if searchable(a[3], a[4], a[2], f[3]) then redis.call('ZADD', f[1], f[2], a[1]) else redis.call('ZREM', f[1], a[1]) end
   return 1
 end
 
@@ -160,7 +164,7 @@ if op == 'restore' then  -- node, room, name key, open key, name, max, open, vis
   redis.call('HSET', rk, 'node', a[1], 'nkey', a[3], 'okey', a[4], 'name', a[5], 'max', a[6], 'open', a[7], 'vis', a[8],
              'props', a[9], 'relay', a[10], 'host', a[11], 'port', a[12], 'rid', a[13], 'members', a[14], 'ord', ord)
   redis.call('SADD', P .. 'noderooms:' .. a[1], a[2])
-  if searchable(a[7], a[8], a[14]) then redis.call('ZADD', a[4], ord, a[2]) else redis.call('ZREM', a[4], a[2]) end
+  if searchable(a[7], a[8], a[14], a[6]) then redis.call('ZADD', a[4], ord, a[2]) else redis.call('ZREM', a[4], a[2]) end
   local holder = redis.call('GET', a[3])
   if holder and holder ~= a[2] then return 'nameless' end
   redis.call('SET', a[3], a[2])

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -49,6 +50,26 @@ public:
     bool restart() {
         stop();
         return port_ && start(port_);
+    }
+
+    // One command in Redis's own protocol; the first line of the reply (":3", "+OK"), or "" when
+    // it could not be sent.
+    std::string command(const std::vector<std::string>& args) const {
+        std::string out = "*" + std::to_string(args.size()) + "\r\n";
+        for (const auto& a : args) out += "$" + std::to_string(a.size()) + "\r\n" + a + "\r\n";
+        int s = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<std::uint16_t>(port_));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        std::string reply;
+        if (connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+            write(s, out.data(), out.size()) == static_cast<ssize_t>(out.size())) {
+            char c;
+            while (read(s, &c, 1) == 1 && c != '\r') reply.push_back(c);
+        }
+        close(s);
+        return reply;
     }
 
     void stop() {

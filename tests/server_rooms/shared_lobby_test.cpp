@@ -261,6 +261,39 @@ TEST(SharedLobby, JoinOrCreateBurstIsNotRefusedForRelaysHeldByJoiners) {
                   makers[k]->last<wire::GoToRoom>()->roomName);
 }
 
+// Rooms playing a match are no search's business: the open set holds only rooms with a place,
+// so a search never reads past the full ones, however many matches are running.
+TEST(SharedLobby, AFullRoomLeavesTheSearchIndexAndARoomWithAPlaceReturns) {
+    TwoNodes nodes;
+    ASSERT_TRUE(nodes.up()) << nodes.serviceLog();
+    const std::string openRooms =
+        "local n = 0 for _, k in ipairs(redis.call('KEYS', ARGV[1])) do "
+        "n = n + redis.call('ZCARD', k) end return n";
+    auto open = [&] { return nodes.redis.command({"EVAL", openRooms, "0", "tiltaro:open:*"}); };
+    auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); };
+    Crowd crowd;
+    RawClient& host = crowd.add();
+    RawClient& guest = crowd.add();
+    ASSERT_TRUE(hello(crowd, {&host}, {nodes.a.port()}));
+    host.send(wire::CreateRoom{"", "Globby", kGuestRoom});
+    ASSERT_TRUE(crowd.until([&] { return host.last<wire::GoToRoom>(); }));
+    ASSERT_TRUE(enter(crowd, {&host}));
+    settle();
+    EXPECT_EQ(open(), ":1");
+
+    ASSERT_TRUE(hello(crowd, {&guest}, {nodes.b.port()}));
+    guest.send(wire::JoinRandom{"Globby", "C0 = 0 AND C1 = 0", 2});
+    ASSERT_TRUE(crowd.until([&] { return guest.last<wire::GoToRoom>(); }));
+    ASSERT_TRUE(enter(crowd, {&guest}));
+    settle();
+    EXPECT_EQ(open(), ":0") << "a full room is left out of the search index";
+
+    guest.send(wire::LeaveRoom{});
+    ASSERT_TRUE(crowd.until([&] { return host.last<wire::PlayerLeft>(); }));
+    settle();
+    EXPECT_EQ(open(), ":1") << "the room is found again once a place is free";
+}
+
 TEST(SharedLobby, AKilledNodeLeavesTheLobbyAndItsPlayersAreDisconnected) {
     TwoNodes nodes;
     ASSERT_TRUE(nodes.up()) << nodes.serviceLog();
@@ -355,20 +388,7 @@ TEST(SharedLobby, AMalformedRoomInRedisIsSkippedWithALogLine) {
     ASSERT_NE(at, std::string::npos);
     const std::string node = log.substr(at + 12, 16);
     const std::string key = "tiltaro:room:" + node + ".1";
-    // HSET key props <bytes that are no property list>, in Redis's own protocol.
-    const std::string cmd = "*4\r\n$4\r\nHSET\r\n$" + std::to_string(key.size()) + "\r\n" + key +
-                            "\r\n$5\r\nprops\r\n$3\r\n\xff\xff\xff\r\n";
-    int sock = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<std::uint16_t>(nodes.redis.port()));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(connect(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(write(sock, cmd.data(), cmd.size()), static_cast<ssize_t>(cmd.size()));
-    char reply[16] = {};
-    ASSERT_GT(read(sock, reply, sizeof reply - 1), 0);
-    close(sock);
-    ASSERT_EQ(std::string(reply).substr(0, 2), ":0") << reply;
+    ASSERT_EQ(nodes.redis.command({"HSET", key, "props", "\xff\xff\xff"}), ":0");
 
     RawClient& searcher = crowd.add();
     ASSERT_TRUE(hello(crowd, {&searcher}, {nodes.b.port()}));

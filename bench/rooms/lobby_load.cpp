@@ -11,7 +11,8 @@
 // join is timed from the request to "joined" (Joined from the relay), so with several nodes it
 // includes the move to another node; the lobby's share (request to the hand-over) is timed too.
 // Players arriving in [start+warmup, start+warmup+seconds) count; each that does not make it into
-// a room is an error, except one whose room closed while it was on its way (room_gone). One JSON line.
+// a room is an error, except one whose room closed while it was on its way (room_gone). One JSON
+// line.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -72,7 +73,8 @@ struct Player {
 };
 
 struct Totals {
-    std::uint64_t joins = 0, created = 0, errors = 0, unfinished = 0, arrived = 0, roomGone = 0;
+    std::uint64_t joins = 0, created = 0, errors = 0, unfinished = 0, arrived = 0, roomGone = 0,
+                  droppedAfterJoin = 0;
     std::uint64_t histJoin[kBuckets] = {}, histLobby[kBuckets] = {};
 };
 
@@ -204,6 +206,7 @@ void runWorker(const Args& a, int idx, std::uint64_t t0, Totals& t) {
                 ev.peer->data = nullptr;
                 if (ev.peer == p->lobby) p->lobby = nullptr;
                 if (ev.peer == p->relay) p->relay = nullptr;
+                if (p->state == State::In && p->counted) ++t.droppedAfterJoin;
                 if (p->state != State::In && p->state != State::Done) fail(*p);
             }
             r = enet_host_check_events(host, &ev);
@@ -212,8 +215,10 @@ void runWorker(const Args& a, int idx, std::uint64_t t0, Totals& t) {
         // Leave after the hold; give up on a player stuck for 5 s.
         std::erase_if(players, [&](std::unique_ptr<Player>& p) {
             if (p->state == State::In && now >= p->leaveAt) {
-                p->relay->data = nullptr;
-                enet_peer_disconnect(p->relay, 0);
+                if (p->relay) {  // not when the relay has dropped it meanwhile
+                    p->relay->data = nullptr;
+                    enet_peer_disconnect(p->relay, 0);
+                }
                 return true;
             }
             if (p->state != State::In && p->state != State::Done &&
@@ -299,7 +304,8 @@ int main(int argc, char** argv) {
         }
         if (got == sizeof(Totals)) {
             sum->joins += t->joins, sum->created += t->created, sum->errors += t->errors,
-                sum->unfinished += t->unfinished, sum->roomGone += t->roomGone;
+                sum->unfinished += t->unfinished, sum->roomGone += t->roomGone,
+                sum->droppedAfterJoin += t->droppedAfterJoin;
             sum->arrived += t->arrived;
             for (int b = 0; b < kBuckets; ++b)
                 sum->histJoin[b] += t->histJoin[b], sum->histLobby[b] += t->histLobby[b];
@@ -309,15 +315,16 @@ int main(int argc, char** argv) {
     for (pid_t pid : pids) waitpid(pid, nullptr, 0);
     std::vector<std::uint64_t> join(sum->histJoin, sum->histJoin + kBuckets),
         lobby(sum->histLobby, sum->histLobby + kBuckets);
-    std::printf("{\"target_per_s\":%.0f,\"arrived\":%llu,\"joins\":%llu,\"joins_per_s\":%.0f,"
-                "\"p50_ms\":%.2f,\"p99_ms\":%.2f,\"lobby_p99_ms\":%.2f,\"created\":%llu,"
-                "\"errors\":%llu,\"unfinished\":%llu,\"room_gone\":%llu}\n",
-                a.rate, static_cast<unsigned long long>(sum->arrived),
-                static_cast<unsigned long long>(sum->joins), double(sum->joins) / a.seconds,
-                percentile(join, 0.5), percentile(join, 0.99), percentile(lobby, 0.99),
-                static_cast<unsigned long long>(sum->created),
-                static_cast<unsigned long long>(sum->errors),
-                static_cast<unsigned long long>(sum->unfinished),
-                static_cast<unsigned long long>(sum->roomGone));
+    std::printf(
+        "{\"target_per_s\":%.0f,\"arrived\":%llu,\"joins\":%llu,\"joins_per_s\":%.0f,"
+        "\"p50_ms\":%.2f,\"p99_ms\":%.2f,\"lobby_p99_ms\":%.2f,\"created\":%llu,"
+        "\"errors\":%llu,\"unfinished\":%llu,\"room_gone\":%llu,\"dropped_after_join\":%llu}\n",
+        a.rate, static_cast<unsigned long long>(sum->arrived),
+        static_cast<unsigned long long>(sum->joins), double(sum->joins) / a.seconds,
+        percentile(join, 0.5), percentile(join, 0.99), percentile(lobby, 0.99),
+        static_cast<unsigned long long>(sum->created), static_cast<unsigned long long>(sum->errors),
+        static_cast<unsigned long long>(sum->unfinished),
+        static_cast<unsigned long long>(sum->roomGone),
+        static_cast<unsigned long long>(sum->droppedAfterJoin));
     return 0;
 }

@@ -33,6 +33,7 @@ OUT=${OUT:-${TMPDIR:-/tmp}/tiltaro-rooms-nodes-bench}
 HZ=$(getconf CLK_TCK)
 mkdir -p "$OUT"
 rm -f "$OUT"/relay.tsv "$OUT"/lobby.tsv
+touch "$OUT"/relay.tsv "$OUT"/lobby.tsv
 
 PIDS=()
 REDIS_PID=""

@@ -17,9 +17,14 @@ local op = ARGV[2]
 local a = {}
 for i = 3, #ARGV do a[#a + 1] = ARGV[i] end
 
+-- One clock reading a run: a search looks at many rooms.
+local clock = nil
 local function now_ms()
-  local t = redis.call('TIME')
-  return tonumber(t[1]) * 1000 + math.floor(tonumber(t[2]) / 1000)
+  if not clock then
+    local t = redis.call('TIME')
+    clock = tonumber(t[1]) * 1000 + math.floor(tonumber(t[2]) / 1000)
+  end
+  return clock
 end
 local function room_key(room) return P .. 'room:' .. room end
 local function seats_key(room) return P .. 'seats:' .. room end
@@ -32,6 +37,10 @@ end
 local function seats(room)
   redis.call('ZREMRANGEBYSCORE', seats_key(room), '-inf', now_ms())
   return redis.call('ZCARD', seats_key(room))
+end
+-- The same count without clearing, for a search that only looks.
+local function live_seats(room)
+  return redis.call('ZCOUNT', seats_key(room), '(' .. now_ms(), '+inf')
 end
 
 local function add_seat(room, ticket, ttl)
@@ -119,7 +128,7 @@ if op == 'search' then  -- open key, from (a score, "(" for after it), page size
     if not f[1] then
       redis.call('ZREM', a[1], room)
     else
-      local max, occupied = tonumber(f[1]), tonumber(f[2]) + seats(room)
+      local max, occupied = tonumber(f[1]), tonumber(f[2]) + live_seats(room)
       if occupied < max and (expectedMax == 0 or max == expectedMax) and searchable(f[4], f[5], f[2], f[1]) then
         out[#out + 1] = room
         out[#out + 1] = ids[i + 1]

@@ -8,8 +8,8 @@ namespace tiltaro::rooms {
 // A room (key "<node>.<id>"): the hash P.."room:"..key, the sorted set P.."seats:"..key of the
 // tickets handed out and not used yet (scored by when they run out), its name key (holding the
 // room's key), the open set of its lobby (rooms a search may find: open, visible, someone in
-// them and a place left, as the last status had it; scored by creation order) and
-// P.."noderooms:"..node. A node: P.."node:"..id, which runs out unless renewed, and the set
+// them and a place neither taken nor handed out; scored by creation order), the held set of
+// its lobby (see index) and P.."noderooms:"..node. A node: P.."node:"..id, which runs out unless renewed, and the set
 // P.."nodes".
 const char* const kSharedLobbyScript = R"lua(
 local P = ARGV[1]
@@ -43,6 +43,24 @@ local function live_seats(room)
   return redis.call('ZCOUNT', seats_key(room), '(' .. now_ms(), '+inf')
 end
 
+-- A room whose places are all taken or handed out is kept out of its open set; while a handed-out
+-- seat may still go unused, the room waits in the held set, scored by when its last seat runs
+-- out, and a search puts it back once that time has passed.
+local function held_key(okey) return P .. 'held:' .. okey end
+local function index(room, okey, ord, open, vis, members, max)
+  if not searchable(open, vis, members, max) then
+    redis.call('ZREM', okey, room)
+    redis.call('ZREM', held_key(okey), room)
+  elseif tonumber(members) + live_seats(room) < tonumber(max) then
+    redis.call('ZADD', okey, ord, room)
+    redis.call('ZREM', held_key(okey), room)
+  else
+    redis.call('ZREM', okey, room)
+    local last = redis.call('ZRANGE', seats_key(room), -1, -1, 'WITHSCORES')
+    redis.call('ZADD', held_key(okey), tonumber(last[2]) or now_ms(), room)
+  end
+end
+
 local function add_seat(room, ticket, ttl)
   redis.call('ZADD', seats_key(room), now_ms() + ttl, ticket)
   redis.call('PEXPIRE', seats_key(room), ttl)
@@ -54,6 +72,7 @@ local function remove_room(room)
   if not f[3] then return 0 end
   if redis.call('GET', f[1]) == room then redis.call('DEL', f[1]) end
   redis.call('ZREM', f[2], room)
+  redis.call('ZREM', held_key(f[2]), room)
   redis.call('SREM', P .. 'noderooms:' .. f[3], room)
   redis.call('DEL', rk, seats_key(room))
   return 1
@@ -64,7 +83,7 @@ end
 -- on another node than the asker's is left for that node to fetch by its ticket.
 local function take(room, ticket, ttl, random, expectedMax, asker, blob)
   local f = redis.call('HMGET', room_key(room), 'node', 'open', 'vis', 'max', 'members', 'host', 'port', 'name',
-                       'rid', 'relay')
+                       'rid', 'relay', 'okey', 'ord')
   if not f[1] then return {'gone'} end
   if f[2] ~= '1' then return {'closed'} end
   if random and (not searchable(f[2], f[3], f[5], f[4]) or (expectedMax > 0 and tonumber(f[4]) ~= expectedMax)) then
@@ -72,6 +91,7 @@ local function take(room, ticket, ttl, random, expectedMax, asker, blob)
   end
   if tonumber(f[5]) + seats(room) >= tonumber(f[4]) then return {'full'} end
   add_seat(room, ticket, ttl)
+  index(room, f[11], f[12], f[2], f[3], f[5], f[4])
   if f[1] ~= asker then
     local sk = P .. 'seat:' .. ticket
     redis.call('HSET', sk, 'blob', blob, 'rid', f[9], 'relay', f[10])
@@ -119,6 +139,11 @@ if op == 'take' then  -- ticket, ttl, expected players, asker, seat, rooms best 
 end
 
 if op == 'search' then  -- open key, from (a score, "(" for after it), page size, expected players
+  local hk = held_key(a[1])
+  for _, room in ipairs(redis.call('ZRANGEBYSCORE', hk, '-inf', now_ms(), 'LIMIT', 0, 64)) do
+    local f = redis.call('HMGET', room_key(room), 'ord', 'open', 'vis', 'members', 'max')
+    if f[1] then index(room, a[1], f[1], f[2], f[3], f[4], f[5]) else redis.call('ZREM', hk, room) end
+  end
   local ids = redis.call('ZRANGEBYSCORE', a[1], a[2], '+inf', 'WITHSCORES', 'LIMIT', 0, tonumber(a[3]))
   local expectedMax = tonumber(a[4])
   local out = {#ids / 2, ids[#ids] or ''}
@@ -146,7 +171,7 @@ if op == 'status' then  -- room, members, open, visible, properties, tickets use
   if not f[1] then return 0 end
   redis.call('HSET', rk, 'members', a[2], 'open', a[3], 'vis', a[4], 'props', a[5])
   for i = 6, #a do redis.call('ZREM', seats_key(a[1]), a[i]) end
-  if searchable(a[3], a[4], a[2], f[3]) then redis.call('ZADD', f[1], f[2], a[1]) else redis.call('ZREM', f[1], a[1]) end
+  index(a[1], f[1], f[2], a[3], a[4], a[2], f[3])
   return 1
 end
 
@@ -173,7 +198,7 @@ if op == 'restore' then  -- node, room, name key, open key, name, max, open, vis
   redis.call('HSET', rk, 'node', a[1], 'nkey', a[3], 'okey', a[4], 'name', a[5], 'max', a[6], 'open', a[7], 'vis', a[8],
              'props', a[9], 'relay', a[10], 'host', a[11], 'port', a[12], 'rid', a[13], 'members', a[14], 'ord', ord)
   redis.call('SADD', P .. 'noderooms:' .. a[1], a[2])
-  if searchable(a[7], a[8], a[14], a[6]) then redis.call('ZADD', a[4], ord, a[2]) else redis.call('ZREM', a[4], a[2]) end
+  index(a[2], a[4], ord, a[7], a[8], a[14], a[6])
   local holder = redis.call('GET', a[3])
   if holder and holder ~= a[2] then return 'nameless' end
   redis.call('SET', a[3], a[2])

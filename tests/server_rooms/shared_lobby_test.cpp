@@ -294,6 +294,50 @@ TEST(SharedLobby, AFullRoomLeavesTheSearchIndexAndARoomWithAPlaceReturns) {
     EXPECT_EQ(open(), ":1") << "the room is found again once a place is free";
 }
 
+// A room whose last place is handed out is not offered to searches while that seat may still be
+// taken (at a few thousand joins a second every search would read past such rooms); once the
+// seat has run out unused, searches find the room again.
+TEST(SharedLobby, ARoomWhoseHandedOutSeatGoesUnusedIsFoundAgain) {
+    TwoNodes nodes("[rooms]\nticket_seconds = 1\n");
+    ASSERT_TRUE(nodes.up()) << nodes.serviceLog();
+    const std::string openRooms =
+        "local n = 0 for _, k in ipairs(redis.call('KEYS', ARGV[1])) do "
+        "n = n + redis.call('ZCARD', k) end return n";
+    auto open = [&] { return nodes.redis.command({"EVAL", openRooms, "0", "tiltaro:open:*"}); };
+    Crowd crowd;
+    // Waits with every connection kept alive (a relay drops a connection silent for a second).
+    auto wait = [&](int ms) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        crowd.until([&] { return std::chrono::steady_clock::now() >= end; });
+    };
+    RawClient& host = crowd.add();
+    ASSERT_TRUE(hello(crowd, {&host}, {nodes.a.port()}));
+    host.send(wire::CreateRoom{"", "Globby", kGuestRoom});
+    ASSERT_TRUE(crowd.until([&] { return host.last<wire::GoToRoom>(); }));
+    ASSERT_TRUE(enter(crowd, {&host}));
+    wait(300);
+
+    auto search = [&]() -> RawClient& {
+        RawClient& c = crowd.add();
+        EXPECT_TRUE(hello(crowd, {&c}, {nodes.b.port()}));
+        c.send(wire::JoinRandom{"Globby", "C0 = 0 AND C1 = 0", 2});
+        EXPECT_TRUE(
+            crowd.until([&] { return c.last<wire::GoToRoom>() || c.last<wire::OpFailed>(); }));
+        return c;
+    };
+    RawClient& noShow = search();  // gets the seat and never goes to the relay
+    ASSERT_NE(noShow.last<wire::GoToRoom>(), nullptr);
+    EXPECT_EQ(open(), ":0");
+    RawClient& second = search();
+    ASSERT_NE(second.last<wire::OpFailed>(), nullptr) << "the only place is handed out";
+    EXPECT_EQ(second.last<wire::OpFailed>()->code, code(wire::ReturnCode::NoMatchFound));
+
+    wait(1300);
+    RawClient& third = search();
+    ASSERT_NE(third.last<wire::GoToRoom>(), nullptr) << "the unused seat ran out";
+    EXPECT_EQ(third.last<wire::GoToRoom>()->roomName, noShow.last<wire::GoToRoom>()->roomName);
+}
+
 TEST(SharedLobby, AKilledNodeLeavesTheLobbyAndItsPlayersAreDisconnected) {
     TwoNodes nodes;
     ASSERT_TRUE(nodes.up()) << nodes.serviceLog();

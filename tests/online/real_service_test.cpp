@@ -53,17 +53,26 @@ struct Pacer {
     }
 };
 
+// Two signed-in phones looking for a random short match through the service, paced to real time.
+struct PacedPhones {
+    explicit PacedPhones(RealService& service)
+        : phones(service.maker(),
+                 {.seed = 1, .prefs = accountIn("random", "11", "100", "2"), .tune = shortMatch},
+                 {.seed = 2, .prefs = accountIn("random", "12", "100", "2"), .tune = shortMatch},
+                 -1.0f) {
+        phones.between = [this] { pace(); };
+    }
+    OnlinePhones phones;
+    Pacer pace;
+};
+
 class RealServiceMatch : public ::testing::TestWithParam<double> {};
 
 TEST_P(RealServiceMatch, TwoPhonesMeetPlayAWholeMatchAndAgree) {
     RealService service(GetParam());
     ASSERT_TRUE(service.up());
-    OnlinePhones p(service.maker(),
-                   {.seed = 1, .prefs = accountIn("random", "11", "100", "2"), .tune = shortMatch},
-                   {.seed = 2, .prefs = accountIn("random", "12", "100", "2"), .tune = shortMatch},
-                   -1.0f);
-    Pacer pace;
-    p.between = [&] { pace(); };
+    PacedPhones paced(service);
+    OnlinePhones& p = paced.phones;
     ASSERT_TRUE(p.startSecondOnceTheFirstWaits(4.0f)) << p.logs();
     ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 20.0f))
         << p.logs() << service.process->logText();
@@ -96,12 +105,8 @@ INSTANTIATE_TEST_SUITE_P(Links, RealServiceMatch, ::testing::Values(0.0, 0.05),
 TEST(RealService, AnOpponentWhoseConnectionDiesLosesTheMatch) {
     RealService service(0.0);
     ASSERT_TRUE(service.up());
-    OnlinePhones p(service.maker(),
-                   {.seed = 1, .prefs = accountIn("random", "11", "100", "2"), .tune = shortMatch},
-                   {.seed = 2, .prefs = accountIn("random", "12", "100", "2"), .tune = shortMatch},
-                   -1.0f);
-    Pacer pace;
-    p.between = [&] { pace(); };
+    PacedPhones paced(service);
+    OnlinePhones& p = paced.phones;
     ASSERT_TRUE(p.startSecondOnceTheFirstWaits(4.0f)) << p.logs();
     ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 20.0f));
     p.stepSeconds(3.0f);

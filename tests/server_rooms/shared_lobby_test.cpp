@@ -29,6 +29,14 @@ bool waitFor(const std::function<bool()>& done, double seconds, const std::funct
     return true;
 }
 
+// How many rooms the lobby offers to searches, as Redis answers it (":2").
+std::string openRooms(const RedisProcess& redis) {
+    const std::string count =
+        "local n = 0 for _, k in ipairs(redis.call('KEYS', ARGV[1])) do "
+        "n = n + redis.call('ZCARD', k) end return n";
+    return redis.command({"EVAL", count, "0", "tiltaro:open:*"});
+}
+
 // A node is ready for lobby requests once it has registered.
 bool registered(const RoomsProcess& node) {
     return waitFor(
@@ -266,10 +274,7 @@ TEST(SharedLobby, JoinOrCreateBurstIsNotRefusedForRelaysHeldByJoiners) {
 TEST(SharedLobby, AFullRoomLeavesTheSearchIndexAndARoomWithAPlaceReturns) {
     TwoNodes nodes;
     ASSERT_TRUE(nodes.up()) << nodes.serviceLog();
-    const std::string openRooms =
-        "local n = 0 for _, k in ipairs(redis.call('KEYS', ARGV[1])) do "
-        "n = n + redis.call('ZCARD', k) end return n";
-    auto open = [&] { return nodes.redis.command({"EVAL", openRooms, "0", "tiltaro:open:*"}); };
+    auto open = [&] { return openRooms(nodes.redis); };
     auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); };
     Crowd crowd;
     RawClient& host = crowd.add();
@@ -300,10 +305,7 @@ TEST(SharedLobby, AFullRoomLeavesTheSearchIndexAndARoomWithAPlaceReturns) {
 TEST(SharedLobby, ARoomWhoseHandedOutSeatGoesUnusedIsFoundAgain) {
     TwoNodes nodes("[rooms]\nticket_seconds = 1\n");
     ASSERT_TRUE(nodes.up()) << nodes.serviceLog();
-    const std::string openRooms =
-        "local n = 0 for _, k in ipairs(redis.call('KEYS', ARGV[1])) do "
-        "n = n + redis.call('ZCARD', k) end return n";
-    auto open = [&] { return nodes.redis.command({"EVAL", openRooms, "0", "tiltaro:open:*"}); };
+    auto open = [&] { return openRooms(nodes.redis); };
     Crowd crowd;
     // Waits with every connection kept alive (a relay drops a connection silent for a second).
     auto wait = [&](int ms) {

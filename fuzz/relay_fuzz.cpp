@@ -5,8 +5,8 @@
 #include <span>
 #include <vector>
 
-#include "platform/net/wire/Bundle.h"
-#include "platform/net/wire/MessageCodec.h"
+#include "protocol/wire/Bundle.h"
+#include "protocol/wire/MessageCodec.h"
 #include "server/rooms/core/Outbox.h"
 #include "server/rooms/core/Relay.h"
 

@@ -31,9 +31,9 @@ sources() {
     preferences) echo fuzz/preferences_fuzz.cpp platform/storage/FilePreferences.cpp platform/storage/AtomicFile.cpp \
       platform/storage/DataDir.cpp platform/storage/PreferenceValues.cpp platform/engine/Log.cpp ;;
     # --- room service harnesses: wire codec, lobby filter parser, relay rules ---
-    wire) echo fuzz/wire_codec_fuzz.cpp platform/net/wire/*.cpp ;;
+    wire) echo fuzz/wire_codec_fuzz.cpp protocol/wire/*.cpp ;;
     filter) echo fuzz/lobby_filter_fuzz.cpp server/rooms/core/LobbyFilter.cpp ;;
-    relay) echo fuzz/relay_fuzz.cpp server/rooms/core/*.cpp platform/net/wire/*.cpp ;;
+    relay) echo fuzz/relay_fuzz.cpp server/rooms/core/*.cpp protocol/wire/*.cpp ;;
     # --- end of the room service harnesses ---
     *) echo "fuzz: unknown harness $1" >&2; exit 2 ;;
   esac

@@ -13,7 +13,7 @@
 #include "platform/engine/AppContext.h"
 #include "platform/http/FakeHttpClient.h"
 #include "platform/net/NetClient.h"
-#include "platform/net/loopback/LoopbackRoomService.h"
+#include "server/rooms/loopback/LoopbackRoomService.h"
 #include "platform/render/sdl/HeadlessRenderer.h"
 #include "platform/storage/Preferences.h"
 

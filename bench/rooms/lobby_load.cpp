@@ -28,8 +28,8 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "platform/net/wire/Bundle.h"
-#include "platform/net/wire/MessageCodec.h"
+#include "protocol/wire/Bundle.h"
+#include "protocol/wire/MessageCodec.h"
 
 namespace {
 

@@ -51,8 +51,8 @@
 #include <unistd.h>
 
 #include "EnetAckHold.h"
-#include "platform/net/wire/Bundle.h"
-#include "platform/net/wire/MessageCodec.h"
+#include "protocol/wire/Bundle.h"
+#include "protocol/wire/MessageCodec.h"
 
 namespace {
 

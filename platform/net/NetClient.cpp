@@ -5,8 +5,8 @@
 
 #include "platform/engine/AppContext.h"
 #include "platform/net/OutgoingChecks.h"
-#include "platform/net/wire/Bundle.h"
-#include "platform/net/wire/MessageCodec.h"
+#include "protocol/wire/Bundle.h"
+#include "protocol/wire/MessageCodec.h"
 
 namespace tiltaro {
 namespace {

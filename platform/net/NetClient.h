@@ -16,7 +16,7 @@
 
 #include "platform/net/NetTransport.h"
 #include "platform/net/Network.h"
-#include "platform/net/wire/Messages.h"
+#include "protocol/wire/Messages.h"
 
 namespace tiltaro {
 

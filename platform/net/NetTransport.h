@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/net/wire/Messages.h"
+#include "protocol/wire/Messages.h"
 
 namespace tiltaro {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/net/NetValue.h"
-#include "platform/net/wire/Messages.h"
+#include "protocol/wire/Messages.h"
 
 namespace tiltaro {
 

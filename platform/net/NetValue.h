@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/engine/Math.h"
-#include "platform/net/wire/WireValue.h"
+#include "protocol/wire/WireValue.h"
 
 namespace tiltaro {
 

@@ -2,7 +2,7 @@
 
 #include "platform/engine/AppContext.h"
 #include "platform/net/Network.h"
-#include "platform/net/wire/Messages.h"
+#include "protocol/wire/Messages.h"
 
 namespace tiltaro {
 

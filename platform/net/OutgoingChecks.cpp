@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/net/wire/ByteReader.h"
+#include "protocol/wire/ByteReader.h"
 
 namespace tiltaro::net {
 

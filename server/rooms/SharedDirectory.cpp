@@ -4,7 +4,7 @@
 #include <charconv>
 
 #include "SharedLobbyScript.h"
-#include "platform/net/wire/MessageCodec.h"
+#include "protocol/wire/MessageCodec.h"
 
 namespace tiltaro::rooms {
 namespace {

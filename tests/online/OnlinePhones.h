@@ -19,7 +19,7 @@
 #include "online/networkGameManager.h"
 #include "online/networkPowerUpController.h"
 #include "platform/net/Network.h"
-#include "platform/net/loopback/LoopbackRoomService.h"
+#include "server/rooms/loopback/LoopbackRoomService.h"
 #include "platform/physics/Physics2D.h"
 
 namespace tiltaro::testing {

@@ -4,8 +4,8 @@
 
 #include <map>
 
-#include "platform/net/wire/Bundle.h"
-#include "platform/net/wire/MessageCodec.h"
+#include "protocol/wire/Bundle.h"
+#include "protocol/wire/MessageCodec.h"
 #include "server/rooms/core/Relay.h"
 
 namespace tiltaro::rooms {

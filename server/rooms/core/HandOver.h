@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/net/wire/Messages.h"
+#include "protocol/wire/Messages.h"
 
 namespace tiltaro::rooms {
 

@@ -21,7 +21,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/net/wire/WireValue.h"
+#include "protocol/wire/WireValue.h"
 
 namespace tiltaro::rooms {
 

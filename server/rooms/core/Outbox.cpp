@@ -1,6 +1,6 @@
 #include "Outbox.h"
 
-#include "platform/net/wire/MessageCodec.h"
+#include "protocol/wire/MessageCodec.h"
 
 namespace tiltaro::rooms {
 

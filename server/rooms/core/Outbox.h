@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "platform/net/wire/Bundle.h"
-#include "platform/net/wire/Messages.h"
+#include "protocol/wire/Bundle.h"
+#include "protocol/wire/Messages.h"
 
 namespace tiltaro::rooms {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/net/wire/Bundle.h"
-#include "platform/net/wire/MessageCodec.h"
+#include "protocol/wire/Bundle.h"
+#include "protocol/wire/MessageCodec.h"
 
 namespace tiltaro::rooms {
 namespace {

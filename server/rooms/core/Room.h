@@ -12,7 +12,7 @@
 #include "HandOver.h"
 #include "Outbox.h"
 #include "ServiceRules.h"
-#include "platform/net/wire/MessageCodec.h"
+#include "protocol/wire/MessageCodec.h"
 
 namespace tiltaro::rooms {
 

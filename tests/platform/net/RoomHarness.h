@@ -15,9 +15,9 @@
 #include "platform/engine/GameObject.h"
 #include "platform/net/Network.h"
 #include "platform/net/NetworkView.h"
-#include "platform/net/loopback/LoopbackRoomService.h"
-#include "platform/net/wire/Bundle.h"
-#include "platform/net/wire/MessageCodec.h"
+#include "server/rooms/loopback/LoopbackRoomService.h"
+#include "protocol/wire/Bundle.h"
+#include "protocol/wire/MessageCodec.h"
 
 namespace tiltaro::testing {
 

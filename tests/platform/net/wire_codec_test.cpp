@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/net/wire/Bundle.h"
-#include "platform/net/wire/MessageCodec.h"
+#include "protocol/wire/Bundle.h"
+#include "protocol/wire/MessageCodec.h"
 
 namespace tiltaro::wire {
 namespace {

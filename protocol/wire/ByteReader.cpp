@@ -1,4 +1,4 @@
-#include "platform/net/wire/ByteReader.h"
+#include "protocol/wire/ByteReader.h"
 
 #include <cmath>
 #include <cstring>

@@ -11,8 +11,8 @@
 #include <variant>
 #include <vector>
 
-#include "platform/net/wire/ReturnCodes.h"
-#include "platform/net/wire/WireValue.h"
+#include "protocol/wire/ReturnCodes.h"
+#include "protocol/wire/WireValue.h"
 
 namespace tiltaro::wire {
 

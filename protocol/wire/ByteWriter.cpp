@@ -1,4 +1,4 @@
-#include "platform/net/wire/ByteWriter.h"
+#include "protocol/wire/ByteWriter.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "platform/net/loopback/LoopbackRoomService.h"
+#include "server/rooms/loopback/LoopbackRoomService.h"
 
 #include <algorithm>
 #include <deque>

@@ -1,8 +1,8 @@
-#include "platform/net/wire/MessageCodec.h"
+#include "protocol/wire/MessageCodec.h"
 
 #include <limits>
 
-#include "platform/net/wire/Bundle.h"
+#include "protocol/wire/Bundle.h"
 
 namespace tiltaro::wire {
 namespace {

@@ -1,6 +1,6 @@
-#include "platform/net/wire/WireValue.h"
+#include "protocol/wire/WireValue.h"
 
-#include "platform/net/wire/ReturnCodes.h"
+#include "protocol/wire/ReturnCodes.h"
 
 namespace tiltaro::wire {
 

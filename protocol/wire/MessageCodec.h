@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/net/wire/ByteReader.h"
-#include "platform/net/wire/ByteWriter.h"
-#include "platform/net/wire/Messages.h"
+#include "protocol/wire/ByteReader.h"
+#include "protocol/wire/ByteWriter.h"
+#include "protocol/wire/Messages.h"
 
 namespace tiltaro::wire {
 

@@ -40,9 +40,7 @@ void BackendClient::finish(uint64_t id, const HttpResult& result) {
     if (it == pending_.end()) return;
     Pending pending = std::move(it->second);
     pending_.erase(it);
-    WebReply reply = readWebReply(result, pending.kind);
-    logFailure(pending.script, reply);
-    deliver(std::move(pending), reply);
+    deliver(std::move(pending), readWebReply(result, pending.kind));
 }
 
 // Every failure is logged here once, with the client's own error text; callers only act on it.
@@ -56,8 +54,10 @@ void BackendClient::logFailure(std::string_view script, const WebReply& reply) {
         log().error(line);
 }
 
+// A reply nobody waits for any more is neither handled nor logged.
 void BackendClient::deliver(Pending pending, const WebReply& reply) {
     if (pending.owned && pending.owner.expired()) return;
+    logFailure(pending.script, reply);
     // Kept for the requests that name this player from now on.
     if (reply.ok() && reply.player && !reply.player->session.empty())
         app().credentials().storeSecret(core::profile::kSessionSecret, reply.player->session);
@@ -76,11 +76,7 @@ void BackendClient::update() {
         }
     }
     // Callbacks may send again; the table is settled by now.
-    for (Pending& p : overdue) {
-        const WebReply reply = noAnswerReply();
-        logFailure(p.script, reply);
-        deliver(std::move(p), reply);
-    }
+    for (Pending& p : overdue) deliver(std::move(p), noAnswerReply());
 }
 
 void BackendClient::storeResult(const webapi::Exchange<5>& exchange,

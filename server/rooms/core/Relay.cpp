@@ -74,6 +74,7 @@ void Relay::command(RelayCommand&& command, std::uint64_t nowMs) {
         e.seatsReceived = 1;
         e.creatorPending = true;
         e.openedAt = nowMs;
+        e.partition = open->creator.identity.partition();
         e.dirty = true;
         dirtyRooms_.push_back(open->id);
         seats_[ticketKey(open->creator.ticket)] = {open->id, open->creator,
@@ -260,6 +261,12 @@ void Relay::enter(ConnId id, Conn& c, wire::EnterRoom&& hello) {
     --e.pendingSeats;
     e.admitted.push_back(hello.ticket);
     markDirty(roomId);
+    if (seat.seat.identity.partition() != e.partition) {
+        log(LogLevel::Warning, "connection " + std::to_string(id) +
+                                   ": a ticket of another application or game version; refused");
+        refuseTicket(id, c, seat.seat.op, wire::ReturnCode::TicketInvalid);
+        return removeIfDone(roomId);
+    }
     c.room = roomId;
     c.seat = std::move(seat.seat);
     c.hello = std::move(hello);

@@ -86,6 +86,7 @@ private:
         std::vector<ConnId> waiting;
         bool dirty = false;
         std::uint64_t openedAt = 0;
+        std::string partition;               // the application and game version of its players
         std::vector<wire::Ticket> admitted;  // since the last report
     };
     struct PendingSeat {

@@ -123,6 +123,13 @@ void Relay::disconnected(ConnId id) {
     --clients_;
 }
 
+void Relay::silence(ConnId id, bool silent, std::uint64_t nowMs) {
+    now_ = nowMs;
+    if (id >= conns_.size() || !conns_[id].live || !conns_[id].entered) return;
+    auto it = rooms_.find(conns_[id].room);
+    if (it != rooms_.end()) it->second.room->setInterrupted(id, silent, nowMs);
+}
+
 void Relay::received(ConnId id, std::span<const std::uint8_t> packet, std::uint64_t nowMs) {
     now_ = nowMs;
     if (id >= conns_.size() || !conns_[id].live || conns_[id].closing) return;
@@ -190,7 +197,7 @@ void Relay::handle(ConnId id, Conn& c, std::span<const std::uint8_t> message, st
             if (!takeToken(c, id, nowMs)) return;
             auto call = wire::viewRpc(message, error);
             if (!call) return protocolError(id, c, error);
-            room.call(*me, *call);
+            if (!room.call(*me, *call, nowMs)) return;
             ++counters_.callsRelayed;
             if (tickets_) tickets_->called(c.room, call->method, nowMs);
             return;

@@ -30,6 +30,7 @@ void Match::reset() {
     shotsLeft_ = 1;
     lastFlickMade_ = grace_ = celebrating_ = hitThisTurn_ = false;
     restWait_ = {};
+    conceded_ = Side::Own;
     for (Meter& m : meters_) m.empty();
     waiting_ = thisTurn_ = frozen_ = {};
     rolled_ = triggered_ = {};
@@ -79,7 +80,7 @@ void Match::advanceClocks(float dt) {
         publish([&](Listener& l) { l.shotClockRanOut(shooter_); });
         return;
     }
-    endTurn(!(rules_.effectsOutlastOpponentTimeout && shooter_ == Side::Opponent));
+    endTurn();
 }
 
 // On the first frame of a turn the shooter's waiting power-up is triggered.
@@ -173,8 +174,8 @@ void Match::coinRolling(Side side, float dt, float speed) {
     endTurn();
 }
 
-void Match::endTurn(bool cancelEffects) {
-    if (cancelEffects) cancelPowerUps();
+void Match::endTurn() {
+    cancelPowerUps();
     grace_ = true;
     if (rules_.twoSides) shooter_ = other(shooter_);
     lastFlickMade_ = hitThisTurn_ = false;
@@ -196,6 +197,7 @@ bool Match::goalEntered() {
     if (!kickedOff() || finished() || grace_ || celebrating_ || !host_.connected()) return false;
     const Side scorer = shooter_;
     celebrating_ = true;
+    conceded_ = other(scorer);
     phase_ = Phase::GoalCelebration;
     ++goals_[index(scorer)];
     ++inARow_[index(scorer)];
@@ -237,7 +239,7 @@ void Match::timeUp(Timer timer, Side side) {
             celebrating_ = false;
             if (phase_ == Phase::GoalCelebration)
                 phase_ = overtime_ ? Phase::Overtime : Phase::Playing;
-            publish([&](Listener& l) { l.celebrationOver(side); });
+            publish([&](Listener& l) { l.celebrationOver(conceded_); });
             break;
         case Timer::HitCredit: creditHit(); break;
         case Timer::PowerUp:

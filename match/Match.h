@@ -34,7 +34,8 @@ enum class Timer {
 class Host {
 public:
     virtual ~Host() = default;
-    // Calls Match::timeUp(timer, side) `seconds` of game time from now; never cancelled.
+    // Calls Match::timeUp(timer, side) `seconds` of game time from now; never cancelled. Only
+    // the power-up's timer needs its side back; the others may come back with any.
     virtual void after(float seconds, Timer timer, Side side) = 0;
     // Without a connection no flick starts and no goal counts.
     virtual bool connected() const = 0;
@@ -68,8 +69,8 @@ public:
     // The coin passed through the collectible: the shooter's meter fills.
     void collectibleTaken();
     void timeUp(Timer timer, Side side);
-    // The shooter's turn ends now; `cancelEffects` false keeps the turn's power-up effects.
-    void endTurn(bool cancelEffects = true);
+    // The shooter's turn ends now, and with it the effects of the turn's power-ups.
+    void endTurn();
     // Ends the match: the final whistle, however it came; safe to call again.
     void finish();
     void startOvertime();
@@ -165,6 +166,7 @@ private:
     std::array<float, 2> restWait_{};
     bool grace_ = false;
     bool celebrating_ = false;
+    Side conceded_ = Side::Own;
     bool hitThisTurn_ = false;
     Hit lastHit_ = Hit::Finger;
 

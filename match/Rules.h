@@ -29,9 +29,11 @@ struct Rules {
     float goalCelebration = 1.8f;     // then the coin goes back on the conceding side's spot
     float hitCreditDelay = 0.3f;      // a hit on the defender is credited this much later
     float powerUpDelay = 0.3f;        // into the shooter's turn, its power-up takes effect
-    // The bot's turn cut short by the shot clock leaves its power-up's effects in place until
-    // the next turn's end.
-    bool effectsOutlastOpponentTimeout = false;
+
+    // --- spots on the desk: distances from its centre line (world units) ---------------------
+    float restartSpot = 3.0f;          // the conceding side restarts this far in front of its goal
+    float penaltySpot = 1.8f;          // the own counter-attack: this far toward the other goal
+    float opponentPenaltySpot = 2.1f;  // the bot's counter-attack, toward the player's goal
 
     // --- the power-up meters (points) -------------------------------------------------------
     float meterFull = 100.0f;

@@ -8,13 +8,9 @@
 
 namespace tiltaro::botmatch {
 
-class SingePlayerFocusCheck : public Component {
+class SinglePlayerFocusCheck : public Component {
 public:
-    int64_t AwayTimeInSeconds = 0;
-    int64_t ComebackTimeInSeconds = 0;
-    std::chrono::system_clock::time_point epochStart{};
-
-    static SingePlayerFocusCheck* Instance(AppContext& app);
+    static SinglePlayerFocusCheck* Instance(AppContext& app);
 
     void awake() override;
     void start() override;
@@ -26,6 +22,12 @@ public:
 
 private:
     int64_t secondsSinceEpoch() const;
+
+    // Whole seconds since 1970 when the app last went to the background (0 until then) and came
+    // back.
+    int64_t awayTime_ = 0;
+    int64_t comebackTime_ = 0;
+    std::chrono::system_clock::time_point epochStart_{};
 };
 
 }  // namespace tiltaro::botmatch

@@ -27,8 +27,7 @@ public:
     }
     void storeFriendlyMatch(const core::MatchResult& r) override {
         if (auto* web = client())
-            web->StoreFriendlyMatch(r.player1, r.player2, r.winner, r.player1Score,
-                                    r.player2Score);
+            web->StoreFriendlyMatch(r.player1, r.player2, r.winner, r.player1Score, r.player2Score);
     }
 
 private:

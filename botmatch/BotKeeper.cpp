@@ -126,7 +126,8 @@ Task BotKeeper::TurnTowards(float turn, bool endsDive) {
         elapsed += deltaTime();
         if (!frozen() && connected()) {
             const float maxStep = core::vars(app()).KeeperSpeedMultiplier * deltaTime();
-            transform().setRotation(wrapAngle(rotateTowards(transform().rotation(), turn, maxStep)));
+            transform().setRotation(
+                wrapAngle(rotateTowards(transform().rotation(), turn, maxStep)));
         }
         co_await nextFrame();
     }

@@ -174,7 +174,8 @@ void BotMatchManager::showTurn() {
 
 void BotMatchManager::showMeters() {
     for (Side side : {Side::Own, Side::Opponent}) {
-        const match::MeterPieces& p = side == Side::Own ? def_.hud.ownMeter : def_.hud.opponentMeter;
+        const match::MeterPieces& p =
+            side == Side::Own ? def_.hud.ownMeter : def_.hud.opponentMeter;
         const match::Meter& m = match_->meter(side);
         if (p.bar) p.bar->setValue(m.value());
         if (p.glow) p.glow->setActive(m.full());
@@ -230,8 +231,9 @@ void BotMatchManager::flicked(Side, int shotsLeft) {
 }
 
 void BotMatchManager::goalScored(Side) {
-    setText(def_.hud.score, core::shortNumber(static_cast<float>(match_->goals(Side::Own))) + "-" +
-                                core::shortNumber(static_cast<float>(match_->goals(Side::Opponent))));
+    setText(def_.hud.score,
+            core::shortNumber(static_cast<float>(match_->goals(Side::Own))) + "-" +
+                core::shortNumber(static_cast<float>(match_->goals(Side::Opponent))));
 }
 
 void BotMatchManager::collectibleShown(float x, float y) {
@@ -284,7 +286,8 @@ void BotMatchManager::matchFinished(bool won) {
         if (prefs.getString("randomHostJoin") == "random") {
             const std::string winner = won ? player_.id : bot_.id;
             auto* results = app().registry().find<core::IMatchResults>();
-            if (results && won) results->increaseRating(player_.id, static_cast<int>(ratingIncrease_));
+            if (results && won)
+                results->increaseRating(player_.id, static_cast<int>(ratingIncrease_));
             storeMatch(winner);
         }
     }

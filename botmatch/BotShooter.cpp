@@ -93,10 +93,10 @@ void BotShooter::MakeTheShot() {
         return;
     }
     const float multiplier = core::vars(app()).ShotMultiplier;
-    const float strength = random().rangeFloat(minShotStrength(level_, multiplier),
-                                               maxShotStrength(level_, multiplier));
+    strength_ = random().rangeFloat(minShotStrength(level_, multiplier),
+                                    maxShotStrength(level_, multiplier));
     const Vec2 target = DecideShotDirection();
-    const Vec2 vector = (target - def_.coin->transform().position().xy()) * strength;
+    const Vec2 vector = (target - def_.coin->transform().position().xy()) * strength_;
     core::ShotMechanics::flick(*def_.coin, ClampShotVector(vector));
     if (match_) match_->flicked();
 }

@@ -35,6 +35,8 @@ public:
     static int keeperBand(int level);
 
     int level() const { return level_; }
+    // The strength drawn for the last flick.
+    float shotStrength() const { return strength_; }
     // A flick is on its way this turn.
     bool shotPrepared() const { return shotPrepared_; }
     // The bot keeps its flick for the rest of this turn (a test watching the desk).
@@ -61,6 +63,7 @@ private:
     Def def_;
     match::Match* match_ = nullptr;
     int level_ = 1;
+    float strength_ = 0.0f;
     bool shotPrepared_ = false;
 };
 

@@ -28,8 +28,7 @@ void PlayerKeeper::onDestroy() {
 }
 
 bool PlayerKeeper::frozen() const {
-    return match_ && BotMatchManager::Instance(app()) &&
-           match_->keeperFrozen(match::Side::Own);
+    return match_ && BotMatchManager::Instance(app()) && match_->keeperFrozen(match::Side::Own);
 }
 
 // At once toward the desk's centre, without the speed limit.

@@ -27,8 +27,7 @@ void SinglePlayerFocusCheck::CheckTime() {
     comebackTime_ = secondsSinceEpoch();
     // A return without a recorded departure would measure from 1970 and always forfeit.
     if (awayTime_ == 0) return;
-    if (comebackTime_ - awayTime_ >= core::vars(app()).PermittedDisconnectionTime)
-        Disconnect();
+    if (comebackTime_ - awayTime_ >= core::vars(app()).PermittedDisconnectionTime) Disconnect();
 }
 
 void SinglePlayerFocusCheck::Disconnect() {

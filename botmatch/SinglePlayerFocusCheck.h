@@ -12,6 +12,10 @@ class SinglePlayerFocusCheck : public Component {
 public:
     static SinglePlayerFocusCheck* Instance(AppContext& app);
 
+    // Whole seconds since 1970 at the last departure (0 before the first) and return.
+    int64_t awayTime() const { return awayTime_; }
+    int64_t comebackTime() const { return comebackTime_; }
+
     void awake() override;
     void start() override;
     void onApplicationPause(bool paused) override;
@@ -23,8 +27,6 @@ public:
 private:
     int64_t secondsSinceEpoch() const;
 
-    // Whole seconds since 1970 when the app last went to the background (0 until then) and came
-    // back.
     int64_t awayTime_ = 0;
     int64_t comebackTime_ = 0;
     std::chrono::system_clock::time_point epochStart_{};

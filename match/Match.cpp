@@ -65,6 +65,10 @@ void Match::advanceCollectible(float dt) {
     if (random_.range(0.0f, 100.0f) > rules_.collectibleChance) return;
     const float x = random_.range(-rules_.collectibleHalfWidth, rules_.collectibleHalfWidth);
     const float y = random_.range(-rules_.collectibleHalfHeight, rules_.collectibleHalfHeight);
+    showCollectible(x, y);
+}
+
+void Match::showCollectible(float x, float y) {
     collectibleShown_ = true;
     collectibleTimer_ = 0.0f;
     publish([&](Listener& l) { l.collectibleShown(x, y); });
@@ -144,9 +148,7 @@ void Match::finish() {
     publish([&](Listener& l) { l.matchFinished(won); });
 }
 
-bool Match::shootWarning() const {
-    return !shotClockStopped_ && shotClock_ <= rules_.shootWarning;
-}
+bool Match::shootWarning() const { return !shotClockStopped_ && shotClock_ <= rules_.shootWarning; }
 
 bool Match::mayFlick(Side side) const {
     return kickedOff() && !finished() && side == shooter_ && !celebrating_ && !lastFlickMade_ &&
@@ -254,6 +256,11 @@ void Match::takeEffect(Side side, PowerUp powerUp) {
     if (powerUp == PowerUp::FreezeKeeper) frozen_[index(other(side))] = true;
     emptyMeter(side);
     publish([&](Listener& l) { l.powerUpTookEffect(side, powerUp); });
+}
+
+void Match::powerUpAnnounced(Side side, PowerUp powerUp) {
+    rolled_[index(side)] = powerUp;
+    thisTurn_[index(side)] = true;
 }
 
 void Match::creditMeter(Side side, float points) {

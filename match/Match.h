@@ -83,9 +83,13 @@ public:
     void stopShotClock() { shotClockStopped_ = true; }
     void startShotClock() { shotClockStopped_ = false; }
     void resetShotClock() { shotClock_ = rules_.shootingTime; }
+    // The collectible shows at (x, y): drawn here, or where another phone drew it.
+    void showCollectible(float x, float y);
     // A power-up's effect begins: the double shot's second flick, the frozen keeper, the
     // counter-attack; the side's meter empties.
     void takeEffect(Side side, PowerUp powerUp);
+    // The side's power-up of this turn, as the phone that rolled it tells.
+    void powerUpAnnounced(Side side, PowerUp powerUp);
     // Back to before the kick-off: the same match starts over (a rematch, a new opponent).
     void reset();
 
@@ -113,6 +117,10 @@ public:
     // The turn's last flick is made; the turn ends once the coin rests.
     bool lastFlickMade() const { return lastFlickMade_; }
     bool inGrace() const { return grace_; }
+    // The defender struck this turn, once it was (only the first hit of a turn counts).
+    std::optional<Hit> hitThisTurn() const {
+        return hitThisTurn_ ? std::optional<Hit>(lastHit_) : std::nullopt;
+    }
     // A goal is being celebrated: the coin is not back on its spot yet.
     bool celebrating() const { return celebrating_; }
 

@@ -23,12 +23,12 @@ struct Rules {
     // The opponent's meter rolls and its power-ups take effect here (the bot's); an online
     // phone keeps only its own meter and shows the other phone's reports.
     bool localOpponent = true;
-    float turnEndWait = 3.0f;         // the turn ends no sooner after its last flick ...
-    float restSpeed = 0.1f;           // ... and only with the coin at or below this speed
-    float turnChangeGrace = 0.1f;     // no goal counts this long after a change of turn
-    float goalCelebration = 1.8f;     // then the coin goes back on the conceding side's spot
-    float hitCreditDelay = 0.3f;      // a hit on the defender is credited this much later
-    float powerUpDelay = 0.3f;        // into the shooter's turn, its power-up takes effect
+    float turnEndWait = 3.0f;      // the turn ends no sooner after its last flick ...
+    float restSpeed = 0.1f;        // ... and only with the coin at or below this speed
+    float turnChangeGrace = 0.1f;  // no goal counts this long after a change of turn
+    float goalCelebration = 1.8f;  // then the coin goes back on the conceding side's spot
+    float hitCreditDelay = 0.3f;   // a hit on the defender is credited this much later
+    float powerUpDelay = 0.3f;     // into the shooter's turn, its power-up takes effect
 
     // --- spots on the desk: distances from its centre line (world units) ---------------------
     float restartSpot = 3.0f;          // the conceding side restarts this far in front of its goal

@@ -29,13 +29,10 @@ std::optional<AutoPlayer::Reading> AutoPlayer::read() const {
         const match::Match& m = manager->match();
         GameObject* coin = app_.findWithTag("coin");
         if (!coin) return std::nullopt;
-        return Reading{coin,
-                       m.shooter() == match::Side::Own,
-                       m.lastFlickMade() || m.celebrating(),
-                       m.finished(),
-                       app_.find("OppoKeeper"),
-                       desk::kBotGoalLine + 0.3f,
-                       false};
+        return Reading{
+            coin,         m.shooter() == match::Side::Own, m.lastFlickMade() || m.celebrating(),
+            m.finished(), app_.find("OppoKeeper"),         desk::kBotGoalLine + 0.3f,
+            false};
     }
     if (auto* shot = online::networkCoinShoot::Instance(app_)) {
         auto* manager = online::networkGameManager::Instance(app_);

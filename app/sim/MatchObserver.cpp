@@ -44,7 +44,8 @@ void MatchObserver::observe(AppContext& app) {
     }
     const bool playerPowerUp = m.powerUpThisTurn(Side::Own);
     const bool botPowerUp = m.powerUpThisTurn(Side::Opponent);
-    if (playerPowerUp && !playerPowerUp_) powerUps_.push_back({t, "player", powerUpName(m, Side::Own)});
+    if (playerPowerUp && !playerPowerUp_)
+        powerUps_.push_back({t, "player", powerUpName(m, Side::Own)});
     if (botPowerUp && !botPowerUp_) powerUps_.push_back({t, "bot", powerUpName(m, Side::Opponent)});
     playerPowerUp_ = playerPowerUp;
     botPowerUp_ = botPowerUp;

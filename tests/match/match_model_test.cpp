@@ -160,8 +160,8 @@ TEST_F(MatchModel, AMeterIsRaisedOnlyBelowFullAndTheCollectibleFillsItExactly) {
         bool collectible;
         float expected;
     };
-    for (Case c : {Case{95, false, 125}, Case{100, false, 100}, Case{40, true, 100},
-                   Case{110, true, 110}}) {
+    for (Case c :
+         {Case{95, false, 125}, Case{100, false, 100}, Case{40, true, 100}, Case{110, true, 110}}) {
         m.setMeter(Side::Own, c.start);
         if (c.collectible)
             m.collectibleTaken();

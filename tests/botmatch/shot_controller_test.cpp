@@ -7,6 +7,7 @@
 
 #include "DeskScene.h"
 #include "app/kit/DeskLayout.h"
+#include "core/GoalSign.h"
 #include "core/ShotMechanics.h"
 #include "platform/render/LineRenderer.h"
 
@@ -14,14 +15,15 @@ namespace {
 
 using tiltaro::Vec2;
 using tiltaro::testing::DeskScene;
+namespace match = tiltaro::match;
 
-class CoinShoot : public ::testing::Test {
+class ShotControllerTest : public ::testing::Test {
 protected:
     void SetUp() override { s.step(); }
     DeskScene s;
 };
 
-TEST_F(CoinShoot, CapsTheSpeedKeepingTheDirection) {
+TEST_F(ShotControllerTest, CapsTheSpeedKeepingTheDirection) {
     s.body().setVelocity({30.0f, 40.0f});
     s.step();
     const Vec2 v = s.body().velocity();
@@ -30,7 +32,7 @@ TEST_F(CoinShoot, CapsTheSpeedKeepingTheDirection) {
     EXPECT_NEAR(v.y / v.length(), 0.8f, 1e-4f);
 }
 
-TEST_F(CoinShoot, PutsACoinPushedOffTheDeskBackOnTheBound) {
+TEST_F(ShotControllerTest, PutsACoinPushedOffTheDeskBackOnTheBound) {
     struct Case {
         Vec2 at;
         Vec2 expected;
@@ -46,7 +48,7 @@ TEST_F(CoinShoot, PutsACoinPushedOffTheDeskBackOnTheBound) {
     }
 }
 
-TEST_F(CoinShoot, AFlickPushesTheCoinTowardTheDragWithForceFromItsLength) {
+TEST_F(ShotControllerTest, AFlickPushesTheCoinTowardTheDragWithForceFromItsLength) {
     const Vec2 coin = s.coinAt();
     // A quarter-screen drag (half the camera's half-height) gives about 10.5 units a second, less
     // a few frames of the slide.
@@ -56,15 +58,15 @@ TEST_F(CoinShoot, AFlickPushesTheCoinTowardTheDragWithForceFromItsLength) {
     EXPECT_GT(v.y, 9.0f);
     EXPECT_LT(v.y, 11.0f);
     EXPECT_NEAR(v.x, 0.0f, 1e-3f);
-    EXPECT_TRUE(s.shot().coinShot);
-    EXPECT_TRUE(s.manager().ShotClockStopped);
+    EXPECT_TRUE(s.match().lastFlickMade());
+    EXPECT_TRUE(s.match().shotClockStopped());
     EXPECT_FALSE(s.shown("CoinShootNotCurve"));
     EXPECT_EQ(s.coin().getComponents<tiltaro::AudioSource>()[1]->playCount(), 1);
 }
 
 // The pencil arrow points the way the coin will fly; its length and weight grow with the drag up
 // to full power, where the faint track ends and the pencil turns red.
-TEST_F(CoinShoot, DrawsThePowerArrowWhileDragging) {
+TEST_F(ShotControllerTest, DrawsThePowerArrowWhileDragging) {
     using tiltaro::LineRenderer;
     using tiltaro::core::ShotMechanics;
     const Vec2 coin = s.coinAt();
@@ -101,62 +103,62 @@ TEST_F(CoinShoot, DrawsThePowerArrowWhileDragging) {
     EXPECT_NEAR(shaft->startColor.r, 0xD9 / 255.0f, 1e-3f) << "the red pencil of full power";
 }
 
-TEST_F(CoinShoot, APressAwayFromTheCoinDoesNothing) {
+TEST_F(ShotControllerTest, APressAwayFromTheCoinDoesNothing) {
     const Vec2 coin = s.coinAt();
     s.flick(coin + Vec2{1.2f, 0.0f}, coin + Vec2{1.2f, 3.0f});
-    EXPECT_FALSE(s.shot().coinShot);
-    EXPECT_EQ(s.shot().doubleShot, 1);
+    EXPECT_FALSE(s.match().lastFlickMade());
+    EXPECT_EQ(s.match().shotsLeft(), 1);
 }
 
-TEST_F(CoinShoot, ATapWithoutADragSpendsTheShotAndTheTurnEndsThreeSecondsLater) {
+TEST_F(ShotControllerTest, ATapWithoutADragSpendsTheShotAndTheTurnEndsThreeSecondsLater) {
     const Vec2 coin = s.coinAt();
     s.flick(coin, coin, 1);
-    EXPECT_TRUE(s.shot().coinShot);
-    EXPECT_EQ(s.shot().doubleShot, 0);
+    EXPECT_TRUE(s.match().lastFlickMade());
+    EXPECT_EQ(s.match().shotsLeft(), 0);
     s.stepSeconds(2.9f);
-    EXPECT_FALSE(s.shot().inactive);
+    EXPECT_FALSE(s.botShoots());
     s.stepSeconds(0.2f);
-    EXPECT_TRUE(s.shot().inactive);
-    EXPECT_FALSE(s.shot().coinShot);
+    EXPECT_TRUE(s.botShoots());
+    EXPECT_FALSE(s.match().lastFlickMade());
 }
 
-TEST_F(CoinShoot, ADoubleShotCountsTheShotsLeft) {
-    s.shot().DoubleShot();
+TEST_F(ShotControllerTest, ADoubleShotCountsTheShotsLeft) {
+    s.match().takeEffect(match::Side::Own, match::PowerUp::DoubleShot);
     EXPECT_EQ(s.text("ShotsLeft"), "x2");
     EXPECT_TRUE(s.shown("ShotsLeft"));
     Vec2 coin = s.coinAt();
     s.flick(coin, coin + Vec2{0.5f, 1.0f});
     EXPECT_EQ(s.text("ShotsLeft"), "x1");
-    EXPECT_FALSE(s.shot().coinShot);
-    EXPECT_FALSE(s.manager().ShotClockStopped);
+    EXPECT_FALSE(s.match().lastFlickMade());
+    EXPECT_FALSE(s.match().shotClockStopped());
     s.step(10);
     coin = s.coinAt();  // the second flick may come while the coin still moves
     s.flick(coin, coin + Vec2{-0.5f, 1.0f});
     EXPECT_EQ(s.text("ShotsLeft"), "x0");
-    EXPECT_TRUE(s.shot().coinShot);
-    EXPECT_TRUE(s.manager().ShotClockStopped);
+    EXPECT_TRUE(s.match().lastFlickMade());
+    EXPECT_TRUE(s.match().shotClockStopped());
 }
 
-TEST_F(CoinShoot, AnOwnGoalCountsForTheShooter) {
+TEST_F(ShotControllerTest, AnOwnGoalCountsForTheShooter) {
     s.placeCoin({0.0f, -4.2f});
     s.step();
     s.flick({0.0f, -4.2f}, {0.0f, -5.0f});
-    ASSERT_TRUE(s.runUntil([&] { return s.shot().goal; }, 1.0f));
-    EXPECT_EQ(s.shot().playerScore, 1.0f);
-    EXPECT_EQ(s.shot().vexoScore, 0.0f);
+    ASSERT_TRUE(s.runUntil([&] { return s.match().celebrating(); }, 1.0f));
+    EXPECT_EQ(s.goals(match::Side::Own), 1);
+    EXPECT_EQ(s.goals(match::Side::Opponent), 0);
     EXPECT_EQ(s.text("ScoreBoard"), "1-0");
-    EXPECT_EQ(s.meters().ownPowerUpSliderValue, 30.0f);
+    EXPECT_EQ(s.meter(match::Side::Own), 30.0f);
     EXPECT_TRUE(s.shown("GoalSign"));
     s.stepSeconds(1.9f);
-    EXPECT_FALSE(s.shot().goal);
+    EXPECT_FALSE(s.match().celebrating());
     EXPECT_FALSE(s.shown("GoalSign"));
     EXPECT_NEAR(s.coinAt().y, 3.0f, 1e-4f);  // the bot restarts in front of its goal
     EXPECT_NEAR(s.coinAt().x, 0.0f, 1e-4f);
 }
 
-TEST_F(CoinShoot, TheGoalSignGrowsThenFades) {
-    s.shot().ShowGoalSign();
-    auto& sign = *s.shot().goalSign;
+TEST_F(ShotControllerTest, TheGoalSignGrowsThenFades) {
+    auto& sign = *s.object("GoalSign");
+    sign.getComponent<tiltaro::core::GoalSign>()->Show();
     s.stepSeconds(0.15f);
     EXPECT_NEAR(sign.transform().localScale.x, 0.5f, 0.1f);
     s.stepSeconds(0.2f);
@@ -170,10 +172,10 @@ TEST_F(CoinShoot, TheGoalSignGrowsThenFades) {
     EXPECT_EQ(sign.getComponent<tiltaro::SpriteRenderer>()->color.a, 1.0f);
 }
 
-TEST_F(CoinShoot, AGoalShakesTheCameraAndPutsItBack) {
+TEST_F(ShotControllerTest, AGoalShakesTheCameraAndPutsItBack) {
     s.placeCoin({0.7f, 4.3f});  // beside the keeper, heading into the goal
     s.body().setVelocity({0.0f, 3.0f});
-    ASSERT_TRUE(s.runUntil([&] { return s.shot().goal; }, 1.0f));
+    ASSERT_TRUE(s.runUntil([&] { return s.match().celebrating(); }, 1.0f));
     s.step();
     const float x = s.app.mainCamera()->transform().position().x;
     EXPECT_TRUE(x == 0.05f || x == -0.05f) << x;
@@ -185,78 +187,77 @@ TEST_F(CoinShoot, AGoalShakesTheCameraAndPutsItBack) {
 }
 
 // Goals do not count right after a turn change, nor before the coin is back after a goal.
-TEST_F(CoinShoot, GoalsAreBlockedAfterATurnChangeAndUntilTheCoinIsBack) {
-    s.shot().EndTurn();
-    s.bot().shotPrepared = true;  // the bot holds its flick
+TEST_F(ShotControllerTest, GoalsAreBlockedAfterATurnChangeAndUntilTheCoinIsBack) {
+    s.botsTurnOnHold();
     s.placeCoin({0.0f, 4.5f});
     s.step(3);
-    EXPECT_EQ(s.shot().vexoScore + s.shot().playerScore, 0.0f) << "within 0.1 s of the turn change";
-    EXPECT_TRUE(s.shot().getOffMyHands);
+    EXPECT_EQ(s.goals(match::Side::Own) + s.goals(match::Side::Opponent), 0)
+        << "within 0.1 s of the turn change";
+    EXPECT_TRUE(s.match().inGrace());
     s.stepSeconds(0.15f);
-    EXPECT_FALSE(s.shot().getOffMyHands);
+    EXPECT_FALSE(s.match().inGrace());
 
     s.placeCoin({0.0f, 0.0f});
     s.step(2);
     s.placeCoin({0.0f, 4.5f});
     s.step(2);
-    EXPECT_EQ(s.shot().vexoScore, 1.0f) << "the bot's turn: any goal counts for the bot";
+    EXPECT_EQ(s.goals(match::Side::Opponent), 1) << "the bot's turn: any goal counts for the bot";
     s.placeCoin({0.0f, -4.85f});
     s.step(2);
     s.placeCoin({0.0f, 0.0f});
     s.stepSeconds(1.0f);
     s.placeCoin({0.0f, -4.85f});
     s.step(2);
-    EXPECT_EQ(s.shot().vexoScore, 1.0f) << "before the coin was put back";
+    EXPECT_EQ(s.goals(match::Side::Opponent), 1) << "before the coin was put back";
     s.stepSeconds(1.0f);
-    EXPECT_FALSE(s.shot().goal);
+    EXPECT_FALSE(s.match().celebrating());
     s.placeCoin({0.0f, -4.85f});
     s.step(2);
-    EXPECT_EQ(s.shot().vexoScore, 2.0f);
+    EXPECT_EQ(s.goals(match::Side::Opponent), 2);
     EXPECT_EQ(s.text("ScoreBoard"), "0-2");
 }
 
-TEST_F(CoinShoot, AHitOnTheKeeperCreditsTheDefenderOnceAfterAShortDelay) {
+TEST_F(ShotControllerTest, AHitOnTheKeeperCreditsTheDefenderOnceAfterAShortDelay) {
     // The bot's keeper points down at the player from (0, 4.2); the coin runs into its tip.
     s.placeCoin({0.0f, 2.2f});
     s.body().setVelocity({0.0f, 6.0f});
-    ASSERT_TRUE(s.runUntil([&] { return s.shot().sliderUpdated; }, 1.0f));
-    EXPECT_EQ(s.shot().ColliderTag, "keeper");
-    EXPECT_EQ(s.meters().opponentPowerUpSliderValue, 0.0f);
+    ASSERT_TRUE(s.runUntil([&] { return s.match().hitThisTurn().has_value(); }, 1.0f));
+    EXPECT_EQ(s.match().hitThisTurn(), match::Hit::Keeper);
+    EXPECT_EQ(s.meter(match::Side::Opponent), 0.0f);
     s.stepSeconds(0.35f);
-    EXPECT_EQ(s.meters().opponentPowerUpSliderValue, 25.0f);
-    EXPECT_EQ(s.meters().ownPowerUpSliderValue, 0.0f);
+    EXPECT_EQ(s.meter(match::Side::Opponent), 25.0f);
+    EXPECT_EQ(s.meter(match::Side::Own), 0.0f);
     // A second hit in the same turn credits nothing.
     s.placeCoin({0.0f, 2.2f});
     s.body().setVelocity({0.0f, 6.0f});
     s.stepSeconds(1.0f);
-    EXPECT_EQ(s.meters().opponentPowerUpSliderValue, 25.0f);
+    EXPECT_EQ(s.meter(match::Side::Opponent), 25.0f);
 }
 
-TEST_F(CoinShoot, AHitFollowedByAGoalWithinTheDelayCreditsOnlyTheGoal) {
+TEST_F(ShotControllerTest, AHitFollowedByAGoalWithinTheDelayCreditsOnlyTheGoal) {
     s.placeCoin({0.0f, 2.2f});
     s.body().setVelocity({0.0f, 6.0f});
-    ASSERT_TRUE(s.runUntil([&] { return s.shot().sliderUpdated; }, 1.0f));
+    ASSERT_TRUE(s.runUntil([&] { return s.match().hitThisTurn().has_value(); }, 1.0f));
     s.placeCoin({0.0f, 4.5f});
     s.stepSeconds(0.4f);
-    EXPECT_EQ(s.shot().playerScore, 1.0f);
-    EXPECT_EQ(s.meters().ownPowerUpSliderValue, 30.0f);
-    EXPECT_EQ(s.meters().opponentPowerUpSliderValue, 0.0f);
+    EXPECT_EQ(s.goals(match::Side::Own), 1);
+    EXPECT_EQ(s.meter(match::Side::Own), 30.0f);
+    EXPECT_EQ(s.meter(match::Side::Opponent), 0.0f);
 }
 
-TEST_F(CoinShoot, AFingerHitInTheBotsTurnCreditsThePlayer) {
-    s.shot().EndTurn();
-    s.bot().shotPrepared = true;
+TEST_F(ShotControllerTest, AFingerHitInTheBotsTurnCreditsThePlayer) {
+    s.botsTurnOnHold();
     s.stepSeconds(0.2f);
     // The player's index finger at the wrist (-1.75, -5) + (0.4, 1.6).
     s.placeCoin({-1.35f, -2.2f});
     s.body().setVelocity({0.0f, -6.0f});
-    ASSERT_TRUE(s.runUntil([&] { return s.shot().sliderUpdated; }, 1.0f));
-    EXPECT_EQ(s.shot().ColliderTag, "goal");
+    ASSERT_TRUE(s.runUntil([&] { return s.match().hitThisTurn().has_value(); }, 1.0f));
+    EXPECT_EQ(s.match().hitThisTurn(), match::Hit::Finger);
     s.stepSeconds(0.35f);
-    EXPECT_EQ(s.meters().ownPowerUpSliderValue, 20.0f);
+    EXPECT_EQ(s.meter(match::Side::Own), 20.0f);
 }
 
-TEST_F(CoinShoot, ADeskEdgeHitSpeedsTheCoinUp) {
+TEST_F(ShotControllerTest, ADeskEdgeHitSpeedsTheCoinUp) {
     s.placeCoin({2.0f, 0.0f});
     s.body().setVelocity({8.0f, 0.0f});
     ASSERT_TRUE(s.runUntil([&] { return s.body().velocity().x < 0.0f; }, 1.0f));
@@ -264,24 +265,23 @@ TEST_F(CoinShoot, ADeskEdgeHitSpeedsTheCoinUp) {
     EXPECT_GT(-s.body().velocity().x, 8.0f * 0.65f * 1.2f);
 }
 
-TEST_F(CoinShoot, ACoinUnderTheHandIsPushedOutAtTheTurnChange) {
+TEST_F(ShotControllerTest, ACoinUnderTheHandIsPushedOutAtTheTurnChange) {
     // Resting on the player's palm, whose hand comes back as the bot's turn begins.
-    s.shot().EndTurn();
-    s.bot().shotPrepared = true;
+    s.botsTurnOnHold();
     s.placeCoin({-2.5f, -4.3f});
     s.stepSeconds(0.1f);
     EXPECT_FLOAT_EQ(s.coinAt().x, 1.5f);
 }
 
-TEST_F(CoinShoot, TheCollectibleFillsTheShootersMeter) {
-    s.manager().ActivateCollectible(0.0f, -1.0f);
-    s.meters().ownPowerUpSliderValue = 40.0f;
+TEST_F(ShotControllerTest, TheCollectibleFillsTheShootersMeter) {
+    s.match().showCollectible(0.0f, -1.0f);
+    s.match().setMeter(match::Side::Own, 40.0f);
     s.placeCoin({0.0f, -1.8f});
     s.body().setVelocity({0.0f, 4.0f});
     ASSERT_TRUE(s.runUntil([&] { return !s.shown("Collectible"); }, 1.0f));
-    EXPECT_EQ(s.meters().ownPowerUpSliderValue, 100.0f);
-    EXPECT_LT(s.manager().CollectibleTimer, 0.05f);
-    EXPECT_FALSE(s.manager().BotSeesCollectible);
+    EXPECT_EQ(s.meter(match::Side::Own), 100.0f);
+    EXPECT_FALSE(s.match().collectibleShown());
+    EXPECT_FALSE(s.match().opponentSeesCollectible());
 }
 
 }  // namespace
@@ -309,13 +309,15 @@ TEST_P(GoalEmotes, FollowTheGoalStreaks) {
         DeskScene s(o);
         s.step();
         if (c.botScores) {
-            s.shot().EndTurn();
-            s.bot().shotPrepared = true;
-            s.shot().botGoalStreak = c.streakBefore;
+            s.botsTurnOnHold();
             s.stepSeconds(0.2f);
+            // The bot's earlier goals in a row, each past its celebration and its emote.
+            for (int g = 0; g < c.streakBefore; ++g) {
+                s.match().goalEntered();
+                s.stepSeconds(3.0f);
+            }
             s.placeCoin({0.0f, -4.85f});
         } else {
-            s.shot().botGoalsReceivedStreak = c.streakBefore;
             s.placeCoin({0.0f, 4.5f});
         }
         bool shownMood = false, shownOther = false;
@@ -355,19 +357,19 @@ TEST(Offline, PressesGoalsAndBotShotsWaitForTheConnection) {
     tiltaro::core::vars(s.app).ConnectedToInternet = false;
     const Vec2 coin = s.coinAt();
     s.flick(coin, coin + Vec2{0.0f, 2.0f});
-    EXPECT_FALSE(s.shot().coinShot) << "the press is ignored";
+    EXPECT_FALSE(s.match().lastFlickMade()) << "the press is ignored";
     s.placeCoin({0.0f, 4.5f});
     s.step(3);
-    EXPECT_EQ(s.shot().playerScore, 0.0f);
+    EXPECT_EQ(s.goals(match::Side::Own), 0);
     s.placeCoin({0.0f, 0.0f});
     // The shot clock still runs out and hands the turn to the bot, which does not flick.
-    ASSERT_TRUE(s.runUntil([&] { return s.shot().inactive; }, 8.5f));
+    ASSERT_TRUE(s.runUntil([&] { return s.botShoots(); }, 8.5f));
     s.stepSeconds(3.0f);
-    EXPECT_FALSE(s.bot().shotPrepared);
-    EXPECT_FALSE(s.bot().shotMade);
+    EXPECT_FALSE(s.bot().shotPrepared());
+    EXPECT_FALSE(s.match().lastFlickMade());
     tiltaro::core::vars(s.app).ConnectedToInternet = true;
     s.step();
-    EXPECT_TRUE(s.bot().shotPrepared);
+    EXPECT_TRUE(s.bot().shotPrepared());
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "MiniMatch.h"
-#include "botmatch/SingePlayerFocusCheck.h"
+#include "botmatch/SinglePlayerFocusCheck.h"
 
 namespace {
 
 using namespace tiltaro;
-using botmatch::SingePlayerFocusCheck;
+using botmatch::SinglePlayerFocusCheck;
 using tiltaro::testing::MiniMatch;
 using Clock = std::chrono::system_clock;
 
@@ -17,7 +17,7 @@ protected:
         match.app.registerScene(0, "Menu", [](AppContext&) {});
         match.app.registerScene(3, "BotMatch", [this](AppContext& app) {
             match.addManager(0);
-            check = &app.createObject("FocusCheck").addComponent<SingePlayerFocusCheck>();
+            check = &app.createObject("FocusCheck").addComponent<SinglePlayerFocusCheck>();
         });
         match.app.loadScene(3);
         match.frames(1);
@@ -32,12 +32,12 @@ protected:
     Clock::time_point now =
         Clock::time_point{} + std::chrono::seconds(1'800'000'000) + std::chrono::milliseconds(700);
     MiniMatch match;
-    SingePlayerFocusCheck* check = nullptr;
+    SinglePlayerFocusCheck* check = nullptr;
 };
 
 TEST_F(FocusCheck, NineWholeSecondsAwayKeepsTheMatch) {
     away(9.2);
-    EXPECT_EQ(check->ComebackTimeInSeconds - check->AwayTimeInSeconds, 9);
+    EXPECT_EQ(check->comebackTime() - check->awayTime(), 9);
     EXPECT_EQ(match.app.activeSceneIndex(), 3);
 }
 
@@ -48,13 +48,13 @@ TEST_F(FocusCheck, TenSecondsAwayForfeitsOnReturn) {
 
 TEST_F(FocusCheck, RecordsWholeSecondsSinceTheEpoch) {
     match.app.notifyPause(true);
-    EXPECT_EQ(check->AwayTimeInSeconds, 1'800'000'000);
+    EXPECT_EQ(check->awayTime(), 1'800'000'000);
 }
 
 TEST_F(FocusCheck, ReturnWithoutADepartureIsIgnored) {
     match.app.notifyPause(false);
     match.frames(1);
-    EXPECT_EQ(check->AwayTimeInSeconds, 0);
+    EXPECT_EQ(check->awayTime(), 0);
     EXPECT_EQ(match.app.activeSceneIndex(), 3);
 }
 

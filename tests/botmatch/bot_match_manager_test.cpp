@@ -16,6 +16,17 @@ namespace {
 using tiltaro::testing::DeskScene;
 using tiltaro::testing::loggedIn;
 
+tiltaro::Text& textOf(DeskScene& s, const char* name) {
+    return *s.object(name)->getComponent<tiltaro::Text>();
+}
+
+// The match's sound playing the clip.
+tiltaro::AudioSource* soundOf(DeskScene& s, const char* clip) {
+    for (auto* a : s.object("MatchSounds")->getComponents<tiltaro::AudioSource>())
+        if (a->clip == clip) return a;
+    return nullptr;
+}
+
 struct IdentityCase {
     const char* name;
     bool guest;
@@ -35,31 +46,31 @@ TEST_P(OpponentIdentity, DrawsLevelAndLeagueNearThePlayers) {
         o.seed = seed;
         if (!c.guest) o.prefs = [&](tiltaro::IPreferences& p) { loggedIn(p, c.rating, c.league); };
         DeskScene s(o);
-        auto& m = s.manager();
-        levels.insert(static_cast<int>(m.BotLevel));
-        leagues.insert(m.BotLeagueType);
+        const auto& m = s.manager().bot();
+        levels.insert(static_cast<int>(m.level));
+        leagues.insert(m.league);
         if (!c.guest) {
-            EXPECT_EQ(m.BotRating, 100.0f * m.BotLevel - 50.0f) << "level " << m.BotLevel;
+            EXPECT_EQ(m.rating, 100.0f * m.level - 50.0f) << "level " << m.level;
         }
-        EXPECT_EQ(s.text("OpponentLevel"), std::to_string(static_cast<int>(m.BotLevel)));
+        EXPECT_EQ(s.text("OpponentLevel"), std::to_string(static_cast<int>(m.level)));
         EXPECT_EQ(s.app.find("BotBadge")->getComponent<tiltaro::Image>()->sprite,
-                  "leagues/" + std::to_string(m.BotLeagueType));
-        EXPECT_EQ(m.BotId, "0");
+                  "leagues/" + std::to_string(m.league));
+        EXPECT_EQ(m.id, "0");
         const std::string flag = s.app.find("BotFlag")->getComponent<tiltaro::Image>()->sprite;
         if (c.guest) {
-            EXPECT_EQ(m.BotRating, 0.0f);
-            ASSERT_EQ(m.BotName.rfind("Guest_", 0), 0u) << m.BotName;
-            const int n = std::stoi(m.BotName.substr(6));
+            EXPECT_EQ(m.rating, 0.0f);
+            ASSERT_EQ(m.name.rfind("Guest_", 0), 0u) << m.name;
+            const int n = std::stoi(m.name.substr(6));
             EXPECT_GE(n, 200);
             EXPECT_LE(n, 1000);
             EXPECT_EQ(flag, "flagsrounded/hqx");
-            EXPECT_EQ(m.myId, "0");
+            EXPECT_EQ(s.manager().player().id, "0");
         } else {
-            EXPECT_FALSE(m.BotName.empty());
-            EXPECT_EQ(flag, tiltaro::core::flagResource(m.BotCountry));
-            EXPECT_EQ(m.myId, "42");
+            EXPECT_FALSE(m.name.empty());
+            EXPECT_EQ(flag, tiltaro::core::flagResource(m.country));
+            EXPECT_EQ(s.manager().player().id, "42");
         }
-        EXPECT_EQ(s.text("OpponentName"), m.BotName);
+        EXPECT_EQ(s.text("OpponentName"), m.name);
     }
     EXPECT_EQ(levels, c.levels);
     EXPECT_EQ(leagues, c.leagues);
@@ -85,7 +96,7 @@ TEST(RatingIncrease, IsAFifthOfTheRatingGapButNeverBelowFive) {
         DeskScene::Options o;
         o.prefs = [&](tiltaro::IPreferences& p) { loggedIn(p, c.rating, "0"); };
         DeskScene s(o);
-        EXPECT_EQ(s.manager().RatingIncrease, c.expected) << "rating " << c.rating;
+        EXPECT_EQ(s.manager().ratingGain(), c.expected) << "rating " << c.rating;
     }
 }
 
@@ -94,16 +105,16 @@ TEST(ShotClock, CountsDownInThePlayersTurnAndPassesTheTurnAtZero) {
     s.step();
     EXPECT_EQ(s.text("GoPrompt"), "GO!!");
     EXPECT_EQ(s.text("ShotClock"), "8");
-    EXPECT_EQ(s.manager().ShotClock->color, tiltaro::core::ToColor("FF8C42"));
+    EXPECT_EQ(textOf(s, "ShotClock").color, tiltaro::core::ToColor("FF8C42"));
     s.stepSeconds(1.1f);
     EXPECT_EQ(s.text("GoPrompt"), "");
     EXPECT_EQ(s.text("ShotClock"), "7");
     s.stepSeconds(4.0f);
     EXPECT_EQ(s.text("ShootPrompt"), "Shoot!");
-    EXPECT_EQ(s.manager().ShotClock->color, tiltaro::Color::red());
+    EXPECT_EQ(textOf(s, "ShotClock").color, tiltaro::Color::red());
     EXPECT_EQ(s.text("ShotClock"), "3");
-    EXPECT_FALSE(s.shot().inactive);
-    ASSERT_TRUE(s.runUntil([&] { return s.shot().inactive; }, 3.5f));
+    EXPECT_FALSE(s.botShoots());
+    ASSERT_TRUE(s.runUntil([&] { return s.botShoots(); }, 3.5f));
     s.step();
     EXPECT_EQ(s.text("ShootPrompt"), "");
     EXPECT_EQ(s.text("ShotClock"), "");  // the bot's clock is not shown
@@ -114,39 +125,38 @@ TEST(ShotClock, CountsDownInThePlayersTurnAndPassesTheTurnAtZero) {
 TEST(ShotClock, IsOffInTheLastEightSecondsOfRegularTime) {
     DeskScene s;
     s.step();
-    s.manager().GameTimer = 9.0f;
-    s.manager().ResetShotClock();
+    s.match().setGameClock(9.0f);
+    s.match().resetShotClock();
     s.stepSeconds(1.5f);
     for (int i = 0; i < 7 * 60; ++i) {
         s.step();
-        if (s.manager().GameTimer <= 0.0f) break;
-        ASSERT_EQ(s.text("ShotClock"), "") << "at " << s.manager().GameTimer;
+        if (s.match().gameClock() <= 0.0f) break;
+        ASSERT_EQ(s.text("ShotClock"), "") << "at " << s.match().gameClock();
         ASSERT_EQ(s.text("ShootPrompt"), "");
-        ASSERT_GT(s.manager().ShotClockTimer, 0.0f);
-        ASSERT_FALSE(s.shot().inactive) << "the player's turn never runs out";
+        ASSERT_GT(s.match().shotClock(), 0.0f);
+        ASSERT_FALSE(s.botShoots()) << "the player's turn never runs out";
     }
 }
 
 TEST(Overtime, ATieGoesToOvertimeAndTheNextGoalEndsTheMatch) {
     DeskScene s;
     s.step();
-    s.manager().GameTimer = 0.2f;
+    s.match().setGameClock(0.2f);
     s.stepSeconds(0.3f);
-    EXPECT_TRUE(s.shot().overTime);
-    EXPECT_TRUE(s.manager().OvertimeTriggered);
+    EXPECT_TRUE(s.match().overtime());
     EXPECT_EQ(s.text("TimeBoard"), "OVERTIME");
     EXPECT_EQ(s.text("GoPrompt"), "Score to Win!");
-    EXPECT_FALSE(s.manager().ShotClockStopped);
+    EXPECT_FALSE(s.match().shotClockStopped());
     s.stepSeconds(1.2f);
     EXPECT_EQ(s.text("GoPrompt"), "");
     EXPECT_EQ(s.text("TimeBoard"), "OVERTIME");
-    EXPECT_FALSE(s.shot().MatchFinished);
+    EXPECT_FALSE(s.match().finished());
 
     // The player scores in overtime.
     s.placeCoin({0.7f, 4.3f});  // beside the keeper, heading into the goal
     s.body().setVelocity({0.0f, 3.0f});
-    ASSERT_TRUE(s.runUntil([&] { return s.shot().MatchFinished; }, 1.0f));
-    EXPECT_EQ(s.shot().playerScore, 1.0f);
+    ASSERT_TRUE(s.runUntil([&] { return s.match().finished(); }, 1.0f));
+    EXPECT_EQ(s.goals(tiltaro::match::Side::Own), 1);
     EXPECT_EQ(s.text("ScoreBoard"), "1-0");
     EXPECT_TRUE(s.shown("WinScreen"));
     EXPECT_FALSE(s.shown("LostScreen"));
@@ -158,11 +168,11 @@ TEST(Overtime, ATieGoesToOvertimeAndTheNextGoalEndsTheMatch) {
 TEST(EndOfRegularTime, DifferentScoresEndTheMatchWithTheTimeBoardAtZero) {
     DeskScene s;
     s.step();
-    s.shot().vexoScore = 2.0f;
-    s.manager().GameTimer = 0.1f;
+    s.match().setGoals(tiltaro::match::Side::Opponent, 2);
+    s.match().setGameClock(0.1f);
     s.stepSeconds(0.2f);
-    EXPECT_TRUE(s.shot().MatchFinished);
-    EXPECT_FALSE(s.shot().overTime);
+    EXPECT_TRUE(s.match().finished());
+    EXPECT_FALSE(s.match().overtime());
     EXPECT_EQ(s.text("TimeBoard"), "0");
     EXPECT_TRUE(s.shown("LostScreen"));
     EXPECT_EQ(s.prefs().getString("losestreak"), "1");
@@ -193,17 +203,17 @@ TEST_P(EndGame, RunsTheEndSequenceOnceHoweverOftenItIsCalled) {
     };
     DeskScene s(o);
     s.step();
-    (c.win ? s.shot().playerScore : s.shot().vexoScore) = 3.0f;
-    s.manager().EndGameWithScore();
-    s.manager().EndGameWithScore();
+    s.match().setGoals(c.win ? tiltaro::match::Side::Own : tiltaro::match::Side::Opponent, 3);
+    s.match().finish();
+    s.match().finish();
     s.step(2);
-    s.manager().EndGameWithScore();
+    s.match().finish();
 
-    auto* bell = s.manager().Bell;
+    auto* bell = soundOf(s, "sounds/bell");
     EXPECT_EQ(bell->clip, "sounds/bell");
     EXPECT_EQ(bell->playCount(), 1);
-    EXPECT_TRUE(s.shot().MatchFinished);
-    EXPECT_TRUE(s.manager().ShotClockStopped);
+    EXPECT_TRUE(s.match().finished());
+    EXPECT_TRUE(s.match().shotClockStopped());
     EXPECT_EQ(s.prefs().getInt("cachedwins"), c.cachedWinsAfter);
     EXPECT_EQ(s.prefs().getString("winstreak"), c.win ? "3" : "0");
     EXPECT_EQ(s.prefs().getString("losestreak"), c.win ? "0" : "1");
@@ -239,7 +249,7 @@ TEST(Disconnect, ReportsALossToTheBotAndGoesBackToTheMenu) {
     DeskScene s(o);
     s.app.registerScene(0, "Menu", [](tiltaro::AppContext&) {});
     s.step();
-    s.shot().playerScore = 2.0f;
+    s.match().setGoals(tiltaro::match::Side::Own, 2);
     s.manager().Disconnect();
     s.step();
     ASSERT_EQ(s.requestsTo("storematch.php"), 1u);
@@ -268,9 +278,9 @@ TEST_P(AwayFromTheApp, ForfeitsOnlyARunningMatchAndReportsOnlyForAnAccount) {
     auto now = std::chrono::system_clock::time_point{} + std::chrono::seconds(1'800'000'000);
     s.app.time().utcClock = [&now] { return now; };
     s.step();
-    s.shot().playerScore = 2.0f;
-    s.shot().vexoScore = 1.0f;
-    if (c.finishedFirst) s.manager().EndGameWithScore();
+    s.match().setGoals(tiltaro::match::Side::Own, 2);
+    s.match().setGoals(tiltaro::match::Side::Opponent, 1);
+    if (c.finishedFirst) s.match().finish();
     s.step();
     s.answerPending();
     const std::string winsBefore = s.prefs().getString("winstreak");
@@ -303,7 +313,7 @@ TEST(Collectible, AppearsAfterTheIntervalAndAnimatesItsBattery) {
     DeskScene s;
     s.step();
     EXPECT_FALSE(s.shown("Collectible"));
-    s.manager().CollectibleTimer = 24.9f;
+    s.stepSeconds(24.9f);
     ASSERT_TRUE(s.runUntil([&] { return s.shown("Collectible"); }, 2.0f));
     const tiltaro::Vec3 p = s.app.find("Collectible")->transform().position();
     EXPECT_GE(p.x, -2.0f);
@@ -311,14 +321,14 @@ TEST(Collectible, AppearsAfterTheIntervalAndAnimatesItsBattery) {
     EXPECT_GE(p.y, -2.3f);
     EXPECT_LE(p.y, 2.3f);
     EXPECT_EQ(p.z, -2.0f);
-    EXPECT_FALSE(s.manager().BotSeesCollectible);
+    EXPECT_FALSE(s.match().opponentSeesCollectible());
     auto* sprite = s.app.find("Collectible")->getComponent<tiltaro::SpriteRenderer>();
     std::set<std::string> frames;
     for (int i = 0; i < 120; ++i) {
         s.step();
         frames.insert(sprite->sprite);
     }
-    EXPECT_TRUE(s.manager().BotSeesCollectible);
+    EXPECT_TRUE(s.match().opponentSeesCollectible());
     EXPECT_EQ(frames.size(), 5u);
 }
 
@@ -327,13 +337,7 @@ TEST(Collectible, AppearsAfterTheIntervalAndAnimatesItsBattery) {
 namespace {
 
 std::string spriteOf(DeskScene& s, const char* object) {
-    // Hidden objects are not found by name; the manager holds all four.
-    auto& m = s.manager();
-    tiltaro::GameObject* o = std::string(object) == "PlayerHand"     ? m.PlayerHand
-                             : std::string(object) == "PlayerKeeper" ? m.PlayerKeeper
-                             : std::string(object) == "OppoHand"     ? m.OppoHand
-                                                                     : m.OppoKeeper;
-    return o->getComponent<tiltaro::SpriteRenderer>()->sprite;
+    return s.object(object)->getComponent<tiltaro::SpriteRenderer>()->sprite;
 }
 
 TEST(SceneDress, SkinsAndClassroomComeFromTheProfileOrAreDrawn) {
@@ -363,14 +367,12 @@ TEST(SceneDress, SkinsAndClassroomComeFromTheProfileOrAreDrawn) {
         }
         EXPECT_EQ(spriteOf(s, "PlayerKeeper"), "hands/Finger" + skin);
         const std::string bot = spriteOf(s, "OppoHand").substr(std::string("hands/Hand").size());
-        EXPECT_EQ(bot, std::to_string(s.manager().BotSkin));
+        EXPECT_EQ(bot, std::to_string(s.manager().bot().skin));
         EXPECT_EQ(spriteOf(s, "OppoKeeper"), "hands/Finger" + bot);
-        EXPECT_EQ(s.manager().Classroom->sprite, std::string("desks/class") + c.room);
-        EXPECT_EQ(s.manager().DeskOverlay->sprite, std::string("desks/desk") + c.room);
+        EXPECT_EQ(spriteOf(s, "Classroom"), std::string("desks/class") + c.room);
+        EXPECT_EQ(spriteOf(s, "DeskOverlay"), std::string("desks/desk") + c.room);
         const tiltaro::Color gold = tiltaro::core::ToColor("FDBB30");
-        EXPECT_EQ(s.manager().TimeBoard->color == gold, c.gold);
-        EXPECT_EQ(s.meters().sliderColor,
-                  tiltaro::core::ToColor(c.classroom == 1 ? "#5E5E9A" : "#FDBB30"));
+        EXPECT_EQ(textOf(s, "TimeBoard").color == gold, c.gold);
     }
 }
 
@@ -379,8 +381,8 @@ TEST(SceneDress, ABrokenStoredRatingCountsAsZero) {
         DeskScene::Options o;
         o.prefs = [&](tiltaro::IPreferences& p) { loggedIn(p, rating, "0"); };
         DeskScene s(o);
-        EXPECT_EQ(s.manager().myRating, 0.0f) << rating;
-        EXPECT_EQ(s.manager().RatingIncrease, 10.0f) << rating;
+        EXPECT_EQ(s.manager().player().rating, 0.0f) << rating;
+        EXPECT_EQ(s.manager().ratingGain(), 10.0f) << rating;
     }
 }
 

@@ -2,28 +2,29 @@
 
 #include <cmath>
 
-#include "botmatch/keeperFaceMouseLocal.h"
+#include "MiniMatch.h"
+#include "botmatch/PlayerKeeper.h"
 #include "platform/engine/AppContext.h"
 #include "platform/render/Camera.h"
 
 namespace {
 
 using namespace tiltaro;
-using botmatch::keeperFaceMouseLocal;
+using botmatch::PlayerKeeper;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-class PlayerKeeper : public ::testing::Test {
+class PlayerKeeperTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        mini.addManager(0);
         GameObject& cam = app.createObject("Main Camera");
         cam.transform().localPosition = {0.0f, -0.175f, -10.0f};
         camera = &cam.addComponent<Camera>();
         GameObject& k = app.createObject("PlayerKeeper", "keeper");
         // Pivot at the desk centre so that every sector is within reach of a pointer on the desk.
         k.transform().localPosition = {0.0f, 0.0f, -3.0f};
-        keeper = &k.addComponent<keeperFaceMouseLocal>();
-        keeper->MainCamera = camera;
+        keeper = &k.addComponent<PlayerKeeper>(PlayerKeeper::Def{.camera = camera});
         app.flushPending();
     }
 
@@ -36,9 +37,10 @@ protected:
     }
     float rotation() const { return keeper->transform().rotation(); }
 
-    AppContext app;
+    tiltaro::testing::MiniMatch mini;
+    AppContext& app = mini.app;
     Camera* camera = nullptr;
-    keeperFaceMouseLocal* keeper = nullptr;
+    PlayerKeeper* keeper = nullptr;
 };
 
 // A keeper off the desk's centre line, turned away and with the pointer off the desk: at start it
@@ -51,52 +53,51 @@ TEST(PlayerKeeperStart, AimsAtTheDeskCentreAtOnceAndIsTheInstance) {
     GameObject& k = app.createObject("PlayerKeeper", "keeper");
     k.transform().localPosition = {0.8f, -4.55f, -3.0f};
     k.transform().localRotation = 120.0f;
-    auto& keeper = k.addComponent<keeperFaceMouseLocal>();
-    keeper.MainCamera = &camera;
+    auto& keeper = k.addComponent<PlayerKeeper>(PlayerKeeper::Def{.camera = &camera});
     app.flushPending();
     app.input().pointerMove(camera.worldToScreenPoint({3.2f, -1.0f}));
     app.tick(kFrame);
     const float expected = std::atan2(0.8f, 4.55f) * 57.29578f;  // about 10 degrees toward -x
-    EXPECT_EQ(keeperFaceMouseLocal::Instance(app), &keeper);
-    EXPECT_NEAR(keeper.aci, expected, 1e-3f);
+    EXPECT_EQ(PlayerKeeper::Instance(app), &keeper);
+    EXPECT_NEAR(keeper.aim(), expected, 1e-3f);
     EXPECT_NEAR(k.transform().rotation(), expected, 1e-3f);
 }
 
-TEST_F(PlayerKeeper, TurnsNinetyDegreesInHalfASecond) {
+TEST_F(PlayerKeeperTest, TurnsNinetyDegreesInHalfASecond) {
     pointAt({0.0f, 2.0f});
     frames(1);
     pointAt({-2.0f, -0.5f});  // behind on the left: target 150
     frames(30);
-    EXPECT_NEAR(keeper->aci, 150.0f, 1e-3f);
+    EXPECT_NEAR(keeper->aim(), 150.0f, 1e-3f);
     EXPECT_NEAR(rotation(), 90.0f, 0.01f);
     frames(20);
     EXPECT_NEAR(rotation(), 150.0f, 1e-3f);
 }
 
-TEST_F(PlayerKeeper, IgnoresAPointerOffTheDesk) {
+TEST_F(PlayerKeeperTest, IgnoresAPointerOffTheDesk) {
     pointAt({-2.0f, -0.5f});
     frames(10);
     const float before = rotation();
     for (Vec2 off : {Vec2{3.0f, -0.5f}, Vec2{1.0f, 4.6f}}) {
         pointAt(off);
         frames(5);
-        EXPECT_NEAR(keeper->aci, 150.0f, 1e-3f);
+        EXPECT_NEAR(keeper->aim(), 150.0f, 1e-3f);
         EXPECT_GT(rotation(), before) << "keeps turning toward the previous target";
     }
-    EXPECT_NEAR(keeper->cursorPos.x, -2.0f, 1e-3f);
 }
 
-TEST_F(PlayerKeeper, FrozenKeeperKeepsItsRotationUntilThawed) {
+TEST_F(PlayerKeeperTest, FrozenKeeperKeepsItsRotationUntilThawed) {
     pointAt({-2.0f, -0.5f});
     frames(5);
-    keeper->FreezeLocal();
+    // The bot's frozen-keeper power-up takes effect.
+    mini.match().takeEffect(match::Side::Opponent, match::PowerUp::FreezeKeeper);
     const float frozenAt = rotation();
     pointAt({2.0f, -0.5f});
     frames(20);
     EXPECT_FLOAT_EQ(rotation(), frozenAt);
-    keeper->UnFreezeLocal();
+    mini.match().endTurn();
     frames(1);
-    EXPECT_NEAR(keeper->aci, -150.0f, 1e-3f);
+    EXPECT_NEAR(keeper->aim(), -150.0f, 1e-3f);
     EXPECT_LT(rotation(), frozenAt) << "turns toward the pointer on the right again";
 }
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "backend/WebCommunication.h"
+#include "backend/BackendClient.h"
 #include "core/MatchServices.h"
 #include "platform/engine/AppContext.h"
 #include "presentation/AdsManager.h"
@@ -12,30 +12,24 @@ namespace tiltaro::app {
 
 namespace {
 
-// The objects answering live across scenes and are replaced by each menu load, so every call
-// looks for the current one.
+// The backend client lives across scenes; each call finds the app's one.
 class BackendResults : public core::IMatchResults {
 public:
     explicit BackendResults(AppContext& app) : app_(app) {}
 
     void increaseRating(const std::string& playerId, int increment) override {
-        if (auto* web = client()) web->IncreaseRating(playerId, increment);
+        backend::BackendClient::of(app_).increaseRating(playerId, increment);
     }
     void storeMatch(const core::MatchResult& r) override {
-        if (auto* web = client())
-            web->StoreMatch(r.player1, r.player2, r.winner, r.player1Score, r.player2Score);
+        backend::BackendClient::of(app_).storeMatch(r.player1, r.player2, r.winner, r.player1Score,
+                                                    r.player2Score);
     }
     void storeFriendlyMatch(const core::MatchResult& r) override {
-        if (auto* web = client())
-            web->StoreFriendlyMatch(r.player1, r.player2, r.winner, r.player1Score, r.player2Score);
+        backend::BackendClient::of(app_).storeFriendlyMatch(r.player1, r.player2, r.winner,
+                                                            r.player1Score, r.player2Score);
     }
 
 private:
-    backend::WebCommunication* client() {
-        auto* web = backend::WebCommunication::Instance(app_);
-        if (!web) app_.log().warning("No backend client; the match result is not sent.");
-        return web;
-    }
     AppContext& app_;
 };
 

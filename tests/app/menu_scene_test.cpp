@@ -3,8 +3,7 @@
 // play modes, the prompts that come over the menu, and the replies that outlive a match.
 #include <gtest/gtest.h>
 
-#include "botmatch/coinShoot.h"
-#include "botmatch/dungeonKeeper.h"
+#include "botmatch/BotMatchManager.h"
 #include "core/ProfileStore.h"
 #include "tests/app/MenuClient.h"
 
@@ -378,8 +377,9 @@ TEST(MenuSceneTest, ResultRepliesOutliveTheMatchThatAsked) {
     ASSERT_TRUE(c.tap("PlayButton"));
     c.seconds(5.0f);
     ASSERT_EQ(c.app.activeSceneIndex(), core::scene::kBotMatch);
-    botmatch::coinShoot::Instance(c.app)->playerScore = 3.0f;
-    botmatch::dungeonKeeper::Instance(c.app)->EndGameWithScore();
+    auto& match = botmatch::BotMatchManager::Instance(c.app)->match();
+    match.setGoals(match::Side::Own, 3);
+    match.finish();
     ASSERT_TRUE(c.untilShown("WinScreenMenuButton", 10.0f));
     ASSERT_EQ(c.requestsTo("increaserating.php"), 1u);
     const std::string gain =

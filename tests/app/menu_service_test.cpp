@@ -4,8 +4,7 @@
 // profile edits, and a bot match whose rating gain reaches the menu and the rankings.
 #include <gtest/gtest.h>
 
-#include "botmatch/coinShoot.h"
-#include "botmatch/dungeonKeeper.h"
+#include "botmatch/BotMatchManager.h"
 #include "core/ProfileStore.h"
 #include "core/Rules.h"
 #include "platform/ui/Dropdown.h"
@@ -379,8 +378,9 @@ TEST_F(MenuServiceTest, ABotMatchWinShowsInTheMenuAndTheRankings) {
     ASSERT_TRUE(c->tap("PlayButton"));
     c->seconds(5.0f);
     ASSERT_EQ(c->app.activeSceneIndex(), core::scene::kBotMatch);
-    botmatch::coinShoot::Instance(c->app)->playerScore = 3.0f;
-    botmatch::dungeonKeeper::Instance(c->app)->EndGameWithScore();
+    auto& match = botmatch::BotMatchManager::Instance(c->app)->match();
+    match.setGoals(match::Side::Own, 3);
+    match.finish();
     ASSERT_TRUE(c->untilShown("WinScreenMenuButton"));
     ASSERT_TRUE(c->tap("WinScreenMenuButton"));
     ASSERT_TRUE(c->untilShown("LoggedIn"));

@@ -116,6 +116,8 @@ public:
     void cancelWaiting();
     // The offline banner's RETRY: the exchanges that could not reach the service, again.
     void retryConnection();
+    // The stored login stopped working (its password was changed elsewhere): the login form.
+    void loginNoLongerValid();
     void onRegistered(const WebReply& reply);
     void hideSplash();
     void refreshRatingLabels();

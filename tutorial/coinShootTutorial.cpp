@@ -1,6 +1,5 @@
 #include "tutorial/coinShootTutorial.h"
 
-#include "backend/TutorialReports.h"
 #include "core/CameraShake.h"
 #include "core/GoalSign.h"
 #include "core/ProfileStore.h"
@@ -68,7 +67,10 @@ void coinShootTutorial::onDestroy() {
 }
 
 void coinShootTutorial::SetUserTutored() {
-    backend::SetMatchTutored(app(), gameObject().lifeToken());
+    if (reportStarted_)
+        reportStarted_();
+    else
+        log().warning("Nobody to tell the backend that the tutorial match has started.");
 }
 
 void coinShootTutorial::update() {

@@ -4,6 +4,8 @@
 // keeper, then the end screen. It marks the player as having started the tutorial at once.
 #pragma once
 
+#include <functional>
+
 #include "core/ShotMechanics.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
@@ -68,6 +70,8 @@ public:
     // The flick of another coin; the curve has no effect. No lesson step uses it.
     void ShootTheBall(Vec2 shotVector, Vec3 curveVector);
     void EndTurn();
+    // How the report that the tutorial started reaches the backend; the scene gives it.
+    void reportStartedBy(std::function<void()> report) { reportStarted_ = std::move(report); }
     void EndTutorial();  // on to the online match
     void Restart();      // the tutorial again
 
@@ -96,6 +100,7 @@ private:
     // A goal is being celebrated: the coin has not been put back yet, so the same coin bouncing
     // in the net does not score twice.
     bool goalPending_ = false;
+    std::function<void()> reportStarted_;
 };
 
 }  // namespace tiltaro::tutorial

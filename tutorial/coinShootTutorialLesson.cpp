@@ -1,5 +1,5 @@
 // The lesson script of the tutorial match: the timed steps that the goals and the energy start.
-#include "botmatch/PowerUpRollers.h"
+#include "match/view/ReelStrip.h"
 #include "platform/engine/AppContext.h"
 #include "platform/ui/Widgets.h"
 #include "tutorial/KFMTutorial.h"
@@ -26,9 +26,9 @@ void showOnly(GameObject* shown, GameObject* a, GameObject* b, GameObject* c) {
     for (GameObject* strip : {a, b, c}) setActive(strip, strip == shown);
 }
 
-template <class Reel>
-void slideDown(AppContext& app) {
-    if (Reel* reel = Reel::Instance(app)) reel->startTask(reel->SlideDown());
+void slideDown(GameObject* strip) {
+    if (auto* reel = strip ? strip->getComponent<match::StoppingReelStrip>() : nullptr)
+        reel->slideDown();
 }
 
 }  // namespace
@@ -72,7 +72,7 @@ Task coinShootTutorial::RollPowerup() {
     showOnly(SlowSlideDown, FastSlideDown, SlowSlideDown, StopSlideDown);
     co_await seconds(1.0f);
     showOnly(StopSlideDown, FastSlideDown, SlowSlideDown, StopSlideDown);
-    slideDown<botmatch::PowerUpRollerSlideDownStop>(app());
+    slideDown(StopSlideDown);
     if (PowerUpSlider) PowerUpSlider->setValue(0.0f);
     co_await seconds(1.0f);
     core::ShotMechanics::placeCoin(gameObject(), kPenaltySpot);
@@ -115,7 +115,7 @@ Task coinShootTutorial::Collected() {
     co_await seconds(1.0f);
     showOnly(StopSlideDownDS, FastSlideDown, SlowSlideDown, StopSlideDownDS);
     co_await seconds(0.3f);
-    slideDown<botmatch::PowerUpRollerSlideDownStopDS>(app());
+    slideDown(StopSlideDownDS);
     if (PowerUpSlider) PowerUpSlider->setValue(0.0f);
     co_await seconds(3.0f);
     showOnly(nullptr, FastSlideDown, SlowSlideDown, StopSlideDownDS);

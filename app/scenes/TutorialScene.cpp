@@ -6,6 +6,7 @@
 #include "app/kit/DeskBuilder.h"
 #include "app/kit/DeskLayout.h"
 #include "app/scenes/TutorialPanels.h"
+#include "backend/TutorialReports.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/AppContext.h"
 #include "platform/render/SpriteRenderer.h"
@@ -77,6 +78,8 @@ void buildTutorialScene(AppContext& app) {
     app.createObject("TutorialManager").addComponent<tutorial::TutorialManager>().Gesture = &guide;
 
     auto& shot = desk.coin->addComponent<coinShootTutorial>();
+    shot.reportStartedBy(
+        [&app, &shot] { backend::SetMatchTutored(app, shot.gameObject().lifeToken()); });
     tutorialscene::Panels panels =
         tutorialscene::buildPanels(app, {.click = desk.click,
                                          .onPlay = [&shot] { shot.EndTutorial(); },

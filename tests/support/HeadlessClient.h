@@ -154,8 +154,7 @@ public:
 
 // Two phones in one process, stepped frame by frame together.
 struct TwoClients {
-    TwoClients(ClientOptions first, ClientOptions second)
-        : a(std::move(first)), b(std::move(second)) {}
+    TwoClients(const ClientOptions& first, const ClientOptions& second) : a(first), b(second) {}
     void step(int frames = 1) {
         for (int i = 0; i < frames; ++i) {
             a.step();

@@ -245,6 +245,10 @@ void NetClient::lost(TransportEvent::Loss loss) {
         cause = DisconnectCause::CannotConnect;
     } else if (loss == TransportEvent::Loss::Timeout) {
         cause = DisconnectCause::Timeout;
+    } else if (loss == TransportEvent::Loss::Untrusted) {
+        cause = DisconnectCause::ServiceNotTrusted;
+        app_.log().error("Room service at " + settings_.address +
+                         " did not prove the service key in the settings; not connected");
     }
     clearRoom();
     phase_ = Phase::Idle;

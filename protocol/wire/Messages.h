@@ -21,6 +21,7 @@ inline constexpr std::uint16_t kProtocolVersion = 2;
 
 // Channel 0 is reliable and ordered; channel 1 carries state streams, unsequenced.
 enum class Channel : std::uint8_t { Reliable = 0, Streams = 1 };
+inline constexpr Channel kLastChannel = Channel::Streams;
 
 enum class RpcTarget : std::uint8_t { All = 0, AllViaServer, Others, AllBuffered, OthersBuffered };
 inline constexpr std::uint8_t kRpcTargetCount = 5;

@@ -46,6 +46,7 @@ private:
     const Settings& settings_;
     std::function<void(LobbyNotice&&)> toLobby_;
     EnetHost host_;
+    SecureLinks links_;
     std::unique_ptr<EnetAckHold> acks_;
     Outbox out_;
     std::unique_ptr<Relay> relay_;

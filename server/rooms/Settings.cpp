@@ -199,6 +199,7 @@ std::string applyToml(Settings& s, const std::string& path) {
     readInt(t, "server", "socket_buffer_bytes", s.socketBufferBytes, error);
     readInt(t, "server", "drain_seconds", s.drainSeconds, error);
     readBool(t, "server", "stats", s.stats, error);
+    readText(t, "server", "key_file", s.keyFile, error);
 
     applyRoomRules(t, s.rules, error);
 
@@ -230,6 +231,11 @@ std::string usageText() {
     return "usage: tiltaro-rooms [options]\n"
            "options:\n"
            "  --config FILE         TOML settings file (also TILTARO_ROOMS_CONFIG)\n"
+           "  --key-file FILE       the service's secret key (also server.key_file,\n"
+           "                        TILTARO_ROOMS_KEY_FILE)\n"
+           "  --new-key FILE        make a key pair: the secret into FILE (which must not exist),\n"
+           "                        the public key (for the game's settings) on stdout; then exit\n"
+           "  --public-key FILE     print the public key of the secret key in FILE; then exit\n"
            "  --listen ADDRESS      listen address (default 127.0.0.1)\n"
            "  --port N              lobby port (default 5056, 0 picks a free one)\n"
            "  --relays N            relay threads (default 1)\n"
@@ -253,6 +259,7 @@ SettingsResult parseCommandLine(const std::vector<std::string>& args) {
         s.web.token = env;
     if (const char* env = std::getenv("TILTARO_ROOMS_REDIS_PASSWORD"); env && *env && s.shared)
         s.shared->address.password = env;
+    if (const char* env = std::getenv("TILTARO_ROOMS_KEY_FILE"); env && *env) s.keyFile = env;
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -269,6 +276,8 @@ SettingsResult parseCommandLine(const std::vector<std::string>& args) {
         const std::string& v = args[++i];
         bool ok = true;
         if (a == "--config") {
+        } else if (a == "--key-file") {
+            s.keyFile = v;
         } else if (a == "--listen") {
             s.listenAddress = v;
         } else if (a == "--port") {

@@ -36,17 +36,16 @@ int count(const std::string& text, const std::string& part) {
 // One phone: the game's backend client, and its network as the desktop game installs it.
 class Player {
 public:
-    Player(const std::string& webBase, int roomsPort)
+    Player(const std::string& webBase, const RoomsProcess& rooms)
         : backend(std::make_unique<CurlHttpClient>(), webBase) {
         AppContext& app = backend.app;
-        NetSettings settings{"127.0.0.1:" + std::to_string(roomsPort), "tiltaro-local"};
+        NetSettings settings = rooms.settings();
         settings.account = [&app]() -> std::optional<NetAccount> {
             auto stored = core::profile::storedAccountSession(app.prefs(), app.credentials());
             if (!stored) return std::nullopt;
             return NetAccount{stored->playerId, stored->session};
         };
-        app.setNetwork(
-            std::make_unique<NetClient>(app, settings, std::make_unique<EnetTransport>()));
+        app.setNetwork(std::make_unique<NetClient>(app, settings, rooms.transport()));
         app.network().setGameVersion("1.09");
         subscription = app.network().subscribe(events);
         GameObject& manager = app.createObject("manager");
@@ -129,9 +128,7 @@ protected:
             roomsSettings("http://127.0.0.1:" + std::to_string(web->port()) + "/service/v1/"));
         ASSERT_NE(rooms->port(), 0) << rooms->logText();
     }
-    std::unique_ptr<Player> player() {
-        return std::make_unique<Player>(web->baseUrl(), rooms->port());
-    }
+    std::unique_ptr<Player> player() { return std::make_unique<Player>(web->baseUrl(), *rooms); }
 
     std::unique_ptr<WebServiceProcess> web;
     std::unique_ptr<RoomsProcess> rooms;
@@ -205,8 +202,7 @@ TEST(MatchTicketsWithoutTheWebService, TheMatchStillPlaysAndTheLogSaysWhy) {
         TILTARO_ROOMS_EXE,
         roomsSettings("http://127.0.0.1:" + std::to_string(deadPort) + "/service/v1/"));
     ASSERT_NE(rooms.port(), 0) << rooms.logText();
-    Player alice("http://127.0.0.1:9/backend2/", rooms.port()),
-        bob("http://127.0.0.1:9/backend2/", rooms.port());
+    Player alice("http://127.0.0.1:9/backend2/", rooms), bob("http://127.0.0.1:9/backend2/", rooms);
     alice.pretend("12");
     bob.pretend("13");
     ASSERT_TRUE(meet(alice, bob, "offline-web"));

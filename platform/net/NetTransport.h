@@ -62,7 +62,7 @@ struct NetSettings {
     int timeoutMillis = 8000;
     // The service's public key (base64 of 32 bytes), as its operator published it; the client
     // talks only to a service that proves it holds the matching secret.
-    std::string serviceKey;
+    std::string serviceKey = {};
     // Asked each time the client enters a room: the account it hands to the room service (and to
     // nobody else), so the service can vouch for the match; none for a guest.
     std::function<std::optional<NetAccount>()> account = nullptr;

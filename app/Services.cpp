@@ -38,11 +38,6 @@ void installDesktopServices(AppContext& app, const DesktopPaths& paths) {
     const core::Vars& vars = core::vars(app);
     NetSettings net{vars.roomServiceAddress, vars.roomAppId};
     net.serviceKey = vars.roomServiceKey;
-    net.account = [&app]() -> std::optional<NetAccount> {
-        auto stored = core::profile::storedAccountSession(app.prefs(), app.credentials());
-        if (!stored) return std::nullopt;
-        return NetAccount{stored->playerId, stored->session};
-    };
     app.setNetwork(makeEnetNetwork(app, std::move(net)));
 }
 

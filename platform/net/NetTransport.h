@@ -47,12 +47,6 @@ public:
     virtual void poll(std::vector<TransportEvent>& events) = 0;
 };
 
-// A registered player's account id and web session.
-struct NetAccount {
-    std::string playerId;
-    std::string session;
-};
-
 // Where the client finds the service and which application it is.
 struct NetSettings {
     std::string address = "127.0.0.1:5056";  // host:port of the lobby
@@ -63,9 +57,6 @@ struct NetSettings {
     // The service's public key (base64 of 32 bytes), as its operator published it; the client
     // talks only to a service that proves it holds the matching secret.
     std::string serviceKey = {};
-    // Asked each time the client enters a room: the account it hands to the room service (and to
-    // nobody else), so the service can vouch for the match; none for a guest.
-    std::function<std::optional<NetAccount>()> account = nullptr;
 };
 
 }  // namespace tiltaro

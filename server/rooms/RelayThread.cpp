@@ -35,8 +35,14 @@ bool RelayThread::open(std::string& error) {
     return true;
 }
 
-void RelayThread::enableTickets(AccountDesk& desk, const TicketRules& rules) {
-    relay_->setTickets(std::make_unique<MatchTickets>(index_, desk, rules, log::write));
+void RelayThread::enableTickets(AccountDesk& desk, const AccountProofs& proofs) {
+    TicketRules t = settings_.tickets;
+    t.awayCall = settings_.rules.awayCall;
+    t.backCall = settings_.rules.backCall;
+    t.absenceMillis = static_cast<std::uint64_t>(settings_.rules.absenceSeconds) * 1000;
+    relay_->setTickets(
+        std::make_unique<MatchTickets>(index_, desk, std::move(t), proofs, log::write,
+                                       [this](RoomId room) { relay_->tellNotCounted(room); }));
 }
 
 void RelayThread::start() {

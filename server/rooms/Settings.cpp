@@ -150,9 +150,14 @@ std::string checkRanges(const Settings& s) {
         if (auto why = checkWebUrl(s.web.url); !why.empty()) return why;
         if (s.web.token.empty())
             return "web.url needs the room service's token (TILTARO_ROOMS_SERVICE_TOKEN)";
+        if (!AccountProofs::parseKey(s.web.proofKey))
+            return "web.url needs web.proof_key, tiltaro-web's public key for account proofs "
+                   "(64 hex digits: tiltaro-web admin room-proof-public-key)";
     }
     if (s.web.timeoutMillis < 100 || s.web.timeoutMillis > 60000)
         return "web.timeout_ms must be 100 to 60000";
+    if (s.web.retrySeconds < 1 || s.web.retrySeconds > 3600)
+        return "web.ticket_retry_seconds must be 1 to 3600";
     if (s.tickets.rematchCall.empty() || s.tickets.rematchCall.size() > 64)
         return "web.rematch_call must be 1 to 64 bytes";
     if (s.shared) {
@@ -206,9 +211,8 @@ std::string applyToml(Settings& s, const std::string& path) {
     readText(t, "web", "url", s.web.url, error);
     readText(t, "web", "service_token", s.web.token, error);
     readInt(t, "web", "timeout_ms", s.web.timeoutMillis, error);
-    int ticketSeconds = static_cast<int>(s.tickets.intervalMillis / 1000);
-    readInt(t, "web", "ticket_interval_seconds", ticketSeconds, error);
-    s.tickets.intervalMillis = static_cast<std::uint64_t>(ticketSeconds) * 1000;
+    readText(t, "web", "proof_key", s.web.proofKey, error);
+    readInt(t, "web", "ticket_retry_seconds", s.web.retrySeconds, error);
     readText(t, "web", "rematch_call", s.tickets.rematchCall, error);
 
     std::string redis;

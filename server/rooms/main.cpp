@@ -177,7 +177,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         RelayThread* r = relays.back().get();
-        if (web) r->enableTickets(*web, settings.tickets);
+        if (web)
+            r->enableTickets(*web, AccountProofs(*AccountProofs::parseKey(settings.web.proofKey)));
         links.push_back(
             {settings.publicHost, r->port(), [r](RelayCommand&& c) { r->post(std::move(c)); }});
     }
@@ -194,7 +195,7 @@ int main(int argc, char** argv) {
     for (auto& r : relays)
         relayPorts += (relayPorts.empty() ? "" : ",") + std::to_string(r->port());
     if (web)
-        log::info("match tickets: accounts are checked and matches ticketed at " +
+        log::info("match tickets: account proofs are checked and settled matches ticketed at " +
                   settings.web.url);
     else
         log::info("match tickets: off (no web.url)");

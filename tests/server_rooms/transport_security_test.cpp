@@ -66,7 +66,7 @@ TEST(RoomTransport, NothingAPlayerSaysOnItsWayIntoARoomCanBeReadOnTheWay) {
     player.send(wire::EnterRoom{go.ticket,
                                 nickname,
                                 {{"country", std::string("Atlantis")}},
-                                wire::AccountProof{"424242", session}});
+                                wire::AccountProof{"424242.1800000000." + session}});
     ASSERT_TRUE(crowd.until([&] { return player.last<wire::Joined>(); }));
     player.send(
         wire::Rpc{RpcTarget::Others, 7, "CallNamedPelican", {std::string("argument-Okapi")}});

@@ -158,10 +158,18 @@ TEST(SharedLobby, APlayerOnOneNodeFindsARoomCreatedThroughTheOther) {
     ASSERT_TRUE(world.until([&] { return guest.events.count("connected") == 2; }))
         << guest.events.text();
     ASSERT_TRUE(world.until([&] { return host.events.has("playerLeft 2"); }));
-    world.settle(0.1);  // the relay's report of the free seat reaches the lobby
-    guest.net().joinRoom(host.net().currentRoom()->name);
-    ASSERT_TRUE(world.until([&] { return guest.events.count("joined") == 2; }))
-        << guest.events.text();
+    // The relay's report of the free seat reaches the lobby a moment later; until then the
+    // room is full.
+    const std::string roomFull = "joinFailed " + std::to_string(code(wire::ReturnCode::RoomFull));
+    for (int tries = 0; tries < 50 && guest.events.count("joined") < 2; ++tries) {
+        const int failed = guest.events.count(roomFull);
+        guest.net().joinRoom(host.net().currentRoom()->name);
+        ASSERT_TRUE(world.until([&] {
+            return guest.events.count("joined") == 2 || guest.events.count(roomFull) > failed;
+        })) << guest.events.text();
+        if (guest.events.count("joined") < 2) world.settle(0.05);
+    }
+    ASSERT_EQ(guest.events.count("joined"), 2) << guest.events.text();
     const std::string log = nodes.a.logText();
     EXPECT_NE(log.find("room opened"), std::string::npos);
     EXPECT_EQ(nodes.b.logText().find("room opened"), std::string::npos)

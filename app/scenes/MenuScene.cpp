@@ -78,6 +78,9 @@ void buildMenuScene(AppContext& app) {
     click.clip = "sounds/click";
     controller.Click = &click;
 
+    // The classroom floor around the desk, for phones taller or wider than the layout: the desk
+    // stays whole in the middle and the floor fills the rest of the screen.
+    kit::plate(app, {.box = {.name = "Backdrop", .size = {1350, 2400}}, .sprite = "desks/class2"});
     GameObject& canvas = kit::stretch(app, "Canvas", nullptr);
     auto& editor = app.createObject("EditProfile").addComponent<backend::EditProfile>();
     menu::MenuScene m{app, canvas, click, controller, editor, {}};

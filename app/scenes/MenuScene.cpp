@@ -13,6 +13,7 @@
 #include "platform/ui/UiRect.h"
 #include "platform/ui/Widgets.h"
 #include "presentation/AdsManager.h"
+#include "presentation/BackgroundPause.h"
 #include "presentation/LoadingTextAnimator.h"
 #include "presentation/MenuMusic.h"
 #include "tutorial/TutorialManagerScript.h"
@@ -29,6 +30,7 @@ void buildMusic(AppContext& app) {
     music.loop = true;
     music.group = SoundGroup::Music;
     player.addComponent<presentation::MenuMusic>().music = &music;
+    player.addComponent<presentation::BackgroundPause>();
     app.createObject("StartMusic").addComponent<presentation::StartMusic>();
 }
 

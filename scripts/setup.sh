@@ -20,6 +20,8 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   postgresql wrk nginx-light xvfb curl openssl lld-15
+  # the browser build (scripts/build-web.sh) and its tests in a real browser
+  emscripten dpkg-dev vorbis-tools brotli chromium
 )
 
 SUDO=""
@@ -29,6 +31,10 @@ missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+
+# node and npm drive the browser tests; a machine may have them from elsewhere than Debian.
+command -v node >/dev/null 2>&1 || missing+=(nodejs)
+command -v npm >/dev/null 2>&1 || missing+=(npm)
 
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"

@@ -11,6 +11,7 @@ JOBS=${TILTARO_JOBS:-$(nproc)}
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
 scripts/setup.sh
+mkdir -p "$OUT"
 DEPS=$(TILTARO_JOBS=$JOBS cmake/web/deps.sh | tail -n 1)
 
 # The resource pack and the roster embedder are made by programs of the build machine.

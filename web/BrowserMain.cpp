@@ -1,5 +1,6 @@
 // tiltaro in a browser page: the game's scenes on the page's canvas, its frames driven by the
 // browser, its resources packed beside the page and mounted at /resources.
+#include <cstddef>
 #include <sys/random.h>
 #include <sys/stat.h>
 

@@ -22,7 +22,7 @@ namespace {
 // clang-format off
 EM_JS(char*, page_location, (int part), {
     const l = window.location;
-    return stringToNewUTF8(part === 0 ? l.origin : part === 1 ? l.hostname : l.protocol);
+    return Module.tiltaroString(part === 0 ? l.origin : part === 1 ? l.hostname : l.protocol);
 });
 // clang-format on
 

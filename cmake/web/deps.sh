@@ -20,6 +20,8 @@ APT_DIR="$CACHE/apt"
 apt_opts=(-o "Dir::Etc::SourceList=$APT_DIR/sources.list" -o "Dir::Etc::SourceParts=$APT_DIR/sources.d"
           -o "Dir::State::Lists=$APT_DIR/lists" -o "Dir::Cache=$APT_DIR/cache"
           -o "Dir::State::status=/var/lib/dpkg/status" -o "Debug::NoLocking=1")
+# As root apt would fetch as its own user, who cannot write into root's cache.
+if [ "$(id -u)" -eq 0 ]; then apt_opts+=(-o "APT::Sandbox::User=root"); fi
 prepare_apt() {
   mkdir -p "$APT_DIR/sources.d" "$APT_DIR/lists/partial" "$APT_DIR/cache/archives/partial"
   rm -f "$APT_DIR/sources.d/"*
@@ -33,7 +35,10 @@ prepare_apt() {
   for f in /etc/apt/sources.list.d/*.sources; do
     [ -f "$f" ] && sed 's/^Types:.*/Types: deb-src/' "$f" >"$APT_DIR/sources.d/$(basename "$f")"
   done
-  apt-get "${apt_opts[@]}" update -qq >&2
+  # The source lists are fetched again once a day.
+  if [ -z "$(find "$APT_DIR/lists" -maxdepth 1 -name '*Sources*' -mtime -1 2>/dev/null | head -n 1)" ]; then
+    apt-get "${apt_opts[@]}" update -qq >&2
+  fi
 }
 
 source_version() {

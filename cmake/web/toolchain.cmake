@@ -22,3 +22,13 @@ list(APPEND CMAKE_PREFIX_PATH "${TILTARO_WEB_DEPS}")
 set(ENV{PKG_CONFIG_LIBDIR} "${TILTARO_WEB_DEPS}/lib/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
 set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
+
+# Standard headers the emscripten release's libc++ lacks (see the files there).
+# The header-only libraries (nlohmann, toml++) sit in the prefix; clang 14 warns that its support
+# of the experimental coroutine header is going away, which is what emscripten 3.1.6 has.
+set(CMAKE_CXX_FLAGS_INIT
+    "-isystem ${CMAKE_CURRENT_LIST_DIR}/include -isystem ${TILTARO_WEB_DEPS}/include -Wno-deprecated-experimental-coroutine")
+# Optimised for size: the download is the phone's first wait, and clang 14 crashes splitting some
+# of the game's coroutines at -O2 and above.
+set(CMAKE_C_FLAGS_RELEASE_INIT "-Os -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE_INIT "-Os -DNDEBUG")

@@ -17,7 +17,7 @@ using nlohmann::json;
 EM_JS(char*, storage_get, (const char* key), {
     let v = null;
     try { v = window.localStorage.getItem(UTF8ToString(key)); } catch (e) {}
-    return v === null ? 0 : stringToNewUTF8(v);
+    return v === null ? 0 : Module.tiltaroString(v);
 });
 
 EM_JS(int, storage_set, (const char* key, const char* value), {
@@ -27,7 +27,7 @@ EM_JS(int, storage_set, (const char* key, const char* value), {
 
 EM_JS(char*, vault_get, (const char* name), {
     const v = Module.tiltaroVault ? Module.tiltaroVault.get(UTF8ToString(name)) : undefined;
-    return v === undefined ? 0 : stringToNewUTF8(v);
+    return v === undefined ? 0 : Module.tiltaroString(v);
 });
 
 EM_JS(void, vault_set, (const char* name, const char* value), {
@@ -97,8 +97,8 @@ void BrowserPreferences::load() {
 
 void BrowserPreferences::persist() {
     json doc = json::object();
-    for (const auto& [key, value] : values_)
-        std::visit([&](const auto& v) { doc[key] = v; }, value);
+    for (const auto& entry : values_)
+        std::visit([&](const auto& v) { doc[entry.first] = v; }, entry.second);
     if (!storage_set(storageKey_.c_str(), doc.dump().c_str()))
         log_.error("Preferences: the browser refused to store them (storage full or disabled)");
 }

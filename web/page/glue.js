@@ -257,6 +257,14 @@ const TiltaroPage = {
   },
 };
 
+// A copy of a JavaScript string in the module's memory, for C++ to free.
+Module.tiltaroString = (text) => {
+  const size = lengthBytesUTF8(text) + 1;
+  const p = _malloc(size);
+  stringToUTF8(text, p, size);
+  return p;
+};
+
 Module.tiltaroVault = TiltaroVault;
 Module.tiltaroPage = TiltaroPage;
 Module.preRun = (Module.preRun || []).concat([

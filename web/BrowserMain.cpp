@@ -1,10 +1,10 @@
 // tiltaro in a browser page: the game's scenes on the page's canvas, its frames driven by the
 // browser, its resources packed beside the page and mounted at /resources.
 #include <cstddef>
-#include <sys/random.h>
-#include <sys/stat.h>
 
 #include <emscripten.h>
+#include <sys/random.h>
+#include <sys/stat.h>
 
 #include "app/ClientSettings.h"
 #include "app/Scenes.h"
@@ -13,6 +13,7 @@
 #include "platform/engine/AppContext.h"
 #include "platform/render/sdl/BrowserHost.h"
 #include "web/BrowserServices.h"
+#include "web/MatchInspector.h"
 
 namespace {
 
@@ -53,6 +54,10 @@ int main() {
         return 1;
     }
     web::installBrowserServices(*app, page);
+    auto* inspector = new web::MatchInspector;
+    host->setAfterTick([app, inspector] { inspector->observe(*app); });
+    host->setInspector(
+        [app, inspector](const std::string& request) { return inspector->answer(*app, request); });
     app::registerGameScenes(*app);
     app->loadScene(core::scene::kMenu);
     host->start();

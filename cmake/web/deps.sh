@@ -9,7 +9,7 @@ set -euo pipefail
 
 CACHE=${TILTARO_WEB_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tiltaro-web-deps}
 JOBS=${TILTARO_JOBS:-$(nproc)}
-PACKAGES=(libsdl2 libsdl2-image libsdl2-ttf freetype box2d libogg libvorbis)
+PACKAGES=(libsdl2 libsdl2-image libsdl2-ttf freetype harfbuzz box2d libogg libvorbis)
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
 log() { echo "web-deps: $*" >&2; }
@@ -94,7 +94,9 @@ for p in "${PACKAGES[@]}"; do fetch "$p"; done
 cmake_build libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF
 cmake_build freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
-cmake_build libsdl2-ttf -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
+# HarfBuzz shapes the text as the desktop's SDL_ttf does (kerning from the fonts' GPOS tables).
+cmake_build harfbuzz -DHB_HAVE_FREETYPE=ON -DHB_BUILD_SUBSET=OFF -DHB_BUILD_UTILS=OFF
+cmake_build libsdl2-ttf -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON -DSDL2TTF_SAMPLES=OFF
 # PNG only, through stb_image (and miniz for writing screenshots).
 image_off=()
 for f in AVIF BMP GIF JPG JXL LBM PCX PNM QOI SVG TGA TIF WEBP XCF XPM XV; do
@@ -140,7 +142,7 @@ Cflags: -I\${includedir}/SDL2
 EOF
 }
 pc_file SDL2_image "${VERSION[libsdl2-image]%%+*}" -lSDL2_image
-pc_file SDL2_ttf "${VERSION[libsdl2-ttf]%%+*}" "-lSDL2_ttf -lfreetype"
+pc_file SDL2_ttf "${VERSION[libsdl2-ttf]%%+*}" "-lSDL2_ttf -lharfbuzz -lfreetype"
 
 rm -rf "$WORK"
 # Prefixes of older keys are of no more use.

@@ -1,7 +1,7 @@
 // Clip files by resource name, shared by every decoder.
-#include "platform/audio/ClipFiles.h"
-
 #include <filesystem>
+
+#include "platform/audio/ClipFiles.h"
 
 namespace tiltaro {
 

@@ -16,9 +16,7 @@ bool isOgg(const std::string& path) { return path.size() > 4 && path.ends_with("
 struct VorbisFile {
     OggVorbis_File file{};
     bool open = false;
-    explicit VorbisFile(const std::string& path) {
-        open = ov_fopen(path.c_str(), &file) == 0;
-    }
+    explicit VorbisFile(const std::string& path) { open = ov_fopen(path.c_str(), &file) == 0; }
     ~VorbisFile() {
         if (open) ov_clear(&file);
     }

@@ -113,7 +113,8 @@ void BrowserHost::runFrame(double nowMillis) {
         return;
     }
     const double began = emscripten_get_now();
-    const float dt = lastFrame_ < 0 ? 1.0f / 60.0f : static_cast<float>((nowMillis - lastFrame_) / 1000.0);
+    const float dt =
+        lastFrame_ < 0 ? 1.0f / 60.0f : static_cast<float>((nowMillis - lastFrame_) / 1000.0);
     lastFrame_ = nowMillis;
     int w = 0, h = 0;
     page::fitCanvas(kMaxPixels, w, h);
@@ -123,6 +124,7 @@ void BrowserHost::runFrame(double nowMillis) {
         return;
     }
     app_.tick(dt);
+    if (afterTick_) afterTick_();
     app_.buildDrawList(list_);
     renderer_->render(list_);
     present();
@@ -208,7 +210,10 @@ std::string BrowserHost::inspect(const std::string& request) {
     } else if (what == "world") {
         float x = 0, y = 0;
         std::istringstream(name) >> x >> y;
-        if (Camera* camera = app_.mainCamera()) out["center"] = at(camera->worldToScreenPoint({x, y}));
+        if (Camera* camera = app_.mainCamera())
+            out["center"] = at(camera->worldToScreenPoint({x, y}));
+    } else if (auto answer = inspector_ ? inspector_(request) : std::nullopt) {
+        return *answer;
     } else {
         out["error"] = "unknown request";
     }

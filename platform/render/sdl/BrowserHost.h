@@ -6,7 +6,9 @@
 // frame cost stays that of the 900 x 1600 reference).
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,8 +45,15 @@ public:
     void key(int key);
     void pageVisible(bool visible);
     void back();
-    // A small JSON answer about the running game, for tests and measurements on the page.
+    // A small JSON answer about the running game, for tests and measurements on the page:
+    // "state", "object NAME", "text NAME", "tag TAG", "world X Y", or what the extension answers.
     std::string inspect(const std::string& request);
+
+    // Answers requests the host does not know (JSON text), or nothing.
+    using Inspector = std::function<std::optional<std::string>(const std::string& request)>;
+    void setInspector(Inspector inspector) { inspector_ = std::move(inspector); }
+    // Runs after every frame's tick.
+    void setAfterTick(std::function<void()> f) { afterTick_ = std::move(f); }
 
     static BrowserHost* current();
 
@@ -63,6 +72,8 @@ private:
     bool hidden_ = false;
     bool stopped_ = false;
     int lastScene_ = -1;
+    Inspector inspector_;
+    std::function<void()> afterTick_;
 };
 
 }  // namespace tiltaro

@@ -9,12 +9,13 @@
 #include "backend/RateOurApp.h"
 #include "backend/TutorialReports.h"
 #include "backend/VersionCheck.h"
+#include "protocol/web/Exchanges.h"
 #include "tests/backend/FakeBackend.h"
 
 namespace tiltaro::testing {
 namespace {
 
-using backend::WebCommunication;
+using backend::MenuController;
 
 backend::EditProfile& editor(BackendApp& a) {
     auto& e = a.app.createObject("EditProfile").addComponent<backend::EditProfile>();
@@ -38,12 +39,14 @@ void PrintTo(const FormCase& c, std::ostream* os) { *os << c.name; }
 
 const FormCase kForms[] = {
     {"Login",
-     [](BackendApp& a) { a.web->CheckLogin("ann", "pa ss&=1", {}); },
+     [](BackendApp& a) { a.menu->checkLogin("ann", "pa ss&=1", {}); },
      "getuser.php",
      {{"username", "ann"}, {"password", "pa ss&=1"}},
      false},
     {"Register",
-     [](BackendApp& a) { a.web->RegisterCheck("bob", "secret1", "bob@example.org", "Turkey", {}); },
+     [](BackendApp& a) {
+         a.menu->registerAccount("bob", "secret1", "bob@example.org", "Turkey", {});
+     },
      "register.php",
      {{"username", "bob"},
       {"password", "secret1"},
@@ -51,22 +54,22 @@ const FormCase kForms[] = {
       {"country", "Turkey"}},
      false},
     {"SystemStatus",
-     [](BackendApp& a) { a.web->GetSystemStatus(); },
+     [](BackendApp& a) { a.menu->fetchSystemStatus(); },
      "getsystemvars.php",
      {},
      false},
     {"ResetMail",
-     [](BackendApp& a) { a.web->SendResetMail("ann@example.org", "123456"); },
+     [](BackendApp& a) { a.menu->requestResetCode("ann@example.org", "123456"); },
      "passresetmail.php",
      {{"email", "ann@example.org"}, {"phrase", "123456"}},
      false},
     {"ResetAction",
-     [](BackendApp& a) { a.web->DoReset("ann@example.org", "123456", "newpass"); },
+     [](BackendApp& a) { a.menu->resetPassword("ann@example.org", "123456", "newpass"); },
      "passresetaction.php",
      {{"email", "ann@example.org"}, {"phrase", "123456"}, {"pass", "newpass"}},
      false},
     {"StoreMatch",
-     [](BackendApp& a) { a.web->StoreMatch("42", "0", "42", "3", "1"); },
+     [](BackendApp& a) { a.client().storeMatch("42", "0", "42", "3", "1"); },
      "storematch.php",
      {{"player1", "42"},
       {"player2", "0"},
@@ -75,7 +78,7 @@ const FormCase kForms[] = {
       {"player2_score", "1"}},
      true},
     {"StoreFriendlyMatch",
-     [](BackendApp& a) { a.web->StoreFriendlyMatch("42", "77", "77", "0", "2"); },
+     [](BackendApp& a) { a.client().storeFriendlyMatch("42", "77", "77", "0", "2"); },
      "storefriendlymatch.php",
      {{"player1", "42"},
       {"player2", "77"},
@@ -84,47 +87,47 @@ const FormCase kForms[] = {
       {"player2_score", "2"}},
      true},
     {"IncreaseRating",
-     [](BackendApp& a) { a.web->IncreaseRating("42", 15); },
+     [](BackendApp& a) { a.client().increaseRating("42", 15); },
      "increaserating.php",
      {{"playerid", "42"}, {"increment", "15"}},
      true},
     {"DecreaseRating",
-     [](BackendApp& a) { a.web->IncreaseRating("42", -7); },
+     [](BackendApp& a) { a.client().increaseRating("42", -7); },
      "increaserating.php",
      {{"playerid", "42"}, {"increment", "-7"}},
      true},
     // The stored tier is 2; the menu's league tests move it around these exchanges.
     {"Qualification",
-     [](BackendApp& a) { a.web->DoQualification(); },
+     [](BackendApp& a) { a.menu->reportQualification(); },
      "qualify.php",
      {{"id", "42"}, {"current_league", "2"}, {"current_league_id", "7"}},
      true},
     {"Qualify",
-     [](BackendApp& a) { a.web->Qualify(); },
+     [](BackendApp& a) { a.menu->moveUpALeague(); },
      "qualify.php",
      {{"id", "42"}, {"current_league", "3"}, {"current_league_id", "7"}},
      true},
     {"DropLeague",
-     [](BackendApp& a) { a.web->DropLeague(); },
+     [](BackendApp& a) { a.menu->moveDownALeague(); },
      "drop.php",
      {{"id", "42"}, {"current_league", "2"}, {"current_league_id", "7"}},
      true},
     {"Drop",
-     [](BackendApp& a) { a.web->DoDrop(); },
+     [](BackendApp& a) { a.menu->reportDrop(); },
      "drop.php",
      {{"id", "42"}, {"current_league", "2"}, {"current_league_id", "7"}},
      true},
     {"League",
-     [](BackendApp& a) { a.web->GetLeague("42", "7"); },
+     [](BackendApp& a) { a.menu->fetchLeagueList("42", "7"); },
      "getleague.php",
      {{"playerid", "42"}, {"league", "7"}},
      true},
     {"Country",
-     [](BackendApp& a) { a.web->GetCountry("42", "7", "Turkey", "30"); },
+     [](BackendApp& a) { a.menu->fetchCountryList("42", "7", "Turkey", "30"); },
      "getcountrylist.php",
      {{"playerid", "42"}, {"league", "7"}, {"country", "Turkey"}, {"country_ranking", "30"}},
      true},
-    {"Global", [](BackendApp& a) { a.web->GetGlobal(); }, "getgloballist.php", {}, false},
+    {"Global", [](BackendApp& a) { a.menu->fetchGlobalList(); }, "getgloballist.php", {}, false},
     {"ChangePassword",
      [](BackendApp& a) { editor(a).setPassword("n3w pass"); },
      "changepassword.php",
@@ -168,6 +171,11 @@ const FormCase kForms[] = {
      "settutored.php",
      {{"playerid", "42"}},
      true},
+    {"Logout",
+     [](BackendApp& a) { a.menu->endSession(); },
+     "logout.php",
+     {{"playerid", "42"}},
+     true},
 };
 
 class RequestFormTest : public ::testing::TestWithParam<FormCase> {};
@@ -188,51 +196,53 @@ TEST_P(RequestFormTest, SendsCatalogueFieldsAtOnceWithSessionBeforeTokenLast) {
 INSTANTIATE_TEST_SUITE_P(Exchanges, RequestFormTest, ::testing::ValuesIn(kForms),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(RequestFormTest, UsesTheUrlAndTokenCopiedWhenTheObjectWoke) {
+TEST(RequestFormTest, UsesTheUrlAndTokenOfTheSettings) {
     FakeBackend b;
-    b->web->scriptsLocation = "https://games.example.org/backend2/";
-    b->web->token = "AB-12345678901-2";
-    b->web->GetGlobal();
+    core::vars(b->app).backend_url = "https://games.example.org/backend2/";
+    core::vars(b->app).backendToken = "AB-12345678901-2";
+    b->menu->fetchGlobalList();
     const auto& req = b.onlyRequest();
     EXPECT_EQ(req.url, "https://games.example.org/backend2/getgloballist.php");
     EXPECT_EQ(req.fields.back(),
               (std::pair<std::string, std::string>{"token", "AB-12345678901-2"}));
 }
 
-// The profile screens send their own forms through the same builder: a player named anywhere in
-// the form gets the session, wherever the naming field stands.
-struct BuiltForm {
-    FormFields fields;
-    bool namesPlayer;
-};
-
-class BuildFormTest : public ::testing::TestWithParam<BuiltForm> {};
-
-TEST_P(BuildFormTest, InsertsSessionExactlyWhenAPlayerIsNamed) {
+// The session goes exactly with the exchanges whose form names the sending player: those are the
+// ones the service checks it on.
+TEST(RequestFormTest, EveryCatalogueExchangeCarriesTheSessionExactlyWhenItNamesThePlayer) {
     FakeBackend b;
-    FormFields out = backend::buildForm(b->app, {kBaseUrl, kToken}, GetParam().fields);
-    FormFields expected = GetParam().fields;
-    if (GetParam().namesPlayer) expected.emplace_back("session", kSession);
-    expected.emplace_back("token", kToken);
-    EXPECT_EQ(out, expected);
+    for (const webapi::ExchangeView& e : webapi::kAllExchanges) {
+        SCOPED_TRACE(std::string(e.script));
+        std::vector<std::string> values(e.fields.size(), "v");
+        FormFields out = backend::buildForm(b->app, {kBaseUrl, kToken}, e, values);
+        bool namesPlayer = false;
+        FormFields expected;
+        for (std::string_view f : e.fields) {
+            expected.emplace_back(std::string(f), "v");
+            namesPlayer = namesPlayer || f == "id" || f == "playerid" || f == "player1";
+        }
+        EXPECT_EQ(e.carriesSession, namesPlayer);
+        if (namesPlayer) expected.emplace_back("session", kSession);
+        expected.emplace_back("token", kToken);
+        EXPECT_EQ(out, expected);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, BuildFormTest,
-                         ::testing::Values(BuiltForm{{{"pass", "n3w"}, {"id", "42"}}, true},
-                                           BuiltForm{{{"skin", "3"}, {"id", "42"}}, true},
-                                           BuiltForm{{{"country", "Chile"}, {"id", "42"}}, true},
-                                           BuiltForm{{{"playerid", "42"}}, true},
-                                           BuiltForm{{{"player2", "42"}, {"winner", "42"}}, false},
-                                           BuiltForm{{{"username", "id"}, {"email", "playerid"}},
-                                                     false},
-                                           BuiltForm{{}, false}));
+// A new exchange in the catalogue needs its row in the table above.
+TEST(RequestFormTest, TheTableCoversTheWholeCatalogue) {
+    for (const webapi::ExchangeView& e : webapi::kAllExchanges) {
+        bool covered = false;
+        for (const FormCase& c : kForms) covered = covered || e.script == c.script;
+        EXPECT_TRUE(covered) << e.script;
+    }
+}
 
 TEST(RequestFormTest, ReadsTheSessionStoredByAnEarlierExchange) {
     FakeBackend b;
-    b->web->CheckLogin("ann", "pw1234", b->loginCallback());
+    b->menu->checkLogin("ann", "pw1234", b->loginCallback());
     b.fake->answerOk(0, R"({"id":"42","status":"1","session":"fresh-one"})");
     b->tick();
-    b->web->GetLeague("42", "7");
+    b->menu->fetchLeagueList("42", "7");
     ASSERT_EQ(b.fake->requests().size(), 2u);
     EXPECT_EQ(b.fake->requests()[1].field("session"), "fresh-one");
 }

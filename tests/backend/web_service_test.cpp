@@ -4,8 +4,10 @@
 
 #include <algorithm>
 
+#include "backend/BackendRequest.h"
 #include "core/ProfileStore.h"
 #include "platform/http/CurlHttpClient.h"
+#include "protocol/web/Exchanges.h"
 #include "tests/backend/BackendApp.h"
 #include "tests/backend/WebServiceProcess.h"
 
@@ -48,7 +50,8 @@ protected:
 
     backend::Player registerAccount(const std::string& name, const std::string& email) {
         return expectWelcome([&] {
-            client->web->RegisterCheck(name, "Secret123", email, "Turkey", client->loginCallback());
+            client->menu->registerAccount(name, "Secret123", email, "Turkey",
+                                          client->loginCallback());
         });
     }
 
@@ -76,15 +79,15 @@ TEST_F(WebServiceTest, AccountWritesNeedTheSessionOfTheirPlayer) {
     EXPECT_EQ(client->credentials->readSecret("session"), ann.session);
 
     backend::Player login = expectWelcome(
-        [&] { client->web->CheckLogin("e2e_ann", "Secret123", client->loginCallback()); });
+        [&] { client->menu->checkLogin("e2e_ann", "Secret123", client->loginCallback()); });
     EXPECT_EQ(login.id, ann.id);
     EXPECT_EQ(login.password, "Secret123");
     ASSERT_FALSE(login.session.empty());
     EXPECT_EQ(client->credentials->readSecret("session"), login.session);
     keepProfile(login);
 
-    client->web->StoreMatch(ann.id, "0", ann.id, "3", "1");
-    client->web->IncreaseRating(ann.id, 10);  // what a win over the bot gives at rating 0
+    client->client().storeMatch(ann.id, "0", ann.id, "3", "1");
+    client->client().increaseRating(ann.id, 10);  // what a win over the bot gives at rating 0
     runToIdle();
     EXPECT_EQ(client->logCount("Match Stored."), 1u);
     EXPECT_EQ(client->logCount("Rating Updated."), 1u);
@@ -100,8 +103,8 @@ TEST_F(WebServiceTest, AccountWritesNeedTheSessionOfTheirPlayer) {
         else
             client->credentials->removeSecret("session");
         client->app.log().clear();
-        client->web->StoreMatch(ann.id, "0", ann.id, "5", "0");
-        client->web->IncreaseRating(ann.id, 100);
+        client->client().storeMatch(ann.id, "0", ann.id, "5", "0");
+        client->client().increaseRating(ann.id, 100);
         runToIdle();
         EXPECT_EQ(client->logCount("Match Stored."), 0u);
         EXPECT_EQ(client->logCount("Rating Updated."), 0u);
@@ -111,14 +114,14 @@ TEST_F(WebServiceTest, AccountWritesNeedTheSessionOfTheirPlayer) {
 
     // The accepted writes, and only they, are on the account.
     backend::Player again = expectWelcome(
-        [&] { client->web->CheckLogin("e2e_ann", "Secret123", client->loginCallback()); });
+        [&] { client->menu->checkLogin("e2e_ann", "Secret123", client->loginCallback()); });
     EXPECT_EQ(again.rating, "10");
     EXPECT_EQ(again.matches, "1");
     EXPECT_EQ(again.wins, "1");
     EXPECT_EQ(again.scored, "3");
     EXPECT_EQ(again.received, "1");
 
-    client->web->GetLeague(ann.id, again.league);
+    client->menu->fetchLeagueList(ann.id, again.league);
     runToIdle();
     std::vector<std::string> names = BackendApp::names(client->leagueRows);
     auto own = std::find(names.begin(), names.end(), "e2e_ann");
@@ -128,11 +131,32 @@ TEST_F(WebServiceTest, AccountWritesNeedTheSessionOfTheirPlayer) {
     EXPECT_EQ(row->children()[3]->getComponent<Image>()->sprite, "flagsrounded/turkey");
 }
 
+// The service answers every script of the shared catalogue (never "unknown script") and only
+// those; with empty fields each one refuses the form itself.
+TEST_F(WebServiceTest, RoutesEveryCatalogueExchange) {
+    auto statusOf = [&](const webapi::ExchangeView& e) {
+        std::optional<HttpResult> result;
+        std::vector<std::string> values(e.fields.size());
+        client->app.http().postForm(
+            service_->baseUrl() + std::string(e.script),
+            backend::buildForm(client->app, {service_->baseUrl(), kToken}, e, values),
+            [&](const HttpResult& r) { result = r; }, {});
+        EXPECT_TRUE(client->tickUntil([&] { return result.has_value(); }));
+        return result ? result->status : 0L;
+    };
+    for (const webapi::ExchangeView& e : webapi::kAllExchanges) {
+        const long status = statusOf(e);
+        EXPECT_TRUE(status == 200 || status == 400 || status == 403) << e.script << ": " << status;
+    }
+    constexpr webapi::Exchange<0> kUnknown{"getsecrets.php", {}, webapi::ReplyKind::Text, false};
+    EXPECT_EQ(statusOf(kUnknown), 404);
+}
+
 TEST_F(WebServiceTest, RefusedRegistrationAndLoginComeBackThroughTheCallback) {
     registerAccount("e2e_cat", "cat@example.org");
-    client->web->RegisterCheck("e2e_cat", "Secret123", "cat2@example.org", "Turkey",
-                               client->loginCallback());
-    client->web->CheckLogin("e2e_cat", "not-the-password", client->loginCallback());
+    client->menu->registerAccount("e2e_cat", "Secret123", "cat2@example.org", "Turkey",
+                                  client->loginCallback());
+    client->menu->checkLogin("e2e_cat", "not-the-password", client->loginCallback());
     runToIdle();
     ASSERT_EQ(client->logins.size(), 3u);
     for (size_t i : {1u, 2u}) {
@@ -149,36 +173,36 @@ TEST_F(WebServiceTest, QualificationAndDropMoveTheAccountBetweenTiers) {
     // wins in a row at level 2, each win raising the rating by what a win over the bot gives.
     for (int rating = 0; rating < 100;) {
         int gain = std::max(5, (50 - rating) / 5);
-        client->web->StoreMatch(eve.id, "0", eve.id, "1", "0");
-        client->web->IncreaseRating(eve.id, gain);
+        client->client().storeMatch(eve.id, "0", eve.id, "1", "0");
+        client->client().increaseRating(eve.id, gain);
         runToIdle();
         rating += gain;
     }
 
-    client->web->Qualify();
+    client->menu->moveUpALeague();
     runToIdle();
     EXPECT_EQ(client->logCount("Qualified"), 1u) << service_->logText();
     EXPECT_EQ(client->prefs->getString("league_type"), "1");
     backend::Player up = expectWelcome(
-        [&] { client->web->CheckLogin("e2e_eve", "Secret123", client->loginCallback()); });
+        [&] { client->menu->checkLogin("e2e_eve", "Secret123", client->loginCallback()); });
     EXPECT_EQ(up.league_type, "1");
     EXPECT_EQ(up.league, client->prefs->getString("league"));
 
-    for (int i = 0; i < 6; ++i) client->web->StoreMatch(eve.id, "0", "0", "0", "1");
+    for (int i = 0; i < 6; ++i) client->client().storeMatch(eve.id, "0", "0", "0", "1");
     runToIdle();
-    client->web->DropLeague();
+    client->menu->moveDownALeague();
     runToIdle();
     EXPECT_EQ(client->logCount("Dropped"), 1u) << service_->logText();
     EXPECT_EQ(client->prefs->getString("league_type"), "0");
     backend::Player down = expectWelcome(
-        [&] { client->web->CheckLogin("e2e_eve", "Secret123", client->loginCallback()); });
+        [&] { client->menu->checkLogin("e2e_eve", "Secret123", client->loginCallback()); });
     EXPECT_EQ(down.league_type, "0");
     EXPECT_EQ(down.league, client->prefs->getString("league"));
 }
 
 TEST_F(WebServiceTest, SystemSwitchesComeFromTheService) {
     core::vars(client->app).PercentageOfBotMatches = -1.0f;
-    client->web->GetSystemStatus();
+    client->menu->fetchSystemStatus();
     runToIdle();
     EXPECT_GE(core::vars(client->app).PercentageOfBotMatches, 0.0f);
     EXPECT_FALSE(client->maintenancePrompt->activeSelf());
@@ -189,7 +213,7 @@ TEST_F(WebServiceTest, PasswordResetWithTheMailedCode) {
     // Afresh, as on the forgot-password screen of a device without an account.
     client = std::make_unique<BackendApp>(std::make_unique<CurlHttpClient>(), service_->baseUrl());
 
-    client->web->SendResetMail("dan@example.org", "111111");
+    client->menu->requestResetCode("dan@example.org", "111111");
     runToIdle();
     ASSERT_TRUE(BackendApp::shown(client->statusLine));
     EXPECT_FALSE(client->statusLine->text.empty());
@@ -198,21 +222,21 @@ TEST_F(WebServiceTest, PasswordResetWithTheMailedCode) {
 
     // A made-up code, also the one the client itself offered, is refused with the error line.
     std::string wrong = *code == "111111" ? "222222" : "111111";
-    client->web->DoReset("dan@example.org", wrong, "Brand-new-1");
+    client->menu->resetPassword("dan@example.org", wrong, "Brand-new-1");
     runToIdle();
-    EXPECT_EQ(BackendApp::shown(client->errorLine), "HTTP/1.1 400 Bad Request");
+    EXPECT_EQ(BackendApp::shown(client->errorLine), "The reset code is wrong or has expired.");
     EXPECT_FALSE(client->prefs->hasKey("username"));
     EXPECT_FALSE(core::profile::hasPassword(*client->credentials));
 
-    client->web->DoReset("dan@example.org", *code, "Brand-new-1");
+    client->menu->resetPassword("dan@example.org", *code, "Brand-new-1");
     runToIdle();
     EXPECT_EQ(client->app.activeSceneIndex(), 0);
     EXPECT_EQ(client->prefs->getString("username"), "e2e_dan");
     EXPECT_EQ(core::profile::readPassword(*client->credentials), "Brand-new-1");
 
     expectWelcome(
-        [&] { client->web->CheckLogin("e2e_dan", "Brand-new-1", client->loginCallback()); });
-    client->web->CheckLogin("e2e_dan", "Secret123", client->loginCallback());
+        [&] { client->menu->checkLogin("e2e_dan", "Brand-new-1", client->loginCallback()); });
+    client->menu->checkLogin("e2e_dan", "Secret123", client->loginCallback());
     runToIdle();
     EXPECT_EQ(client->logins.back().status, 0);
 }

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-OUT=${TILTARO_WEB_BUILD:-build-web}
+OUT=build-web
 JOBS=${TILTARO_JOBS:-$(nproc)}
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
@@ -39,12 +39,8 @@ done
   [ -f "$OUT/host/resources/${ogg%.ogg}.wav" ] || rm -f "$PACK/$ogg"
 done
 
-cmake -G Ninja -S . -B "$OUT/wasm" -DCMAKE_BUILD_TYPE=Release -DTILTARO_TESTS=OFF \
-  -DTILTARO_BENCH=OFF -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/web/toolchain.cmake" \
-  -DTILTARO_WEB_DEPS="$DEPS" -DTILTARO_WEB_PACK="$PWD/$PACK" \
-  -DTILTARO_HOST_TOOLS="$PWD/$OUT/host/botmatch/roster" >"$OUT/wasm.log" 2>&1 ||
-  { tail -n 30 "$OUT/wasm.log"; exit 1; }
-ninja -C "$OUT/wasm" -j "$JOBS" tiltaro_browser
+TILTARO_WEB_DEPS=$DEPS cmake --preset web >"$OUT/wasm.log" 2>&1 || { tail -n 30 "$OUT/wasm.log"; exit 1; }
+cmake --build --preset web -j "$JOBS"
 
 web/make-site.sh "$OUT/wasm/web" "$OUT/site"
 echo "build-web: site in $OUT/site"

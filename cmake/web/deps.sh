@@ -46,7 +46,7 @@ source_version() {
     sort -V | tail -n 1
 }
 
-EM_VERSION=$(emcc --version | head -n 1 | sed 's/.* \([0-9][0-9.]*\).*/\1/')
+EM_VERSION=$(emcc --version | sed -n '1s/.* \([0-9][0-9.]*\).*/\1/p')
 prepare_apt
 key_text="emscripten $EM_VERSION"$'\n'"$(sha256sum "$0" | cut -d' ' -f1)"
 declare -A VERSION

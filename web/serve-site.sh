@@ -15,13 +15,16 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 [ -f "$SITE/index.html" ] || { echo "serve-site: no index.html in $SITE (run scripts/build-web.sh)" >&2; exit 1; }
 mkdir -p "$RUN"
 RUN=$(cd "$RUN" && pwd)
-load="" static=""
+load="" static="" user=""
+# Started by root, nginx would hand its workers to an unprivileged user who cannot read a site
+# under root's home; this is a local server of the developer's files, so they stay root.
+if [ "$(id -u)" -eq 0 ]; then user="user root root;"; fi
 if [ -f /usr/lib/nginx/modules/ngx_http_brotli_static_module.so ]; then
   load="load_module /usr/lib/nginx/modules/ngx_http_brotli_static_module.so;"
   static="brotli_static on;"
 fi
 sed -e "s|@RUN@|$RUN|g" -e "s|@SITE@|$SITE|g" -e "s|@LISTEN@|$LISTEN|g" -e "s|@WEB@|$WEB|g" \
-  -e "s|@BASE_PATH@|/backend2/|g" -e "s|@LOAD_BROTLI@|$load|" -e "s|@BROTLI_STATIC@|$static|" \
+  -e "s|@BASE_PATH@|/backend2/|g" -e "s|@LOAD_BROTLI@|$load|" -e "s|@BROTLI_STATIC@|$static|" -e "s|@USER@|$user|" \
   "$HERE/nginx/site.conf.in" >"$RUN/nginx.conf"
 printf 'room_service = "%s"\n' "$ROOMS" >"$RUN/settings.toml"
 exec nginx -e "$RUN/error.log" -p "$RUN" -c "$RUN/nginx.conf"

@@ -2,11 +2,12 @@
 // up, the tutorial starts for a new player, and a bot match is played with touch drags until the
 // player scores. Pictures go to $TILTARO_SHOTS when it is set.
 import assert from "node:assert/strict";
+import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 
 import { launchBrowser, openPhone } from "./lib/browser.mjs";
-import { dragWorld, inspect, screenshot, tapObject, waitFor, waitForScene } from "./lib/game.mjs";
+import { dragWorld, inspect, screenshot, tapObject, waitFor, waitForMenu, waitForScene } from "./lib/game.mjs";
 import { Services } from "./lib/services.mjs";
 
 const SHOTS = process.env.TILTARO_SHOTS;
@@ -29,7 +30,7 @@ describe("the game on a phone", { timeout: 240000 }, () => {
 
   test("a new player sees the menu's guide, then the tutorial after PLAY", async () => {
     const page = await openPhone(browser, services.url);
-    await waitForScene(page, 0);
+    await waitForMenu(page);
     const state = await inspect(page, "state");
     // The canvas fills the portrait screen at device resolution, capped at the reference's pixels.
     assert.ok(state.height > state.width * 2, JSON.stringify(state));
@@ -51,8 +52,7 @@ describe("the game on a phone", { timeout: 240000 }, () => {
       if (!localStorage.getItem("tiltaro.prefs")) localStorage.setItem("tiltaro.prefs", JSON.stringify(prefs));
     }, TUTORED);
     await page.goto(services.url);
-    await waitForScene(page, 0);
-    await page.waitForTimeout(500);
+    await waitForMenu(page);
     await screenshot(page, shot("menu.png"));
     await tapObject(page, "GuestPlayButton");
     await waitForScene(page, 3, 30000);
@@ -60,7 +60,7 @@ describe("the game on a phone", { timeout: 240000 }, () => {
     // Shots at the top goal, at one post then the other, until one goes in.
     const aims = [-1.2, 1.2, -0.6, 0.6, 0];
     let shots = 0;
-    let match;
+    let match, flight;
     const until = Date.now() + 150000;
     while (Date.now() < until) {
       match = await inspect(page, "match");
@@ -78,15 +78,15 @@ describe("the game on a phone", { timeout: 240000 }, () => {
       const aim = { x: aims[shots % aims.length], y: 4.6 };
       const d = { x: aim.x - from.x, y: aim.y - from.y };
       const length = Math.hypot(d.x, d.y);
-      const reach = 3.2;
+      const reach = 5.5;
       await dragWorld(page, from, { x: from.x + (d.x / length) * reach, y: from.y + (d.y / length) * reach });
       ++shots;
-      if (shots === 1) {
-        await page.waitForTimeout(150);
-        await screenshot(page, shot("bot-match-mid-shot.png"));
-      }
-      await page.waitForTimeout(1500);
+      // The coin on its way: the picture of the shot that scores is kept.
+      await page.waitForTimeout(200);
+      flight = await page.screenshot();
+      await page.waitForTimeout(1300);
     }
+    if (SHOTS && flight) writeFileSync(shot("bot-match-mid-shot.png"), flight);
     assert.ok(match.goals.some((g) => g.side === "player"), `no goal in ${shots} shots: ${JSON.stringify(match)}`);
     assert.ok(!page.consoleLines.some((l) => l.startsWith("pageerror")), page.consoleLines.join("\n"));
     await page.context().close();

@@ -248,7 +248,9 @@ const TiltaroPage = {
     if (note) note.hidden = false;
   },
 
+  // Null until the game runs.
   inspect(request) {
+    if (!Module.calledRun) return null;
     const p = ccall("tiltaro_page_inspect", "number", ["string"], [request]);
     if (!p) return null;
     const answer = UTF8ToString(p);

@@ -129,6 +129,11 @@ void BrowserHost::runFrame(double nowMillis) {
     renderer_->render(list_);
     present();
     app_.input().beginFrame();
+    pressedSinceFrame_ = false;
+    if (liftAfterFrame_) {
+        app_.input().pointerUp(*liftAfterFrame_);
+        liftAfterFrame_.reset();
+    }
     const int scene = app_.activeSceneIndex();
     page::frameDone(emscripten_get_now() - began, scene, scene != lastScene_);
     lastScene_ = scene;
@@ -136,12 +141,17 @@ void BrowserHost::runFrame(double nowMillis) {
 
 void BrowserHost::pointer(int kind, float x, float y) {
     const Vec2 p{x, y};
-    if (kind == 0)
+    if (kind == 0) {
         app_.input().pointerDown(p);
-    else if (kind == 1)
-        app_.input().pointerMove(p);
-    else
+        pressedSinceFrame_ = true;
+    } else if (kind == 1) {
+        if (!liftAfterFrame_) app_.input().pointerMove(p);
+    } else if (pressedSinceFrame_) {
+        // A tap quicker than a frame: the game sees the press in one frame, the lift in the next.
+        liftAfterFrame_ = p;
+    } else {
         app_.input().pointerUp(p);
+    }
 }
 
 void BrowserHost::text(const char* utf8) {

@@ -72,6 +72,8 @@ private:
     bool hidden_ = false;
     bool stopped_ = false;
     int lastScene_ = -1;
+    bool pressedSinceFrame_ = false;
+    std::optional<Vec2> liftAfterFrame_;
     Inspector inspector_;
     std::function<void()> afterTick_;
 };

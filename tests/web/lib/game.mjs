@@ -28,6 +28,12 @@ export async function waitForScene(page, scene, timeoutMs = 20000) {
   return waitFor(page, "state", (s) => s && s.scene === scene && s.frames > 0, timeoutMs);
 }
 
+// The menu once its splash has gone, so that taps reach its buttons.
+export async function waitForMenu(page, timeoutMs = 20000) {
+  await waitForScene(page, 0, timeoutMs);
+  return waitFor(page, "object SplashScreen", (o) => o && !o.found, timeoutMs);
+}
+
 export async function tapObject(page, name, timeoutMs = 20000) {
   const found = await waitFor(page, "object " + name, (o) => o && o.found && o.center, timeoutMs);
   const at = await toPage(page, found.center);

@@ -14,32 +14,45 @@ scripts/setup.sh
 mkdir -p "$OUT"
 DEPS=$(TILTARO_JOBS=$JOBS cmake/web/deps.sh | tail -n 1)
 
-# The resource pack and the roster embedder are made by programs of the build machine.
-cmake -G Ninja -S . -B "$OUT/host" -DCMAKE_BUILD_TYPE=Release -DTILTARO_TESTS=OFF \
-  -DTILTARO_BENCH=OFF "-DTILTARO_ONLY=tools;botmatch/roster" >"$OUT/host.log" 2>&1 ||
-  { tail -n 30 "$OUT/host.log"; exit 1; }
-ninja -C "$OUT/host" -j "$JOBS" tiltaro_resources tiltaro_embed_roster >>"$OUT/host.log" 2>&1 ||
-  { tail -n 30 "$OUT/host.log"; exit 1; }
+# The resource pack and the roster embedder are made by programs of the build machine: those of a
+# desktop build named in TILTARO_WEB_HOST_BUILD (which holds both anyway), else a small one here.
+if [ -n "${TILTARO_WEB_HOST_BUILD:-}" ]; then
+  HOST=$(cd "$TILTARO_WEB_HOST_BUILD" && pwd)
+  ninja -C "$HOST" -j "$JOBS" tiltaro_resources tiltaro_embed_roster >"$OUT/host.log" 2>&1 ||
+    { tail -n 30 "$OUT/host.log"; exit 1; }
+else
+  HOST=$PWD/$OUT/host
+  cmake -G Ninja -S . -B "$HOST" -DCMAKE_BUILD_TYPE=Release -DTILTARO_TESTS=OFF \
+    -DTILTARO_BENCH=OFF "-DTILTARO_ONLY=tools;botmatch/roster" >"$OUT/host.log" 2>&1 ||
+    { tail -n 30 "$OUT/host.log"; exit 1; }
+  ninja -C "$HOST" -j "$JOBS" tiltaro_resources tiltaro_embed_roster >>"$OUT/host.log" 2>&1 ||
+    { tail -n 30 "$OUT/host.log"; exit 1; }
+fi
 
 # The web pack: the same images and fonts; sounds as Ogg Vorbis, a fraction of the WAV bytes.
 PACK="$OUT/pack"
 mkdir -p "$PACK"
-for dir in "$OUT/host/resources"/*/; do
+for dir in "$HOST/resources"/*/; do
   name=$(basename "$dir")
   if [ "$name" != sounds ]; then rm -rf "${PACK:?}/$name" && cp -r "$dir" "$PACK/$name"; fi
 done
-(cd "$OUT/host/resources" && find sounds -name '*.wav') | while read -r wav; do
+(cd "$HOST/resources" && find sounds -name '*.wav') | while read -r wav; do
   ogg="$PACK/${wav%.wav}.ogg"
-  if [ ! -f "$ogg" ] || [ "$OUT/host/resources/$wav" -nt "$ogg" ]; then
+  if [ ! -f "$ogg" ] || [ "$HOST/resources/$wav" -nt "$ogg" ]; then
     mkdir -p "$(dirname "$ogg")"
-    oggenc --quiet -q 3 -o "$ogg.part" "$OUT/host/resources/$wav" && mv "$ogg.part" "$ogg"
+    oggenc --quiet -q 3 -o "$ogg.part" "$HOST/resources/$wav" && mv "$ogg.part" "$ogg"
   fi
 done
 (cd "$PACK" && find sounds -name '*.ogg') | while read -r ogg; do
-  [ -f "$OUT/host/resources/${ogg%.ogg}.wav" ] || rm -f "$PACK/$ogg"
+  [ -f "$HOST/resources/${ogg%.ogg}.wav" ] || rm -f "$PACK/$ogg"
 done
 
-TILTARO_WEB_DEPS=$DEPS cmake --preset web >"$OUT/wasm.log" 2>&1 || { tail -n 30 "$OUT/wasm.log"; exit 1; }
+# The game is linked again whenever the pack's content changes (and only then).
+stamp=$( (cd "$PACK" && find . -type f -print0 | sort -z | xargs -0 sha256sum) | sha256sum | cut -c1-64)
+[ "$(cat "$PACK.stamp" 2>/dev/null)" = "$stamp" ] || echo "$stamp" >"$PACK.stamp"
+
+TILTARO_WEB_DEPS=$DEPS cmake --preset web -DTILTARO_HOST_TOOLS="$HOST/botmatch/roster" \
+  >"$OUT/wasm.log" 2>&1 || { tail -n 30 "$OUT/wasm.log"; exit 1; }
 cmake --build --preset web -j "$JOBS"
 
 web/make-site.sh "$OUT/wasm/web" "$OUT/site"

@@ -91,8 +91,10 @@ const TiltaroPage = {
   input: null,
   finger: null,
   hidden: false,
-  // CPU milliseconds of the last frames and the time of each scene's first frame, for measurements.
+  // CPU milliseconds of the last frames, when each ended, and the time of each scene's first frame,
+  // for measurements.
   frames: [],
+  frameEnds: [],
   sceneShown: {},
 
   attach() {
@@ -121,16 +123,24 @@ const TiltaroPage = {
     return [w, h];
   },
 
-  present(pixels, w, h) {
-    if (!this.image || this.image.width !== w || this.image.height !== h)
-      this.image = this.context.createImageData(w, h);
-    this.image.data.set(pixels);
+  // The frame's pixels are read where the game wrote them: one copy, by the canvas.
+  present(address, w, h) {
+    const image = this.image;
+    if (!image || image.width !== w || image.height !== h || image.address !== address ||
+        image.data.buffer !== HEAPU8.buffer) {
+      this.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, address, w * h * 4), w, h);
+      this.image.address = address;
+    }
     this.context.putImageData(this.image, 0, 0);
   },
 
   frameDone(cpuMillis, scene, first) {
-    if (this.frames.length >= 36000) this.frames.shift();
+    if (this.frames.length >= 36000) {
+      this.frames.shift();
+      this.frameEnds.shift();
+    }
     this.frames.push(cpuMillis);
+    this.frameEnds.push(performance.now());
     if (first) {
       this.sceneShown[scene] = performance.now();
       performance.mark("tiltaro-scene-" + scene);

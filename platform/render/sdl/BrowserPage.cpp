@@ -13,7 +13,7 @@ EM_JS(void, page_fit, (int maxPixels, int* width, int* height), {
 });
 
 EM_JS(void, page_present, (const uint8_t* rgba, int width, int height), {
-    Module.tiltaroPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+    Module.tiltaroPage.present(rgba, width, height);
 });
 
 EM_JS(void, page_text_entry, (int active), { Module.tiltaroPage.textEntry(active !== 0); });

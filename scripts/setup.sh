@@ -43,3 +43,12 @@ if [ ${#missing[@]} -gt 0 ]; then
 else
   echo "setup: all packages present"
 fi
+
+# playwright-core drives chromium in the browser tests; it comes from the npm registry at the
+# version of the lock file and downloads no browser of its own.
+WEB_TESTS="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
+if [ ! -f "$WEB_TESTS/node_modules/.package-lock.json" ] ||
+   [ "$WEB_TESTS/package-lock.json" -nt "$WEB_TESTS/node_modules/.package-lock.json" ]; then
+  echo "setup: installing the browser tests' node packages"
+  (cd "$WEB_TESTS" && npm ci --no-audit --no-fund --loglevel=error)
+fi

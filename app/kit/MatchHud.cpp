@@ -6,7 +6,7 @@
 #include "app/kit/MatchHudView.h"
 #include "app/kit/Pulse.h"
 #include "app/kit/UiKit.h"
-#include "botmatch/PowerUpController.h"
+#include "match/Rules.h"
 #include "botmatch/PowerUpReelWindow.h"
 #include "botmatch/PowerUpRollers.h"
 #include "platform/engine/AppContext.h"
@@ -54,7 +54,7 @@ MeterPieces meter(AppContext& app, const std::string& name, GameObject* parent, 
     fill.raycastTarget = false;
     auto& slider = bar.gameObject().addComponent<Slider>();
     slider.minValue = 0.0f;
-    slider.maxValue = botmatch::PowerUpController::kFull;
+    slider.maxValue = match::Rules{}.meterFull;
     slider.vertical = true;
     slider.fill = &fill;
     m.bar = &slider;

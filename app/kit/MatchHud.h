@@ -6,7 +6,7 @@
 // The scene wires the pieces into its mode's components.
 #pragma once
 
-#include <array>
+#include "match/view/Hud.h"
 
 namespace tiltaro {
 class AppContext;
@@ -20,30 +20,11 @@ namespace tiltaro::app::kit {
 
 class MatchHudView;
 
-struct MeterPieces {
-    Slider* bar = nullptr;
-    Image* fill = nullptr;
-    GameObject* glow = nullptr;  // shown while the meter is full
-};
+using match::MeterPieces;
 
-struct MatchHud {
+struct MatchHud : match::Hud {
     GameObject* canvas = nullptr;  // the screen-filling root every match UI hangs under
     MatchHudView* view = nullptr;
-    // Match bar.
-    Text* opponentName = nullptr;  // shrinks, then cuts a long name
-    Text* opponentLevel = nullptr;
-    Image* opponentFlag = nullptr;
-    Image* opponentBadge = nullptr;
-    Text* score = nullptr;
-    Text* gameClock = nullptr;
-    // The opponent's emotes, 1..8, hidden.
-    std::array<GameObject*, 8> opponentEmotes{};
-    MeterPieces ownMeter, opponentMeter;
-    GameObject* banner = nullptr;     // carries a Text: "Double Shot!!" and the others, hidden
-    GameObject* shotsLeft = nullptr;  // carries a Text: "x2", hidden
-    Text* shotClock = nullptr;        // on the turn plate
-    Text* shootPrompt = nullptr;
-    Text* bigPrompt = nullptr;  // "GO!!", "Score to Win!"
 };
 
 // Builds the canvas and the display on it. The reel windows spin over full meters by

@@ -1,6 +1,8 @@
 // Everything that comes over the menu's screens: the splash, the error and status lines, the
 // maintenance and friend-play prompts, the update windows, the rating invitation, the logout
 // confirmation, the connection warning and the sound toggle.
+#include <memory>
+
 #include "app/kit/ConnectionWarning.h"
 #include "app/scenes/MenuParts.h"
 #include "backend/EditProfile.h"
@@ -8,6 +10,8 @@
 #include "backend/RateOurApp.h"
 #include "backend/VersionCheck.h"
 #include "core/SceneIndex.h"
+#include "platform/ads/HouseAdOverlay.h"
+#include "platform/device/Device.h"
 #include "platform/engine/AppContext.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/Widgets.h"
@@ -59,6 +63,41 @@ Button& iconButton(MenuScene& m, GameObject& parent, const std::string& name, Ve
 
 }  // namespace
 
+// Across the ad strip while the service cannot be reached (no ad comes then either): why, and
+// RETRY. Over the connection warning, which says less.
+void buildOfflineBanner(MenuScene& m) {
+    backend::MenuController& controller = m.controller;
+    GameObject& layer = stretch(m.app, "OfflineLayer", nullptr);
+    UiRect::on(layer).order = HouseAdOverlay::kDrawOrder + 2;
+    Image& strip = plate(m.app, {.box = {.name = "OfflineBanner",
+                                         .parent = &layer,
+                                         .anchor = {0.5f, 0.0f},
+                                         .size = {900, kBannerHeight},
+                                         .pivot = {0.5f, 0.0f}},
+                                 .sprite = "ui/white",
+                                 .color = kSlate});
+    GameObject& s = strip.gameObject();
+    controller.OfflineBannerText = &label(m.app, {.box = {.name = "OfflineBannerText",
+                                                          .parent = &s,
+                                                          .anchor = {0.0f, 0.5f},
+                                                          .position = {kSide + 290, 0},
+                                                          .size = {580, 130}},
+                                                  .style = body(32, kPaper)});
+    controller.OfflineRetry =
+        &button(m.app, {.box = {.name = "OfflineRetry",
+                                .parent = &s,
+                                .anchor = {1.0f, 0.5f},
+                                .position = {-kSide - 100, 0},
+                                .size = {200, 100}},
+                        .sprite = "ui/button_primary",
+                        .caption = "RETRY",
+                        .captionStyle = heading(40, kPaper),
+                        .onClick = [&controller] { controller.retryConnection(); }})
+             .gameObject();
+    s.setActive(false);
+    controller.OfflineBanner = &s;
+}
+
 void buildLines(MenuScene& m) {
     m.controller.ForgotStatus = &line(m, "ForgotStatus", 1370, kOwn);
     m.controller.ErrorText = &line(m, "ErrorText", 1495, Color::rgb(0xD9534F));
@@ -99,7 +138,8 @@ void buildPrompts(MenuScene& m) {
                    .yes = "STAY",
                    .onYes = [&sure] { sure.NoSorry(); },
                    .no = "LOG OUT",
-                   .onNo = [&sure] { sure.YesLogout(); }})
+                   .onNo = [&sure] { sure.YesLogout(); },
+                   .onBack = [&sure] { sure.NoSorry(); }})
             .root;
 
     controller.MaintenancePrompt =
@@ -155,6 +195,24 @@ void buildPrompts(MenuScene& m) {
                                  .no = "LATER",
                                  .onNo = [&rate] { rate.HideEverything(); }})
                           .root;
+
+    // The back key on a home screen asks before the app closes, as a phone's home screens do.
+    auto leave = std::make_shared<GameObject*>(nullptr);
+    auto stay = [leave] { setActive(*leave, false); };
+    *leave = dialog(m, {.name = "LeaveDialog",
+                        .title = "Leave Tiltaro?",
+                        .text = "Your account and your stats stay on this phone.",
+                        .yes = "STAY",
+                        .onYes = stay,
+                        .no = "QUIT",
+                        .onNo =
+                            [&app] {
+                                if (app.hasDevice()) app.device().quit();
+                            },
+                        .onBack = stay})
+                 .root;
+    for (GameObject* home : {controller.GuestScreen.get(), controller.LoggedIn.get()})
+        controller.setBackAction(home, [leave] { setActive(*leave, true); });
 
     buildConnectionCheck(app);
 }

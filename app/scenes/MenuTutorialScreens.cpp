@@ -247,12 +247,14 @@ void buildGuide(AppContext& app, GameObject& canvas, AudioSource* click, Tutoria
 
 }  // namespace
 
-void buildMenuTutorialScreens(AppContext& app, GameObject& canvas, AudioSource* click,
-                              const MenuBands& bands) {
+tutorial::TutorialManagerScript& buildMenuTutorialScreens(AppContext& app, GameObject& canvas,
+                                                          AudioSource* click,
+                                                          const MenuBands& bands) {
     auto& script = app.createObject("TutorialManagerScript").addComponent<TutorialManagerScript>();
     // The guide lies over the pages, so a new player who gets both reads the guide first.
     buildUserTutorial(app, canvas, click, bands, script);
     buildGuide(app, canvas, click, script);
+    return script;
 }
 
 }  // namespace tiltaro::app

@@ -17,7 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/match/BotMatchRun.h"
-#include "botmatch/dungeonKeeper.h"
+#include "botmatch/BotMatchManager.h"
 
 using namespace tiltaro;
 
@@ -38,8 +38,8 @@ Result playMatch(const std::string& resources, uint64_t seed, int league, float 
     // bot league, so the league is set before the bot's shooter and keeper read it.
     const bench::BotMatchRun run = bench::playBotMatch(
         resources, seed, league, skill, kLimitSeconds, [league](AppContext& app) {
-            if (auto* manager = botmatch::dungeonKeeper::Instance(app))
-                manager->BotLeagueType = league;
+            if (auto* manager = botmatch::BotMatchManager::Instance(app))
+                manager->setBotLeague(league);
         });
     const nlohmann::json& s = run.summary;
     Result r;

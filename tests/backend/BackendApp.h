@@ -83,6 +83,10 @@ public:
         menu->LeagueListScroll = leagueRows;
         menu->CountryListScroll = countryRows;
         menu->GlobalListScroll = globalRows;
+        menu->LoginMessage = loginMessage = &app.createObject("LoginMessage").addComponent<Text>();
+        menu->RegisterMessage = registerMessage =
+            &app.createObject("RegisterMessage").addComponent<Text>();
+        menu->ResetMessage = resetMessage = &app.createObject("ResetMessage").addComponent<Text>();
     }
 
     // Records a login or registration reply as the old callback told it: 1 and the whole body,
@@ -156,6 +160,8 @@ public:
     Text* errorLine = nullptr;
     Text* statusLine = nullptr;
     Text* leagueInfo = nullptr;
+    // The forms' messages.
+    Text *loginMessage = nullptr, *registerMessage = nullptr, *resetMessage = nullptr;
     ScrollList* leagueRows = nullptr;
     ScrollList* countryRows = nullptr;
     ScrollList* globalRows = nullptr;

@@ -215,8 +215,8 @@ TEST_F(WebServiceTest, PasswordResetWithTheMailedCode) {
 
     client->menu->requestResetCode("dan@example.org", "111111");
     runToIdle();
-    ASSERT_TRUE(BackendApp::shown(client->statusLine));
-    EXPECT_FALSE(client->statusLine->text.empty());
+    EXPECT_EQ(client->resetMessage->text,
+              "If an account uses this e-mail address, a reset code is on its way to it.");
     auto code = service_->mailedCode("dan@example.org");
     ASSERT_TRUE(code) << "no reset mail in the outbox";
 
@@ -224,7 +224,7 @@ TEST_F(WebServiceTest, PasswordResetWithTheMailedCode) {
     std::string wrong = *code == "111111" ? "222222" : "111111";
     client->menu->resetPassword("dan@example.org", wrong, "Brand-new-1");
     runToIdle();
-    EXPECT_EQ(BackendApp::shown(client->errorLine), "The reset code is wrong or has expired.");
+    EXPECT_EQ(client->resetMessage->text, "The reset code is wrong or has expired.");
     EXPECT_FALSE(client->prefs->hasKey("username"));
     EXPECT_FALSE(core::profile::hasPassword(*client->credentials));
 

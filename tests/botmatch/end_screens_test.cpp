@@ -3,6 +3,7 @@
 #include "MiniMatch.h"
 #include "botmatch/LostScreenBot.h"
 #include "botmatch/WinScreenBot.h"
+#include "core/MatchState.h"
 #include "platform/ui/Widgets.h"
 
 namespace {
@@ -11,6 +12,19 @@ using namespace tiltaro;
 using botmatch::LostScreenBot;
 using botmatch::WinScreenBot;
 using tiltaro::testing::MiniMatch;
+
+// The match as the end screens read it: a final score and the rating at stake.
+struct FinalScore : core::IMatchState {
+    float gain = 0.0f;
+    float goals(core::Side side) const override { return side == core::Side::Own ? 3.0f : 2.0f; }
+    core::Side shooter() const override { return core::Side::Own; }
+    bool overtime() const override { return false; }
+    bool finished() const override { return true; }
+    float ratingGain() const override { return gain; }
+    bool powerUpWaiting(core::Side) const override { return false; }
+    const std::string& powerUpName(core::Side) const override { return none; }
+    std::string none;
+};
 
 // The parts both screens show, hidden until the manager shows the screen.
 struct ScreenParts {
@@ -27,10 +41,8 @@ struct ScreenParts {
 class EndScreens : public ::testing::Test {
 protected:
     void SetUp() override {
-        match.addManager(0);
-        match.addCoin();
-        match.shooter->playerScore = 3;
-        match.shooter->vexoScore = 2;
+        GameObject& owner = match.app.createObject("Match");
+        match.app.registry().lend<core::IMatchState>(state, owner.lifeToken());
     }
 
     ScreenParts parts(const std::string& name) {
@@ -71,11 +83,12 @@ protected:
     }
 
     MiniMatch match;
+    FinalScore state;
 };
 
 TEST_F(EndScreens, WinNearTheLevelEdgeRunsPastTheBarAndShowsTheLevelUp) {
     logIn("398", "2");
-    botmatch::dungeonKeeper::Instance(match.app)->RatingIncrease = 5;
+    state.gain = 5;
     ScreenParts p = parts("WinScreen");
     WinScreenBot& screen = winScreen(p);
     match.frames(1);
@@ -103,7 +116,7 @@ TEST_F(EndScreens, WinNearTheLevelEdgeRunsPastTheBarAndShowsTheLevelUp) {
 
 TEST_F(EndScreens, WinWithinTheLevelShowsNoLevelUp) {
     logIn("150", "2");
-    botmatch::dungeonKeeper::Instance(match.app)->RatingIncrease = 5;
+    state.gain = 5;
     ScreenParts p = parts("WinScreen");
     winScreen(p);
     match.frames(1);
@@ -130,7 +143,7 @@ TEST_F(EndScreens, LossAtTheLevelStartStandsStillAtZero) {
 }
 
 TEST_F(EndScreens, GuestSeesTheScoreWithCounterAndBarAtZero) {
-    botmatch::dungeonKeeper::Instance(match.app)->RatingIncrease = 10;
+    state.gain = 10;
     ScreenParts win = parts("WinScreen");
     winScreen(win);
     ScreenParts lost = parts("LostScreen");
@@ -149,7 +162,7 @@ TEST_F(EndScreens, GuestSeesTheScoreWithCounterAndBarAtZero) {
 
 TEST_F(EndScreens, ShowingAgainReplaysTheHornOnly) {
     logIn("398", "2");
-    botmatch::dungeonKeeper::Instance(match.app)->RatingIncrease = 5;
+    state.gain = 5;
     ScreenParts p = parts("WinScreen");
     winScreen(p);
     match.frames(1);

@@ -1,6 +1,6 @@
 #include "web/MatchInspector.h"
 
-#include "botmatch/coinShoot.h"
+#include "botmatch/BotMatchManager.h"
 #include "core/SceneIndex.h"
 #include "online/networkCoinShoot.h"
 #include "platform/engine/AppContext.h"
@@ -26,7 +26,8 @@ std::optional<std::string> MatchInspector::answer(AppContext& app,
     j["scene"] = app.activeSceneIndex();
     if (scene_ == core::scene::kBotMatch) {
         j = bot_.summary(app);
-        if (auto* shot = botmatch::coinShoot::Instance(app)) j["my_turn"] = !shot->inactive;
+        if (auto* manager = botmatch::BotMatchManager::Instance(app))
+            j["my_turn"] = manager->match().shooter() == match::Side::Own;
     } else if (scene_ == core::scene::kOnlineMatch) {
         j = online_.summary(app);
         if (auto* coin = online::networkCoinShoot::Instance(app)) j["my_turn"] = !coin->inactive;

@@ -11,7 +11,8 @@ namespace tiltaro::testing {
 namespace {
 
 // Ticks until just before and just after `seconds` from now; the line is shown, then gone.
-void expectShownFor(BackendApp& b, const Text* line, const std::string& text, float seconds) {
+[[maybe_unused]] void expectShownFor(BackendApp& b, const Text* line, const std::string& text,
+                                     float seconds) {
     const double from = b.app.time().time;
     while (b.app.time().time - from < seconds - 0.05) {
         ASSERT_EQ(BackendApp::shown(line), text) << "at " << b.app.time().time - from;

@@ -20,8 +20,10 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   postgresql wrk nginx-light xvfb curl openssl lld-15
+  # scripts/tidy.sh
+  clang-tidy-16
   # the browser build (scripts/build-web.sh) and its tests in a real browser
-  emscripten dpkg-dev vorbis-tools brotli chromium
+  emscripten dpkg-dev vorbis-tools brotli chromium libnginx-mod-http-brotli-static
 )
 
 SUDO=""

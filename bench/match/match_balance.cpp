@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <mutex>
 #include <sstream>
@@ -62,9 +63,7 @@ std::vector<double> parseList(const std::string& text) {
     return out;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int runBench(int argc, char** argv) {
     int matches = 200;
     std::vector<double> skills{0.3, 0.6, 0.9};
     std::vector<double> leagues{0, 1, 2, 3, 4, 5, 6};
@@ -145,4 +144,16 @@ int main(int argc, char** argv) {
     }
     if (!markdown) std::cout << nlohmann::json{{"balance", rows}}.dump(2) << std::endl;
     return 0;
+}
+
+}  // namespace
+
+// What the run throws (an unreadable file, a refused argument) ends it with a message.
+int main(int argc, char** argv) {
+    try {
+        return runBench(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "match_balance: " << e.what() << "\n";
+        return 1;
+    }
 }

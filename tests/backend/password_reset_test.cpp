@@ -10,19 +10,6 @@
 namespace tiltaro::testing {
 namespace {
 
-// Ticks until just before and just after `seconds` from now; the line is shown, then gone.
-[[maybe_unused]] void expectShownFor(BackendApp& b, const Text* line, const std::string& text,
-                                     float seconds) {
-    const double from = b.app.time().time;
-    while (b.app.time().time - from < seconds - 0.05) {
-        ASSERT_EQ(BackendApp::shown(line), text) << "at " << b.app.time().time - from;
-        b.tick();
-    }
-    b.tick(6);
-    EXPECT_EQ(BackendApp::shown(line), std::nullopt);
-    EXPECT_EQ(line->text, "");
-}
-
 // The reset screen says what came of the mail, and keeps saying it while the player waits for it.
 TEST(PasswordResetTest, TheMailReplyOrItsFailureStaysOnTheResetScreen) {
     struct Case {

@@ -1,31 +1,34 @@
+#include "match/view/Emojis.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <functional>
+#include <vector>
 
-#include "botmatch/EmojiManagerBot.h"
 #include "platform/engine/AppContext.h"
 
 namespace {
 
 using namespace tiltaro;
-using botmatch::EmojiManagerBot;
 
 class EmojiPanel : public ::testing::Test {
 protected:
     void SetUp() override {
         panel = &app.createObject("SendEmojiPanel");
         panel->setActive(false);
-        emojis = &app.createObject("EmojiManager").addComponent<EmojiManagerBot>();
-        emojis->SendEmojiPanel = panel;
-        GameObject** fields[8] = {&emojis->Emoji1Own, &emojis->Emoji2Own, &emojis->Emoji3Own,
-                                  &emojis->Emoji4Own, &emojis->Emoji5Own, &emojis->Emoji6Own,
-                                  &emojis->Emoji7Own, &emojis->Emoji8Own};
         for (int i = 0; i < 8; ++i) {
             own[i] = &app.createObject("Emoji" + std::to_string(i + 1) + "Own");
             own[i]->setActive(false);
-            *fields[i] = own[i];
+            opponent[i] = &app.createObject("Emoji" + std::to_string(i + 1) + "Oppo");
+            opponent[i]->setActive(false);
         }
+        emojis =
+            &app.createObject("EmojiManager")
+                 .addComponent<match::Emojis>(match::Emojis::Def{
+                     .panel = panel, .own = own, .opponent = opponent, .sent = [this](int emoji) {
+                         sent.push_back(emoji);
+                     }});
         frames(1);
     }
     void frames(int n) {
@@ -39,42 +42,53 @@ protected:
 
     AppContext app;
     GameObject* panel = nullptr;
-    EmojiManagerBot* emojis = nullptr;
+    match::Emojis* emojis = nullptr;
     std::array<GameObject*, 8> own{};
+    std::array<GameObject*, 8> opponent{};
+    std::vector<int> sent;
 };
 
 TEST_F(EmojiPanel, ToggleOpensAndClosesThePanel) {
-    emojis->ToggleEmojiPanel();
+    emojis->toggle();
     EXPECT_TRUE(panel->activeSelf());
-    emojis->ToggleEmojiPanel();
+    emojis->toggle();
     EXPECT_FALSE(panel->activeSelf());
 }
 
 TEST_F(EmojiPanel, EachButtonShowsItsOwnEmojiAndClosesThePanel) {
-    EmojiManagerBot& e = *emojis;
-    const std::array<std::function<void()>, 8> buttons = {
-        [&] { e.SendEmoji1Local(); }, [&] { e.SendEmoji2Local(); }, [&] { e.SendEmoji3Local(); },
-        [&] { e.SendEmoji4Local(); }, [&] { e.SendEmoji5Local(); }, [&] { e.SendEmoji6Local(); },
-        [&] { e.SendEmoji7Local(); }, [&] { e.SendEmoji8Local(); }};
     for (int i = 0; i < 8; ++i) {
         panel->setActive(true);
-        buttons[i]();
+        emojis->send(i + 1);
         EXPECT_FALSE(panel->activeSelf());
         EXPECT_TRUE(own[i]->activeSelf()) << "button " << i + 1;
         EXPECT_EQ(shownCount(), 1);
         frames(61);
         EXPECT_EQ(shownCount(), 0);
     }
+    EXPECT_EQ(sent, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8})) << "each goes on to the opponent";
 }
 
 TEST_F(EmojiPanel, TwoWithinASecondBothShowAndTheFirstHideHidesBoth) {
-    emojis->SendEmoji2Local();
+    emojis->send(2);
     frames(30);
-    emojis->SendEmoji5Local();
+    emojis->send(5);
     EXPECT_TRUE(own[1]->activeSelf());
     EXPECT_TRUE(own[4]->activeSelf());
     frames(31);  // one second after the first
     EXPECT_EQ(shownCount(), 0);
+}
+
+TEST_F(EmojiPanel, TheOpponentsEmojiShowsOnItsSideForASecondAndOnlyThere) {
+    emojis->showOpponent(7);
+    EXPECT_TRUE(opponent[6]->activeSelf());
+    EXPECT_EQ(shownCount(), 0);
+    EXPECT_TRUE(sent.empty()) << "nothing goes back";
+    frames(61);
+    EXPECT_FALSE(opponent[6]->activeSelf());
+    emojis->showOpponent(9);
+    emojis->send(0);
+    for (auto* o : opponent) EXPECT_FALSE(o->activeSelf());
+    EXPECT_TRUE(sent.empty());
 }
 
 }  // namespace

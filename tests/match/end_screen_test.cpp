@@ -1,22 +1,21 @@
 #include <gtest/gtest.h>
 
 #include "MiniMatch.h"
-#include "botmatch/LostScreenBot.h"
-#include "botmatch/WinScreenBot.h"
 #include "core/MatchState.h"
+#include "match/view/EndScreen.h"
 #include "platform/ui/Widgets.h"
 
 namespace {
 
 using namespace tiltaro;
-using botmatch::LostScreenBot;
-using botmatch::WinScreenBot;
+using match::EndScreen;
 using tiltaro::testing::MiniMatch;
 
 // The match as the end screens read it: a final score and the rating at stake.
 struct FinalScore : core::IMatchState {
     float gain = 0.0f;
-    float goals(core::Side side) const override { return side == core::Side::Own ? 3.0f : 2.0f; }
+    float own = 3.0f;
+    float goals(core::Side side) const override { return side == core::Side::Own ? own : 2.0f; }
     core::Side shooter() const override { return core::Side::Own; }
     bool overtime() const override { return false; }
     bool finished() const override { return true; }
@@ -64,18 +63,18 @@ protected:
         return p;
     }
 
-    WinScreenBot& winScreen(const ScreenParts& p) {
-        auto& s = p.root->addComponent<WinScreenBot>();
-        s.RatingCounter = p.counter, s.CurrentLevelField = p.level, s.NextLevelField = p.nextLevel;
-        s.Score = p.score, s.LevelSlider = p.slider, s.LevelUp = p.levelUp, s.WinHorn = p.horn;
-        return s;
+    EndScreen& screen(const ScreenParts& p, bool win) {
+        return p.root->addComponent<EndScreen>(EndScreen::Def{.win = win,
+                                                              .ratingCounter = p.counter,
+                                                              .currentLevel = p.level,
+                                                              .nextLevel = p.nextLevel,
+                                                              .score = p.score,
+                                                              .levelSlider = p.slider,
+                                                              .levelUp = win ? p.levelUp : nullptr,
+                                                              .horn = p.horn});
     }
-    LostScreenBot& lostScreen(const ScreenParts& p) {
-        auto& s = p.root->addComponent<LostScreenBot>();
-        s.RatingCounter = p.counter, s.CurrentLevelField = p.level, s.NextLevelField = p.nextLevel;
-        s.Score = p.score, s.LevelSlider = p.slider, s.LoseHorn = p.horn;
-        return s;
-    }
+    EndScreen& winScreen(const ScreenParts& p) { return screen(p, true); }
+    EndScreen& lostScreen(const ScreenParts& p) { return screen(p, false); }
     void logIn(const char* rating, const char* level) {
         match.prefs().setString("username", "kim");
         match.prefs().setString("rating", rating);
@@ -90,28 +89,27 @@ TEST_F(EndScreens, WinNearTheLevelEdgeRunsPastTheBarAndShowsTheLevelUp) {
     logIn("398", "2");
     state.gain = 5;
     ScreenParts p = parts("WinScreen");
-    WinScreenBot& screen = winScreen(p);
+    EndScreen& screen = winScreen(p);
     match.frames(1);
     p.root->setActive(true);
 
-    EXPECT_EQ(WinScreenBot::Instance(match.app), &screen);
     EXPECT_EQ(p.horn->playCount(), 1);
     EXPECT_EQ(p.score->text, "3 - 2");
     EXPECT_EQ(p.level->text, "2");
     EXPECT_EQ(p.nextLevel->text, "3");
-    EXPECT_FLOAT_EQ(screen.SliderStartPosition, 298.0f / 300.0f);
-    EXPECT_FLOAT_EQ(screen.SliderFinalPosition, 303.0f / 300.0f);
+    EXPECT_FLOAT_EQ(screen.sliderStart(), 298.0f / 300.0f);
+    EXPECT_FLOAT_EQ(screen.sliderFinal(), 303.0f / 300.0f);
     EXPECT_TRUE(p.levelUp->activeSelf());
 
     match.frames(30);
     const int halfway = std::stoi(p.counter->text);
     EXPECT_GT(halfway, 398);
     EXPECT_LT(halfway, 403);
-    EXPECT_GT(p.slider->value(), screen.SliderStartPosition);
+    EXPECT_GT(p.slider->value(), screen.sliderStart());
     match.frames(31);
     EXPECT_EQ(p.counter->text, "403");
     EXPECT_FLOAT_EQ(p.slider->value(), 303.0f / 300.0f);
-    EXPECT_FALSE(screen.effects);
+    EXPECT_FALSE(screen.animating());
 }
 
 TEST_F(EndScreens, WinWithinTheLevelShowsNoLevelUp) {
@@ -129,7 +127,7 @@ TEST_F(EndScreens, WinWithinTheLevelShowsNoLevelUp) {
 TEST_F(EndScreens, LossAtTheLevelStartStandsStillAtZero) {
     logIn("100", "2");
     ScreenParts p = parts("LostScreen");
-    LostScreenBot& screen = lostScreen(p);
+    EndScreen& screen = lostScreen(p);
     match.frames(1);
     p.root->setActive(true);
     EXPECT_EQ(p.horn->playCount(), 1);
@@ -138,7 +136,7 @@ TEST_F(EndScreens, LossAtTheLevelStartStandsStillAtZero) {
     EXPECT_FLOAT_EQ(p.slider->value(), 0.0f);
     match.seconds(1.0f);
     EXPECT_EQ(p.counter->text, "100");
-    EXPECT_FLOAT_EQ(screen.SliderStartPosition, screen.SliderFinalPosition);
+    EXPECT_FLOAT_EQ(screen.sliderStart(), screen.sliderFinal());
     EXPECT_EQ(p.score->text, "3 - 2");
 }
 
@@ -169,8 +167,10 @@ TEST_F(EndScreens, ShowingAgainReplaysTheHornOnly) {
     p.root->setActive(true);
     match.seconds(1.2f);
     match.prefs().setString("rating", "403");  // the rating increase came back meanwhile
+    state.own = 5.0f;                          // a rematch, won again
     p.root->setActive(false);
     p.root->setActive(true);
+    EXPECT_EQ(p.score->text, "5 - 2") << "the score of the match just played";
     match.seconds(1.2f);
     EXPECT_EQ(p.horn->playCount(), 2);
     EXPECT_EQ(p.counter->text, "403");

@@ -1,9 +1,9 @@
-#include "botmatch/EndScreenRating.h"
+#include "match/view/EndScreenRating.h"
 
 #include "core/Rules.h"
 #include "platform/storage/Preferences.h"
 
-namespace tiltaro::botmatch {
+namespace tiltaro::match {
 
 namespace {
 // The account keys hold integer text; a value stored as an integer is read as well.
@@ -27,4 +27,4 @@ std::optional<EndScreenRating> endScreenRating(const IPreferences& prefs, float 
     return r;
 }
 
-}  // namespace tiltaro::botmatch
+}  // namespace tiltaro::match

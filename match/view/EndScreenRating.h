@@ -8,7 +8,7 @@ namespace tiltaro {
 class IPreferences;
 }
 
-namespace tiltaro::botmatch {
+namespace tiltaro::match {
 
 struct EndScreenRating {
     float currentRating = 0.0f;
@@ -23,4 +23,4 @@ struct EndScreenRating {
 // Nothing when "rating" or "level" is not stored (a guest).
 std::optional<EndScreenRating> endScreenRating(const IPreferences& prefs, float gain);
 
-}  // namespace tiltaro::botmatch
+}  // namespace tiltaro::match

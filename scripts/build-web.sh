@@ -51,6 +51,9 @@ done
 stamp=$( (cd "$PACK" && find . -type f -print0 | sort -z | xargs -0 sha256sum) | sha256sum | cut -c1-64)
 [ "$(cat "$PACK.stamp" 2>/dev/null)" = "$stamp" ] || echo "$stamp" >"$PACK.stamp"
 
+# A build made against another prefix remembers its libraries' paths: it starts again.
+if [ "$(cat "$OUT/wasm/.web-deps" 2>/dev/null)" != "$DEPS" ]; then rm -rf "$OUT/wasm"; fi
+mkdir -p "$OUT/wasm" && echo "$DEPS" >"$OUT/wasm/.web-deps"
 TILTARO_WEB_DEPS=$DEPS cmake --preset web -DTILTARO_HOST_TOOLS="$HOST/botmatch/roster" \
   >"$OUT/wasm.log" 2>&1 || { tail -n 30 "$OUT/wasm.log"; exit 1; }
 cmake --build --preset web -j "$JOBS"

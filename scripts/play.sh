@@ -59,7 +59,7 @@ TILTARO_WEB_HOST_BUILD=$BUILD scripts/build-web.sh
 # The address a phone uses: the one bound, or this machine's first one when bound to all.
 HOST=$BIND
 if [ "$BIND" = 0.0.0.0 ]; then HOST=$(hostname -I | awk '{print $1}'); fi
-web/serve-site.sh build-web/site "$DATA/site" "$BIND:8080" 127.0.0.1:8081 "$HOST:5056" \
+web/serve-site.sh build-web/site "$DATA/site" "$BIND:8080" 127.0.0.1:8081 "$HOST:5056" "$ROOMS_KEY" \
   >"$DATA/site.log" 2>&1 &
 SITE_PID=$!
 trap 'kill $WEB_PID $ROOMS_PID $SITE_PID 2>/dev/null || true' EXIT

@@ -23,7 +23,8 @@ PACKAGES=(
   # scripts/tidy.sh
   clang-tidy-16
   # the browser build (scripts/build-web.sh) and its tests in a real browser
-  emscripten dpkg-dev vorbis-tools brotli chromium libnginx-mod-http-brotli-static
+  emscripten dpkg-dev autoconf automake libtool vorbis-tools brotli chromium
+  libnginx-mod-http-brotli-static
 )
 
 SUDO=""

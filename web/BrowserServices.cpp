@@ -4,7 +4,6 @@
 
 #include <emscripten.h>
 
-#include "core/ProfileStore.h"
 #include "core/Vars.h"
 #include "platform/ads/LocalAdsPlatform.h"
 #include "platform/analytics/LocalAnalytics.h"
@@ -64,11 +63,7 @@ void installBrowserServices(AppContext& app, const PageOrigin& page) {
         std::make_unique<LocalAnalytics>("/data/analytics.jsonl", app.log()));
     const core::Vars& vars = core::vars(app);
     NetSettings net{vars.roomServiceAddress, vars.roomAppId};
-    net.account = [&app]() -> std::optional<NetAccount> {
-        auto stored = core::profile::storedAccountSession(app.prefs(), app.credentials());
-        if (!stored) return std::nullopt;
-        return NetAccount{stored->playerId, stored->session};
-    };
+    net.serviceKey = vars.roomServiceKey;
     app.setNetwork(makeWebSocketNetwork(app, std::move(net), page.secure));
 }
 

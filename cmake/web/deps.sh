@@ -9,7 +9,7 @@ set -euo pipefail
 
 CACHE=${TILTARO_WEB_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tiltaro-web-deps}
 JOBS=${TILTARO_JOBS:-$(nproc)}
-PACKAGES=(libsdl2 libsdl2-image libsdl2-ttf freetype harfbuzz box2d libogg libvorbis)
+PACKAGES=(libsdl2 libsdl2-image libsdl2-ttf freetype harfbuzz box2d libogg libvorbis libsodium)
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
 log() { echo "web-deps: $*" >&2; }
@@ -113,6 +113,17 @@ for t in INT16:2 UINT16:2 U_INT16:2 INT32:4 UINT32:4 U_INT32:4 INT64:8 SHORT:2 I
 done
 cmake_build libogg -DINSTALL_DOCS=OFF -DBUILD_TESTING=OFF "${ogg_sizes[@]}"
 cmake_build libvorbis -DBUILD_TESTING=OFF
+
+# libsodium (the room transport's encryption) builds with autotools; Debian's source has no
+# generated configure script, so it is made first.
+log "building libsodium ${VERSION[libsodium]}"
+(
+  cd "$WORK/libsodium"
+  autoreconf -fi >"$WORK/libsodium.log" 2>&1
+  emconfigure ./configure --host=wasm32-unknown-emscripten --prefix="$PREFIX" --disable-shared \
+    --enable-static --without-pthreads --disable-ssp --disable-asm --disable-pie >>"$WORK/libsodium.log" 2>&1
+  emmake make -j "$JOBS" install >>"$WORK/libsodium.log" 2>&1
+) || { tail -n 40 "$WORK/libsodium.log" >&2; exit 1; }
 
 # Header-only libraries come from the machine's own -dev packages.
 mkdir -p "$PREFIX/include" "$PREFIX/lib/pkgconfig" "$PREFIX/share/cmake"

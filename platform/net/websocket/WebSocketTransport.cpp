@@ -4,6 +4,7 @@
 #include <emscripten/websocket.h>
 
 #include "platform/net/NetClient.h"
+#include "platform/net/SecureTransport.h"
 
 namespace tiltaro {
 
@@ -125,7 +126,10 @@ void WebSocketTransport::poll(std::vector<TransportEvent>& events) {
 }
 
 std::unique_ptr<INetwork> makeWebSocketNetwork(AppContext& app, NetSettings settings, bool secure) {
-    auto transport = std::make_unique<WebSocketTransport>(secure, settings.timeoutMillis);
+    // The same sealed packets as over ENet, against the service key the settings pin.
+    auto transport = std::make_unique<SecureTransport>(
+        std::make_unique<WebSocketTransport>(secure, settings.timeoutMillis),
+        wire::secure::parseKey(settings.serviceKey));
     return std::make_unique<NetClient>(app, std::move(settings), std::move(transport));
 }
 

@@ -36,7 +36,8 @@ private:
     std::shared_ptr<Connection> current_;
 };
 
-// The networking interface over WebSocket, for the game in a browser.
+// The networking interface over WebSocket, for the game in a browser: the encrypted transport of
+// SecureTransport.h around a WebSocketTransport.
 std::unique_ptr<INetwork> makeWebSocketNetwork(AppContext& app, NetSettings settings, bool secure);
 
 }  // namespace tiltaro

@@ -102,7 +102,11 @@ export class Services {
     const config = join(this.dir, "rooms.toml");
     const web = this.webPort ? `[web]\nurl = "http://127.0.0.1:${this.webPort}/service/v1/"\n` : "";
     execFileSync("sh", ["-c", `cat > '${config}'`], { input: web + extraToml });
-    const { child, match } = await startProcess(p.rooms, ["--config", config, "--listen", "127.0.0.1", "--port", "0"],
+    // The service's key pair, made for this run; the page's game pins the public half.
+    const keyFile = join(this.dir, "rooms.key");
+    execFileSync(p.rooms, ["--new-key", keyFile]);
+    this.roomsKey = execFileSync(p.rooms, ["--public-key", keyFile], { encoding: "utf8" }).trim();
+    const { child, match } = await startProcess(p.rooms, ["--config", config, "--key-file", keyFile, "--listen", "127.0.0.1", "--port", "0"],
       { env: { TILTARO_ROOMS_SERVICE_TOKEN: this.token }, ready: /listening on port (\d+)/ });
     this.children.push(child);
     this.rooms = child;
@@ -114,7 +118,7 @@ export class Services {
     const p = paths();
     this.sitePort = await freePort();
     const { child } = await startProcess(p.serveSite, [p.site, join(this.dir, "site"), `127.0.0.1:${this.sitePort}`,
-      `127.0.0.1:${this.webPort}`, roomService], { ready: null });
+      `127.0.0.1:${this.webPort}`, roomService, this.roomsKey || ""], { ready: null });
     this.children.push(child);
     // nginx writes nothing when it is up: wait for the page.
     for (let i = 0; i < 100; ++i) {

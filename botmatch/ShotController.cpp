@@ -5,6 +5,7 @@
 #include "core/GoalSign.h"
 #include "core/Vars.h"
 #include "match/Match.h"
+#include "match/view/FlickInput.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/AppContext.h"
 #include "platform/physics/Physics2D.h"
@@ -40,6 +41,7 @@ core::ShotMechanics ShotController::mechanics() const {
 
 void ShotController::awake() {
     app().setInstance(this);
+    flick_ = match::FlickInput(core::vars(app()).ShotMultiplier);
     auto* manager = BotMatchManager::Instance(app());
     if (!manager) {
         log().error("The coin has no match to play in.");
@@ -61,39 +63,12 @@ void ShotController::update() {
     if (!match_) return;
     const core::ShotMechanics m = mechanics();
     const Vec2 velocity = m.keepOnDesk(gameObject());
-    Input& in = app().input();
-    if (def_.camera) mouseCurrent_ = m.pointerWorld(app());
-
-    if (GameObject* pressed = m.pressedCoin(app(), mouseCurrent_)) {
-        if (match_->mayFlick(Side::Own)) {
-            currentCoin_ = pressed;
-            clicked_ = mouseCurrent_;
-            coinClicked_ = true;
-        }
-    }
     const bool ownTurn = match_->shooter() == Side::Own;
-    const Vec2 delta = in.pointerDelta();
-    if (in.pointerHeld() && coinClicked_ && (delta.x != 0.0f || delta.y != 0.0f) && ownTurn)
-        drawAimLine();
-    if (in.pointerReleasedThisFrame() && coinClicked_ && ownTurn) prepareForShot();
-
+    const match::FlickInput::Step finger =
+        flick_.step(app(), m, coin(), match_->mayFlick(Side::Own), ownTurn);
+    if (finger.pressed) currentCoin_ = finger.pressed;
+    if (finger.flick) ShootTheBall(*finger.flick);
     match_->coinRolling(Side::Own, deltaTime(), velocity.length());
-}
-
-// The pencil arrow shows the flick a release here would make.
-void ShotController::drawAimLine() {
-    const Vec2 force =
-        core::ShotMechanics::flickForce(clicked_, mouseCurrent_, core::vars(app()).ShotMultiplier);
-    mechanics().drawAimLine(coin().transform().position(), force);
-}
-
-void ShotController::prepareForShot() {
-    coinClicked_ = false;
-    const core::ShotMechanics m = mechanics();
-    const Vec2 released = def_.camera ? m.pointerWorld(app()) : mouseCurrent_;
-    ShootTheBall(
-        core::ShotMechanics::flickForce(clicked_, released, core::vars(app()).ShotMultiplier));
-    m.hideAimLine();
 }
 
 void ShotController::ShootTheBall(Vec2 shotVector) {

@@ -6,6 +6,7 @@
 
 #include "core/ShotMechanics.h"
 #include "match/Listener.h"
+#include "match/view/FlickInput.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 
@@ -59,16 +60,12 @@ private:
     Rigidbody2D* body() const;
     // The coin the flicks push: the one the last press picked, else this object.
     GameObject& coin() { return currentCoin_ ? *currentCoin_ : gameObject(); }
-    void drawAimLine();
-    void prepareForShot();
     void showGoalSign();
 
     Def def_;
     match::Match* match_ = nullptr;
     GameObject* currentCoin_ = nullptr;
-    bool coinClicked_ = false;
-    Vec2 clicked_{};
-    Vec2 mouseCurrent_{};
+    match::FlickInput flick_;
 };
 
 }  // namespace tiltaro::botmatch

@@ -6,19 +6,18 @@
 #include "app/kit/EndScreens.h"
 #include "app/kit/LeaveDialog.h"
 #include "app/kit/MatchHud.h"
-#include "app/kit/MatchHudView.h"
 #include "app/kit/UiKit.h"
 #include "botmatch/BotEmotes.h"
 #include "botmatch/BotKeeper.h"
 #include "botmatch/BotMatchManager.h"
 #include "botmatch/BotShooter.h"
-#include "botmatch/EmojiManagerBot.h"
-#include "botmatch/Freeze.h"
-#include "botmatch/LostScreenBot.h"
 #include "botmatch/PlayerKeeper.h"
 #include "botmatch/ShotController.h"
 #include "botmatch/SinglePlayerFocusCheck.h"
-#include "botmatch/WinScreenBot.h"
+#include "match/view/Emojis.h"
+#include "match/view/EndScreen.h"
+#include "match/view/FreezeSound.h"
+#include "match/view/HudView.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/AppContext.h"
 #include "platform/ui/Widgets.h"
@@ -37,16 +36,20 @@ AudioSource& addSound(GameObject& o, std::string clip) {
 }
 
 void addFreeze(GameObject& ice) {
-    ice.addComponent<Freeze>().freeze = ice.getComponent<AudioSource>();
+    ice.addComponent<match::FreezeSound>(
+        match::FreezeSound::Def{.sound = ice.getComponent<AudioSource>()});
 }
 
-// The fields both end screens show.
-void wireEndScreen(BotEndScreen& screen, const kit::EndScreen& built) {
-    screen.Score = built.score;
-    screen.RatingCounter = built.ratingCounter;
-    screen.CurrentLevelField = built.currentLevel;
-    screen.NextLevelField = built.nextLevel;
-    screen.LevelSlider = built.levelSlider;
+// The screen's pieces the end screen fills.
+match::EndScreen::Def endScreenOf(const kit::EndScreen& built, bool win, AudioSource* horn) {
+    return {.win = win,
+            .ratingCounter = built.ratingCounter,
+            .currentLevel = built.currentLevel,
+            .nextLevel = built.nextLevel,
+            .score = built.score,
+            .levelSlider = built.levelSlider,
+            .levelUp = built.levelUp,
+            .horn = horn};
 }
 
 }  // namespace
@@ -88,38 +91,23 @@ void buildBotMatchScene(AppContext& app) {
 
     kit::MatchHud hud = kit::buildMatchHud(app);
     match.hud = hud;
-    hud.view->ice[0] = desk.bottomIce;
-    hud.view->ice[1] = desk.topIce;
+    hud.view->setIce(desk.bottomIce, desk.topIce);
 
-    auto& emojis = app.createObject("EmojiManager").addComponent<EmojiManagerBot>();
-    auto toggle = [&app] {
-        if (auto* e = EmojiManagerBot::Instance(app)) e->ToggleEmojiPanel();
-    };
-    auto send = [&app](int emoji) {
-        auto* e = EmojiManagerBot::Instance(app);
-        if (!e) return;
-        switch (emoji) {
-            case 1: e->SendEmoji1Local(); break;
-            case 2: e->SendEmoji2Local(); break;
-            case 3: e->SendEmoji3Local(); break;
-            case 4: e->SendEmoji4Local(); break;
-            case 5: e->SendEmoji5Local(); break;
-            case 6: e->SendEmoji6Local(); break;
-            case 7: e->SendEmoji7Local(); break;
-            case 8: e->SendEmoji8Local(); break;
-        }
-    };
-    kit::EmojiPanel panel = kit::buildEmojiPanel(
-        app, {.canvas = hud.canvas, .click = desk.click, .onToggle = toggle, .onSend = send});
-    emojis.SendEmojiPanel = panel.panel;
-    emojis.Emoji1Own = panel.ownBubbles[0];
-    emojis.Emoji2Own = panel.ownBubbles[1];
-    emojis.Emoji3Own = panel.ownBubbles[2];
-    emojis.Emoji4Own = panel.ownBubbles[3];
-    emojis.Emoji5Own = panel.ownBubbles[4];
-    emojis.Emoji6Own = panel.ownBubbles[5];
-    emojis.Emoji7Own = panel.ownBubbles[6];
-    emojis.Emoji8Own = panel.ownBubbles[7];
+    GameObject& emojiObject = app.createObject("EmojiManager");
+    kit::EmojiPanel panel =
+        kit::buildEmojiPanel(app, {.canvas = hud.canvas,
+                                   .click = desk.click,
+                                   .onToggle =
+                                       [&app] {
+                                           if (auto* e = match::Emojis::Instance(app)) e->toggle();
+                                       },
+                                   .onSend =
+                                       [&app](int emoji) {
+                                           if (auto* e = match::Emojis::Instance(app))
+                                               e->send(emoji);
+                                       }});
+    emojiObject.addComponent<match::Emojis>(
+        match::Emojis::Def{.panel = panel.panel, .own = panel.ownBubbles});
 
     auto& sureQuit = app.createObject("SureQuit").addComponent<presentation::SureQuit>();
     sureQuit.SurePanel =
@@ -146,10 +134,8 @@ void buildBotMatchScene(AppContext& app) {
                                                    .click = desk.click,
                                                    .onContinue = toAd,
                                                    .onMenu = toMenu});
-    auto& winScreen = win.root->addComponent<WinScreenBot>();
-    wireEndScreen(winScreen, win);
-    winScreen.LevelUp = win.levelUp;
-    winScreen.WinHorn = &addSound(*win.root, "sounds/win_horn");
+    win.root->addComponent<match::EndScreen>(
+        endScreenOf(win, true, &addSound(*win.root, "sounds/win_horn")));
     kit::EndScreen lost = kit::buildEndScreen(app, {.name = "LostScreen",
                                                     .canvas = hud.canvas,
                                                     .title = "YOU LOST",
@@ -157,9 +143,8 @@ void buildBotMatchScene(AppContext& app) {
                                                     .click = desk.click,
                                                     .onContinue = toAd,
                                                     .onMenu = toMenu});
-    auto& lostScreen = lost.root->addComponent<LostScreenBot>();
-    wireEndScreen(lostScreen, lost);
-    lostScreen.LoseHorn = &addSound(*lost.root, "sounds/lose_horn");
+    lost.root->addComponent<match::EndScreen>(
+        endScreenOf(lost, false, &addSound(*lost.root, "sounds/lose_horn")));
     match.winScreen = win.root;
     match.lostScreen = lost.root;
     match.winOptionals = win.optionals;

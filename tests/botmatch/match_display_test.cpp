@@ -6,9 +6,9 @@
 
 #include "DeskScene.h"
 #include "app/kit/DeskLayout.h"
-#include "app/kit/MatchHudView.h"
 #include "app/kit/TextFit.h"
 #include "app/kit/UiKit.h"
+#include "match/view/HudView.h"
 #include "platform/ui/UiInput.h"
 
 namespace {
@@ -98,7 +98,8 @@ TEST(MatchDisplay, APowerUpBannerPopsUpMidDeskInItsSidesColourAndLeaves) {
     EXPECT_NEAR(banner.center().y, d::kDeskMiddle - 60, 2.0f) << "mid-desk, off the keeper shot at";
     EXPECT_TRUE(s.shown("ShotsLeft"));
     EXPECT_GT(uiRect(s, "ShotsLeft").y, 1200.0f) << "the badge sits at the player's end";
-    s.stepSeconds(kit::MatchHudView::kBannerSeconds + kit::MatchHudView::kBannerFade + 0.1f);
+    s.stepSeconds(tiltaro::match::HudView::kBannerSeconds + tiltaro::match::HudView::kBannerFade +
+                  0.1f);
     EXPECT_FALSE(s.shown("DoubleShotText")) << "the banner is brief";
     EXPECT_TRUE(s.shown("ShotsLeft")) << "the shots left stay for the turn";
 

@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "DeskScene.h"
-#include "botmatch/PowerUpReelWindow.h"
+#include "match/view/PowerUpReel.h"
 
 namespace {
 
 using tiltaro::Image;
-using tiltaro::botmatch::PowerUpReelWindow;
+using PowerUpReelWindow = tiltaro::match::PowerUpReel;
 using tiltaro::testing::DeskScene;
 
 TEST(PowerUpReel, StripPositionsAndIconsFollowTheRollerAndTheName) {

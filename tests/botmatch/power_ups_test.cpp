@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "DeskScene.h"
-#include "botmatch/PowerUpRollers.h"
+#include "match/view/ReelStrip.h"
 #include "platform/ui/Widgets.h"
 
 namespace {
@@ -164,20 +164,17 @@ TEST(PowerUpEffects, EndWithTheTurnWhenTheShotClockRunsOut) {
 
 TEST(PowerUpReels, TheEndlessReelWrapsAndTheStoppingReelRests) {
     tiltaro::AppContext app;
-    auto& endless =
-        app.createObject("Reel").addComponent<tiltaro::botmatch::PowerUpRollerSlideDown>();
-    auto& slow =
-        app.createObject("SlowReel").addComponent<tiltaro::botmatch::PowerUpRollerSlideDownSlow>();
-    auto& stop =
-        app.createObject("StopReel").addComponent<tiltaro::botmatch::PowerUpRollerSlideDownStop>();
+    using tiltaro::match::ReelStrip;
+    auto& endless = app.createObject("Reel").addComponent<ReelStrip>();
+    auto& slow = app.createObject("SlowReel").addComponent<ReelStrip>(ReelStrip::Def{.speed = 300});
+    auto& stop = app.createObject("StopReel").addComponent<tiltaro::match::StoppingReelStrip>();
     stop.transform().localPosition = {5, 100, 0};
     app.tick(0.0f);
     for (int i = 0; i < 17; ++i) app.tick(0.0175f);  // 0.2975 s: past -297
     EXPECT_FLOAT_EQ(endless.transform().localPosition.y, 168.0f);
     EXPECT_NEAR(slow.transform().localPosition.y, -300.0f * 0.2975f, 0.01f);
     EXPECT_EQ(stop.transform().localPosition.y, 100.0f) << "still until started";
-    EXPECT_EQ(tiltaro::botmatch::PowerUpRollerSlideDownStop::Instance(app), &stop);
-    stop.startTask(stop.SlideDown());
+    stop.slideDown();
     for (int i = 0; i < 120; ++i) app.tick(1.0f / 60.0f);
     EXPECT_LE(stop.transform().localPosition.y, -77.0f);
     EXPECT_GT(stop.transform().localPosition.y, -77.0f - 250.0f / 60.0f - 0.01f);

@@ -52,7 +52,8 @@ void MenuController::requestResetCode(std::string email, std::string code) {
                               });
 }
 
-void MenuController::resetPassword(std::string email, std::string code, std::string newPassword) {
+void MenuController::resetPassword(std::string email, std::string code,
+                                   const std::string& newPassword) {
     AppContext& a = app();
     BackendClient::of(a).send(
         webapi::kPasswordReset, {std::move(email), std::move(code), newPassword}, life(),

@@ -17,8 +17,17 @@ printf '[web]\nurl = "http://127.0.0.1:8081/service/v1/"\n' >"$DATA/rooms.toml"
 TILTARO_WEB_SERVICE_TOKEN=$SERVICE_TOKEN "$BUILD"/server/web/tiltaro-web --listen 127.0.0.1 --port 8081 \
   --sqlite "$DATA/web.db" --outbox "$DATA/outbox" >"$DATA/web.log" 2>&1 &
 WEB_PID=$!
+# The room service's key pair is made once; the game pins its public half in its settings.
+if [ ! -f "$DATA/rooms.key" ]; then "$BUILD"/server/rooms/tiltaro-rooms --new-key "$DATA/rooms.key" >/dev/null; fi
+ROOMS_KEY=$("$BUILD"/server/rooms/tiltaro-rooms --public-key "$DATA/rooms.key")
+SETTINGS=${XDG_CONFIG_HOME:-$HOME/.config}/tiltaro/settings.toml
+mkdir -p "$(dirname "$SETTINGS")"
+touch "$SETTINGS"
+# At the top, where it stays outside any table of the file.
+{ printf 'room_service_key = "%s"\n' "$ROOMS_KEY"; grep -v '^room_service_key *=' "$SETTINGS" || true; } >"$SETTINGS.new"
+mv "$SETTINGS.new" "$SETTINGS"
 TILTARO_ROOMS_SERVICE_TOKEN=$SERVICE_TOKEN "$BUILD"/server/rooms/tiltaro-rooms --config "$DATA/rooms.toml" \
-  --listen 127.0.0.1 --port 5056 >"$DATA/rooms.log" 2>&1 &
+  --key-file "$DATA/rooms.key" --listen 127.0.0.1 --port 5056 >"$DATA/rooms.log" 2>&1 &
 ROOMS_PID=$!
 trap 'kill $WEB_PID $ROOMS_PID 2>/dev/null || true' EXIT
 

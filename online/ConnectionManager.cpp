@@ -4,8 +4,8 @@
 #include "core/SceneIndex.h"
 #include "core/Vars.h"
 #include "online/NetCatalogue.h"
+#include "online/OnlineMatchManager.h"
 #include "online/StoredNumbers.h"
-#include "online/networkCoinShoot.h"
 #include "platform/engine/AppContext.h"
 #include "platform/net/Network.h"
 #include "platform/storage/Preferences.h"
@@ -200,12 +200,12 @@ void ConnectionManager::onJoinedRoom() {
     show(kWaiting);
     if (const NetRoom* room = net.currentRoom()) app().prefs().setString("room_name", room->name);
 
-    auto* coin = networkCoinShoot::Instance(app());
+    auto* manager = OnlineMatchManager::Instance(app());
     if (net.players().size() > 1) {
         joinedAsSecond_ = true;
         playerLocation = secondPlacement.position;
         playerRotation = secondPlacement.rotation;
-        if (coin) coin->inactive = true;
+        if (manager) manager->match().setShooter(match::Side::Opponent);
         if (MainCam) {
             MainCam->transform().localPosition = secondCameraPosition;
             MainCam->transform().localRotation = 180.0f;
@@ -217,7 +217,7 @@ void ConnectionManager::onJoinedRoom() {
         if (randomMode()) joinedWaiting = true;
         playerLocation = firstPlacement.position;
         playerRotation = firstPlacement.rotation;
-        if (coin) coin->inactive = false;
+        if (manager) manager->match().setShooter(match::Side::Own);
         // A player who was the second in its last room stands at the first end now.
         if (MainCam) {
             MainCam->transform().localPosition = firstCameraPosition_;

@@ -2,9 +2,10 @@
 
 #include "core/SceneIndex.h"
 #include "core/Vars.h"
+#include "online/CallGate.h"
 #include "online/NetCatalogue.h"
 #include "online/NumberPattern.h"
-#include "online/networkGameManager.h"
+#include "online/OnlineMatchManager.h"
 #include "platform/engine/AppContext.h"
 #include "platform/net/Network.h"
 #include "platform/net/NetworkView.h"
@@ -18,9 +19,9 @@ void FocusCheck::awake() {
     app().setInstance(this);
     view_ = gameObject().getComponent<NetworkView>();
     if (view_) {
-        net::bind(*view_, rpc::StartCountDown, [this] { StartCountDown(); });
-        net::bind(*view_, rpc::StopCountdown, [this] { StopCountdown(); });
-        net::bind(*view_, rpc::KickMe, [this] { KickMe(); });
+        CallGate::bind(app(), *view_, rpc::StartCountDown, [this] { StartCountDown(); });
+        CallGate::bind(app(), *view_, rpc::StopCountdown, [this] { StopCountdown(); });
+        CallGate::bind(app(), *view_, rpc::KickMe, [this] { KickMe(); });
     }
 }
 
@@ -46,8 +47,8 @@ void FocusCheck::update() {
 bool FocusCheck::inRoom() const { return view_ && app().hasNetwork() && app().network().inRoom(); }
 
 bool FocusCheck::adPhase() const {
-    auto* manager = networkGameManager::Instance(app());
-    return manager && manager->isRematch;
+    auto* manager = OnlineMatchManager::Instance(app());
+    return manager && manager->isRematch();
 }
 
 void FocusCheck::onApplicationFocus(bool focused) {
@@ -85,7 +86,7 @@ void FocusCheck::ImBack() {
 }
 
 void FocusCheck::StartCountDown() {
-    auto* manager = networkGameManager::Instance(app());
+    auto* manager = OnlineMatchManager::Instance(app());
     // Away from a finished match is no forfeit: it reports nothing and counts nothing.
     if (manager && manager->finished()) {
         log().info("The opponent is away after the end of the match; nothing to count down.");
@@ -93,7 +94,7 @@ void FocusCheck::StartCountDown() {
     }
     OpponentAway = true;
     if (OpponentGonePanel) OpponentGonePanel->setActive(true);
-    if (manager) manager->TimerPaused = true;
+    if (manager) manager->setTimerPaused(true);
     if (!countingDown_) startTask(CountDown());
 }
 
@@ -116,12 +117,12 @@ void FocusCheck::StopCountdown() {
     OpponentAway = false;
     OpponentGoneCountdown = static_cast<float>(core::vars(app()).PermittedDisconnectionTime);
     if (OpponentGonePanel) OpponentGonePanel->setActive(false);
-    if (auto* manager = networkGameManager::Instance(app())) manager->TimerPaused = false;
+    if (auto* manager = OnlineMatchManager::Instance(app())) manager->setTimerPaused(false);
 }
 
 void FocusCheck::kickOpponent() {
     if (OpponentGonePanel) OpponentGonePanel->setActive(false);
-    if (auto* manager = networkGameManager::Instance(app())) manager->OpponentDisconnectedWin();
+    if (auto* manager = OnlineMatchManager::Instance(app())) manager->OpponentDisconnectedWin();
     if (!inRoom()) return;
     net::send(*view_, rpc::KickMe);
     app().network().sendOutgoingCommands();

@@ -2,6 +2,7 @@
 
 #include "core/HandSkin.h"
 #include "core/ProfileStore.h"
+#include "online/CallGate.h"
 #include "online/DeskEnds.h"
 #include "online/NetCatalogue.h"
 #include "online/keeperFaceMouse.h"
@@ -15,7 +16,8 @@ namespace tiltaro::online {
 
 void HandColor::awake() {
     view_ = gameObject().getComponent<NetworkView>();
-    if (view_) net::bind(*view_, rpc::ShowMySkin, [this](std::string s) { ShowMySkin(s); });
+    if (view_)
+        CallGate::bind(app(), *view_, rpc::ShowMySkin, [this](std::string s) { ShowMySkin(s); });
 }
 
 void HandColor::start() {

@@ -1,7 +1,6 @@
 #include "online/HandSwitch.h"
 
-#include "online/networkCoinShoot.h"
-#include "online/networkGameManager.h"
+#include "online/OnlineMatchManager.h"
 #include "platform/engine/AppContext.h"
 #include "platform/net/NetworkView.h"
 #include "platform/physics/Physics2D.h"
@@ -27,7 +26,7 @@ void HandSwitch::awake() {
 }
 
 void HandSwitch::start() {
-    if (auto* manager = networkGameManager::Instance(app()))
+    if (auto* manager = OnlineMatchManager::Instance(app()))
         manager->registerHand(ownerNumber(), gameObject());
 }
 
@@ -38,8 +37,8 @@ int HandSwitch::ownerNumber() const {
 
 void HandSwitch::update() {
     if (!view_) return;
-    auto* coin = networkCoinShoot::Instance(app());
-    const bool ownDefends = coin && coin->inactive;
+    auto* manager = OnlineMatchManager::Instance(app());
+    const bool ownDefends = manager && manager->match().shooter() == match::Side::Opponent;
     // Both phones switch roles with the same turn switch, so the hands area (which pushes a coin
     // out from under a hand just laid down) follows each phone's own roles: no stream lags it.
     const bool mine = view_->isMine();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/KeeperAim.h"
+#include "online/CallGate.h"
 #include "online/NetCatalogue.h"
 #include "online/keeperFaceMouse.h"
 #include "platform/engine/AppContext.h"
@@ -20,8 +21,8 @@ constexpr float kInsideY = 4.5f;
 void KeeperSync::awake() {
     view_ = gameObject().getComponent<NetworkView>();
     if (!view_) return;
-    net::bind(*view_, rpc::Freeze, [this] { Freeze(); });
-    net::bind(*view_, rpc::Unfreeze, [this] { Unfreeze(); });
+    CallGate::bind(app(), *view_, rpc::Freeze, [this] { Freeze(); });
+    CallGate::bind(app(), *view_, rpc::Unfreeze, [this] { Unfreeze(); });
     view_->observe([this](NetStream& s) {
         if (s.isWriting()) {
             s.send(aci);

@@ -80,14 +80,14 @@ inline RoomOptions friendRoomOptions(const std::string& code) {
 
 // ---- network ids of the scene objects (the same on both devices) ----
 namespace viewid {
-inline constexpr std::uint32_t GameManager = 1;  // networkGameManager
-inline constexpr std::uint32_t PowerUps = 2;     // networkPowerUpController
+inline constexpr std::uint32_t GameManager = 1;  // OnlineMatchManager
+inline constexpr std::uint32_t PowerUps = 2;     // OnlineMeters
 inline constexpr std::uint32_t Emojis = 3;       // EmojiExchange
 inline constexpr std::uint32_t Focus = 4;        // FocusCheck
 inline constexpr std::uint32_t Keeper =
     5;  // keeperFaceMouse of the bottom goal (the first player's)
 inline constexpr std::uint32_t GoalSign = 6;  // goalSign
-inline constexpr std::uint32_t Coin = 7;      // networkCoinShoot
+inline constexpr std::uint32_t Coin = 7;      // OnlineShotController
 inline constexpr std::uint32_t KeeperTop =
     8;  // keeperFaceMouse of the top goal (the second player's)
 }  // namespace viewid
@@ -96,7 +96,7 @@ inline constexpr std::uint32_t KeeperTop =
 namespace rpc {
 using T = RpcTarget;
 
-// networkGameManager
+// OnlineMatchManager
 inline constexpr RpcDef<std::string, std::string, std::string> SetOpponentName{"SetOpponentName",
                                                                                T::Others};
 inline constexpr RpcDef<int> ChangeDeskColor{"ChangeDeskColor", T::Others};
@@ -117,7 +117,7 @@ inline constexpr RpcDef<> RematchDeclined{"RematchDeclined", T::All};
 inline constexpr RpcDef<> SetOpponentAdClosed{"SetOpponentAdClosed", T::Others};
 inline constexpr RpcDef<> StartTheRematch{"StartTheRematch", T::All};
 
-// networkCoinShoot
+// OnlineShotController
 inline constexpr RpcDef<Vec2> ShootTheBall{"ShootTheBall", T::AllViaServer};
 inline constexpr RpcDef<> SwitchTurns{"SwitchTurns", T::AllBuffered};
 // Others at the end of a turn; all (sendTo) at a keeper contact and at a goal.
@@ -134,7 +134,7 @@ inline constexpr RpcDef<Vec3, Vec3> ShowFreezer{"ShowFreezer", T::All};
 inline constexpr RpcDef<> HideFreezer{"HideFreezer", T::All};
 inline constexpr RpcDef<float> RepositionCoinForPenalty{"RepositionCoinForPenalty", T::All};
 
-// networkPowerUpController
+// OnlineMeters
 inline constexpr RpcDef<float> SetOpponentPowerUpValue{"SetOpponentPowerUpValue", T::Others};
 
 // keeperFaceMouse; KeeperSync on the player object has Freeze and Unfreeze too

@@ -4,6 +4,7 @@
 
 #include "core/KeeperAim.h"
 #include "core/Vars.h"
+#include "online/CallGate.h"
 #include "online/NetCatalogue.h"
 #include "platform/engine/AppContext.h"
 #include "platform/net/Network.h"
@@ -45,10 +46,10 @@ void keeperFaceMouse::awake() {
         log().error("A keeper without a network view cannot be steered online.");
         return;
     }
-    net::bind(*view_, rpc::TurnFinger,
-              [this](float a, const RpcInfo& from) { TurnFinger(a, from.senderNumber); });
-    net::bind(*view_, rpc::Freeze, [this] { Freeze(); });
-    net::bind(*view_, rpc::Unfreeze, [this] { Unfreeze(); });
+    CallGate::bind(app(), *view_, rpc::TurnFinger,
+                   [this](float a, const RpcInfo& from) { TurnFinger(a, from.senderNumber); });
+    CallGate::bind(app(), *view_, rpc::Freeze, [this] { Freeze(); });
+    CallGate::bind(app(), *view_, rpc::Unfreeze, [this] { Unfreeze(); });
 }
 
 void keeperFaceMouse::onDestroy() {

@@ -24,11 +24,11 @@
 #include "online/HandSwitch.h"
 #include "online/KeeperSync.h"
 #include "online/NetCatalogue.h"
+#include "online/OnlineMatchManager.h"
+#include "online/OnlineMeters.h"
+#include "online/OnlineShotController.h"
 #include "online/goalSign.h"
 #include "online/keeperFaceMouse.h"
-#include "online/networkCoinShoot.h"
-#include "online/networkGameManager.h"
-#include "online/networkPowerUpController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/AppContext.h"
 #include "platform/net/Network.h"
@@ -188,32 +188,18 @@ Text& ownNameOnClockCard(AppContext& app, const kit::MatchHud& hud) {
                             .fit = true});
 }
 
-}  // namespace
-
-void buildOnlineMatchScene(AppContext& app) {
-    GameObject& managerObject = networked(app, "GameManager", viewid::GameManager);
-    auto& manager = managerObject.addComponent<networkGameManager>();
-    auto& matchmaking = app.createObject("ConnectionManager").addComponent<ConnectionManager>();
-    auto& meters =
-        networked(app, "PowerUpManager", viewid::PowerUps).addComponent<networkPowerUpController>();
-    GameObject& focusObject = networked(app, "FocusCheck", viewid::Focus);
-    auto& focus = focusObject.addComponent<FocusCheck>();
-    backend::setConnectionListener(
-        app, focusObject, [&focus] { focus.ImAway(); }, [&focus] { focus.ImBack(); });
-    GameObject& emojiObject = networked(app, "EmojiManager", viewid::Emojis);
-    auto& emojiExchange = emojiObject.addComponent<EmojiExchange>();
-
-    kit::Desk desk = kit::buildDesk(app, {.hands = false});
-    manager.MainCamera = desk.camera;
-    manager.Classroom = desk.classroom;
-    manager.DeskOverlay = desk.deskOverlay;
-    manager.Clatter = &addSound(*desk.sounds, "sounds/clatter");
-    manager.Bell = &addSound(*desk.sounds, "sounds/bell");
-    manager.Collectible = desk.collectible;
-    manager.Coin = desk.coin;
-    manager.ClassAmbientSound = app.findWithTag("ambientsounds");
+// The shared desk objects of both phones: the keepers, the goal sign's stream and the coin.
+void buildDeskObjects(AppContext& app, const kit::Desk& desk, const kit::MatchHud& hud,
+                      OnlineMatchManager::Def& match) {
+    match.camera = desk.camera;
+    match.classroom = desk.classroom;
+    match.deskOverlay = desk.deskOverlay;
+    match.clatter = &addSound(*desk.sounds, "sounds/clatter");
+    match.bell = &addSound(*desk.sounds, "sounds/bell");
+    match.collectible = desk.collectible;
+    match.ambience = app.findWithTag("ambientsounds");
     for (int i = 0; i < kit::kBatteryFrames; ++i)
-        manager.Battery.push_back("collectible/battery" + std::to_string(i));
+        match.batteryFrames.push_back("collectible/battery" + std::to_string(i));
 
     auto& bottomKeeper =
         networked(app, "", viewid::Keeper, desk.bottomKeeper).addComponent<keeperFaceMouse>();
@@ -230,45 +216,37 @@ void buildOnlineMatchScene(AppContext& app) {
         desk.goalSign;
 
     networked(app, "", viewid::Coin, desk.coin);
-    auto& shot = desk.coin->addComponent<networkCoinShoot>();
-    shot.MainCamera = desk.camera;
-    shot.CoinShootNotCurve = desk.aimLine;
-    shot.goalSign = desk.goalSign;
-    shot.Collectible = desk.collectible;
-    shot.BottomFreezer = desk.bottomIce;
-    shot.TopFreezer = desk.topIce;
-    shot.goalSound = &addSound(*desk.sounds, "sounds/cheer");
-    shot.CollectibleSound = &addSound(*desk.sounds, "sounds/pickup");
-    shot.PowerupSound = &addSound(*desk.sounds, "sounds/powerup");
+    desk.coin->addComponent<OnlineShotController>(
+        OnlineShotController::Def{.camera = desk.camera,
+                                  .aimLine = desk.aimLine,
+                                  .goalSign = desk.goalSign,
+                                  .banner = hud.banner,
+                                  .shotsLeft = hud.shotsLeft,
+                                  .bottomFreezer = desk.bottomIce,
+                                  .topFreezer = desk.topIce,
+                                  .goalSound = &addSound(*desk.sounds, "sounds/cheer"),
+                                  .collectibleSound = &addSound(*desk.sounds, "sounds/pickup"),
+                                  .powerUpSound = &addSound(*desk.sounds, "sounds/powerup")});
+}
 
-    kit::MatchHud hud = kit::buildMatchHud(app);
-    GameObject* canvas = hud.canvas;
-    // A lost connection warns the player and, through the focus check, tells the opponent.
-    kit::buildConnectionCheck(app);
-    manager.OpponentCard = hud.opponentName->gameObject().parent();
-    manager.OpponentNameText = hud.opponentName;
-    manager.OpponentLevel = hud.opponentLevel;
-    manager.OpponentFlag = hud.opponentFlag;
-    manager.OpponentBadge = hud.opponentBadge;
-    manager.TimeBoard = hud.gameClock;
-    manager.ShotClockText = hud.shotClock;
-    manager.GamePrompt = hud.shootPrompt;
-    manager.ScoField = hud.score;
-    manager.ownPowerUpSlider = hud.ownMeter.bar;
-    manager.opponentPowerUpSlider = hud.opponentMeter.bar;
-    meters.ownPowerUpSlider = hud.ownMeter.bar;
-    meters.opponentPowerUpSlider = hud.opponentMeter.bar;
-    meters.myGlow = hud.ownMeter.glow;
-    meters.opponentGlow = hud.opponentMeter.glow;
-    shot.DoubleShotText = hud.banner;
-    shot.ShotsLeft = hud.shotsLeft;
+// The opponent's card with its info pop-ups, and the own name on the clock card.
+void buildCards(AppContext& app, const kit::MatchHud& hud, OnlineMatchManager::Def& match) {
+    match.hud = hud;
+    match.opponentCard = hud.opponentName->gameObject().parent();
+    match.countryText = &infoPopup(app, "WhatCountryIsThis", hud.canvas, 12, match.countryInfo);
+    match.badgeText = &infoPopup(app, "WhatBadgeIsThis", hud.canvas, 62, match.badgeInfo);
+    tappable(app, *hud.opponentFlag, "BotFlagTap", [&app] {
+        if (auto* m = OnlineMatchManager::Instance(app)) m->ToggleCountryInfo();
+    });
+    tappable(app, *hud.opponentBadge, "BotBadgeTap", [&app] {
+        if (auto* m = OnlineMatchManager::Instance(app)) m->ShowBadgeName();
+    });
+    match.myName = &ownNameOnClockCard(app, hud);
+}
 
-    manager.CountryText =
-        &infoPopup(app, "WhatCountryIsThis", canvas, 12, manager.WhatCountryIsThis);
-    manager.BadgeText = &infoPopup(app, "WhatBadgeIsThis", canvas, 62, manager.WhatBadgeIsThis);
-    tappable(app, *hud.opponentFlag, "BotFlagTap", [&manager] { manager.ToggleCountryInfo(); });
-    tappable(app, *hud.opponentBadge, "BotBadgeTap", [&manager] { manager.ShowBadgeName(); });
-    manager.MyNameText = &ownNameOnClockCard(app, hud);
+// The matchmaking's status line, its retry button, and where the two players and cameras stand.
+void buildMatchmaking(AppContext& app, const kit::Desk& desk, GameObject* canvas,
+                      ConnectionManager& matchmaking, OnlineMatchManager::Def& match) {
     Text& waiting = kit::label(app, {.box = {.name = "WaitingPrompt",
                                              .parent = canvas,
                                              .position = {0, -120},
@@ -276,7 +254,7 @@ void buildOnlineMatchScene(AppContext& app) {
                                      .style = kit::prompt(88, kit::kGold),
                                      .fit = true,
                                      .minSize = 34.0f});
-    manager.WaitingPrompt = &waiting;
+    match.waitingPrompt = &waiting;
     matchmaking.waitingPrompt = &waiting;
     Button& retry = kit::button(
         app,
@@ -294,8 +272,10 @@ void buildOnlineMatchScene(AppContext& app) {
     matchmaking.secondCameraPosition = {d::kCameraPosition.x,
                                         d::kPlayerGoalLine + d::kBotGoalLine - d::kCameraPosition.y,
                                         d::kCameraPosition.z};
+}
 
-    // The opponent is away: the panel with the countdown.
+// The opponent is away: the panel with the countdown.
+void buildAwayPanel(AppContext& app, GameObject* canvas, FocusCheck& focus) {
     GameObject& gone = kit::dimmer(app, "OpponentGonePanel", canvas, 0.35f);
     Image& goneCard =
         kit::plate(app, {.box = {.name = "OpponentGoneCard", .parent = &gone, .size = {620, 360}},
@@ -315,9 +295,12 @@ void buildOnlineMatchScene(AppContext& app) {
                                                                 .size = {300, 150}},
                                                         .style = kit::heading(130, kit::kInk)});
     focus.OpponentGonePanel = &gone;
+}
 
+void buildEmojis(AppContext& app, const kit::Desk& desk, const kit::MatchHud& hud,
+                 GameObject& emojiObject, EmojiExchange& exchange) {
     kit::EmojiPanel panel =
-        kit::buildEmojiPanel(app, {.canvas = canvas,
+        kit::buildEmojiPanel(app, {.canvas = hud.canvas,
                                    .click = desk.click,
                                    .onToggle =
                                        [&app] {
@@ -331,8 +314,10 @@ void buildOnlineMatchScene(AppContext& app) {
         match::Emojis::Def{.panel = panel.panel,
                            .own = panel.ownBubbles,
                            .opponent = hud.opponentEmotes,
-                           .sent = [&emojiExchange](int n) { emojiExchange.send(n); }});
+                           .sent = [&exchange](int n) { exchange.send(n); }});
+}
 
+void buildLeaveDialog(AppContext& app, const kit::Desk& desk, GameObject* canvas) {
     auto& sureQuit = app.createObject("SureQuit").addComponent<presentation::SureQuit>();
     sureQuit.SurePanel =
         &kit::buildLeaveDialog(app, {.canvas = canvas,
@@ -340,16 +325,23 @@ void buildOnlineMatchScene(AppContext& app) {
                                      .onQuit = [&sureQuit] { sureQuit.QuitMatch(); },
                                      .onStay = [&sureQuit] { sureQuit.NoSorry(); },
                                      .onLeave = [&sureQuit] { sureQuit.YesQuit(); }});
+}
 
-    // After a random match CONTINUE leaves through an interstitial; after a friend match it looks
-    // for the next match with the same friend.
-    auto next = [&app, &manager] {
+// The win and loss screens. After a random match CONTINUE leaves through an interstitial; after
+// a friend match it looks for the next match with the same friend.
+void buildEndScreens(AppContext& app, const kit::Desk& desk, GameObject* canvas,
+                     OnlineMatchManager::Def& match) {
+    auto next = [&app] {
+        auto* m = OnlineMatchManager::Instance(app);
+        if (!m) return;
         if (app.prefs().getString("randomHostJoin") == "random")
-            manager.ActivateVideoAd();
+            m->ActivateVideoAd();
         else
-            manager.NextMatch();
+            m->NextMatch();
     };
-    auto menu = [&manager] { manager.exitToMenu(); };
+    auto menu = [&app] {
+        if (auto* m = OnlineMatchManager::Instance(app)) m->exitToMenu();
+    };
     kit::EndScreen win = kit::buildEndScreen(app, {.name = "WinScreen",
                                                    .canvas = canvas,
                                                    .title = "YOU WIN!",
@@ -376,13 +368,16 @@ void buildOnlineMatchScene(AppContext& app) {
                                                    .pivot = {1, 0}},
                                            .style = kit::heading(40, kit::kOwn)});
     lost.root->addComponent<match::EndScreen>(endLost);
-    manager.WinScreenObject = win.root;
-    manager.LostScreenObject = lost.root;
-    manager.WinOptionals = win.optionals;
-    manager.LostOptionals = lost.optionals;
-    manager.ScoreOnWinscreen = win.score;
+    match.winScreen = win.root;
+    match.lostScreen = lost.root;
+    match.winOptionals = win.optionals;
+    match.lostOptionals = lost.optionals;
+    match.winScore = win.score;
+}
 
-    // The rematch offer lies where a random match shows the rating, over either end screen.
+// The rematch offer lies where a random match shows the rating, over either end screen.
+void buildRematchCard(AppContext& app, const kit::Desk& desk, GameObject* canvas,
+                      OnlineMatchManager::Def& match) {
     Image& rematchCard = kit::plate(app, {.box = {.name = "RematchScreen",
                                                   .parent = canvas,
                                                   .anchor = {0.5f, 0},
@@ -391,13 +386,13 @@ void buildOnlineMatchScene(AppContext& app) {
                                           .sprite = "ui/card",
                                           .slice = 28.0f});
     GameObject& rematch = rematchCard.gameObject();
-    manager.RematchPrompt = &kit::label(app, {.box = {.name = "RematchPrompt",
-                                                      .parent = &rematch,
-                                                      .anchor = {0.5f, 0},
-                                                      .position = {0, 56},
-                                                      .size = {600, 56}},
-                                              .style = kit::body(38, kit::kInk),
-                                              .fit = true});
+    match.rematchPrompt = &kit::label(app, {.box = {.name = "RematchPrompt",
+                                                    .parent = &rematch,
+                                                    .anchor = {0.5f, 0},
+                                                    .position = {0, 56},
+                                                    .size = {600, 56}},
+                                            .style = kit::body(38, kit::kInk),
+                                            .fit = true});
     Button& offer = kit::button(app, {.box = {.name = "RematchButton",
                                               .parent = &rematch,
                                               .anchor = {0.5f, 0},
@@ -406,8 +401,11 @@ void buildOnlineMatchScene(AppContext& app) {
                                       .sprite = "ui/button_primary",
                                       .caption = "Rematch!",
                                       .click = desk.click,
-                                      .onClick = [&manager] { manager.SendRematchOffer(); }});
-    manager.RematchButtonText = offer.gameObject().getComponentInChildren<Text>();
+                                      .onClick = [&app] {
+                                          if (auto* m = OnlineMatchManager::Instance(app))
+                                              m->SendRematchOffer();
+                                      }});
+    match.rematchButtonText = offer.gameObject().getComponentInChildren<Text>();
     Button& decline = kit::button(app, {.box = {.name = "DeclineButton",
                                                 .parent = &rematch,
                                                 .anchor = {0.5f, 0},
@@ -416,16 +414,52 @@ void buildOnlineMatchScene(AppContext& app) {
                                         .caption = "DECLINE",
                                         .captionStyle = {0.0f, true, kit::kInk},
                                         .click = desk.click,
-                                        .onClick = [&manager] { manager.DeclineRematch(); }});
-    manager.DeclineButton = &decline.gameObject();
+                                        .onClick = [&app] {
+                                            if (auto* m = OnlineMatchManager::Instance(app))
+                                                m->DeclineRematch();
+                                        }});
+    match.declineButton = &decline.gameObject();
     auto& buttons = rematch.addComponent<RematchButtons>();
     buttons.offer = &offer.gameObject();
     buttons.decline = &decline.gameObject();
-    for (GameObject* screen : {win.root, lost.root})
+    for (GameObject* screen : {match.winScreen, match.lostScreen})
         if (auto* layout = screen->getComponent<kit::EndScreenLayout>())
             layout->giveWayTo(&rematch);
-    manager.RematchScreen = &rematch;
+    match.rematchScreen = &rematch;
     rematch.setActive(false);
+}
+
+}  // namespace
+
+void buildOnlineMatchScene(AppContext& app) {
+    // The match manager comes first: the coin, the meters and the hands follow its match.
+    GameObject& managerObject = networked(app, "GameManager", viewid::GameManager);
+    auto& manager = managerObject.addComponent<OnlineMatchManager>();
+    OnlineMatchManager::Def match;
+    auto& matchmaking = app.createObject("ConnectionManager").addComponent<ConnectionManager>();
+    GameObject& meters = networked(app, "PowerUpManager", viewid::PowerUps);
+    GameObject& focusObject = networked(app, "FocusCheck", viewid::Focus);
+    auto& focus = focusObject.addComponent<FocusCheck>();
+    backend::setConnectionListener(
+        app, focusObject, [&focus] { focus.ImAway(); }, [&focus] { focus.ImBack(); });
+    GameObject& emojiObject = networked(app, "EmojiManager", viewid::Emojis);
+    auto& emojiExchange = emojiObject.addComponent<EmojiExchange>();
+
+    kit::Desk desk = kit::buildDesk(app, {.hands = false});
+    kit::MatchHud hud = kit::buildMatchHud(app);
+    buildDeskObjects(app, desk, hud, match);
+    meters.addComponent<OnlineMeters>(
+        OnlineMeters::Def{.own = hud.ownMeter, .opponent = hud.opponentMeter});
+    // A lost connection warns the player and, through the focus check, tells the opponent.
+    kit::buildConnectionCheck(app);
+    buildCards(app, hud, match);
+    buildMatchmaking(app, desk, hud.canvas, matchmaking, match);
+    buildAwayPanel(app, hud.canvas, focus);
+    buildEmojis(app, desk, hud, emojiObject, emojiExchange);
+    buildLeaveDialog(app, desk, hud.canvas);
+    buildEndScreens(app, desk, hud.canvas, match);
+    buildRematchCard(app, desk, hud.canvas, match);
+    manager.configure(std::move(match));
 
     if (app.hasNetwork())
         app.network().registerTemplate(kPlayerTemplate, [&app](const NetInstantiation& at) {

@@ -133,8 +133,8 @@ TEST(Matchmaking, TheSecondPlayerDefendsFirstOnADeskTurnedAroundAndClosesTheRoom
     OnlinePhones p(net.maker(), {.seed = 1, .prefs = guestIn("random")},
                    {.seed = 2, .prefs = guestIn("random")}, 0.5f);
     ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 3.0f));
-    EXPECT_FALSE(coinOf(p.a)->inactive);
-    EXPECT_TRUE(coinOf(p.second())->inactive);
+    EXPECT_FALSE(defends(p.a));
+    EXPECT_TRUE(defends(p.second()));
     EXPECT_FLOAT_EQ(p.a.app.mainCamera()->transform().rotation(), 0.0f);
     EXPECT_FLOAT_EQ(std::fabs(p.second().app.mainCamera()->transform().rotation()), 180.0f);
     // Each sees the own goal at the bottom, framed alike: the view turned about the desk's middle.

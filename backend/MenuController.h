@@ -90,6 +90,12 @@ public:
     void closeFriendMatchClosedPrompt();
     void hostFriendMatch();
     void joinFriendMatch();
+    // The host code to the clipboard, or to the phone's way of sending it to a friend.
+    void copyHostCode();
+    void shareHostCode();
+    // The join code's keypad.
+    void joinCodeDigit(char digit);
+    void joinCodeBackspace();
 
     // --- ranking panel and league windows ---
     void openRankings();
@@ -116,6 +122,8 @@ public:
     void cancelWaiting();
     // The offline banner's RETRY: the exchanges that could not reach the service, again.
     void retryConnection();
+    // The stored login stopped working (its password was changed elsewhere): the login form.
+    void loginNoLongerValid();
     void onRegistered(const WebReply& reply);
     void hideSplash();
     void refreshRatingLabels();
@@ -178,6 +186,13 @@ public:
     // Their row template is the list item: five children, rank, name, rating, image, and an
     // element that country rows hide.
     SceneRef<ScrollList> LeagueListScroll, CountryListScroll, GlobalListScroll;
+    // Per list, in the order league, country, global: the panel over it that says it is loading,
+    // could not be loaded (with RETRY) or is empty, and the player's own row under it.
+    enum ListKind { kLeagueList, kCountryList, kGlobalList };
+    SceneRef<GameObject> ListState[3], ListRetry[3], ListPinned[3];
+    SceneRef<Text> ListStateText[3];
+    // The RETRY of a list.
+    void reloadList(ListKind kind);
     SceneRef<GameObject> QualifyWindow, DropWindow;
     SceneRef<Text> QualifyText, DropText;
     SceneRef<GameObject> rating_field, ranking_field;
@@ -191,8 +206,13 @@ private:
     void hideBanner();
     void loadPlayScene(int scene);
     void reportLeagueMove(const webapi::Exchange<3>& exchange, const char* loggedText);
-    void listReply(const WebReply& reply, ScrollList* list, bool countryList);
-    void buildRows(ScrollList* list, const TopList& rows, bool countryList);
+    void listReply(const WebReply& reply, ListKind kind, uint64_t request);
+    void buildRows(ListKind kind, const TopList& rows);
+    void pinOwnRow(ListKind kind, const TopList& rows);
+    void showListState(ListKind kind, const std::string& text, bool retry);
+    ScrollList* rowsOf(ListKind kind) const;
+    // Counts each list's requests; an answer to an older one is dropped.
+    uint64_t listRequest_[3] = {};
     void runLeagueTests();
     void openList(const SceneRef<GameObject>& shown);
     void loginUnconfirmed(const WebReply& reply);

@@ -87,6 +87,11 @@ void MenuController::loginUnconfirmed(const WebReply& reply) {
     if (InputField* name = login_username.get()) name->setText(a.prefs().getString("username"));
 }
 
+void MenuController::loginNoLongerValid() {
+    showOnly(LoginForm, true);
+    setText(LoginMessage, "Your password was changed on another device. Please log in again.");
+}
+
 void MenuController::showConnectionProblem(const std::string& message) {
     setText(OfflineBannerText, message);
     setActive(OfflineRetry, true);

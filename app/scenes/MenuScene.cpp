@@ -27,6 +27,7 @@ void buildMusic(AppContext& app) {
     AudioSource& music = player.addComponent<AudioSource>();
     music.clip = "sounds/music/menu";
     music.loop = true;
+    music.group = SoundGroup::Music;
     player.addComponent<presentation::MenuMusic>().music = &music;
     app.createObject("StartMusic").addComponent<presentation::StartMusic>();
 }

@@ -614,7 +614,12 @@ MoveResult SqlStorage::moveTier(std::int64_t playerId, int from, int to, int gro
         if (!earned) return {MoveOutcome::NotEarned};
         run(c, "UPDATE league_groups SET members = members - 1 WHERE id = ?", {rows[0].integer(1)});
         std::int64_t group = joinGroup(c, to, groupSize);
-        run(c, "UPDATE players SET league_type = ?, league_group = ? WHERE id = ?",
+        // One run moves one tier: the streak that earned the move starts again.
+        run(c,
+            to > from ? "UPDATE players SET league_type = ?, league_group = ?, winstreak = 0 "
+                        "WHERE id = ?"
+                      : "UPDATE players SET league_type = ?, league_group = ?, losestreak = 0 "
+                        "WHERE id = ?",
             {std::int64_t{to}, group, playerId});
         return {MoveOutcome::Moved, group};
     });

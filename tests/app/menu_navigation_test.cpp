@@ -2,6 +2,8 @@
 // registration form's checks before anything is sent, and the country picker with its search.
 #include <gtest/gtest.h>
 
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/NullAudioDevice.h"
 #include "platform/ui/Dropdown.h"
 #include "tests/app/MenuClient.h"
 
@@ -169,6 +171,63 @@ TEST(MenuRegistrationTest, ARegionNoCountryHasLeavesTheDefault) {
     c.frame();
     ASSERT_TRUE(c.tap("GuestRegisterButton"));
     EXPECT_EQ(c.text("RegisterCountryText"), "Turkey");
+}
+
+// Music and effects have levels of their own, kept on the phone and heard at once.
+TEST(MenuSoundTest, MusicAndEffectsHaveTheirOwnLevels) {
+    MenuClient c({.firstRun = false});
+    c.seconds(0.5f);
+    auto* audio = dynamic_cast<NullAudioDevice*>(&c.app.audio());
+    ASSERT_NE(audio, nullptr);
+    AudioSource* music = c.app.find("MenuMusic")->getComponent<AudioSource>();
+    ASSERT_TRUE(music->isPlaying());
+    const float full = audio->volume(music->voice());
+    ASSERT_TRUE(c.tap("SoundButton"));
+    EXPECT_EQ(c.front(), "sound_panel");
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(c.tap("MusicDown"));
+    c.frame();
+    EXPECT_EQ(c.prefs().getInt("musicvolume"), 7);
+    EXPECT_NEAR(audio->volume(music->voice()), full * 0.7f, 1e-4f);
+    EXPECT_EQ(c.text("MusicValue"), "70 %");
+    for (int i = 0; i < 12; ++i) ASSERT_TRUE(c.tap("EffectsDown"));
+    EXPECT_EQ(c.prefs().getInt("effectsvolume"), 0);
+    // The effects are silent, the music is not.
+    AudioSource* click = c.app.find("MenuSounds")->getComponent<AudioSource>();
+    click->play();
+    EXPECT_EQ(audio->volume(click->voice()), 0.0f);
+    EXPECT_NEAR(audio->volume(music->voice()), full * 0.7f, 1e-4f);
+    c.key(KeyEvent::Key::Escape);
+    EXPECT_EQ(c.front(), "guest");
+
+    // The next start keeps both.
+    MenuClient again({.before =
+                          [&](AppContext& app) {
+                              app.prefs().setInt("musicvolume", 7);
+                              app.prefs().setInt("effectsvolume", 0);
+                          },
+                      .firstRun = false});
+    again.seconds(0.5f);
+    EXPECT_FLOAT_EQ(again.app.service<AudioMix>().music, 0.7f);
+    EXPECT_FLOAT_EQ(again.app.service<AudioMix>().effects, 0.0f);
+}
+
+// The friend code: its own keypad for joining, and copy or share for hosting.
+TEST(MenuFriendCodeTest, AKeypadForTheCodeAndCopyOrShareForTheHost) {
+    MenuClient c({.firstRun = false});
+    c.frame();
+    ASSERT_TRUE(c.tap("GuestFriendButton"));
+    for (const char* key : {"Key4", "Key8", "Key2", "Key9", "Key7", "KeyBack", "Key1"})
+        ASSERT_TRUE(c.tap(key)) << key;
+    EXPECT_EQ(c.field("joinCode")->text, "4821");
+    const std::string code = c.text("hostCode");
+    ASSERT_TRUE(c.tap("CopyCodeButton"));
+    EXPECT_EQ(c.device->clipboard, code);
+    ASSERT_TRUE(c.tap("ShareCodeButton"));
+    ASSERT_EQ(c.device->shared.size(), 1u);
+    EXPECT_NE(c.device->shared[0].find(code), std::string::npos);
+    ASSERT_TRUE(c.tap("JoinButton"));
+    c.frame();
+    EXPECT_EQ(c.prefs().getString("room_name"), "4821");
 }
 
 }  // namespace

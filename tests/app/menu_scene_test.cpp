@@ -347,6 +347,8 @@ TEST(MenuSceneTest, TheSoundToggleRemembersMuting) {
         {.before = [](AppContext& a) { a.prefs().setInt("volume", 0); }, .firstRun = false});
     c.frame();
     EXPECT_TRUE(c.app.audio().paused());
+    EXPECT_EQ(c.sprite("SoundButton"), "ui/volume_off");
+    ASSERT_TRUE(c.tap("SoundButton"));
     EXPECT_FALSE(c.shown("VolumeUp"));
     ASSERT_TRUE(c.tap("VolumeDown"));
     EXPECT_FALSE(c.app.audio().paused());

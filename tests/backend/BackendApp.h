@@ -87,6 +87,12 @@ public:
         menu->RegisterMessage = registerMessage =
             &app.createObject("RegisterMessage").addComponent<Text>();
         menu->ResetMessage = resetMessage = &app.createObject("ResetMessage").addComponent<Text>();
+        for (int i = 0; i < 3; ++i) {
+            GameObject& state = app.createObject("ListState" + std::to_string(i));
+            listState[i] = &app.createObject("Text", "Untagged", &state).addComponent<Text>();
+            menu->ListState[i] = &state;
+            menu->ListStateText[i] = listState[i];
+        }
     }
 
     // Records a login or registration reply as the old callback told it: 1 and the whole body,
@@ -162,6 +168,8 @@ public:
     Text* leagueInfo = nullptr;
     // The forms' messages.
     Text *loginMessage = nullptr, *registerMessage = nullptr, *resetMessage = nullptr;
+    // What each list's panel says (league, country, global).
+    Text* listState[3] = {};
     ScrollList* leagueRows = nullptr;
     ScrollList* countryRows = nullptr;
     ScrollList* globalRows = nullptr;

@@ -102,7 +102,7 @@ TEST(FaultServerTest, DeadPortGivesTheClientsErrorText) {
     ASSERT_EQ(client->logins.size(), 1u);
     EXPECT_EQ(client->logins[0].status, 0);
     EXPECT_FALSE(client->logins[0].text.empty());
-    EXPECT_EQ(client->errorLine->text, client->logins[0].text);
+    EXPECT_EQ(client->listState[0]->text, "Couldn't load the list. " + client->logins[0].text);
 }
 
 // The stored login checked at the menu's start, over real sockets: only the service's "wrong

@@ -234,14 +234,29 @@ TEST_P(StorageTest, LeagueMovesNeedTheStreaksAndLevelTheGameAsksFor) {
         for (int i = 0; i < c.losses; ++i) match({p, 0, 0, 0, 1, false}, t++);
         EXPECT_EQ(storage->moveTier(p, c.from, c.to, 50).outcome, c.expected) << c.what;
     }
-    // The streaks stay after a move, so a long one carries the player up tier by tier.
-    std::int64_t p = make("climber");
-    storage->addRating(p, 6400);  // level 9
-    for (int i = 0; i < 4; ++i) match({p, 0, p, 1, 0, false}, 200 + i);
-    for (int tier = 0; tier < 3; ++tier)
-        EXPECT_EQ(storage->moveTier(p, tier, tier + 1, 50).outcome, MoveOutcome::Moved);
-    EXPECT_EQ(storage->moveTier(p, 3, 4, 50).outcome,
-              MoveOutcome::NotEarned);  // tier 3 needs five wins
+}
+
+// One run moves one tier: a move starts its streak again, so a long run of wins (or losses) that
+// allowed it allows no second move.
+TEST_P(StorageTest, AMoveStartsItsStreakAgain) {
+    std::int64_t climber = make("climber");
+    storage->addRating(climber, 6400);  // level 9
+    for (int i = 0; i < 4; ++i) match({climber, 0, climber, 1, 0, false}, 200 + i);
+    EXPECT_EQ(storage->moveTier(climber, 0, 1, 50).outcome, MoveOutcome::Moved);
+    EXPECT_EQ(get(climber).winstreak, 0);
+    EXPECT_EQ(storage->moveTier(climber, 1, 2, 50).outcome, MoveOutcome::NotEarned);
+    for (int i = 0; i < 3; ++i) match({climber, 0, climber, 1, 0, false}, 210 + i);
+    EXPECT_EQ(storage->moveTier(climber, 1, 2, 50).outcome, MoveOutcome::Moved);
+
+    std::int64_t faller = make("faller");
+    storage->addRating(faller, 6400);
+    for (int i = 0; i < 4; ++i) match({faller, 0, faller, 1, 0, false}, 300 + i);
+    ASSERT_EQ(storage->moveTier(faller, 0, 1, 50).outcome, MoveOutcome::Moved);
+    ASSERT_EQ(storage->moveTier(faller, 1, 2, 50).outcome, MoveOutcome::NotEarned);
+    for (int i = 0; i < 10; ++i) match({faller, 0, 0, 0, 1, false}, 310 + i);
+    EXPECT_EQ(storage->moveTier(faller, 1, 0, 50).outcome, MoveOutcome::Moved);
+    EXPECT_EQ(get(faller).losestreak, 0);
+    EXPECT_EQ(get(faller).leagueType, 0);
 }
 
 TEST_P(StorageTest, ReportsFollowTheIntervalTheBotCeilingAndTheTickets) {

@@ -121,10 +121,13 @@ Hit ShotMechanics::classify(const GameObject& struck) {
 }
 
 void ShotMechanics::playHitSound(GameObject& struck, Random& random) {
-    if (auto* sound = struck.getComponent<AudioSource>()) {
-        sound->setPitch(random.rangeFloat(0.9f, 1.5f));
-        sound->play();
-    }
+    playAtRandomPitch(struck.getComponent<AudioSource>(), random);
+}
+
+void ShotMechanics::playAtRandomPitch(AudioSource* sound, Random& random) {
+    if (!sound) return;
+    sound->setPitch(random.rangeFloat(0.9f, 1.5f));
+    sound->play();
 }
 
 void ShotMechanics::bounce(Rigidbody2D& coin, Hit hit) {

@@ -1,6 +1,6 @@
 #include "online/DeskEnds.h"
 
-#include "online/ConnectionManager.h"
+#include "online/Matchmaking.h"
 #include "online/OnlineMatchManager.h"
 #include "platform/engine/AppContext.h"
 #include "platform/net/Network.h"
@@ -8,7 +8,7 @@
 namespace tiltaro::online {
 
 DeskEnd ownEnd(AppContext& app) {
-    auto* matchmaking = ConnectionManager::Instance(app);
+    auto* matchmaking = Matchmaking::Instance(app);
     return matchmaking && matchmaking->joinedAsSecond() ? DeskEnd::Top : DeskEnd::Bottom;
 }
 

@@ -6,12 +6,12 @@
 #include "core/HandSkin.h"
 #include "core/ResourceNames.h"
 #include "core/Rules.h"
-#include "online/ConnectionManager.h"
 #include "online/DeskEnds.h"
+#include "online/Matchmaking.h"
 #include "online/NetCatalogue.h"
-#include "online/StoredNumbers.h"
-#include "online/keeperFaceMouse.h"
+#include "online/OnlineKeeper.h"
 #include "online/OnlineMatchManager.h"
+#include "online/StoredNumbers.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/AppContext.h"
 #include "platform/net/Network.h"
@@ -85,7 +85,7 @@ void OnlineMatchManager::matchStart() {
     goPrompt();
     setPlayerAttributes();
     opponentNameSet_ = true;
-    if (auto* matchmaking = ConnectionManager::Instance(app())) matchmaking->SignalMatchStart();
+    if (auto* matchmaking = Matchmaking::Instance(app())) matchmaking->SignalMatchStart();
     if (master() && view_)
         net::send(*view_, rpc::ChangeDeskColor, app().prefs().getInt("classroom"));
 }
@@ -155,7 +155,7 @@ void OnlineMatchManager::dressHand(int player) {
     const DeskEnd own = ownEnd(app());
     const DeskEnd end =
         p->isLocal ? own : (own == DeskEnd::Bottom ? DeskEnd::Top : DeskEnd::Bottom);
-    if (auto* keeper = keeperFaceMouse::at(app(), end))
+    if (auto* keeper = OnlineKeeper::at(app(), end))
         if (auto* finger = keeper->gameObject().getComponent<SpriteRenderer>())
             finger->setSprite(core::fingerResource(*skin));
 }
@@ -182,7 +182,8 @@ void OnlineMatchManager::readOpponent(const NetPlayer& p) {
     Image* flag = def_.hud.opponentFlag;
     const std::string country = opponent->text(playerkey::Country).value_or("");
     if (plainCountry(country)) {
-        if (flag) flag->setSprite(country.empty() ? "flagsrounded/hqx" : core::flagResource(country));
+        if (flag)
+            flag->setSprite(country.empty() ? "flagsrounded/hqx" : core::flagResource(country));
         setText(def_.countryText, country);
     } else {
         log().error("The opponent's country is not a country name; showing the unknown flag.");
@@ -196,7 +197,8 @@ void OnlineMatchManager::readOpponent(const NetPlayer& p) {
                     " does not exist; counting it as 0.");
         league = 0;
     }
-    if (def_.hud.opponentBadge) def_.hud.opponentBadge->setSprite(core::leagueBadgeResource(league));
+    if (def_.hud.opponentBadge)
+        def_.hud.opponentBadge->setSprite(core::leagueBadgeResource(league));
     setText(def_.badgeText, core::GetLeagueName(league));
     int rating = publishedWholeNumber(opponent->text(playerkey::Rating).value_or(""),
                                       playerkey::Rating, log());

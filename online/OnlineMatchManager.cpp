@@ -9,10 +9,10 @@
 #include "core/ShotMechanics.h"
 #include "core/Vars.h"
 #include "online/CallGate.h"
-#include "online/ConnectionManager.h"
-#include "online/FocusCheck.h"
+#include "online/Matchmaking.h"
 #include "online/NetCatalogue.h"
 #include "online/NumberPattern.h"
+#include "online/OnlineFocusCheck.h"
 #include "online/OnlineMeters.h"
 #include "online/OnlineShotController.h"
 #include "online/StoredNumbers.h"
@@ -308,10 +308,9 @@ void OnlineMatchManager::waitForAnotherOpponent() {
     setActive(def_.opponentCard, false);
     for (const match::MeterPieces* m : {&def_.hud.ownMeter, &def_.hud.opponentMeter})
         if (m->bar) setActive(&m->bar->gameObject(), false);
-    if (auto* focus = FocusCheck::Instance(app())) focus->StopCountdown();
+    if (auto* focus = OnlineFocusCheck::Instance(app())) focus->StopCountdown();
     if (auto* coin = OnlineShotController::Instance(app())) coin->startOver();
-    if (auto* matchmaking = ConnectionManager::Instance(app()))
-        matchmaking->WaitForAnotherOpponent();
+    if (auto* matchmaking = Matchmaking::Instance(app())) matchmaking->WaitForAnotherOpponent();
 }
 
 // --- the model's delays and what it tells ----------------------------------------------------

@@ -5,8 +5,8 @@
 #include "match/Match.h"
 #include "online/DeskEnds.h"
 #include "online/NetCatalogue.h"
+#include "online/OnlineKeeper.h"
 #include "online/OnlineShotController.h"
-#include "online/keeperFaceMouse.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/AppContext.h"
 #include "platform/net/Network.h"
@@ -38,7 +38,7 @@ void OnlineShotController::powerUpTriggered(Side side, PowerUp) {
 void OnlineShotController::powerUpTookEffect(Side side, PowerUp powerUp) {
     if (side != Side::Own || !view_) return;
     if (powerUp == PowerUp::FreezeKeeper)
-        if (auto* keeper = keeperFaceMouse::at(app(), opponentEnd(app()))) keeper->FreezeLocal();
+        if (auto* keeper = OnlineKeeper::at(app(), opponentEnd(app()))) keeper->FreezeLocal();
     if (powerUp == PowerUp::Penalty) {
         const float spot = match_->rules().penaltySpot;
         net::send(*view_, rpc::RepositionCoinForPenalty, master() ? spot : -spot);
@@ -73,7 +73,7 @@ void OnlineShotController::cancelPowerUps() {
     setTextOn(def_.shotsLeft, "");
     setActive(def_.shotsLeft, false);
     // Each phone thaws the keeper of its own goal, the one the opponent may have frozen.
-    if (auto* keeper = keeperFaceMouse::at(app(), ownEnd(app()))) keeper->UnfreezeLocal();
+    if (auto* keeper = OnlineKeeper::at(app(), ownEnd(app()))) keeper->UnfreezeLocal();
     if (view_ && inRoom())
         net::send(*view_, rpc::HideFreezer);
     else

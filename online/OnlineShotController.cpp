@@ -27,9 +27,6 @@ namespace {
 
 constexpr float kContactLatch = 1.5f;
 constexpr float kVibrationLatch = 1.0f;
-constexpr float kHandsAreaPushX = 1.5f;
-constexpr int kGoalShake = 35;
-constexpr int kHitShake = 5;
 // A flick across the whole screen is about 1000; anything far beyond is not a drag.
 constexpr float kLargestShot = 2500.0f;
 
@@ -235,8 +232,9 @@ void OnlineShotController::onTriggerStay2D(Collider2D& other) {
     if (!other.gameObject().compareTag("handsarea") || !match_ || !match_->inGrace() || !isOwner())
         return;
     Vec3 p = transform().position();
-    if (p.x == kHandsAreaPushX) return;
-    transform().setPosition({kHandsAreaPushX, p.y, p.z});
+    const float pushX = core::ShotMechanics::kHandsAreaPushX;
+    if (p.x == pushX) return;
+    transform().setPosition({pushX, p.y, p.z});
     if (view_ && inRoom()) net::send(*view_, rpc::CorrectCoinPosition, transform().position());
 }
 
@@ -259,7 +257,7 @@ void OnlineShotController::onCollisionEnter2D(const Collision2D& collision) {
 }
 
 void OnlineShotController::defenderHit(match::Hit) {
-    startTask(core::shakeCamera(def_.camera, kHitShake));
+    startTask(core::shakeCamera(def_.camera, core::ShotMechanics::kHitShake));
 }
 
 // Both phones celebrate; only the shooter's phone counts the goal, before its whistle (or in
@@ -270,17 +268,14 @@ void OnlineShotController::GoalIn() {
     if (!cheer)
         if (auto sounds = gameObject().getComponents<AudioSource>(); !sounds.empty())
             cheer = sounds[0];
-    if (cheer) {
-        cheer->setPitch(random().rangeFloat(0.9f, 1.5f));
-        cheer->play();
-    }
+    core::ShotMechanics::playAtRandomPitch(cheer, random());
     showGoal();
     if (view_ && inRoom()) net::send(*view_, rpc::Vibrator);
     auto* manager = OnlineMatchManager::Instance(app());
     const bool counts = match_->shooter() == Side::Own && manager && manager->goalsCount();
     match_->goalReported(counts);
     correctCoin();
-    startTask(core::shakeCamera(def_.camera, kGoalShake));
+    startTask(core::shakeCamera(def_.camera, core::ShotMechanics::kGoalShake));
     if (manager) manager->SetOpponentScoreLocal();
 }
 
@@ -289,10 +284,7 @@ void OnlineShotController::showGoal() {
     GameObject* sign = def_.goalSign;
     if (!sign) return;
     if (def_.camera) sign->transform().setRotation(def_.camera->transform().rotation());
-    if (auto* s = sign->getComponent<core::GoalSign>())
-        s->Show();
-    else
-        sign->setActive(true);
+    core::GoalSign::showOn(sign);
 }
 
 // The coin goes back into the half of the player who conceded.

@@ -16,11 +16,6 @@ namespace tiltaro::tutorial {
 
 using match::Side;
 
-namespace {
-constexpr int kGoalShake = 35;
-constexpr int kHitShake = 5;
-}  // namespace
-
 TutorialMatch* TutorialMatch::Instance(AppContext& app) { return app.instance<TutorialMatch>(); }
 
 match::Rules TutorialMatch::rules() {
@@ -109,7 +104,7 @@ void TutorialMatch::onCollisionEnter2D(const Collision2D& collision) {
     // Each obstacle knocks at its own pitch; the coin keeps its speed.
     if (auto* sound = struck->getComponent<AudioSource>()) sound->play();
     if (core::ShotMechanics::classify(*struck) == core::Hit::Finger)
-        startTask(core::shakeCamera(def_.camera, kHitShake));
+        startTask(core::shakeCamera(def_.camera, core::ShotMechanics::kHitShake));
 }
 
 void TutorialMatch::onTriggerEnter2D(Collider2D& other) {
@@ -121,7 +116,7 @@ void TutorialMatch::onTriggerEnter2D(Collider2D& other) {
 void TutorialMatch::goalScored(Side) {
     if (auto sounds = gameObject().getComponents<AudioSource>(); !sounds.empty()) sounds[0]->play();
     showGoalSign(true);
-    startTask(core::shakeCamera(def_.camera, kGoalShake));
+    startTask(core::shakeCamera(def_.camera, core::ShotMechanics::kGoalShake));
 }
 
 // Back on the kick-off spot, at rest.
@@ -131,14 +126,10 @@ void TutorialMatch::celebrationOver(Side) {
 }
 
 void TutorialMatch::showGoalSign(bool shown) {
-    if (!def_.goalSign) return;
-    auto* sign = def_.goalSign->getComponent<core::GoalSign>();
-    if (shown && sign)
-        sign->Show();
-    else if (sign)
-        sign->Hide();
+    if (shown)
+        core::GoalSign::showOn(def_.goalSign);
     else
-        def_.goalSign->setActive(shown);
+        core::GoalSign::hideOn(def_.goalSign);
 }
 
 void TutorialMatch::EndTutorial() {

@@ -17,18 +17,18 @@
 #include "match/view/Emojis.h"
 #include "match/view/EndScreen.h"
 #include "match/view/FreezeSound.h"
-#include "online/ConnectionManager.h"
+#include "online/DefendingHand.h"
 #include "online/EmojiExchange.h"
-#include "online/FocusCheck.h"
-#include "online/HandColor.h"
-#include "online/HandSwitch.h"
-#include "online/KeeperSync.h"
+#include "online/GoalSignSync.h"
+#include "online/HandAim.h"
+#include "online/HandSkinSync.h"
+#include "online/Matchmaking.h"
 #include "online/NetCatalogue.h"
+#include "online/OnlineFocusCheck.h"
+#include "online/OnlineKeeper.h"
 #include "online/OnlineMatchManager.h"
 #include "online/OnlineMeters.h"
 #include "online/OnlineShotController.h"
-#include "online/goalSign.h"
-#include "online/keeperFaceMouse.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/AppContext.h"
 #include "platform/net/Network.h"
@@ -89,18 +89,18 @@ GameObject* buildPlayerHand(AppContext& app, const NetInstantiation& at) {
     GameObject& hand =
         kit::buildHand(app, bottom ? "PlayerHand" : "OppoHand", at.position, at.rotation.angleZ());
     hand.addComponent<NetworkView>();
-    auto& handSwitch = hand.addComponent<HandSwitch>();
-    const auto& parts = hand.children();
+    DefendingHand::Def parts;
+    const auto& fingers = hand.children();
     // The kit's fingers come thumb first; the stream carries the long fingers first.
-    if (parts.size() >= 6) {
-        for (int i = 0; i < 4; ++i)
-            handSwitch.colliders[i] = parts[i + 1]->getComponent<Collider2D>();
-        handSwitch.colliders[4] = parts[0]->getComponent<Collider2D>();
-        handSwitch.handsArea = parts[5]->getComponent<Collider2D>();
+    if (fingers.size() >= 6) {
+        for (int i = 0; i < 4; ++i) parts.colliders[i] = fingers[i + 1]->getComponent<Collider2D>();
+        parts.colliders[4] = fingers[0]->getComponent<Collider2D>();
+        parts.handsArea = fingers[5]->getComponent<Collider2D>();
     }
-    handSwitch.renderers[0] = hand.getComponent<SpriteRenderer>();
-    hand.addComponent<KeeperSync>().MainCamera = app.mainCamera();
-    hand.addComponent<HandColor>();
+    parts.renderers[0] = hand.getComponent<SpriteRenderer>();
+    hand.addComponent<DefendingHand>(parts);
+    hand.addComponent<HandAim>(HandAim::Def{.camera = app.mainCamera()});
+    hand.addComponent<HandSkinSync>();
     // Calls and streams that arrive with the object find their handlers at once.
     app.flushPending();
     return &hand;
@@ -201,19 +201,16 @@ void buildDeskObjects(AppContext& app, const kit::Desk& desk, const kit::MatchHu
     for (int i = 0; i < kit::kBatteryFrames; ++i)
         match.batteryFrames.push_back("collectible/battery" + std::to_string(i));
 
-    auto& bottomKeeper =
-        networked(app, "", viewid::Keeper, desk.bottomKeeper).addComponent<keeperFaceMouse>();
-    bottomKeeper.end = DeskEnd::Bottom;
-    bottomKeeper.MainCamera = desk.camera;
-    auto& topKeeper =
-        networked(app, "", viewid::KeeperTop, desk.topKeeper).addComponent<keeperFaceMouse>();
-    topKeeper.end = DeskEnd::Top;
-    topKeeper.MainCamera = desk.camera;
+    networked(app, "", viewid::Keeper, desk.bottomKeeper)
+        .addComponent<OnlineKeeper>(
+            OnlineKeeper::Def{.end = DeskEnd::Bottom, .camera = desk.camera});
+    networked(app, "", viewid::KeeperTop, desk.topKeeper)
+        .addComponent<OnlineKeeper>(OnlineKeeper::Def{.end = DeskEnd::Top, .camera = desk.camera});
     addFreeze(*desk.bottomIce);
     addFreeze(*desk.topIce);
 
-    networked(app, "GoalSignSync", viewid::GoalSign).addComponent<goalSign>().goalSignObject =
-        desk.goalSign;
+    networked(app, "GoalSignSync", viewid::GoalSign)
+        .addComponent<GoalSignSync>(GoalSignSync::Def{.sign = desk.goalSign});
 
     networked(app, "", viewid::Coin, desk.coin);
     desk.coin->addComponent<OnlineShotController>(
@@ -246,7 +243,7 @@ void buildCards(AppContext& app, const kit::MatchHud& hud, OnlineMatchManager::D
 
 // The matchmaking's status line, its retry button, and where the two players and cameras stand.
 void buildMatchmaking(AppContext& app, const kit::Desk& desk, GameObject* canvas,
-                      ConnectionManager& matchmaking, OnlineMatchManager::Def& match) {
+                      GameObject& matchmaking, OnlineMatchManager::Def& match) {
     Text& waiting = kit::label(app, {.box = {.name = "WaitingPrompt",
                                              .parent = canvas,
                                              .position = {0, -120},
@@ -255,27 +252,30 @@ void buildMatchmaking(AppContext& app, const kit::Desk& desk, GameObject* canvas
                                      .fit = true,
                                      .minSize = 34.0f});
     match.waitingPrompt = &waiting;
-    matchmaking.waitingPrompt = &waiting;
     Button& retry = kit::button(
         app,
         {.box = {.name = "RetryButton", .parent = canvas, .position = {0, 40}, .size = {300, 112}},
          .sprite = "ui/button_primary",
          .caption = "RETRY",
          .click = desk.click,
-         .onClick = [&matchmaking] { matchmaking.Retry(); }});
-    matchmaking.RetryButton = &retry.gameObject();
-    matchmaking.MainCam = &desk.camera->gameObject();
-    matchmaking.playerPrefab = kPlayerTemplate;
-    matchmaking.firstPlacement = {d::kPlayerWrist, {0, 0, 0}};
-    matchmaking.secondPlacement = {d::kBotWrist, {0, 0, d::kBotHandRotation}};
-    // The second player's view is the first's turned about the middle of the desk.
-    matchmaking.secondCameraPosition = {d::kCameraPosition.x,
-                                        d::kPlayerGoalLine + d::kBotGoalLine - d::kCameraPosition.y,
-                                        d::kCameraPosition.z};
+         .onClick = [&app] {
+             if (auto* m = Matchmaking::Instance(app)) m->Retry();
+         }});
+    matchmaking.addComponent<Matchmaking>(Matchmaking::Def{
+        .playerTemplate = kPlayerTemplate,
+        .status = &waiting,
+        .camera = &desk.camera->gameObject(),
+        .retryButton = &retry.gameObject(),
+        .firstPlacement = {d::kPlayerWrist, {0, 0, 0}},
+        .secondPlacement = {d::kBotWrist, {0, 0, d::kBotHandRotation}},
+        // The second player's view is the first's turned about the middle of the desk.
+        .secondCameraPosition = {d::kCameraPosition.x,
+                                 d::kPlayerGoalLine + d::kBotGoalLine - d::kCameraPosition.y,
+                                 d::kCameraPosition.z}});
 }
 
 // The opponent is away: the panel with the countdown.
-void buildAwayPanel(AppContext& app, GameObject* canvas, FocusCheck& focus) {
+void buildAwayPanel(AppContext& app, GameObject* canvas, GameObject& focus) {
     GameObject& gone = kit::dimmer(app, "OpponentGonePanel", canvas, 0.35f);
     Image& goneCard =
         kit::plate(app, {.box = {.name = "OpponentGoneCard", .parent = &gone, .size = {620, 360}},
@@ -288,13 +288,14 @@ void buildAwayPanel(AppContext& app, GameObject* canvas, FocusCheck& focus) {
                              .size = {560, 80}},
                      .text = "OPPONENT AWAY",
                      .style = kit::heading(60, kit::kOpponent)});
-    focus.OpponentGoneCountdownText = &kit::label(app, {.box = {.name = "OpponentGoneCountdown",
-                                                                .parent = &goneCard.gameObject(),
-                                                                .anchor = {0.5f, 0},
-                                                                .position = {0, 220},
-                                                                .size = {300, 150}},
-                                                        .style = kit::heading(130, kit::kInk)});
-    focus.OpponentGonePanel = &gone;
+    Text& countdown = kit::label(app, {.box = {.name = "OpponentGoneCountdown",
+                                               .parent = &goneCard.gameObject(),
+                                               .anchor = {0.5f, 0},
+                                               .position = {0, 220},
+                                               .size = {300, 150}},
+                                       .style = kit::heading(130, kit::kInk)});
+    focus.addComponent<OnlineFocusCheck>(
+        OnlineFocusCheck::Def{.awayPanel = &gone, .countdown = &countdown});
 }
 
 void buildEmojis(AppContext& app, const kit::Desk& desk, const kit::MatchHud& hud,
@@ -436,12 +437,17 @@ void buildOnlineMatchScene(AppContext& app) {
     GameObject& managerObject = networked(app, "GameManager", viewid::GameManager);
     auto& manager = managerObject.addComponent<OnlineMatchManager>();
     OnlineMatchManager::Def match;
-    auto& matchmaking = app.createObject("ConnectionManager").addComponent<ConnectionManager>();
+    GameObject& matchmaking = app.createObject("ConnectionManager");
     GameObject& meters = networked(app, "PowerUpManager", viewid::PowerUps);
-    GameObject& focusObject = networked(app, "FocusCheck", viewid::Focus);
-    auto& focus = focusObject.addComponent<FocusCheck>();
+    GameObject& focus = networked(app, "FocusCheck", viewid::Focus);
     backend::setConnectionListener(
-        app, focusObject, [&focus] { focus.ImAway(); }, [&focus] { focus.ImBack(); });
+        app, focus,
+        [&app] {
+            if (auto* f = OnlineFocusCheck::Instance(app)) f->ImAway();
+        },
+        [&app] {
+            if (auto* f = OnlineFocusCheck::Instance(app)) f->ImBack();
+        });
     GameObject& emojiObject = networked(app, "EmojiManager", viewid::Emojis);
     auto& emojiExchange = emojiObject.addComponent<EmojiExchange>();
 

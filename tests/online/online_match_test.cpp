@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "OnlinePhones.h"
-#include "online/FocusCheck.h"
+#include "online/OnlineFocusCheck.h"
 #include "platform/device/Device.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
@@ -284,7 +284,7 @@ TEST(OnlineMatch, AwayForFiveSecondsPausesBothClocksForTenTheOpponentWins) {
         p.pausedB = false;
         p.stepSeconds(0.5f);
         if (away < 10.0f) {
-            EXPECT_FLOAT_EQ(online::FocusCheck::Instance(p.a.app)->OpponentGoneCountdown, 10.0f);
+            EXPECT_FLOAT_EQ(online::OnlineFocusCheck::Instance(p.a.app)->countdown(), 10.0f);
             EXPECT_FALSE(p.a.shown("OpponentGonePanel"));
             EXPECT_FALSE(m.timerPaused());
             EXPECT_LT(m.timeCounter(), clock);

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "OnlinePhones.h"
-#include "online/FocusCheck.h"
 #include "online/NetCatalogue.h"
-#include "online/keeperFaceMouse.h"
+#include "online/OnlineFocusCheck.h"
+#include "online/OnlineKeeper.h"
 #include "platform/net/NetworkView.h"
 
 namespace tiltaro::testing {
@@ -108,7 +108,7 @@ TEST(PeerInput, ValuesOutOfRangeFromTheOtherPhoneAreLoggedAndChangeNothing) {
         const float clock = m.timeCounter();
         const Vec3 coin = coinOf(p.a)->transform().position();
         const float keeper =
-            online::keeperFaceMouse::at(p.a.app, online::DeskEnd::Bottom)->aciLocal;
+            online::OnlineKeeper::at(p.a.app, online::DeskEnd::Bottom)->targetAngle();
         NetworkView* v = sceneView(p.second(), k.view);
         ASSERT_NE(v, nullptr);
         v->rpc(k.method, RpcTarget::Others, k.args);
@@ -124,7 +124,7 @@ TEST(PeerInput, ValuesOutOfRangeFromTheOtherPhoneAreLoggedAndChangeNothing) {
         EXPECT_FALSE(p.a.shown("VexoIce") || p.a.shown("MyIce"));
         EXPECT_LE(managerOf(p.a)->match().meter(match::Side::Opponent).value(), 200.0f);
         EXPECT_NEAR(coinOf(p.a)->transform().position().y, coin.y, 1e-3f);
-        EXPECT_FLOAT_EQ(online::keeperFaceMouse::at(p.a.app, online::DeskEnd::Bottom)->aciLocal,
+        EXPECT_FLOAT_EQ(online::OnlineKeeper::at(p.a.app, online::DeskEnd::Bottom)->targetAngle(),
                         keeper);
         EXPECT_EQ(p.a.app.activeSceneIndex(), core::scene::kOnlineMatch);
         EXPECT_TRUE(p.a.app.network().inRoom());

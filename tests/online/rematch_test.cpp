@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "OnlinePhones.h"
-#include "online/FocusCheck.h"
+#include "online/OnlineFocusCheck.h"
 #include "platform/ads/FailingAdsPlatform.h"
 #include "platform/ads/LocalAdsPlatform.h"
 #include "platform/net/NetworkView.h"

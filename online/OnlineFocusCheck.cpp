@@ -1,4 +1,4 @@
-#include "online/FocusCheck.h"
+#include "online/OnlineFocusCheck.h"
 
 #include "core/SceneIndex.h"
 #include "core/Vars.h"
@@ -13,9 +13,11 @@
 
 namespace tiltaro::online {
 
-FocusCheck* FocusCheck::Instance(AppContext& app) { return app.instance<FocusCheck>(); }
+OnlineFocusCheck* OnlineFocusCheck::Instance(AppContext& app) {
+    return app.instance<OnlineFocusCheck>();
+}
 
-void FocusCheck::awake() {
+void OnlineFocusCheck::awake() {
     app().setInstance(this);
     view_ = gameObject().getComponent<NetworkView>();
     if (view_) {
@@ -25,34 +27,35 @@ void FocusCheck::awake() {
     }
 }
 
-void FocusCheck::onDestroy() {
-    if (app().instance<FocusCheck>() == this) app().setInstance<FocusCheck>(nullptr);
+void OnlineFocusCheck::onDestroy() {
+    if (app().instance<OnlineFocusCheck>() == this) app().setInstance<OnlineFocusCheck>(nullptr);
 }
 
-void FocusCheck::start() {
-    BackTriggered = false;
-    AppIsFocused = true;
-    AwayTriggered = false;
+void OnlineFocusCheck::start() {
+    backTriggered_ = false;
+    appIsFocused_ = true;
+    awayTriggered_ = false;
     app().setInstance(this);
-    OpponentGoneCountdown = static_cast<float>(core::vars(app()).PermittedDisconnectionTime);
-    if (OpponentGonePanel) OpponentGonePanel->setActive(false);
-    OpponentAway = false;
+    countdown_ = static_cast<float>(core::vars(app()).PermittedDisconnectionTime);
+    if (def_.awayPanel) def_.awayPanel->setActive(false);
+    opponentAway_ = false;
 }
 
-void FocusCheck::update() {
-    if (OpponentGoneCountdownText)
-        OpponentGoneCountdownText->setText(wholeSeconds(OpponentGoneCountdown));
+void OnlineFocusCheck::update() {
+    if (def_.countdown) def_.countdown->setText(wholeSeconds(countdown_));
 }
 
-bool FocusCheck::inRoom() const { return view_ && app().hasNetwork() && app().network().inRoom(); }
+bool OnlineFocusCheck::inRoom() const {
+    return view_ && app().hasNetwork() && app().network().inRoom();
+}
 
-bool FocusCheck::adPhase() const {
+bool OnlineFocusCheck::adPhase() const {
     auto* manager = OnlineMatchManager::Instance(app());
     return manager && manager->isRematch();
 }
 
-void FocusCheck::onApplicationFocus(bool focused) {
-    AppIsFocused = focused;
+void OnlineFocusCheck::onApplicationFocus(bool focused) {
+    appIsFocused_ = focused;
     if (adPhase()) return;
     if (focused)
         ImBack();
@@ -60,7 +63,7 @@ void FocusCheck::onApplicationFocus(bool focused) {
         ImAway();
 }
 
-void FocusCheck::onApplicationPause(bool paused) {
+void OnlineFocusCheck::onApplicationPause(bool paused) {
     if (adPhase()) return;
     if (paused)
         ImAway();
@@ -68,43 +71,43 @@ void FocusCheck::onApplicationPause(bool paused) {
         ImBack();
 }
 
-void FocusCheck::ImAway() {
-    if (AwayTriggered) return;
-    AwayTriggered = true;
-    BackTriggered = false;
+void OnlineFocusCheck::ImAway() {
+    if (awayTriggered_) return;
+    awayTriggered_ = true;
+    backTriggered_ = false;
     if (!inRoom()) return;
     reportedAway_ = true;
     net::send(*view_, rpc::StartCountDown);
     app().network().sendOutgoingCommands();
 }
 
-void FocusCheck::ImBack() {
-    if (BackTriggered || !AppIsFocused) return;
-    AwayTriggered = false;
-    BackTriggered = true;
+void OnlineFocusCheck::ImBack() {
+    if (backTriggered_ || !appIsFocused_) return;
+    awayTriggered_ = false;
+    backTriggered_ = true;
     if (inRoom()) net::send(*view_, rpc::StopCountdown);
 }
 
-void FocusCheck::StartCountDown() {
+void OnlineFocusCheck::StartCountDown() {
     auto* manager = OnlineMatchManager::Instance(app());
     // Away from a finished match is no forfeit: it reports nothing and counts nothing.
     if (manager && manager->finished()) {
         log().info("The opponent is away after the end of the match; nothing to count down.");
         return;
     }
-    OpponentAway = true;
-    if (OpponentGonePanel) OpponentGonePanel->setActive(true);
+    opponentAway_ = true;
+    if (def_.awayPanel) def_.awayPanel->setActive(true);
     if (manager) manager->setTimerPaused(true);
     if (!countingDown_) startTask(CountDown());
 }
 
-Task FocusCheck::CountDown() {
+Task OnlineFocusCheck::CountDown() {
     countingDown_ = true;
     while (true) {
-        if (OpponentGoneCountdown > 0.0f) {
-            OpponentGoneCountdown -= deltaTime();
+        if (countdown_ > 0.0f) {
+            countdown_ -= deltaTime();
             co_await nextFrame();
-            if (!OpponentAway) break;
+            if (!opponentAway_) break;
             continue;
         }
         kickOpponent();
@@ -113,15 +116,15 @@ Task FocusCheck::CountDown() {
     countingDown_ = false;
 }
 
-void FocusCheck::StopCountdown() {
-    OpponentAway = false;
-    OpponentGoneCountdown = static_cast<float>(core::vars(app()).PermittedDisconnectionTime);
-    if (OpponentGonePanel) OpponentGonePanel->setActive(false);
+void OnlineFocusCheck::StopCountdown() {
+    opponentAway_ = false;
+    countdown_ = static_cast<float>(core::vars(app()).PermittedDisconnectionTime);
+    if (def_.awayPanel) def_.awayPanel->setActive(false);
     if (auto* manager = OnlineMatchManager::Instance(app())) manager->setTimerPaused(false);
 }
 
-void FocusCheck::kickOpponent() {
-    if (OpponentGonePanel) OpponentGonePanel->setActive(false);
+void OnlineFocusCheck::kickOpponent() {
+    if (def_.awayPanel) def_.awayPanel->setActive(false);
     if (auto* manager = OnlineMatchManager::Instance(app())) manager->OpponentDisconnectedWin();
     if (!inRoom()) return;
     net::send(*view_, rpc::KickMe);
@@ -129,7 +132,7 @@ void FocusCheck::kickOpponent() {
 }
 
 // Only a phone that was away can be sent off; anything else is a peer trying to end our match.
-void FocusCheck::KickMe() {
+void OnlineFocusCheck::KickMe() {
     if (!reportedAway_) {
         log().error("The opponent asked this phone to leave, but it was never away; ignored.");
         return;

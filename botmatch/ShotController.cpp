@@ -21,14 +21,7 @@ Rigidbody2D* ShotController::body() const { return gameObject().getComponent<Rig
 match::Match& ShotController::match() const { return *match_; }
 
 core::ShotMechanics ShotController::mechanics() const {
-    const auto& v = core::vars(app());
-    core::ShotMechanics m;
-    m.camera = def_.camera;
-    m.aimLine = def_.aimLine;
-    m.bounds = {v.MinX, v.MaxX, v.MinY, v.MaxY};
-    m.speedCap = v.MaxShotVelocity;
-    m.setFullPower(body(), m.speedCap, app().time().fixedDeltaTime);
-    return m;
+    return core::ShotMechanics::forMatch(app(), def_.camera, def_.aimLine, body());
 }
 
 void ShotController::awake() {

@@ -48,6 +48,10 @@ public:
     float speedCap = 0.0f;        // world units per second; 0 leaves the speed alone
     float fullPowerForce = 1.0f;  // flick force that reaches full power (the speed cap)
 
+    // A match's mechanics for `coin`: the tuned desk bounds and speed cap, full power at the cap.
+    static ShotMechanics forMatch(AppContext& app, Camera* camera, GameObject* aimLine,
+                                  const Rigidbody2D* coin);
+
     // The pointer in world units through the camera (the origin without a camera).
     Vec2 pointerWorld(AppContext& app) const;
 

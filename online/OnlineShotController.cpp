@@ -39,14 +39,7 @@ OnlineShotController* OnlineShotController::Instance(AppContext& app) {
 Rigidbody2D* OnlineShotController::body() const { return gameObject().getComponent<Rigidbody2D>(); }
 
 core::ShotMechanics OnlineShotController::mechanics() const {
-    const auto& v = core::vars(app());
-    core::ShotMechanics m;
-    m.camera = def_.camera;
-    m.aimLine = def_.aimLine;
-    m.bounds = {v.MinX, v.MaxX, v.MinY, v.MaxY};
-    m.speedCap = v.MaxShotVelocity;
-    m.setFullPower(body(), m.speedCap, app().time().fixedDeltaTime);
-    return m;
+    return core::ShotMechanics::forMatch(app(), def_.camera, def_.aimLine, body());
 }
 
 bool OnlineShotController::isOwner() const { return view_ && view_->isMine(); }

@@ -32,14 +32,11 @@ match::Rules TutorialMatch::rules() {
 }
 
 core::ShotMechanics TutorialMatch::mechanics() const {
-    core::ShotMechanics m;
-    m.camera = def_.camera;
-    m.aimLine = def_.aimLine;
+    // The aim arrow shows power on the match's scale, so the lesson teaches the match's feel.
+    core::ShotMechanics m = core::ShotMechanics::forMatch(app(), def_.camera, def_.aimLine,
+                                                          gameObject().getComponent<Rigidbody2D>());
     m.bounds = kBox;
     m.speedCap = 0.0f;  // the tutorial's coin is not capped
-    // The aim arrow shows power on the match's scale, so the lesson teaches the match's feel.
-    m.setFullPower(gameObject().getComponent<Rigidbody2D>(), core::vars(app()).MaxShotVelocity,
-                   app().time().fixedDeltaTime);
     return m;
 }
 

@@ -16,7 +16,6 @@
 #include "backend/InternetChecker.h"
 #include "match/view/Emojis.h"
 #include "match/view/EndScreen.h"
-#include "match/view/FreezeSound.h"
 #include "online/DefendingHand.h"
 #include "online/EmojiExchange.h"
 #include "online/GoalSignSync.h"
@@ -53,34 +52,12 @@ constexpr float kTapSize = 96.0f;
 constexpr float kOwnCardWidth = 320.0f;
 constexpr float kClockWidth = 136.0f;
 
-AudioSource& addSound(GameObject& o, std::string clip) {
-    auto& a = o.addComponent<AudioSource>();
-    a.clip = std::move(clip);
-    return a;
-}
-
 // An object the two phones share under the same network id.
 GameObject& networked(AppContext& app, std::string name, std::uint32_t id,
                       GameObject* on = nullptr) {
     GameObject& o = on ? *on : app.createObject(std::move(name));
     o.addComponent<NetworkView>().setSceneViewId(id);
     return o;
-}
-
-void addFreeze(GameObject& ice) {
-    ice.addComponent<match::FreezeSound>(
-        match::FreezeSound::Def{.sound = ice.getComponent<AudioSource>()});
-}
-
-match::EndScreen::Def endScreenOf(const kit::EndScreen& built, bool win, AudioSource* horn) {
-    return {.win = win,
-            .ratingCounter = built.ratingCounter,
-            .currentLevel = built.currentLevel,
-            .nextLevel = built.nextLevel,
-            .score = built.score,
-            .levelSlider = built.levelSlider,
-            .levelUp = built.levelUp,
-            .horn = horn};
 }
 
 // A player's hand, as each phone builds it for a player entering the room.
@@ -194,8 +171,8 @@ void buildDeskObjects(AppContext& app, const kit::Desk& desk, const kit::MatchHu
     match.camera = desk.camera;
     match.classroom = desk.classroom;
     match.deskOverlay = desk.deskOverlay;
-    match.clatter = &addSound(*desk.sounds, "sounds/clatter");
-    match.bell = &addSound(*desk.sounds, "sounds/bell");
+    match.clatter = &kit::addSound(*desk.sounds, "sounds/clatter");
+    match.bell = &kit::addSound(*desk.sounds, "sounds/bell");
     match.collectible = desk.collectible;
     match.ambience = app.findWithTag("ambientsounds");
     for (int i = 0; i < kit::kBatteryFrames; ++i)
@@ -206,8 +183,6 @@ void buildDeskObjects(AppContext& app, const kit::Desk& desk, const kit::MatchHu
             OnlineKeeper::Def{.end = DeskEnd::Bottom, .camera = desk.camera});
     networked(app, "", viewid::KeeperTop, desk.topKeeper)
         .addComponent<OnlineKeeper>(OnlineKeeper::Def{.end = DeskEnd::Top, .camera = desk.camera});
-    addFreeze(*desk.bottomIce);
-    addFreeze(*desk.topIce);
 
     networked(app, "GoalSignSync", viewid::GoalSign)
         .addComponent<GoalSignSync>(GoalSignSync::Def{.sign = desk.goalSign});
@@ -221,9 +196,9 @@ void buildDeskObjects(AppContext& app, const kit::Desk& desk, const kit::MatchHu
                                   .shotsLeft = hud.shotsLeft,
                                   .bottomFreezer = desk.bottomIce,
                                   .topFreezer = desk.topIce,
-                                  .goalSound = &addSound(*desk.sounds, "sounds/cheer"),
-                                  .collectibleSound = &addSound(*desk.sounds, "sounds/pickup"),
-                                  .powerUpSound = &addSound(*desk.sounds, "sounds/powerup")});
+                                  .goalSound = &kit::addSound(*desk.sounds, "sounds/cheer"),
+                                  .collectibleSound = &kit::addSound(*desk.sounds, "sounds/pickup"),
+                                  .powerUpSound = &kit::addSound(*desk.sounds, "sounds/powerup")});
 }
 
 // The opponent's card with its info pop-ups, and the own name on the clock card.
@@ -300,17 +275,7 @@ void buildAwayPanel(AppContext& app, GameObject* canvas, GameObject& focus) {
 
 void buildEmojis(AppContext& app, const kit::Desk& desk, const kit::MatchHud& hud,
                  GameObject& emojiObject, EmojiExchange& exchange) {
-    kit::EmojiPanel panel =
-        kit::buildEmojiPanel(app, {.canvas = hud.canvas,
-                                   .click = desk.click,
-                                   .onToggle =
-                                       [&app] {
-                                           if (auto* e = match::Emojis::Instance(app)) e->toggle();
-                                       },
-                                   .onSend =
-                                       [&app](int n) {
-                                           if (auto* e = match::Emojis::Instance(app)) e->send(n);
-                                       }});
+    kit::EmojiPanel panel = kit::buildEmojiPanel(app, {.canvas = hud.canvas, .click = desk.click});
     emojiObject.addComponent<match::Emojis>(
         match::Emojis::Def{.panel = panel.panel,
                            .own = panel.ownBubbles,
@@ -351,8 +316,7 @@ void buildEndScreens(AppContext& app, const kit::Desk& desk, GameObject* canvas,
                                                    .click = desk.click,
                                                    .onContinue = next,
                                                    .onMenu = menu});
-    win.root->addComponent<match::EndScreen>(
-        endScreenOf(win, true, &addSound(*win.root, "sounds/win_horn")));
+    win.root->addComponent<match::EndScreen>(kit::endScreenDefOf(win, true));
     kit::EndScreen lost = kit::buildEndScreen(app, {.name = "LostScreen",
                                                     .canvas = canvas,
                                                     .title = "YOU LOST",
@@ -360,7 +324,7 @@ void buildEndScreens(AppContext& app, const kit::Desk& desk, GameObject* canvas,
                                                     .click = desk.click,
                                                     .onContinue = next,
                                                     .onMenu = menu});
-    auto endLost = endScreenOf(lost, false, &addSound(*lost.root, "sounds/lose_horn"));
+    auto endLost = kit::endScreenDefOf(lost, false);
     endLost.levelTitle = &kit::label(app, {.box = {.name = "LostScreenLevelTitle",
                                                    .parent = lost.optionals,
                                                    .anchor = {1, 0},

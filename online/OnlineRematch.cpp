@@ -114,7 +114,7 @@ void OnlineMatchManager::StartTheRematch() {
     setInitialMatchParameters();
     correctObjectStates();
     match_->kickOff(match_->shooter());
-    if (GameObject* ambience = app().findWithTag("ambientsounds")) ambience->setActive(true);
+    setActive(def_.ambience, true);
     if (auto* coin = OnlineShotController::Instance(app())) coin->startOver();
     matchIsOn_ = true;
     goPrompt();

@@ -174,7 +174,8 @@ void buildDeskObjects(AppContext& app, const kit::Desk& desk, const kit::MatchHu
     match.clatter = &kit::addSound(*desk.sounds, "sounds/clatter");
     match.bell = &kit::addSound(*desk.sounds, "sounds/bell");
     match.collectible = desk.collectible;
-    match.ambience = app.findWithTag("ambientsounds");
+    // This scene's copy: an older one found by its tag goes when this one wakes.
+    match.ambience = desk.ambience;
     for (int i = 0; i < kit::kBatteryFrames; ++i)
         match.batteryFrames.push_back("collectible/battery" + std::to_string(i));
 

@@ -1,5 +1,6 @@
 #include "SqlStorage.h"
 
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -58,10 +59,13 @@ CREATE TABLE IF NOT EXISTS matches (
 -- Failed logins and reset codes, by key ("p:address|name", "a:address", "n:name", "r:player").
 CREATE TABLE IF NOT EXISTS failure_counts (
   key TEXT PRIMARY KEY, failures BIGINT NOT NULL, last_at BIGINT NOT NULL, blocked_until BIGINT NOT NULL);
--- Filed by the room service when two checked players meet; a report of their match uses one up.
+-- Filed by the room service at the end of a match of two accounts, with the result it saw
+-- (scores oriented to player_low and player_high; friendly NULL: a ticket of the pair only).
+-- A report telling that result uses it up; a newer ticket of the pair voids it.
 CREATE TABLE IF NOT EXISTS match_tickets (
   id {ID}, player_low BIGINT NOT NULL, player_high BIGINT NOT NULL,
-  created_at BIGINT NOT NULL, expires_at BIGINT NOT NULL, used_at BIGINT);
+  created_at BIGINT NOT NULL, expires_at BIGINT NOT NULL, used_at BIGINT,
+  match_key TEXT, winner BIGINT, score_low BIGINT, score_high BIGINT, friendly INTEGER);
 CREATE INDEX IF NOT EXISTS match_tickets_by_pair ON match_tickets (player_low, player_high, used_at, expires_at);
 CREATE TABLE IF NOT EXISTS system_vars (name TEXT PRIMARY KEY, value TEXT NOT NULL);
 INSERT INTO system_vars (name, value) VALUES ('botpercentage', '50'), ('maintenance', '0')
@@ -88,6 +92,11 @@ void migrate(SqlConnection& c) {
         {"sessions", "last_used_at", "BIGINT NOT NULL DEFAULT 0"},
         {"matches", "rating_bound", "BIGINT NOT NULL DEFAULT 0"},
         {"matches", "rating_claimed", "INTEGER NOT NULL DEFAULT 0"},
+        {"match_tickets", "match_key", "TEXT"},
+        {"match_tickets", "winner", "BIGINT"},
+        {"match_tickets", "score_low", "BIGINT"},
+        {"match_tickets", "score_high", "BIGINT"},
+        {"match_tickets", "friendly", "INTEGER"},
     };
     for (const auto& col : columns) {
         if (c.dialect() == SqlDialect::Postgres) {
@@ -107,7 +116,8 @@ void migrate(SqlConnection& c) {
         "CREATE INDEX IF NOT EXISTS matches_by_player1 ON matches (player1, played_at);"
         "CREATE INDEX IF NOT EXISTS matches_by_player2 ON matches (player2, played_at);"
         "CREATE INDEX IF NOT EXISTS matches_by_unclaimed_win ON matches (winner, rating_claimed, "
-        "played_at);");
+        "played_at);"
+        "CREATE UNIQUE INDEX IF NOT EXISTS match_tickets_by_match ON match_tickets (match_key);");
 }
 
 constexpr const char* kAccountColumns =
@@ -479,68 +489,100 @@ bool SqlStorage::setFlag(std::int64_t playerId, PlayerFlag flag) {
     return write([&](SqlConnection& c) { return !run(c, sql, {playerId}).empty(); });
 }
 
+namespace {
+
+// Locks both players' rows to the commit on PostgreSQL, lower id first so that two writes of
+// one pair cannot deadlock; answers their ratings, or nothing when one is not an account.
+std::optional<std::array<std::int64_t, 2>> lockPlayers(SqlConnection& c, std::int64_t first,
+                                                       std::int64_t second) {
+    const char* sql = c.dialect() == SqlDialect::Postgres
+                          ? "SELECT rating FROM players WHERE id = ? FOR UPDATE"
+                          : "SELECT rating FROM players WHERE id = ?";
+    std::array<std::int64_t, 2> ratings{0, 0};
+    const std::int64_t players[2] = {first, second};
+    bool secondFirst = second != 0 && second < first;
+    for (int i : {secondFirst ? 1 : 0, secondFirst ? 0 : 1}) {
+        if (players[i] == 0) continue;
+        auto rows = run(c, sql, {players[i]});
+        if (rows.empty()) return std::nullopt;
+        ratings[i] = rows[0].integer(0);
+    }
+    return ratings;
+}
+
+bool playedSince(SqlConnection& c, std::int64_t player, std::int64_t since) {
+    return !run(c, "SELECT 1 FROM matches WHERE player1 = ? AND played_at > ? LIMIT 1",
+                {player, since})
+                .empty() ||
+           !run(c, "SELECT 1 FROM matches WHERE player2 = ? AND played_at > ? LIMIT 1",
+                {player, since})
+                .empty();
+}
+
+// Uses up the pair's open ticket if the report tells its result (any result for a ticket of
+// the pair only, after the interval).
+MatchOutcome claimTicket(SqlConnection& c, const MatchReport& m, std::int64_t now,
+                         const MatchRules& rules) {
+    std::int64_t low = std::min(m.player1, m.player2), high = std::max(m.player1, m.player2);
+    auto rows = run(c,
+                    "SELECT id, friendly, winner, score_low, score_high FROM match_tickets WHERE "
+                    "player_low = ? AND player_high = ? AND used_at IS NULL AND expires_at > ? "
+                    "ORDER BY id DESC LIMIT 1",
+                    {low, high, now});
+    if (rows.empty()) return MatchOutcome::NoTicket;
+    const SqlRow& t = rows[0];
+    if (t.columns[1]) {
+        bool firstIsLow = m.player1 == low;
+        bool same = (t.integer(1) != 0) == m.friendly && t.integer(2) == m.winner &&
+                    t.integer(3) == (firstIsLow ? m.player1Score : m.player2Score) &&
+                    t.integer(4) == (firstIsLow ? m.player2Score : m.player1Score);
+        if (!same) return MatchOutcome::ResultMismatch;
+    } else if (rules.intervalSeconds > 0 &&
+               (playedSince(c, m.player1, now - rules.intervalSeconds) ||
+                playedSince(c, m.player2, now - rules.intervalSeconds))) {
+        return MatchOutcome::TooSoon;
+    }
+    if (run(c, "UPDATE match_tickets SET used_at = ? WHERE id = ? AND used_at IS NULL RETURNING id",
+            {now, t.integer(0)})
+            .empty())
+        return MatchOutcome::NoTicket;
+    return MatchOutcome::Stored;
+}
+
+}  // namespace
+
 MatchOutcome SqlStorage::recordMatch(const MatchReport& m, std::int64_t now,
                                      const MatchRules& rules) {
     return write([&](SqlConnection& c) {
-        std::int64_t ratings[2] = {0, 0};
-        const std::int64_t players[2] = {m.player1, m.player2};
-        // PostgreSQL: the rows stay locked to the commit, so two reports of one player on
-        // two workers or nodes pass the interval and ceiling checks one after the other.
-        // Lower id first, so that two reports of one pair cannot deadlock.
-        const char* sql = c.dialect() == SqlDialect::Postgres
-                              ? "SELECT rating FROM players WHERE id = ? FOR UPDATE"
-                              : "SELECT rating FROM players WHERE id = ?";
-        for (int i : {m.player2 != 0 && m.player2 < m.player1 ? 1 : 0,
-                      m.player2 != 0 && m.player2 < m.player1 ? 0 : 1}) {
-            if (players[i] == 0) continue;
-            auto rows = run(c, sql, {players[i]});
-            if (rows.empty()) return MatchOutcome::UnknownPlayer;
-            ratings[i] = rows[0].integer(0);
-        }
+        auto ratings = lockPlayers(c, m.player1, m.player2);
+        if (!ratings) return MatchOutcome::UnknownPlayer;
         if (m.player2 != 0) {
-            std::int64_t low = std::min(m.player1, m.player2),
-                         high = std::max(m.player1, m.player2);
-            if (run(c,
-                    "UPDATE match_tickets SET used_at = ? WHERE id = (SELECT id FROM match_tickets "
-                    "WHERE "
-                    "player_low = ? AND player_high = ? AND used_at IS NULL AND expires_at > ? "
-                    "ORDER BY id LIMIT 1) "
-                    "AND used_at IS NULL RETURNING id",
-                    {now, low, high, now})
-                    .empty())
-                return MatchOutcome::NoTicket;
+            if (auto claimed = claimTicket(c, m, now, rules); claimed != MatchOutcome::Stored)
+                return claimed;
+        } else {
+            if (rules.intervalSeconds > 0 && playedSince(c, m.player1, now - rules.intervalSeconds))
+                return MatchOutcome::TooSoon;
+            if (rules.botMatchesPerDay > 0 &&
+                run(c,
+                    "SELECT COUNT(*) FROM matches WHERE player1 = ? AND played_at > ? AND "
+                    "player2 = 0",
+                    {m.player1, now - 86400})
+                        .at(0)
+                        .integer(0) >= rules.botMatchesPerDay)
+                return MatchOutcome::BotCeiling;
         }
-        if (rules.intervalSeconds > 0)
-            for (std::int64_t p : players) {
-                if (p == 0) continue;
-                if (!run(c, "SELECT 1 FROM matches WHERE player1 = ? AND played_at > ? LIMIT 1",
-                         {p, now - rules.intervalSeconds})
-                         .empty() ||
-                    !run(c, "SELECT 1 FROM matches WHERE player2 = ? AND played_at > ? LIMIT 1",
-                         {p, now - rules.intervalSeconds})
-                         .empty())
-                    return MatchOutcome::TooSoon;
-            }
-        if (m.player2 == 0 && rules.botMatchesPerDay > 0 &&
-            run(c,
-                "SELECT COUNT(*) FROM matches WHERE player1 = ? AND played_at > ? AND player2 = 0",
-                {m.player1, now - 86400})
-                    .at(0)
-                    .integer(0) >= rules.botMatchesPerDay)
-            return MatchOutcome::BotCeiling;
         // What the winner's rating may then rise by, from the ratings as they stand now.
         std::int64_t bound = 0;
         if (!m.friendly && m.winner != 0) {
             bool firstWon = m.winner == m.player1;
-            std::int64_t mine = ratings[firstWon ? 0 : 1];
-            bound = players[firstWon ? 1 : 0] == 0
+            std::int64_t mine = (*ratings)[firstWon ? 0 : 1];
+            bound = (firstWon ? m.player2 : m.player1) == 0
                         ? botRatingGainBound(mine)
-                        : ratingGainBound(mine, ratings[firstWon ? 1 : 0]);
+                        : ratingGainBound(mine, (*ratings)[firstWon ? 1 : 0]);
         }
         run(c,
             "INSERT INTO matches (player1, player2, winner, player1_score, player2_score, "
-            "friendly, played_at, "
-            "rating_bound) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+            "friendly, played_at, rating_bound) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
             {m.player1, m.player2, m.winner, m.player1Score, m.player2Score,
              std::int64_t{m.friendly ? 1 : 0}, now, bound});
         if (m.player1 != 0)
@@ -577,18 +619,49 @@ RatingOutcome SqlStorage::claimWinRating(std::int64_t playerId, std::int64_t inc
     });
 }
 
-bool SqlStorage::fileTicket(std::int64_t a, std::int64_t b, std::int64_t now,
-                            std::int64_t expiresAt) {
-    return write([&](SqlConnection& c) {
-        for (std::int64_t p : {a, b})
-            if (run(c, "SELECT 1 FROM players WHERE id = ?", {p}).empty()) return false;
-        run(c, "DELETE FROM match_tickets WHERE expires_at < ?", {now - 86400});
-        run(c,
-            "INSERT INTO match_tickets (player_low, player_high, created_at, expires_at) VALUES "
-            "(?, ?, ?, ?)",
-            {std::min(a, b), std::max(a, b), now, expiresAt});
-        return true;
-    });
+TicketResult SqlStorage::fileTicket(const MatchTicket& t, std::int64_t now,
+                                    std::int64_t expiresAt) {
+    auto repeated = [&](SqlConnection& c) -> std::optional<TicketResult> {
+        if (t.match.empty()) return std::nullopt;
+        auto rows = run(c, "SELECT expires_at FROM match_tickets WHERE match_key = ?", {t.match});
+        if (rows.empty()) return std::nullopt;
+        return TicketResult{TicketOutcome::Repeated, rows[0].integer(0)};
+    };
+    try {
+        return write([&](SqlConnection& c) -> TicketResult {
+            // The pair's rows stay locked, so two filings of one pair void one another in turn.
+            if (!lockPlayers(c, t.player1, t.player2)) return {TicketOutcome::UnknownPlayer};
+            if (auto r = repeated(c)) return *r;
+            run(c, "DELETE FROM match_tickets WHERE expires_at < ?", {now - 86400});
+            std::int64_t low = std::min(t.player1, t.player2),
+                         high = std::max(t.player1, t.player2);
+            bool firstIsLow = t.player1 == low;
+            run(c,
+                "UPDATE match_tickets SET used_at = ? WHERE player_low = ? AND player_high = ? AND "
+                "used_at IS NULL",
+                {now, low, high});
+            std::string sql =
+                "INSERT INTO match_tickets (player_low, player_high, created_at, expires_at, "
+                "match_key, winner, score_low, score_high, friendly) VALUES (?, ?, ?, ?, " +
+                std::string(t.match.empty() ? "NULL" : "?") +
+                (t.friendly ? ", ?, ?, ?, ?)" : ", NULL, NULL, NULL, NULL)");
+            std::vector<SqlParam> params = {low, high, now, expiresAt};
+            if (!t.match.empty()) params.push_back(t.match);
+            if (t.friendly) {
+                params.push_back(t.winner);
+                params.push_back(firstIsLow ? t.player1Score : t.player2Score);
+                params.push_back(firstIsLow ? t.player2Score : t.player1Score);
+                params.push_back(std::int64_t{*t.friendly ? 1 : 0});
+            }
+            c.query(sql, params);
+            return {TicketOutcome::Filed, expiresAt};
+        });
+    } catch (const UniqueViolation&) {
+        // The same match filed at once through another node.
+        auto r = read([&](SqlConnection& c) { return repeated(c); });
+        if (!r) throw;
+        return *r;
+    }
 }
 
 bool SqlStorage::addRating(std::int64_t playerId, std::int64_t increment) {

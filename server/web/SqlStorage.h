@@ -79,8 +79,8 @@ public:
     RatingOutcome claimWinRating(std::int64_t playerId, std::int64_t increment,
                                  std::int64_t freshSince) override;
     bool addRating(std::int64_t playerId, std::int64_t increment) override;
-    bool fileTicket(std::int64_t playerA, std::int64_t playerB, std::int64_t now,
-                    std::int64_t expiresAt) override;
+    TicketResult fileTicket(const MatchTicket& ticket, std::int64_t now,
+                            std::int64_t expiresAt) override;
     MoveResult moveTier(std::int64_t playerId, int from, int to, int groupSize) override;
     std::vector<ListRow> leagueList(std::int64_t group, int limit) override;
     std::vector<ListRow> countryList(const std::string& country, std::int64_t offset,

@@ -59,8 +59,23 @@ struct MatchRules {
 };
 
 // Stored; or refused: an opponent that is no account, a reporter who played
-// moments ago, the daily bot ceiling reached, two players with no fresh ticket.
-enum class MatchOutcome { Stored, UnknownPlayer, TooSoon, BotCeiling, NoTicket };
+// moments ago, the daily bot ceiling reached, two players with no fresh ticket,
+// a result other than the one the room service saw.
+enum class MatchOutcome { Stored, UnknownPlayer, TooSoon, BotCeiling, NoTicket, ResultMismatch };
+
+// What the room service saw at the end of a match of two accounts.
+struct MatchTicket {
+    std::string match;  // the room service's id of the match; a repeat files nothing
+    std::int64_t player1 = 0, player2 = 0, winner = 0;
+    std::int64_t player1Score = 0, player2Score = 0;
+    // The kind; none for a ticket filed by the pair's sessions, which vouches for the pair only.
+    std::optional<bool> friendly;
+};
+enum class TicketOutcome { Filed, Repeated, UnknownPlayer };
+struct TicketResult {
+    TicketOutcome outcome = TicketOutcome::UnknownPlayer;
+    std::int64_t expiresAt = 0;  // of the new ticket, or of the first filing of a repeat
+};
 enum class RatingOutcome { Raised, NoFreshWin, OutOfBounds };
 
 enum class MoveOutcome { Moved, WrongTier, NotEarned };
@@ -142,8 +157,9 @@ public:
     virtual bool setCountry(std::int64_t playerId, const std::string& country) = 0;
     virtual bool setFlag(std::int64_t playerId, PlayerFlag flag) = 0;
 
-    // A report naming two accounts uses up a fresh ticket of that pair. A won
-    // random match keeps the rating gain it may bring for one later claim.
+    // A report naming two accounts uses up the pair's open ticket when it tells the
+    // ticket's result; the interval then does not apply, the room service having seen
+    // the match. A won random match keeps the rating gain it may bring for one later claim.
     virtual MatchOutcome recordMatch(const MatchReport& report, std::int64_t now,
                                      const MatchRules& rules) = 0;
     // Adds `increment` for the oldest unclaimed win stored since `freshSince`,
@@ -151,9 +167,9 @@ public:
     virtual RatingOutcome claimWinRating(std::int64_t playerId, std::int64_t increment,
                                          std::int64_t freshSince) = 0;
     virtual bool addRating(std::int64_t playerId, std::int64_t increment) = 0;
-    // Files one ticket for a match of the two accounts; true when both exist.
-    virtual bool fileTicket(std::int64_t playerA, std::int64_t playerB, std::int64_t now,
-                            std::int64_t expiresAt) = 0;
+    // Files a ticket for a match of two accounts; it voids the pair's open one.
+    virtual TicketResult fileTicket(const MatchTicket& ticket, std::int64_t now,
+                                    std::int64_t expiresAt) = 0;
     // Moves one tier up or down into a group with room, if the player is at
     // tier `from` and the stored streaks (and level, upward) earn the move.
     virtual MoveResult moveTier(std::int64_t playerId, int from, int to, int groupSize) = 0;

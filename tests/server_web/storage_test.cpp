@@ -16,6 +16,9 @@ namespace {
 
 using test::Backend;
 
+MatchTicket pairTicket(std::int64_t a, std::int64_t b) { return {"", a, b, 0, 0, 0, std::nullopt}; }
+bool filed(const TicketResult& r) { return r.outcome == TicketOutcome::Filed; }
+
 class StorageTest : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override {
@@ -41,7 +44,8 @@ protected:
 
     // A report as the service stores it once the room service has seen the match.
     MatchOutcome match(const MatchReport& m, std::int64_t now, MatchRules rules = {}) {
-        if (m.player2 != 0) storage->fileTicket(m.player1, m.player2, now - 1, now + 600);
+        if (m.player2 != 0)
+            storage->fileTicket(pairTicket(m.player1, m.player2), now - 1, now + 600);
         return storage->recordMatch(m, now, rules);
     }
 
@@ -256,20 +260,20 @@ TEST_P(StorageTest, ReportsFollowTheIntervalTheBotCeilingAndTheTickets) {
 
     // Two players: one fresh ticket of the pair, in either order, for one report.
     EXPECT_EQ(storage->recordMatch({b, c, b, 1, 0, false}, 2000, {}), MatchOutcome::NoTicket);
-    ASSERT_TRUE(storage->fileTicket(c, b, 2000, 2600));
-    EXPECT_FALSE(storage->fileTicket(b, 999, 2000, 2600));
+    ASSERT_TRUE(filed(storage->fileTicket(pairTicket(c, b), 2000, 2600)));
+    EXPECT_FALSE(filed(storage->fileTicket(pairTicket(b, 999), 2000, 2600)));
     EXPECT_EQ(storage->recordMatch({b, a, b, 1, 0, false}, 2100, {}),
               MatchOutcome::NoTicket);  // another pair
     EXPECT_EQ(storage->recordMatch({b, c, b, 1, 0, false}, 2100, {}), MatchOutcome::Stored);
     EXPECT_EQ(storage->recordMatch({c, b, c, 1, 0, true}, 2200, {}),
               MatchOutcome::NoTicket);  // used up
-    ASSERT_TRUE(storage->fileTicket(b, c, 3000, 3600));
+    ASSERT_TRUE(filed(storage->fileTicket(pairTicket(b, c), 3000, 3600)));
     EXPECT_EQ(storage->recordMatch({c, b, c, 1, 0, true}, 3600, {}),
               MatchOutcome::NoTicket);  // expired
     EXPECT_EQ(get(b).matches, 1);
     EXPECT_EQ(get(c).matches, 1);
     // The interval holds for the opponent named in the report as well.
-    ASSERT_TRUE(storage->fileTicket(a, c, 2150, 2800));
+    ASSERT_TRUE(filed(storage->fileTicket(pairTicket(a, c), 2150, 2800)));
     EXPECT_EQ(storage->recordMatch({a, c, a, 1, 0, false}, 2150, rules), MatchOutcome::TooSoon);
 }
 

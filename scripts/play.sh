@@ -14,7 +14,9 @@ mkdir -p "$DATA/outbox"
 # The room service files match tickets with the web service, under a token of this run's own.
 SERVICE_TOKEN=$(head -c 24 /dev/urandom | base64 | tr '+/' '-_')
 printf '[web]\nurl = "http://127.0.0.1:8081/service/v1/"\n' >"$DATA/rooms.toml"
-TILTARO_WEB_SERVICE_TOKEN=$SERVICE_TOKEN "$BUILD"/server/web/tiltaro-web --listen 127.0.0.1 --port 8081 \
+# The web service signs the room service's account proofs with a key of this run's own.
+ROOM_PROOF_KEY=$("$BUILD"/server/web/tiltaro-web admin new-room-proof-key)
+TILTARO_WEB_ROOM_PROOF_KEY=$ROOM_PROOF_KEY TILTARO_WEB_SERVICE_TOKEN=$SERVICE_TOKEN "$BUILD"/server/web/tiltaro-web --listen 127.0.0.1 --port 8081 \
   --sqlite "$DATA/web.db" --outbox "$DATA/outbox" >"$DATA/web.log" 2>&1 &
 WEB_PID=$!
 TILTARO_ROOMS_SERVICE_TOKEN=$SERVICE_TOKEN "$BUILD"/server/rooms/tiltaro-rooms --config "$DATA/rooms.toml" \

@@ -53,7 +53,8 @@ Service::Service(const Settings& settings, Storage& storage, Mailer& mailer, Uni
                    : defaultHashQueue(hashWorkers(settings), workerThreads(settings))),
       m_hashingClients(settings.limits.hashesPerClient),
       m_lists(std::chrono::milliseconds(settings.limits.listsCacheMillis)),
-      m_dummyHash(m_hasher.hash(randomSessionCredential()).value_or("")) {}
+      m_dummyHash(m_hasher.hash(randomSessionCredential()).value_or("")),
+      m_roomProofs(RoomProofSigner::fromSeedHex(settings.roomProofKey)) {}
 
 std::string Service::hash(std::string_view secret) {
     auto result = m_hasher.hash(secret);
@@ -91,6 +92,7 @@ const std::unordered_map<std::string_view, Service::Handler>& Service::handlers(
         {"setrated.php", &Service::setRated},
         {"versioncheck.php", &Service::versionCheck},
         {"logout.php", &Service::logout},
+        {"roomproof.php", &Service::roomProof},
     };
     return table;
 }

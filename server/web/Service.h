@@ -17,6 +17,7 @@
 #include "LoginThrottle.h"
 #include "Mailer.h"
 #include "PasswordHasher.h"
+#include "RoomProof.h"
 #include "Settings.h"
 #include "Storage.h"
 
@@ -90,6 +91,7 @@ private:
     std::optional<Reply> cachedSwitches();
     Reply versionCheck(const ServiceRequest& r);
     Reply logout(const ServiceRequest& r);
+    Reply roomProof(const ServiceRequest& r);
     // The room service's calls.
     Reply checkSession(const ServiceRequest& r);
     Reply fileTicket(const ServiceRequest& r);
@@ -118,6 +120,7 @@ private:
     std::string m_switchesReply;
     std::chrono::steady_clock::time_point m_switchesAt{};
     std::string m_dummyHash;  // verified for unknown names so both paths cost the same
+    std::optional<RoomProofSigner> m_roomProofs;
 };
 
 // Thrown by the form helpers and caught in Service::handle.

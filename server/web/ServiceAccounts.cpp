@@ -74,6 +74,16 @@ Reply Service::logout(const ServiceRequest& r) {
     return textReply("Logged Out");
 }
 
+// A short-lived signed proof of the account for the room service, which checks it offline.
+Reply Service::roomProof(const ServiceRequest& r) {
+    std::int64_t id = authorisedPlayer(r.form, "playerid");
+    if (!m_roomProofs) throw HttpError{503, "room proofs are not enabled on this service"};
+    std::int64_t now = m_clock();
+    std::int64_t expires = now + m_settings.limits.roomProofSeconds;
+    return jsonReply("{\"proof\":\"" + m_roomProofs->proof(id, now, expires) +
+                     "\",\"expires_at\":" + std::to_string(expires) + "}");
+}
+
 Reply Service::passResetMail(const ServiceRequest& r) {
     const std::string& email = requiredField(r.form, "email");
     // The client's own "phrase" is not used: the code must come from us.

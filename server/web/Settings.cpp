@@ -11,6 +11,7 @@
 #include <sodium.h>
 #include <toml++/toml.h>
 
+#include "RoomProof.h"
 #include "Validation.h"
 
 namespace tiltaro::web {
@@ -70,6 +71,10 @@ std::string checkRanges(const Settings& s) {
     if (s.servicePath.size() < 2 || s.servicePath.front() != '/' || s.servicePath.back() != '/' ||
         s.servicePath == s.basePath)
         return "server.service_path must start and end with '/' and differ from base_path";
+    if (!s.roomProofKey.empty() && !RoomProofSigner::fromSeedHex(s.roomProofKey))
+        return "the room proof key must be 64 hex characters (a 32-byte Ed25519 seed); "
+               "tiltaro-web admin new-room-proof-key makes one";
+    if (s.limits.roomProofSeconds < 10) return "limits.room_proof_seconds must be at least 10";
     if (s.hashCost.opsLimit < crypto_pwhash_OPSLIMIT_MIN ||
         s.hashCost.memLimit < crypto_pwhash_MEMLIMIT_MIN)
         return "hash.opslimit or hash.memlimit below the library minimum";
@@ -126,6 +131,7 @@ std::string applyTomlText(Settings& s, std::string_view text, const std::string&
     readText(t, "server", "token", s.token, error);
     readText(t, "server", "service_token", s.serviceToken, error);
     readText(t, "server", "service_path", s.servicePath, error);
+    readText(t, "server", "room_proof_key", s.roomProofKey, error);
     readInt(t, "server", "io_threads", s.http.ioThreads, error);
     readInt(t, "server", "queue", s.http.queue, error);
     readInt(t, "server", "header_timeout_ms", s.http.headerTimeoutMillis, error);
@@ -191,6 +197,7 @@ std::string applyTomlText(Settings& s, std::string_view text, const std::string&
     readInt(t, "limits", "rating_claim_seconds", s.limits.ratingClaimSeconds, error);
     readInt(t, "limits", "rating_wait_ms", s.limits.ratingWaitMillis, error);
     readInt(t, "limits", "ticket_lifetime_seconds", s.limits.ticketLifetimeSeconds, error);
+    readInt(t, "limits", "room_proof_seconds", s.limits.roomProofSeconds, error);
     readInt(t, "limits", "reset_code_minutes", s.limits.resetCodeMinutes, error);
     readInt(t, "limits", "reset_code_tries", s.limits.resetCodeTries, error);
     readInt(t, "limits", "reset_mail_interval_seconds", s.limits.resetMailIntervalSeconds, error);
@@ -219,11 +226,14 @@ std::string usageText() {
            "  --group-size N       players per league group\n"
            "  --outbox DIR         folder for mail files when no SMTP is set\n"
            "  --threads N          storage worker threads\n"
+           "environment: TILTARO_WEB_TOKEN, TILTARO_WEB_SERVICE_TOKEN, TILTARO_WEB_ROOM_PROOF_KEY\n"
            "admin commands:\n"
            "  set-bot-percentage P        share of random matches played by the bot, 0-100\n"
            "  set-maintenance 0|1         maintenance switch\n"
            "  publish-version V [--force] [--date YYYY-MM-DD]\n"
-           "  show                        print the switches and versions\n";
+           "  show                        print the switches and versions\n"
+           "  new-room-proof-key          print a fresh key for the room service's account proofs\n"
+           "  room-proof-public-key       print the public key of the configured proof key\n";
 }
 
 SettingsResult parseCommandLine(const std::vector<std::string>& args) {
@@ -240,6 +250,8 @@ SettingsResult parseCommandLine(const std::vector<std::string>& args) {
     if (const char* env = std::getenv("TILTARO_WEB_TOKEN"); env && *env) s.token = env;
     if (const char* env = std::getenv("TILTARO_WEB_SERVICE_TOKEN"); env && *env)
         s.serviceToken = env;
+    if (const char* env = std::getenv("TILTARO_WEB_ROOM_PROOF_KEY"); env && *env)
+        s.roomProofKey = env;
 
     auto needValue = [&](std::size_t& i, const std::string& flag) -> std::optional<std::string> {
         if (i + 1 >= args.size()) return std::nullopt;

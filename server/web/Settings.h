@@ -49,6 +49,7 @@ struct LimitSettings {
     int ratingWaitMillis =
         10000;  // an increase sent before its match report waits this long for it
     int ticketLifetimeSeconds = 1800;
+    int roomProofSeconds = 300;  // how long an account proof for the room service holds
 };
 
 struct HttpSettings {
@@ -82,6 +83,8 @@ struct Settings {
     // Token of the room service's calls under servicePath; empty: those calls are off.
     std::string serviceToken;
     std::string servicePath = "/service/v1/";
+    // Ed25519 seed (64 hex characters) that signs the room service's account proofs; empty: off.
+    std::string roomProofKey;
 
     int groupSize = 50;
     int leagueListLength = 50;

@@ -46,6 +46,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const Settings& settings = cl.settings;
+    if (admin)
+        if (auto done = runKeyAdmin(cl, std::cout, std::cerr)) return *done;
     try {
         auto storage = openStorage(settings, admin ? 1 : databaseConnections(settings));
         if (admin) return runAdmin(cl, *storage, std::cout, std::cerr);
@@ -60,6 +62,10 @@ int main(int argc, char** argv) {
             return 1;
         }
         server.stopOnTerminationSignals();
+        if (settings.roomProofKey.empty())
+            log::warning(
+                "room proofs are off: no room proof key is set, so roomproof.php answers "
+                "503 and registered players cannot enter the room service");
         log::info("listening on http://" + settings.listenAddress + ":" + std::to_string(*port) +
                   settings.basePath + ", database " + describeDatabase(settings) +
                   (settings.mail.smtpUrl.empty() ? ", mail to outbox " + settings.mail.outboxDir

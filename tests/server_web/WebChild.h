@@ -110,13 +110,19 @@ inline std::string address(int n, int thirdOctetBase = 100) {
     return "127.0." + std::to_string(thirdOctetBase + n / 250) + "." + std::to_string(n % 250 + 1);
 }
 
+struct ChildOptions {
+    std::string toml;  // settings beyond the test defaults, ahead of any table of their own
+    Backend backend = Backend::Sqlite;
+    std::vector<std::pair<std::string, std::string>> env;  // besides the service token
+};
+
 class WebChild {
 public:
-    // `toml`: settings beyond the test defaults (cheap hashing, free port, own database), ahead
-    // of any table of its own.
-    explicit WebChild(const std::string& toml = {}, Backend backend = Backend::Sqlite,
-                      std::vector<std::string> extraArgs = {})
-        : m_db(backend) {
+    explicit WebChild(const std::string& toml = {}, Backend backend = Backend::Sqlite)
+        : WebChild(ChildOptions{toml, backend, {}}) {}
+    explicit WebChild(const ChildOptions& options) : m_db(options.backend) {
+        const std::string& toml = options.toml;
+        Backend backend = options.backend;
         m_dir = m_db.dir();
         std::string config = m_dir + "/web.toml";
         std::FILE* f = std::fopen(config.c_str(), "w");
@@ -134,9 +140,11 @@ public:
             how.args.push_back("--sqlite");
             how.args.push_back(m_dir + "/web.db");
         }
-        for (auto& a : extraArgs) how.args.push_back(std::move(a));
+        m_args = how.args;
         how.logPath = m_dir + "/web.log";
         how.env = {{"TILTARO_WEB_SERVICE_TOKEN", kChildServiceToken}};
+        how.env.insert(how.env.end(), options.env.begin(), options.env.end());
+        m_env = how.env;
         how.signalOnTestDeath = SIGTERM;
         how.portWaitSteps = 300;
         m_port = m_child.launch(how);
@@ -146,6 +154,30 @@ public:
     WebChild& operator=(const WebChild&) = delete;
 
     int port() const { return m_port; }
+    // The same binary, settings and environment with "admin" and `command`: its exit status and
+    // what it printed.
+    std::pair<int, std::string> admin(const std::vector<std::string>& command) const {
+        std::string out = m_dir + "/admin.out";
+        pid_t pid = fork();
+        if (pid == 0) {
+            int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(fd, STDOUT_FILENO);
+            dup2(fd, STDERR_FILENO);
+            for (const auto& [k, v] : m_env) setenv(k.c_str(), v.c_str(), 1);
+            std::vector<std::string> args(m_args.begin(), m_args.end());
+            args.push_back("admin");
+            args.insert(args.end(), command.begin(), command.end());
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : 128,
+                testing::ChildService::readText(out)};
+    }
     const std::string& dir() const { return m_dir; }
     std::string log() const { return testing::ChildService::readText(m_dir + "/web.log"); }
     testing::ChildService& process() { return m_child; }
@@ -164,6 +196,8 @@ public:
 private:
     TestDatabase m_db;
     std::string m_dir;
+    std::vector<std::string> m_args;
+    std::vector<std::pair<std::string, std::string>> m_env;
     testing::ChildService m_child;
     int m_port = 0;
 };

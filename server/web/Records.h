@@ -11,9 +11,10 @@
 namespace tiltaro::web {
 
 // The logged-in player's own record; `password` echoes the request, `session`
-// is the credential the client sends back with requests that name the player.
+// is the credential the client sends back with requests that name the player, `device` the
+// token its later logins bring to be told from a stranger's.
 std::string playerJson(const Account& account, const Ranks& ranks, const std::string& password,
-                       const std::string& session);
+                       const std::string& session, const std::string& device);
 // A refusal the client shows: status "0" and a sentence for the player.
 std::string playerErrorJson(const std::string& error);
 

@@ -1,6 +1,7 @@
 #include "Service.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <thread>
 
@@ -197,6 +198,34 @@ std::int64_t Service::authorisedPlayer(const Form& f, const char* idField) {
     if (session == f.end() || !sessionIsValid(id, session->second))
         throw HttpError{403, "this request needs the session of the player it names"};
     return id;
+}
+
+namespace {
+
+// Device tokens are ours: 43 characters of base64url.
+const std::string* deviceToken(const Form& f) {
+    auto it = f.find("device");
+    if (it == f.end() || it->second.size() != 43) return nullptr;
+    for (char c : it->second)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') return nullptr;
+    return &it->second;
+}
+
+}  // namespace
+
+std::string Service::knownDevice(const Form& f, std::int64_t playerId) {
+    const std::string* token = deviceToken(f);
+    if (!token) return {};
+    std::string digest = secretDigest(*token);
+    return m_storage.deviceKnown(playerId, digest) ? digest : std::string();
+}
+
+std::string Service::rememberDevice(const Form& f, std::int64_t playerId) {
+    const std::string* sent = deviceToken(f);
+    std::string token = sent ? *sent : randomSessionCredential();
+    m_storage.rememberDevice(playerId, secretDigest(token), m_clock(),
+                             m_settings.limits.devicesPerPlayer);
+    return token;
 }
 
 std::string Service::newSession(std::int64_t playerId) {

@@ -103,6 +103,10 @@ private:
     std::int64_t authorisedPlayer(const Form& f, const char* idField);
     bool sessionIsValid(std::int64_t playerId, const std::string& session);
     std::string newSession(std::int64_t playerId);
+    // Digest of the form's "device" token when the account knows that device; else empty.
+    std::string knownDevice(const Form& f, std::int64_t playerId);
+    // The form's device token, or a new one when it brings none; remembered for the account.
+    std::string rememberDevice(const Form& f, std::int64_t playerId);
     // argon2id on a bounded set of reused buffers; throws HttpError 503 when the queue is full.
     std::string hash(std::string_view secret);
     bool verify(const std::string& storedHash, std::string_view secret);

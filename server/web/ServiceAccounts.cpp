@@ -26,20 +26,22 @@ Reply Service::getUser(const ServiceRequest& r) {
     const std::string& username = requiredField(f, "username");
     const std::string& password = requiredField(f, "password");
     std::int64_t now = m_clock();
-    if (auto wait = m_throttle.waitSeconds(r.clientAddress, username, now); wait > 0)
+    auto account = m_storage.accountByName(username);
+    LoginOrigin origin{r.clientAddress, account ? knownDevice(f, account->id) : std::string()};
+    if (auto wait = m_throttle.waitSeconds(origin, username, now); wait > 0)
         return jsonReply(playerErrorJson("Too many failed logins. Please wait " +
                                          std::to_string(wait) + " seconds and try again."));
-    auto account = m_storage.accountByName(username);
     bool ok =
         account ? verify(account->passwordHash, password) : (verify(m_dummyHash, password), false);
     if (!ok) {
-        m_throttle.recordFailure(r.clientAddress, username, now);
+        m_throttle.recordFailure(origin, username, now);
         log::info("getuser.php: failed login");
         return jsonReply(playerErrorJson(kWrongLogin));
     }
-    m_throttle.recordSuccess(r.clientAddress, username);
+    m_throttle.recordSuccess(origin, username);
     std::string session = newSession(account->id);
-    return jsonReply(playerJson(*account, m_storage.ranks(*account), password, session));
+    std::string device = rememberDevice(f, account->id);
+    return jsonReply(playerJson(*account, m_storage.ranks(*account), password, session, device));
 }
 
 Reply Service::registerAccount(const ServiceRequest& r) {
@@ -65,7 +67,8 @@ Reply Service::registerAccount(const ServiceRequest& r) {
     auto account = m_storage.accountById(created.id);
     if (!account) throw StorageError("new account vanished");
     log::info("register.php: new account " + std::to_string(account->id));
-    return jsonReply(playerJson(*account, m_storage.ranks(*account), password, session));
+    std::string device = rememberDevice(f, account->id);
+    return jsonReply(playerJson(*account, m_storage.ranks(*account), password, session, device));
 }
 
 Reply Service::logout(const ServiceRequest& r) {
@@ -147,7 +150,9 @@ Reply Service::passResetAction(const ServiceRequest& r) {
     std::string newHash = hash(pass);
     if (!m_storage.completeReset(account->id, newHash)) throw HttpError{400, kWrongCode};
     m_storage.clearFailures({resetKey(account->id)});
-    m_throttle.recordSuccess(r.clientAddress, account->username);
+    m_throttle.recordSuccess({r.clientAddress, {}}, account->username);
+    // Whoever could read the mail is the owner: a device token it brought becomes known.
+    if (f.count("device")) rememberDevice(f, account->id);
     log::info("passresetaction.php: password reset for account " + std::to_string(account->id));
     return textReply(account->username);
 }

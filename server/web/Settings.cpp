@@ -56,9 +56,14 @@ std::string checkRanges(const Settings& s) {
     if (s.limits.resetCodeTries < 1) return "limits.reset_code_tries must be at least 1";
     if (s.limits.sessionsPerPlayer < 1) return "limits.sessions_per_player must be at least 1";
     if (s.limits.loginFailuresBeforeLock < 1 || s.limits.loginAddressFailuresBeforeLock < 1 ||
-        s.limits.loginNameFailuresPerDay < 1 || s.limits.resetFailuresPerDay < 1 ||
-        s.limits.hashesPerClient < 1)
+        s.limits.loginPrefixFailuresBeforeLock < 1 || s.limits.loginNameFailuresBeforeLock < 1 ||
+        s.limits.resetFailuresPerDay < 1 || s.limits.hashesPerClient < 1 ||
+        s.limits.devicesPerPlayer < 1)
         return "the failure limits must be at least 1";
+    if (s.limits.loginLockSeconds < 1 || s.limits.loginLockMaxSeconds < s.limits.loginLockSeconds ||
+        s.limits.loginNameLockSeconds < 1 ||
+        s.limits.loginNameLockMaxSeconds < s.limits.loginNameLockSeconds)
+        return "login pauses must be at least 1 s, and each maximum at least its first pause";
     if (s.limits.sessionIdleSeconds < 60 || s.limits.sessionLifetimeSeconds < 60)
         return "session lifetimes must be at least 60 seconds";
     if (s.http.headerTimeoutMillis < 1 || s.http.bodyTimeoutMillis < 1 ||
@@ -186,7 +191,13 @@ std::string applyTomlText(Settings& s, std::string_view text, const std::string&
     readInt(t, "limits", "login_lock_max_seconds", s.limits.loginLockMaxSeconds, error);
     readInt(t, "limits", "login_address_failures_before_lock",
             s.limits.loginAddressFailuresBeforeLock, error);
-    readInt(t, "limits", "login_name_failures_per_day", s.limits.loginNameFailuresPerDay, error);
+    readInt(t, "limits", "login_prefix_failures_before_lock",
+            s.limits.loginPrefixFailuresBeforeLock, error);
+    readInt(t, "limits", "login_name_failures_before_lock", s.limits.loginNameFailuresBeforeLock,
+            error);
+    readInt(t, "limits", "login_name_lock_seconds", s.limits.loginNameLockSeconds, error);
+    readInt(t, "limits", "login_name_lock_max_seconds", s.limits.loginNameLockMaxSeconds, error);
+    readInt(t, "limits", "devices_per_player", s.limits.devicesPerPlayer, error);
     readInt(t, "limits", "reset_failures_per_day", s.limits.resetFailuresPerDay, error);
     readInt(t, "limits", "session_idle_seconds", s.limits.sessionIdleSeconds, error);
     readInt(t, "limits", "session_lifetime_seconds", s.limits.sessionLifetimeSeconds, error);

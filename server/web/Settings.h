@@ -22,14 +22,19 @@ struct MailSettings {
 };
 
 struct LimitSettings {
-    // Failed logins are counted per client address and name: after a few, that
-    // address waits before it may try that name again, the pause doubling.
+    // Failed logins from a device the account does not know are counted per client address
+    // and name: after a few, that address waits before it may try that name again, the pause
+    // doubling. A device that has signed in to the account before counts on its own.
     int loginFailuresBeforeLock = 3;
     int loginLockSeconds = 2;
     int loginLockMaxSeconds = 900;
     int loginAddressFailuresBeforeLock = 30;  // one address trying many names
-    int loginNameFailuresPerDay =
-        200;  // all addresses together; then the name waits loginLockMaxSeconds
+    int loginPrefixFailuresBeforeLock = 100;  // one /24 or /64 trying many names
+    // All unknown devices together against one name; known devices never wait for these.
+    int loginNameFailuresBeforeLock = 10;
+    int loginNameLockSeconds = 60;
+    int loginNameLockMaxSeconds = 3600;
+    int devicesPerPlayer = 20;  // devices an account remembers, the most recently used
     int resetCodeMinutes = 30;
     int resetCodeTries = 5;
     int resetFailuresPerDay =

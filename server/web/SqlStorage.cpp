@@ -48,6 +48,10 @@ CREATE TABLE IF NOT EXISTS sessions (
   player_id BIGINT NOT NULL REFERENCES players (id), created_at BIGINT NOT NULL,
   last_used_at BIGINT NOT NULL DEFAULT 0);
 CREATE INDEX IF NOT EXISTS sessions_by_player ON sessions (player_id, id);
+-- Devices that have signed in to an account; their logins wait for no other failures.
+CREATE TABLE IF NOT EXISTS known_devices (
+  player_id BIGINT NOT NULL REFERENCES players (id), digest TEXT NOT NULL,
+  last_used_at BIGINT NOT NULL, PRIMARY KEY (player_id, digest));
 CREATE TABLE IF NOT EXISTS reset_codes (
   player_id BIGINT PRIMARY KEY REFERENCES players (id), code_hash TEXT NOT NULL,
   expires_at BIGINT NOT NULL, tries_left INTEGER NOT NULL, created_at BIGINT NOT NULL);
@@ -58,7 +62,8 @@ CREATE TABLE IF NOT EXISTS matches (
   rating_bound BIGINT NOT NULL DEFAULT 0, rating_claimed INTEGER NOT NULL DEFAULT 0);
 -- Failed logins and reset codes, by key ("p:address|name", "a:address", "n:name", "r:player").
 CREATE TABLE IF NOT EXISTS failure_counts (
-  key TEXT PRIMARY KEY, failures BIGINT NOT NULL, last_at BIGINT NOT NULL, blocked_until BIGINT NOT NULL);
+  key TEXT PRIMARY KEY, failures BIGINT NOT NULL, last_at BIGINT NOT NULL, blocked_until BIGINT NOT NULL,
+  pauses BIGINT NOT NULL DEFAULT 0);
 -- Filed by the room service at the end of a match of two accounts, with the result it saw
 -- (scores oriented to player_low and player_high; friendly NULL: a ticket of the pair only).
 -- A report telling that result uses it up; a newer ticket of the pair voids it.
@@ -92,6 +97,7 @@ void migrate(SqlConnection& c) {
         {"sessions", "last_used_at", "BIGINT NOT NULL DEFAULT 0"},
         {"matches", "rating_bound", "BIGINT NOT NULL DEFAULT 0"},
         {"matches", "rating_claimed", "INTEGER NOT NULL DEFAULT 0"},
+        {"failure_counts", "pauses", "BIGINT NOT NULL DEFAULT 0"},
         {"match_tickets", "match_key", "TEXT"},
         {"match_tickets", "winner", "BIGINT"},
         {"match_tickets", "score_low", "BIGINT"},
@@ -394,11 +400,31 @@ void SqlStorage::endSession(std::int64_t playerId, const std::string& digest) {
     });
 }
 
-std::int64_t FailureRule::pauseAfter(std::int64_t failures) const {
-    std::int64_t over = failures - failuresBeforePause;
-    if (over < 0) return 0;
+bool SqlStorage::deviceKnown(std::int64_t playerId, const std::string& digest) {
+    return read([&](SqlConnection& c) {
+        return !run(c, "SELECT 1 FROM known_devices WHERE player_id = ? AND digest = ?",
+                    {playerId, digest})
+                    .empty();
+    });
+}
+
+void SqlStorage::rememberDevice(std::int64_t playerId, const std::string& digest, std::int64_t now,
+                                int keep) {
+    write([&](SqlConnection& c) {
+        run(c,
+            "INSERT INTO known_devices (player_id, digest, last_used_at) VALUES (?, ?, ?) "
+            "ON CONFLICT (player_id, digest) DO UPDATE SET last_used_at = excluded.last_used_at",
+            {playerId, digest, now});
+        run(c,
+            "DELETE FROM known_devices WHERE player_id = ? AND digest NOT IN (SELECT digest FROM "
+            "known_devices WHERE player_id = ? ORDER BY last_used_at DESC, digest LIMIT ?)",
+            {playerId, playerId, std::int64_t{keep}});
+    });
+}
+
+std::int64_t FailureRule::pauseAfter(std::int64_t pausesBefore) const {
     std::int64_t pause = firstPause;
-    for (std::int64_t i = 0; i < over && pause < maxPause; ++i) pause *= 2;
+    for (std::int64_t i = 0; i < pausesBefore && pause < maxPause; ++i) pause *= 2;
     return std::min(pause, maxPause);
 }
 
@@ -412,18 +438,21 @@ std::int64_t SqlStorage::countFailure(const std::vector<std::pair<std::string, F
             // several nodes each count.
             auto rows = run(
                 c,
-                "INSERT INTO failure_counts (key, failures, last_at, blocked_until) VALUES (?, 1, "
-                "?, 0) "
+                "INSERT INTO failure_counts (key, failures, last_at, blocked_until, pauses) "
+                "VALUES (?, 1, ?, 0, 0) "
                 "ON CONFLICT (key) DO UPDATE SET failures = CASE WHEN failure_counts.last_at < ? "
-                "THEN 1 ELSE failure_counts.failures + 1 END, last_at = excluded.last_at "
-                "RETURNING failures, blocked_until",
-                {key, now, now - rule.window});
-            std::int64_t failures = rows.at(0).integer(0);
-            std::int64_t pause = rule.pauseAfter(failures);
-            std::int64_t blocked = rows[0].integer(1);
-            if (pause > 0) {
-                blocked = std::max(blocked, now + pause);
-                run(c, "UPDATE failure_counts SET blocked_until = ? WHERE key = ?", {blocked, key});
+                "THEN 1 ELSE failure_counts.failures + 1 END, pauses = CASE WHEN "
+                "failure_counts.last_at < ? THEN 0 ELSE failure_counts.pauses END, "
+                "last_at = excluded.last_at RETURNING failures, blocked_until, pauses",
+                {key, now, now - rule.window, now - rule.window});
+            std::int64_t blocked = rows.at(0).integer(1);
+            if (rows[0].integer(0) >= rule.failuresBeforePause) {
+                std::int64_t pauses = rows[0].integer(2);
+                blocked = std::max(blocked, now + rule.pauseAfter(pauses));
+                run(c,
+                    "UPDATE failure_counts SET blocked_until = ?, failures = 0, pauses = ? WHERE "
+                    "key = ?",
+                    {blocked, pauses + 1, key});
             }
             until = std::max(until, blocked);
         }

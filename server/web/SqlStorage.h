@@ -65,6 +65,9 @@ public:
     bool sessionBelongsTo(std::int64_t playerId, const std::string& digest,
                           const SessionRules& rules) override;
     void endSession(std::int64_t playerId, const std::string& digest) override;
+    bool deviceKnown(std::int64_t playerId, const std::string& digest) override;
+    void rememberDevice(std::int64_t playerId, const std::string& digest, std::int64_t now,
+                        int keep) override;
     std::int64_t countFailure(const std::vector<std::pair<std::string, FailureRule>>& keys,
                               std::int64_t now) override;
     std::int64_t blockedUntil(const std::vector<std::string>& keys) override;

@@ -90,12 +90,13 @@ struct SessionRules {
     std::int64_t touchSeconds = 0;  // last use is written at most this often
 };
 
-// How failures under one key turn into a pause: failure number
-// `failuresBeforePause` starts a pause of firstPause, each further one doubles
-// it up to maxPause; a key quiet for `window` seconds starts over.
+// How failures under one key turn into pauses: every `failuresBeforePause` failures start a
+// pause, the first of firstPause, each later one twice the one before up to maxPause. The
+// count starts again with each pause, so one failure after a pause has run out does not
+// start the next; a key quiet for `window` seconds starts over entirely.
 struct FailureRule {
     std::int64_t failuresBeforePause = 1, firstPause = 1, maxPause = 1, window = 86400;
-    std::int64_t pauseAfter(std::int64_t failures) const;
+    std::int64_t pauseAfter(std::int64_t pausesBefore) const;
 };
 
 struct ListRow {
@@ -142,6 +143,12 @@ public:
     virtual bool sessionBelongsTo(std::int64_t playerId, const std::string& digest,
                                   const SessionRules& rules) = 0;
     virtual void endSession(std::int64_t playerId, const std::string& digest) = 0;
+
+    // Devices that have signed in to an account, by the digest of their device token.
+    virtual bool deviceKnown(std::int64_t playerId, const std::string& digest) = 0;
+    // Remembers the device (or its use now), keeping the account's `keep` most recent.
+    virtual void rememberDevice(std::int64_t playerId, const std::string& digest, std::int64_t now,
+                                int keep) = 0;
 
     // Counts one failure under each key; answers the time until which the keys
     // are blocked (the latest of them).

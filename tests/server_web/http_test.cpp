@@ -31,7 +31,7 @@ struct Res {
 };
 
 struct Player {
-    std::string id, name, password, session;
+    std::string id, name, password, session, device;
 };
 
 const char* const kServiceToken = "room-service-token";
@@ -104,10 +104,11 @@ protected:
         return raw("/backend2/" + script, body, "application/x-www-form-urlencoded", headers);
     }
 
-    Json loginFrom(const std::string& address, const std::string& name,
-                   const std::string& password) {
-        return postFrom(address, "getuser.php", {{"username", name}, {"password", password}})
-            .json();
+    Json loginFrom(const std::string& address, const std::string& name, const std::string& password,
+                   const std::string& device = "") {
+        Fields f = {{"username", name}, {"password", password}};
+        if (!device.empty()) f.emplace_back("device", device);
+        return postFrom(address, "getuser.php", f).json();
     }
 
     // A call of the room service: its token in the Authorization header.
@@ -153,7 +154,7 @@ protected:
         EXPECT_EQ(r.status, 200);
         Json j = r.json();
         EXPECT_EQ(j["status"], "1") << r.body;
-        return {j["id"], name, password, j["session"]};
+        return {j["id"], name, password, j["session"], j["device"]};
     }
 
     Json login(const std::string& name, const std::string& password) {
@@ -273,18 +274,21 @@ TEST_P(HttpTest, WrongLoginsAreRefusedAndThenSlowedDown) {
     EXPECT_EQ(login("Nobody2", "whatever")["error"], "Wrong username or password.");
 }
 
-TEST_P(HttpTest, WrongPasswordsFromOneAddressDoNotLockTheOwnerOutElsewhere) {
-    registerPlayer("Alice");
+TEST_P(HttpTest, WrongPasswordsFromManyAddressesDoNotLockOutTheOwnersDevice) {
+    Player a = registerPlayer("Alice");
     for (int i = 0; i < 6; ++i) loginFrom("198.51.100.7", "Alice", "guess" + std::to_string(i));
     EXPECT_NE(
         loginFrom("198.51.100.7", "Alice", "secret1")["error"].get<std::string>().find("wait"),
         std::string::npos);
-    EXPECT_EQ(loginFrom("203.0.113.20", "Alice", "secret1")["status"], "1");  // the owner, at home
-    // Each attacking address waits on its own; the owner is still let in.
-    for (int a = 1; a <= 20; ++a)
+    EXPECT_EQ(loginFrom("203.0.113.20", "Alice", "secret1")["status"], "1");  // another address
+    // Many addresses pause the name for devices it does not know; the owner's phone goes in.
+    for (int n = 1; n <= 20; ++n)
         for (int i = 0; i < 3; ++i)
-            loginFrom("198.51.100." + std::to_string(100 + a), "Alice", "guess");
-    EXPECT_EQ(loginFrom("203.0.113.21", "Alice", "secret1")["status"], "1");
+            loginFrom("198.51.100." + std::to_string(100 + n), "Alice", "guess");
+    EXPECT_NE(
+        loginFrom("203.0.113.21", "Alice", "secret1")["error"].get<std::string>().find("wait"),
+        std::string::npos);
+    EXPECT_EQ(loginFrom("203.0.113.21", "Alice", "secret1", a.device)["status"], "1");
 }
 
 TEST_P(HttpTest, WrongResetCodesLockTheAccountsResetsForADay) {

@@ -360,7 +360,7 @@ TEST_P(StorageTest, SessionsEndWhenIdleOrTooOldOrLoggedOut) {
     EXPECT_FALSE(storage->sessionBelongsTo(a, "laptop", rules));
 }
 
-TEST_P(StorageTest, FailuresPauseAKeyAfterTheFreeOnesAndDoubleUpToTheCeiling) {
+TEST_P(StorageTest, EveryFewFailuresPauseAKeyEachPauseTwiceTheLastUpToTheCeiling) {
     FailureRule rule{2, 10, 35, 1000};
     auto fail = [&](std::int64_t now) {
         return storage->countFailure({{"k", rule}, {"other", {100, 1, 1, 1000}}}, now);
@@ -369,10 +369,12 @@ TEST_P(StorageTest, FailuresPauseAKeyAfterTheFreeOnesAndDoubleUpToTheCeiling) {
     EXPECT_EQ(fail(100), 110);
     EXPECT_EQ(storage->blockedUntil({"k"}), 110);
     EXPECT_EQ(storage->blockedUntil({"other"}), 0);
+    EXPECT_EQ(fail(200), 110);  // one failure after a pause starts none
     EXPECT_EQ(fail(200), 220);
-    EXPECT_EQ(fail(300), 335);
-    EXPECT_EQ(fail(400), 435);
+    for (std::int64_t at : {300, 300, 400}) fail(at);
+    EXPECT_EQ(fail(400), 435);   // at the ceiling
     EXPECT_EQ(fail(2000), 435);  // quiet longer than the window: counted afresh
+    EXPECT_EQ(fail(2000), 2010);
     storage->clearFailures({"k"});
     EXPECT_EQ(storage->blockedUntil({"k", "nothing"}), 0);
 }

@@ -1,5 +1,6 @@
 #include "backend/BackendRequest.h"
 
+#include "core/ProfileStore.h"
 #include "core/Vars.h"
 #include "platform/engine/AppContext.h"
 #include "platform/storage/Preferences.h"
@@ -11,26 +12,24 @@ BackendEndpoint endpointFromVars(AppContext& app) {
     return {v.backend_url, v.backendToken};
 }
 
-bool namesPlayer(const FormFields& fields) {
-    for (const auto& [name, value] : fields)
-        if (name == "id" || name == "playerid" || name == "player1") return true;
-    return false;
+FormFields buildForm(AppContext& app, const BackendEndpoint& endpoint,
+                     const webapi::ExchangeView& exchange, std::span<const std::string> values) {
+    FormFields form;
+    for (size_t i = 0; i < exchange.fields.size(); ++i)
+        form.emplace_back(std::string(exchange.fields[i]), i < values.size() ? values[i] : "");
+    if (exchange.carriesSession)
+        form.emplace_back(std::string(webapi::kSessionField),
+                          app.credentials().readSecret(core::profile::kSessionSecret).value_or(""));
+    form.emplace_back(std::string(webapi::kTokenField), endpoint.token);
+    return form;
 }
 
-FormFields buildForm(AppContext& app, const BackendEndpoint& endpoint, FormFields fields) {
-    if (namesPlayer(fields)) {
-        std::string session = app.credentials().readSecret(kSessionField).value_or("");
-        fields.emplace_back(kSessionField, session);
-    }
-    fields.emplace_back("token", endpoint.token);
-    return fields;
-}
-
-void sendBackendRequest(AppContext& app, const BackendEndpoint& endpoint, const std::string& script,
-                        FormFields fields, std::weak_ptr<void> owner,
-                        std::function<void(const HttpResult&)> done) {
-    app.http().postForm(endpoint.baseUrl + script, buildForm(app, endpoint, std::move(fields)),
-                        std::move(done), std::move(owner));
+void sendExchange(AppContext& app, const BackendEndpoint& endpoint,
+                  const webapi::ExchangeView& exchange, std::span<const std::string> values,
+                  std::weak_ptr<void> owner, std::function<void(const HttpResult&)> done) {
+    app.http().postForm(endpoint.baseUrl + std::string(exchange.script),
+                        buildForm(app, endpoint, exchange, values), std::move(done),
+                        std::move(owner));
 }
 
 }  // namespace tiltaro::backend

@@ -1,13 +1,15 @@
-// Sends one backend exchange: the form fields in catalogue order, the session credential before
-// "token" when the request names a player, and "token" last.
+// Sends one exchange of the web catalogue: its fields in catalogue order, the session credential
+// before "token" when the exchange carries it, and "token" last.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
-#include "core/ProfileStore.h"
 #include "platform/http/HttpClient.h"
+#include "protocol/web/Exchanges.h"
 
 namespace tiltaro {
 class AppContext;
@@ -23,17 +25,21 @@ struct BackendEndpoint {
 // The base URL and token of the tuning values, read at the moment of the call.
 BackendEndpoint endpointFromVars(AppContext& app);
 
-// Name of the extra form field and of the stored secret that carry the session credential.
-inline constexpr const char* kSessionField = core::profile::kSessionSecret;
+// The complete form as it goes on the wire; values are the exchange's own fields, in order.
+FormFields buildForm(AppContext& app, const BackendEndpoint& endpoint,
+                     const webapi::ExchangeView& exchange, std::span<const std::string> values);
 
-// True when the fields name a player ("id", "playerid" or "player1").
-bool namesPlayer(const FormFields& fields);
+void sendExchange(AppContext& app, const BackendEndpoint& endpoint,
+                  const webapi::ExchangeView& exchange, std::span<const std::string> values,
+                  std::weak_ptr<void> owner, std::function<void(const HttpResult&)> done);
 
-// The complete form as it goes on the wire.
-FormFields buildForm(AppContext& app, const BackendEndpoint& endpoint, FormFields fields);
-
-void sendBackendRequest(AppContext& app, const BackendEndpoint& endpoint, const std::string& script,
-                        FormFields fields, std::weak_ptr<void> owner,
-                        std::function<void(const HttpResult&)> done);
+// The field count is checked against the catalogue when it compiles.
+template <std::size_t N>
+void sendExchange(AppContext& app, const BackendEndpoint& endpoint,
+                  const webapi::Exchange<N>& exchange, const std::array<std::string, N>& values,
+                  std::weak_ptr<void> owner, std::function<void(const HttpResult&)> done) {
+    sendExchange(app, endpoint, webapi::ExchangeView(exchange),
+                 std::span<const std::string>(values), std::move(owner), std::move(done));
+}
 
 }  // namespace tiltaro::backend

@@ -18,7 +18,7 @@
 namespace tiltaro::backend {
 
 namespace {
-constexpr const char* kNoSkin = "A problem occured";
+constexpr std::string_view kNoSkin = webapi::kSkinUnknown;
 constexpr const char* kChosen = "CHOSEN";
 }  // namespace
 
@@ -52,10 +52,12 @@ Text* EditProfile::skinLabel(int skin) const {
     return buttons[skin - 1]->gameObject().getComponentInChildren<Text>();
 }
 
-void EditProfile::post(const char* script, FormFields fields,
+template <std::size_t N>
+void EditProfile::post(const webapi::Exchange<N>& exchange,
+                       const std::array<std::string, N>& values,
                        std::function<void(const HttpResult&)> done) {
-    sendBackendRequest(app(), {scriptsLocation, token}, script, std::move(fields),
-                       gameObject().lifeToken(), std::move(done));
+    sendExchange(app(), {scriptsLocation, token}, exchange, values, gameObject().lifeToken(),
+                 std::move(done));
 }
 
 void EditProfile::CallScreen() {
@@ -86,41 +88,39 @@ void EditProfile::FixCountry() {
 void EditProfile::ClearStatus() { setText(StatusText, ""); }
 
 void EditProfile::getSkin(bool newSkin) {
-    post("getskin.php", {{"id", app().prefs().getString("id")}},
-         [this, newSkin](const HttpResult& r) {
-             if (!r.ok()) {
-                 connectionError();
-                 return;
-             }
-             if (r.body == kNoSkin) {
-                 setText(skinLabel(1), kChosen);
-                 return;
-             }
-             for (int skin = 1; skin <= 4; ++skin) setText(skinLabel(skin), "");
-             const int skin = core::parseIntOr(r.body, 0);
-             if (skin < 1 || skin > 4) {
-                 // Stored, it would name hand images that do not exist.
-                 log().error("Skin reply is not a skin 1 to 4: \"" + r.body.substr(0, 40) + "\"");
-                 return;
-             }
-             setText(skinLabel(skin), kChosen);
-             if (!newSkin) return;
-             setText(StatusText, "Skin Set!");
-             invoke("ClearStatus", 2.0f);
-             app().prefs().setString("skincolor", r.body);
-         });
+    post(webapi::kGetSkin, {app().prefs().getString("id")}, [this, newSkin](const HttpResult& r) {
+        if (!r.ok()) {
+            connectionError();
+            return;
+        }
+        if (r.body == kNoSkin) {
+            setText(skinLabel(1), kChosen);
+            return;
+        }
+        for (int skin = 1; skin <= 4; ++skin) setText(skinLabel(skin), "");
+        const int skin = core::parseIntOr(r.body, 0);
+        if (skin < 1 || skin > 4) {
+            // Stored, it would name hand images that do not exist.
+            log().error("Skin reply is not a skin 1 to 4: \"" + r.body.substr(0, 40) + "\"");
+            return;
+        }
+        setText(skinLabel(skin), kChosen);
+        if (!newSkin) return;
+        setText(StatusText, "Skin Set!");
+        invoke("ClearStatus", 2.0f);
+        app().prefs().setString("skincolor", r.body);
+    });
 }
 
 void EditProfile::setSkin(std::string skin) {
-    post("changeskin.php", {{"skin", skin}, {"id", app().prefs().getString("id")}},
-         [this](const HttpResult& r) {
-             if (!r.ok()) {
-                 connectionError();
-                 return;
-             }
-             // The backend's answer, not the button pressed, decides the skin.
-             getSkin(true);
-         });
+    post(webapi::kChangeSkin, {skin, app().prefs().getString("id")}, [this](const HttpResult& r) {
+        if (!r.ok()) {
+            connectionError();
+            return;
+        }
+        // The backend's answer, not the button pressed, decides the skin.
+        getSkin(true);
+    });
 }
 
 void EditProfile::SetSkin(int skin) {
@@ -129,7 +129,7 @@ void EditProfile::SetSkin(int skin) {
 }
 
 void EditProfile::setPassword(std::string pass) {
-    post("changepassword.php", {{"pass", pass}, {"id", app().prefs().getString("id")}},
+    post(webapi::kChangePassword, {pass, app().prefs().getString("id")},
          [this, pass](const HttpResult& r) {
              if (!r.ok()) {
                  connectionError();
@@ -147,7 +147,7 @@ void EditProfile::ChangePassword() {
 }
 
 void EditProfile::SetNewCountry(std::string country) {
-    post("changecountry.php", {{"country", country}, {"id", app().prefs().getString("id")}},
+    post(webapi::kChangeCountry, {country, app().prefs().getString("id")},
          [this, country](const HttpResult& r) {
              if (!r.ok()) {
                  connectionError();

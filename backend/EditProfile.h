@@ -3,10 +3,12 @@
 // only after the backend has accepted it.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "platform/engine/Component.h"
 #include "platform/http/HttpClient.h"
+#include "protocol/web/Exchanges.h"
 
 namespace tiltaro {
 class AudioSource;
@@ -64,7 +66,9 @@ private:
     void click();
     void connectionError();
     Text* skinLabel(int skin) const;
-    void post(const char* script, FormFields fields, std::function<void(const HttpResult&)> done);
+    template <std::size_t N>
+    void post(const webapi::Exchange<N>& exchange, const std::array<std::string, N>& values,
+              std::function<void(const HttpResult&)> done);
 };
 
 }  // namespace tiltaro::backend

@@ -31,15 +31,14 @@ void RateOurApp::SetAskedToRate() {
 
 void RateOurApp::SetRated() {
     AppContext& a = app();
-    sendBackendRequest(a, endpointFromVars(a), "setrated.php",
-                       {{"playerid", a.prefs().getString("id")}}, gameObject().lifeToken(),
-                       [&a](const HttpResult& r) {
-                           if (!r.ok()) {
-                               a.log().error(r.error);
-                               return;
-                           }
-                           a.log().info("Rated Ok.");
-                       });
+    sendExchange(a, endpointFromVars(a), webapi::kSetRated, {a.prefs().getString("id")},
+                 gameObject().lifeToken(), [&a](const HttpResult& r) {
+                     if (!r.ok()) {
+                         a.log().error(r.error);
+                         return;
+                     }
+                     a.log().info("Rated Ok.");
+                 });
 }
 
 void RateOurApp::HideEverything() {

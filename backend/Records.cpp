@@ -1,8 +1,11 @@
 #include "backend/Records.h"
 
 #include <climits>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
+
+#include "protocol/web/Exchanges.h"
 
 namespace tiltaro::backend {
 
@@ -24,7 +27,7 @@ std::optional<json> parseObject(std::string_view text, std::string* why) {
 }
 
 // Texts may arrive as JSON strings or as plain numbers; anything else is not this record.
-bool readText(const json& obj, const char* key, std::string& out, std::string* why) {
+bool readText(const json& obj, std::string_view key, std::string& out, std::string* why) {
     auto it = obj.find(key);
     if (it == obj.end() || it->is_null()) return true;
     if (it->is_string()) {
@@ -36,13 +39,13 @@ bool readText(const json& obj, const char* key, std::string& out, std::string* w
     } else if (it->is_number()) {
         out = it->dump();
     } else {
-        if (why) *why = std::string("field \"") + key + "\" is not text";
+        if (why) *why = "field \"" + std::string(key) + "\" is not text";
         return false;
     }
     return true;
 }
 
-bool readInt(const json& obj, const char* key, int& out, std::string* why) {
+bool readInt(const json& obj, std::string_view key, int& out, std::string* why) {
     auto it = obj.find(key);
     if (it == obj.end() || it->is_null()) return true;
     if (it->is_number_integer()) {
@@ -63,7 +66,7 @@ bool readInt(const json& obj, const char* key, int& out, std::string* why) {
             if (used == s.size()) return true;
         } catch (...) {}
     }
-    if (why) *why = std::string("field \"") + key + "\" is not a whole number";
+    if (why) *why = "field \"" + std::string(key) + "\" is not a whole number";
     return false;
 }
 
@@ -72,39 +75,37 @@ bool fillPlayer(const json& o, Player& p, std::string* why) {
         if (why) *why = "player entry is not an object";
         return false;
     }
-    struct Field {
-        const char* key;
-        std::string Player::*member;
+    // In the order of the catalogue's player keys.
+    static constexpr std::string Player::*kMembers[] = {
+        &Player::id,
+        &Player::username,
+        &Player::password,
+        &Player::country,
+        &Player::email,
+        &Player::scored,
+        &Player::received,
+        &Player::rating,
+        &Player::matches,
+        &Player::wins,
+        &Player::status,
+        &Player::losses,
+        &Player::error,
+        &Player::skincolor,
+        &Player::league_ranking,
+        &Player::league,
+        &Player::league_type,
+        &Player::country_ranking,
+        &Player::global_ranking,
+        &Player::winstreak,
+        &Player::losestreak,
+        &Player::tutored,
+        &Player::matchtutored,
+        &Player::askedtorate,
+        &Player::session,
     };
-    static const Field kFields[] = {
-        {"id", &Player::id},
-        {"username", &Player::username},
-        {"password", &Player::password},
-        {"country", &Player::country},
-        {"email", &Player::email},
-        {"scored", &Player::scored},
-        {"received", &Player::received},
-        {"rating", &Player::rating},
-        {"matches", &Player::matches},
-        {"wins", &Player::wins},
-        {"status", &Player::status},
-        {"losses", &Player::losses},
-        {"error", &Player::error},
-        {"skincolor", &Player::skincolor},
-        {"league_ranking", &Player::league_ranking},
-        {"league", &Player::league},
-        {"league_type", &Player::league_type},
-        {"country_ranking", &Player::country_ranking},
-        {"global_ranking", &Player::global_ranking},
-        {"winstreak", &Player::winstreak},
-        {"losestreak", &Player::losestreak},
-        {"tutored", &Player::tutored},
-        {"matchtutored", &Player::matchtutored},
-        {"askedtorate", &Player::askedtorate},
-        {"session", &Player::session},
-    };
-    for (const Field& f : kFields)
-        if (!readText(o, f.key, p.*(f.member), why)) return false;
+    static_assert(std::size(kMembers) == webapi::kPlayerKeys.size());
+    for (size_t i = 0; i < std::size(kMembers); ++i)
+        if (!readText(o, webapi::kPlayerKeys[i], p.*(kMembers[i]), why)) return false;
     return true;
 }
 
@@ -122,10 +123,10 @@ std::optional<TopList> parseTopList(std::string_view text, std::string* why) {
     auto j = parseObject(text, why);
     if (!j) return std::nullopt;
     TopList list;
-    auto it = j->find("players");
+    auto it = j->find(webapi::kPlayersKey);
     if (it == j->end() || it->is_null()) return list;
     if (!it->is_array()) {
-        if (why) *why = "field \"players\" is not a list";
+        if (why) *why = "field \"" + std::string(webapi::kPlayersKey) + "\" is not a list";
         return std::nullopt;
     }
     for (const json& row : *it) {
@@ -140,8 +141,8 @@ std::optional<SystemStatus> parseSystemStatus(std::string_view text, std::string
     auto j = parseObject(text, why);
     if (!j) return std::nullopt;
     SystemStatus s;
-    if (!readText(*j, "botpercentage", s.botpercentage, why) ||
-        !readText(*j, "maintenance", s.maintenance, why))
+    if (!readText(*j, webapi::kBotPercentageKey, s.botpercentage, why) ||
+        !readText(*j, webapi::kMaintenanceKey, s.maintenance, why))
         return std::nullopt;
     return s;
 }
@@ -150,10 +151,10 @@ std::optional<Versions> parseVersions(std::string_view text, std::string* why) {
     auto j = parseObject(text, why);
     if (!j) return std::nullopt;
     Versions v;
-    auto it = j->find("versions");
+    auto it = j->find(webapi::kVersionsKey);
     if (it == j->end() || it->is_null()) return v;
     if (!it->is_array()) {
-        if (why) *why = "field \"versions\" is not a list";
+        if (why) *why = "field \"" + std::string(webapi::kVersionsKey) + "\" is not a list";
         return std::nullopt;
     }
     for (const json& row : *it) {
@@ -162,9 +163,9 @@ std::optional<Versions> parseVersions(std::string_view text, std::string* why) {
             return std::nullopt;
         }
         Version ver;
-        if (!readInt(row, "id", ver.id, why) || !readText(row, "version", ver.version, why) ||
-            !readText(row, "date", ver.date, why) ||
-            !readInt(row, "forceupdate", ver.forceupdate, why))
+        const auto& k = webapi::kVersionKeys;
+        if (!readInt(row, k[0], ver.id, why) || !readText(row, k[1], ver.version, why) ||
+            !readText(row, k[2], ver.date, why) || !readInt(row, k[3], ver.forceupdate, why))
             return std::nullopt;
         v.versions.push_back(std::move(ver));
     }

@@ -7,24 +7,24 @@
 namespace tiltaro::backend {
 
 namespace {
-void report(AppContext& a, const char* script, std::weak_ptr<void> owner) {
-    sendBackendRequest(a, endpointFromVars(a), script, {{"playerid", a.prefs().getString("id")}},
-                       std::move(owner), [&a](const HttpResult& r) {
-                           if (!r.ok()) {
-                               a.log().error(r.error);
-                               return;
-                           }
-                           a.log().info("Tutorial Ok.");
-                       });
+void report(AppContext& a, const webapi::Exchange<1>& exchange, std::weak_ptr<void> owner) {
+    sendExchange(a, endpointFromVars(a), exchange, {a.prefs().getString("id")}, std::move(owner),
+                 [&a](const HttpResult& r) {
+                     if (!r.ok()) {
+                         a.log().error(r.error);
+                         return;
+                     }
+                     a.log().info("Tutorial Ok.");
+                 });
 }
 }  // namespace
 
 void SetMatchTutored(AppContext& app, std::weak_ptr<void> owner) {
-    report(app, "setmatchtutored.php", std::move(owner));
+    report(app, webapi::kSetMatchTutored, std::move(owner));
 }
 
 void SetTutored(AppContext& app, std::weak_ptr<void> owner) {
-    report(app, "settutored.php", std::move(owner));
+    report(app, webapi::kSetTutored, std::move(owner));
 }
 
 }  // namespace tiltaro::backend

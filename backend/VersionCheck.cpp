@@ -22,8 +22,8 @@ void VersionCheck::awake() {
 
 void VersionCheck::CheckVersion() {
     AppContext& a = app();
-    sendBackendRequest(
-        a, endpointFromVars(a), "versioncheck.php", {}, gameObject().lifeToken(),
+    sendExchange(
+        a, endpointFromVars(a), webapi::kVersionCheck, {}, gameObject().lifeToken(),
         [this](const HttpResult& r) {
             if (!r.ok()) {
                 log().error(r.error);

@@ -51,11 +51,12 @@ std::function<void(const HttpResult&)> playerReplyHandler(AppContext& a,
             a.log().error(std::string(what) + " reply unreadable: " + why);
             return;
         }
-        if (player->status == "0") {
+        if (player->status == webapi::kRefusedStatus) {
             if (callback) callback(0, player->error);
             return;
         }
-        if (!player->session.empty()) a.credentials().storeSecret(kSessionField, player->session);
+        if (!player->session.empty())
+            a.credentials().storeSecret(core::profile::kSessionSecret, player->session);
         if (callback) callback(1, r.body);
     };
 }
@@ -71,186 +72,169 @@ void WebCommunication::onDestroy() {
 }
 
 void WebCommunication::CheckLogin(std::string uname, std::string pass, LoginCallback callback) {
-    sendBackendRequest(app(), endpoint(), "getuser.php", {{"username", uname}, {"password", pass}},
-                       gameObject().lifeToken(),
-                       playerReplyHandler(app(), std::move(callback), "Login"));
+    sendExchange(app(), endpoint(), webapi::kGetUser, {uname, pass}, gameObject().lifeToken(),
+                 playerReplyHandler(app(), std::move(callback), "Login"));
 }
 
 void WebCommunication::RegisterCheck(std::string uname, std::string pass, std::string email,
                                      std::string country, LoginCallback callback) {
-    sendBackendRequest(
-        app(), endpoint(), "register.php",
-        {{"username", uname}, {"password", pass}, {"email", email}, {"country", country}},
-        gameObject().lifeToken(), playerReplyHandler(app(), std::move(callback), "Registration"));
+    sendExchange(app(), endpoint(), webapi::kRegister, {uname, pass, email, country},
+                 gameObject().lifeToken(),
+                 playerReplyHandler(app(), std::move(callback), "Registration"));
 }
 
 void WebCommunication::GetSystemStatus() {
     AppContext& a = app();
-    sendBackendRequest(a, endpoint(), "getsystemvars.php", {}, gameObject().lifeToken(),
-                       [this, &a](const HttpResult& r) {
-                           if (!r.ok()) {
-                               a.log().error(r.error);
-                               return;
-                           }
-                           std::string why;
-                           auto status = parseSystemStatus(r.body, &why);
-                           if (!status) {
-                               a.log().error("System status unreadable: " + why);
-                               return;
-                           }
-                           core::Vars& v = core::vars(a);
-                           v.PercentageOfBotMatches =
-                               core::parseFloatOr(status->botpercentage, v.PercentageOfBotMatches);
-                           v.MaintenanceMode = core::parseIntOr(status->maintenance, 0);
-                           if (GameObject* prompt = MaintenancePrompt.get())
-                               prompt->setActive(status->maintenance == "1");
-                       });
+    sendExchange(a, endpoint(), webapi::kSystemStatus, {}, gameObject().lifeToken(),
+                 [this, &a](const HttpResult& r) {
+                     if (!r.ok()) {
+                         a.log().error(r.error);
+                         return;
+                     }
+                     std::string why;
+                     auto status = parseSystemStatus(r.body, &why);
+                     if (!status) {
+                         a.log().error("System status unreadable: " + why);
+                         return;
+                     }
+                     core::Vars& v = core::vars(a);
+                     v.PercentageOfBotMatches =
+                         core::parseFloatOr(status->botpercentage, v.PercentageOfBotMatches);
+                     v.MaintenanceMode = core::parseIntOr(status->maintenance, 0);
+                     if (GameObject* prompt = MaintenancePrompt.get())
+                         prompt->setActive(status->maintenance == "1");
+                 });
 }
 
 void WebCommunication::SendResetMail(std::string email, std::string phrase) {
     AppContext& a = app();
-    sendBackendRequest(a, endpoint(), "passresetmail.php", {{"email", email}, {"phrase", phrase}},
-                       gameObject().lifeToken(), [this, &a](const HttpResult& r) {
-                           if (!r.ok()) {
-                               a.log().error(r.error);
-                               ShowError(r.error, 2.9f);
-                               return;
-                           }
-                           ShowStatus(r.body, 4.0f);
-                       });
+    sendExchange(a, endpoint(), webapi::kPasswordResetMail, {email, phrase},
+                 gameObject().lifeToken(), [this, &a](const HttpResult& r) {
+                     if (!r.ok()) {
+                         a.log().error(r.error);
+                         ShowError(r.error, 2.9f);
+                         return;
+                     }
+                     ShowStatus(r.body, 4.0f);
+                 });
 }
 
 void WebCommunication::DoReset(std::string email, std::string phrase, std::string newPass) {
     AppContext& a = app();
-    sendBackendRequest(a, endpoint(), "passresetaction.php",
-                       {{"email", email}, {"phrase", phrase}, {"pass", newPass}},
-                       gameObject().lifeToken(), [this, &a, newPass](const HttpResult& r) {
-                           if (!r.ok()) {
-                               ShowError(r.error, 3.0f);
-                               return;
-                           }
-                           if (!isUsername(r.body)) {
-                               a.log().error("Password reset reply is not a username");
-                               return;
-                           }
-                           core::profile::writeKey(a.prefs(), a.credentials(), "username", r.body);
-                           core::profile::writeKey(a.prefs(), a.credentials(), "password", newPass);
-                           firstRun(a) = true;
-                           a.loadScene(core::scene::kMenu);
-                       });
+    sendExchange(a, endpoint(), webapi::kPasswordReset, {email, phrase, newPass},
+                 gameObject().lifeToken(), [this, &a, newPass](const HttpResult& r) {
+                     if (!r.ok()) {
+                         ShowError(r.error, 3.0f);
+                         return;
+                     }
+                     if (!isUsername(r.body)) {
+                         a.log().error("Password reset reply is not a username");
+                         return;
+                     }
+                     core::profile::writeKey(a.prefs(), a.credentials(), "username", r.body);
+                     core::profile::writeKey(a.prefs(), a.credentials(), "password", newPass);
+                     firstRun(a) = true;
+                     a.loadScene(core::scene::kMenu);
+                 });
 }
 
-void WebCommunication::storeResult(const char* script, std::string player1, std::string player2,
-                                   std::string winner, std::string player1_score,
-                                   std::string player2_score) {
+void WebCommunication::storeResult(const webapi::Exchange<5>& exchange, std::string player1,
+                                   std::string player2, std::string winner,
+                                   std::string player1_score, std::string player2_score) {
     AppContext& a = app();
-    sendBackendRequest(a, endpoint(), script,
-                       {{"player1", player1},
-                        {"player2", player2},
-                        {"winner", winner},
-                        {"player1_score", player1_score},
-                        {"player2_score", player2_score}},
-                       kForTheApp, [&a](const HttpResult& r) {
-                           if (!r.ok()) {
-                               a.log().error(r.error);
-                               return;
-                           }
-                           a.log().info("Match Stored.");
-                       });
+    sendExchange(a, endpoint(), exchange, {player1, player2, winner, player1_score, player2_score},
+                 kForTheApp, [&a](const HttpResult& r) {
+                     if (!r.ok()) {
+                         a.log().error(r.error);
+                         return;
+                     }
+                     a.log().info("Match Stored.");
+                 });
 }
 
 void WebCommunication::StoreMatch(std::string player1, std::string player2, std::string winner,
                                   std::string player1_score, std::string player2_score) {
-    storeResult("storematch.php", std::move(player1), std::move(player2), std::move(winner),
+    storeResult(webapi::kStoreMatch, std::move(player1), std::move(player2), std::move(winner),
                 std::move(player1_score), std::move(player2_score));
 }
 
 void WebCommunication::StoreFriendlyMatch(std::string player1, std::string player2,
                                           std::string winner, std::string player1_score,
                                           std::string player2_score) {
-    storeResult("storefriendlymatch.php", std::move(player1), std::move(player2), std::move(winner),
-                std::move(player1_score), std::move(player2_score));
+    storeResult(webapi::kStoreFriendlyMatch, std::move(player1), std::move(player2),
+                std::move(winner), std::move(player1_score), std::move(player2_score));
 }
 
 void WebCommunication::IncreaseRating(std::string playerid, int increment) {
     AppContext& a = app();
-    sendBackendRequest(a, endpoint(), "increaserating.php",
-                       {{"playerid", playerid}, {"increment", std::to_string(increment)}},
-                       kForTheApp, [&a, increment](const HttpResult& r) {
-                           if (!r.ok()) {
-                               a.log().error(r.error);
-                               return;
-                           }
-                           core::profile::applyRatingIncrease(a.prefs(), increment);
-                           a.log().info("Rating Updated.");
-                           // The player may be back in the menu already.
-                           if (WebCommunication* menu = Instance(a)) menu->refreshRatingLabels();
-                       });
+    sendExchange(a, endpoint(), webapi::kIncreaseRating, {playerid, std::to_string(increment)},
+                 kForTheApp, [&a, increment](const HttpResult& r) {
+                     if (!r.ok()) {
+                         a.log().error(r.error);
+                         return;
+                     }
+                     core::profile::applyRatingIncrease(a.prefs(), increment);
+                     a.log().info("Rating Updated.");
+                     // The player may be back in the menu already.
+                     if (WebCommunication* menu = Instance(a)) menu->refreshRatingLabels();
+                 });
 }
 
-void WebCommunication::changeLeague(const char* script, const char* loggedText) {
+void WebCommunication::changeLeague(const webapi::Exchange<3>& exchange, const char* loggedText) {
     AppContext& a = app();
     IPreferences& prefs = a.prefs();
-    sendBackendRequest(
-        a, endpoint(), script,
-        {{"id", prefs.getString("id")},
-         {"current_league", prefs.getString("league_type")},
-         {"current_league_id", prefs.getString("league")}},
-        kForTheApp, [&a, script, loggedText](const HttpResult& r) {
-            if (!r.ok()) {
-                a.log().error(r.error);
-                return;
-            }
-            if (!isGroupNumber(r.body)) {
-                a.log().error(std::string(script) + " reply is not a league group number");
-                return;
-            }
-            a.prefs().setString("league", r.body);
-            a.log().info(loggedText);
-            if (WebCommunication* menu = Instance(a)) menu->refreshLeagueLabel();
-        });
+    const std::string_view script = exchange.script;
+    sendExchange(a, endpoint(), exchange,
+                 {prefs.getString("id"), prefs.getString("league_type"), prefs.getString("league")},
+                 kForTheApp, [&a, script, loggedText](const HttpResult& r) {
+                     if (!r.ok()) {
+                         a.log().error(r.error);
+                         return;
+                     }
+                     if (!isGroupNumber(r.body)) {
+                         a.log().error(std::string(script) + " reply is not a league group number");
+                         return;
+                     }
+                     a.prefs().setString("league", r.body);
+                     a.log().info(loggedText);
+                     if (WebCommunication* menu = Instance(a)) menu->refreshLeagueLabel();
+                 });
 }
 
 void WebCommunication::EndSession() {
     AppContext& a = app();
     if (!a.prefs().hasKey("id")) return;
-    sendBackendRequest(a, endpoint(), "logout.php", {{"playerid", a.prefs().getString("id")}},
-                       kForTheApp, [&a](const HttpResult& r) {
-                           if (!r.ok()) {
-                               a.log().warning("Logout not confirmed by the backend: " + r.error);
-                               return;
-                           }
-                           a.log().info("Logged Out.");
-                       });
+    sendExchange(a, endpoint(), webapi::kLogout, {a.prefs().getString("id")}, kForTheApp,
+                 [&a](const HttpResult& r) {
+                     if (!r.ok()) {
+                         a.log().warning("Logout not confirmed by the backend: " + r.error);
+                         return;
+                     }
+                     a.log().info("Logged Out.");
+                 });
 }
 
-void WebCommunication::DoQualification() { changeLeague("qualify.php", "Qualified"); }
+void WebCommunication::DoQualification() { changeLeague(webapi::kQualify, "Qualified"); }
 
-void WebCommunication::DoDrop() { changeLeague("drop.php", "Dropped"); }
+void WebCommunication::DoDrop() { changeLeague(webapi::kDrop, "Dropped"); }
 
 void WebCommunication::GetLeague(std::string playerid, std::string player_league) {
-    sendBackendRequest(
-        app(), endpoint(), "getleague.php", {{"playerid", playerid}, {"league", player_league}},
-        gameObject().lifeToken(),
-        [this](const HttpResult& r) { listReply(r, LeagueListScroll.get(), false); });
+    sendExchange(app(), endpoint(), webapi::kLeagueList, {playerid, player_league},
+                 gameObject().lifeToken(),
+                 [this](const HttpResult& r) { listReply(r, LeagueListScroll.get(), false); });
 }
 
 void WebCommunication::GetCountry(std::string playerid, std::string player_league,
                                   std::string player_country, std::string country_ranking) {
-    sendBackendRequest(app(), endpoint(), "getcountrylist.php",
-                       {{"playerid", playerid},
-                        {"league", player_league},
-                        {"country", player_country},
-                        {"country_ranking", country_ranking}},
-                       gameObject().lifeToken(), [this](const HttpResult& r) {
-                           listReply(r, CountryListScroll.get(), true);
-                       });
+    sendExchange(app(), endpoint(), webapi::kCountryList,
+                 {playerid, player_league, player_country, country_ranking},
+                 gameObject().lifeToken(),
+                 [this](const HttpResult& r) { listReply(r, CountryListScroll.get(), true); });
 }
 
 void WebCommunication::GetGlobal() {
-    sendBackendRequest(
-        app(), endpoint(), "getgloballist.php", {}, gameObject().lifeToken(),
-        [this](const HttpResult& r) { listReply(r, GlobalListScroll.get(), false); });
+    sendExchange(app(), endpoint(), webapi::kGlobalList, {}, gameObject().lifeToken(),
+                 [this](const HttpResult& r) { listReply(r, GlobalListScroll.get(), false); });
 }
 
 void WebCommunication::listReply(const HttpResult& r, ScrollList* list, bool countryList) {

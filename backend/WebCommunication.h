@@ -154,9 +154,9 @@ private:
     void refreshLeagueLabel();
     void hideBanner();
     void loadPlayScene(int scene);
-    void storeResult(const char* script, std::string player1, std::string player2,
+    void storeResult(const webapi::Exchange<5>& exchange, std::string player1, std::string player2,
                      std::string winner, std::string player1_score, std::string player2_score);
-    void changeLeague(const char* script, const char* loggedText);
+    void changeLeague(const webapi::Exchange<3>& exchange, const char* loggedText);
     void listReply(const HttpResult& reply, ScrollList* list, bool countryList);
     void buildRows(ScrollList* list, const TopList& rows, bool countryList);
     void runLeagueTests();

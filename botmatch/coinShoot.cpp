@@ -36,8 +36,7 @@ core::ShotMechanics coinShoot::mechanics() const {
     m.aimLine = CoinShootNotCurve;
     m.bounds = {minX, maxX, minY, maxY};
     m.speedCap = core::vars(app()).MaxShotVelocity;
-    if (const Rigidbody2D* rb = body())
-        m.fullPowerForce = m.speedCap * rb->mass / app().time().fixedDeltaTime;
+    m.setFullPower(body(), m.speedCap, app().time().fixedDeltaTime);
     return m;
 }
 

@@ -72,6 +72,10 @@ float ShotMechanics::powerOf(Vec2 force) const {
     return fullPowerForce > 0.0f ? std::min(1.0f, force.length() / fullPowerForce) : 0.0f;
 }
 
+void ShotMechanics::setFullPower(const Rigidbody2D* coin, float topSpeed, float fixedDeltaTime) {
+    if (coin && fixedDeltaTime > 0.0f) fullPowerForce = topSpeed * coin->mass / fixedDeltaTime;
+}
+
 void ShotMechanics::drawAimLine(Vec3 coin, Vec2 force) const {
     if (!aimLine) return;
     aimLine->setActive(true);

@@ -56,6 +56,8 @@ public:
     void drawAimLine(Vec3 coin, Vec2 force) const;
     // Power of a flick, 0..1 of full power.
     float powerOf(Vec2 force) const;
+    // Full power is the flick that sends the coin from rest to `topSpeed` in one physics step.
+    void setFullPower(const Rigidbody2D* coin, float topSpeed, float fixedDeltaTime);
     void hideAimLine() const;
 
     // Force of a flick: the drag from press to release times the force per unit of drag.

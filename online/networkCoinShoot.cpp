@@ -46,6 +46,7 @@ core::ShotMechanics networkCoinShoot::mechanics() const {
     m.aimLine = CoinShootNotCurve;
     m.bounds = {minX, maxX, minY, maxY};
     m.speedCap = core::vars(app()).MaxShotVelocity;
+    m.setFullPower(body(), m.speedCap, app().time().fixedDeltaTime);
     return m;
 }
 
@@ -130,7 +131,9 @@ void networkCoinShoot::update() {
 
     const Vec2 delta = in.pointerDelta();
     if (in.pointerHeld() && coinClicked && (delta.x != 0.0f || delta.y != 0.0f))
-        m.drawAimLine(transform().position(), mouseCurrent);
+        m.drawAimLine(transform().position(),
+                      core::ShotMechanics::flickForce(clicked, mouseCurrent,
+                                                      core::vars(app()).ShotMultiplier));
     if (in.pointerReleasedThisFrame() && coinClicked) PrepareShot();
 
     if (coinShot) {

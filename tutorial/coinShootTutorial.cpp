@@ -34,9 +34,8 @@ core::ShotMechanics coinShootTutorial::mechanics() const {
     m.bounds = {minX, maxX, minY, maxY};
     m.speedCap = 0.0f;  // the tutorial's coin is not capped
     // The aim arrow shows power on the match's scale, so the lesson teaches the match's feel.
-    if (const auto* rb = gameObject().getComponent<Rigidbody2D>())
-        m.fullPowerForce =
-            core::vars(app()).MaxShotVelocity * rb->mass / app().time().fixedDeltaTime;
+    m.setFullPower(gameObject().getComponent<Rigidbody2D>(), core::vars(app()).MaxShotVelocity,
+                   app().time().fixedDeltaTime);
     return m;
 }
 

@@ -8,6 +8,7 @@
 #include "Crypto.h"
 #include "Log.h"
 #include "Validation.h"
+#include "protocol/web/Exchanges.h"
 
 namespace tiltaro::web {
 
@@ -70,30 +71,31 @@ bool Service::verify(const std::string& storedHash, std::string_view secret) {
 }
 
 const std::unordered_map<std::string_view, Service::Handler>& Service::handlers() {
+    namespace x = webapi;
     static const std::unordered_map<std::string_view, Handler> table = {
-        {"getuser.php", &Service::getUser},
-        {"register.php", &Service::registerAccount},
-        {"getsystemvars.php", &Service::getSystemVars},
-        {"passresetmail.php", &Service::passResetMail},
-        {"passresetaction.php", &Service::passResetAction},
-        {"storematch.php", &Service::storeMatch},
-        {"storefriendlymatch.php", &Service::storeFriendlyMatch},
-        {"increaserating.php", &Service::increaseRating},
-        {"qualify.php", &Service::qualify},
-        {"drop.php", &Service::drop},
-        {"getleague.php", &Service::getLeague},
-        {"getcountrylist.php", &Service::getCountryList},
-        {"getgloballist.php", &Service::getGlobalList},
-        {"changepassword.php", &Service::changePassword},
-        {"changeskin.php", &Service::changeSkin},
-        {"getskin.php", &Service::getSkin},
-        {"changecountry.php", &Service::changeCountry},
-        {"setmatchtutored.php", &Service::setMatchTutored},
-        {"settutored.php", &Service::setTutored},
-        {"setrated.php", &Service::setRated},
-        {"versioncheck.php", &Service::versionCheck},
-        {"logout.php", &Service::logout},
-        {"roomproof.php", &Service::roomProof},
+        {x::kGetUser.script, &Service::getUser},
+        {x::kRegister.script, &Service::registerAccount},
+        {x::kSystemStatus.script, &Service::getSystemVars},
+        {x::kPasswordResetMail.script, &Service::passResetMail},
+        {x::kPasswordReset.script, &Service::passResetAction},
+        {x::kStoreMatch.script, &Service::storeMatch},
+        {x::kStoreFriendlyMatch.script, &Service::storeFriendlyMatch},
+        {x::kIncreaseRating.script, &Service::increaseRating},
+        {x::kQualify.script, &Service::qualify},
+        {x::kDrop.script, &Service::drop},
+        {x::kLeagueList.script, &Service::getLeague},
+        {x::kCountryList.script, &Service::getCountryList},
+        {x::kGlobalList.script, &Service::getGlobalList},
+        {x::kChangePassword.script, &Service::changePassword},
+        {x::kChangeSkin.script, &Service::changeSkin},
+        {x::kGetSkin.script, &Service::getSkin},
+        {x::kChangeCountry.script, &Service::changeCountry},
+        {x::kSetMatchTutored.script, &Service::setMatchTutored},
+        {x::kSetTutored.script, &Service::setTutored},
+        {x::kSetRated.script, &Service::setRated},
+        {x::kVersionCheck.script, &Service::versionCheck},
+        {x::kLogout.script, &Service::logout},
+        {x::kRoomProof.script, &Service::roomProof},
     };
     return table;
 }
@@ -122,20 +124,22 @@ std::optional<Reply> Service::refusal(const ServiceRequest& r) const {
 
 std::optional<Reply> Service::quickReply(const ServiceRequest& r) {
     if (!knowsScript(r.script)) return Reply{404, "unknown script"};
-    auto token = r.form.find("token");
+    auto token = r.form.find(std::string(webapi::kTokenField));
     if (token == r.form.end() || !equalConstantTime(token->second, m_settings.token)) {
         log::warning(r.script + ": refused, wrong or missing token");
         return Reply{403, "wrong token"};
     }
     if (auto refused = refusal(r)) return refused;
-    if (r.script == "getsystemvars.php") return cachedSwitches();
+    if (r.script == webapi::kSystemStatus.script) return cachedSwitches();
     return std::nullopt;
 }
 
 bool Service::runsOnEventLoop(std::string_view script) const {
     if (m_settings.database != DatabaseKind::Sqlite) return false;
-    return script == "getleague.php" || script == "getgloballist.php" || script == "getskin.php" ||
-           script == "getsystemvars.php" || script == "versioncheck.php";
+    namespace x = webapi;
+    return script == x::kLeagueList.script || script == x::kGlobalList.script ||
+           script == x::kGetSkin.script || script == x::kSystemStatus.script ||
+           script == x::kVersionCheck.script;
 }
 
 Reply Service::handle(const ServiceRequest& r) {
@@ -159,8 +163,10 @@ Reply Service::handleServiceCall(const ServiceRequest& r, std::string_view autho
 }
 
 bool Service::hashes(std::string_view script) {
-    return script == "getuser.php" || script == "register.php" || script == "passresetmail.php" ||
-           script == "passresetaction.php" || script == "changepassword.php";
+    namespace x = webapi;
+    return script == x::kGetUser.script || script == x::kRegister.script ||
+           script == x::kPasswordResetMail.script || script == x::kPasswordReset.script ||
+           script == x::kChangePassword.script;
 }
 
 Reply Service::guarded(const ServiceRequest& r, Handler handler) {

@@ -9,6 +9,7 @@
 #include "backend/RateOurApp.h"
 #include "backend/TutorialReports.h"
 #include "backend/VersionCheck.h"
+#include "protocol/web/Exchanges.h"
 #include "tests/backend/FakeBackend.h"
 
 namespace tiltaro::testing {
@@ -168,6 +169,18 @@ const FormCase kForms[] = {
      "settutored.php",
      {{"playerid", "42"}},
      true},
+    {"Logout",
+     [](BackendApp& a) { a.web->EndSession(); },
+     "logout.php",
+     {{"playerid", "42"}},
+     true},
+    {"RoomProof",
+     [](BackendApp& a) {
+         backend::sendExchange(a.app, {kBaseUrl, kToken}, webapi::kRoomProof, {"42"}, {}, {});
+     },
+     "roomproof.php",
+     {{"playerid", "42"}},
+     true},
 };
 
 class RequestFormTest : public ::testing::TestWithParam<FormCase> {};
@@ -199,33 +212,35 @@ TEST(RequestFormTest, UsesTheUrlAndTokenCopiedWhenTheObjectWoke) {
               (std::pair<std::string, std::string>{"token", "AB-12345678901-2"}));
 }
 
-// The profile screens send their own forms through the same builder: a player named anywhere in
-// the form gets the session, wherever the naming field stands.
-struct BuiltForm {
-    FormFields fields;
-    bool namesPlayer;
-};
-
-class BuildFormTest : public ::testing::TestWithParam<BuiltForm> {};
-
-TEST_P(BuildFormTest, InsertsSessionExactlyWhenAPlayerIsNamed) {
+// The session goes exactly with the exchanges whose form names the sending player: those are the
+// ones the service checks it on.
+TEST(RequestFormTest, EveryCatalogueExchangeCarriesTheSessionExactlyWhenItNamesThePlayer) {
     FakeBackend b;
-    FormFields out = backend::buildForm(b->app, {kBaseUrl, kToken}, GetParam().fields);
-    FormFields expected = GetParam().fields;
-    if (GetParam().namesPlayer) expected.emplace_back("session", kSession);
-    expected.emplace_back("token", kToken);
-    EXPECT_EQ(out, expected);
+    for (const webapi::ExchangeView& e : webapi::kAllExchanges) {
+        SCOPED_TRACE(std::string(e.script));
+        std::vector<std::string> values(e.fields.size(), "v");
+        FormFields out = backend::buildForm(b->app, {kBaseUrl, kToken}, e, values);
+        bool namesPlayer = false;
+        FormFields expected;
+        for (std::string_view f : e.fields) {
+            expected.emplace_back(std::string(f), "v");
+            namesPlayer = namesPlayer || f == "id" || f == "playerid" || f == "player1";
+        }
+        EXPECT_EQ(e.carriesSession, namesPlayer);
+        if (namesPlayer) expected.emplace_back("session", kSession);
+        expected.emplace_back("token", kToken);
+        EXPECT_EQ(out, expected);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, BuildFormTest,
-                         ::testing::Values(BuiltForm{{{"pass", "n3w"}, {"id", "42"}}, true},
-                                           BuiltForm{{{"skin", "3"}, {"id", "42"}}, true},
-                                           BuiltForm{{{"country", "Chile"}, {"id", "42"}}, true},
-                                           BuiltForm{{{"playerid", "42"}}, true},
-                                           BuiltForm{{{"player2", "42"}, {"winner", "42"}}, false},
-                                           BuiltForm{{{"username", "id"}, {"email", "playerid"}},
-                                                     false},
-                                           BuiltForm{{}, false}));
+// A new exchange in the catalogue needs its row in the table above.
+TEST(RequestFormTest, TheTableCoversTheWholeCatalogue) {
+    for (const webapi::ExchangeView& e : webapi::kAllExchanges) {
+        bool covered = false;
+        for (const FormCase& c : kForms) covered = covered || e.script == c.script;
+        EXPECT_TRUE(covered) << e.script;
+    }
+}
 
 TEST(RequestFormTest, ReadsTheSessionStoredByAnEarlierExchange) {
     FakeBackend b;

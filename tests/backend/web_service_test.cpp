@@ -4,8 +4,10 @@
 
 #include <algorithm>
 
+#include "backend/BackendRequest.h"
 #include "core/ProfileStore.h"
 #include "platform/http/CurlHttpClient.h"
+#include "protocol/web/Exchanges.h"
 #include "tests/backend/BackendApp.h"
 #include "tests/backend/WebServiceProcess.h"
 
@@ -126,6 +128,27 @@ TEST_F(WebServiceTest, AccountWritesNeedTheSessionOfTheirPlayer) {
     GameObject* row = client->leagueRows->row(static_cast<int>(own - names.begin()));
     EXPECT_EQ(row->children()[2]->getComponent<Text>()->text, "10");
     EXPECT_EQ(row->children()[3]->getComponent<Image>()->sprite, "flagsrounded/turkey");
+}
+
+// The service answers every script of the shared catalogue (never "unknown script") and only
+// those; with empty fields each one refuses the form itself.
+TEST_F(WebServiceTest, RoutesEveryCatalogueExchange) {
+    auto statusOf = [&](const webapi::ExchangeView& e) {
+        std::optional<HttpResult> result;
+        std::vector<std::string> values(e.fields.size());
+        client->app.http().postForm(
+            service_->baseUrl() + std::string(e.script),
+            backend::buildForm(client->app, {service_->baseUrl(), kToken}, e, values),
+            [&](const HttpResult& r) { result = r; }, {});
+        EXPECT_TRUE(client->tickUntil([&] { return result.has_value(); }));
+        return result ? result->status : 0L;
+    };
+    for (const webapi::ExchangeView& e : webapi::kAllExchanges) {
+        const long status = statusOf(e);
+        EXPECT_TRUE(status == 200 || status == 400 || status == 403) << e.script << ": " << status;
+    }
+    constexpr webapi::Exchange<0> kUnknown{"getsecrets.php", {}, webapi::ReplyKind::Text, false};
+    EXPECT_EQ(statusOf(kUnknown), 404);
 }
 
 TEST_F(WebServiceTest, RefusedRegistrationAndLoginComeBackThroughTheCallback) {

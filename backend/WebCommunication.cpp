@@ -32,6 +32,11 @@ bool isUsername(const std::string& text) {
     });
 }
 
+// Empty before the phone's first login or sign-up.
+std::string deviceToken(AppContext& a) {
+    return a.credentials().readSecret(webapi::kDeviceField).value_or("");
+}
+
 // Handled whatever object is alive when the reply comes.
 const std::weak_ptr<void> kForTheApp;
 
@@ -57,6 +62,8 @@ std::function<void(const HttpResult&)> playerReplyHandler(AppContext& a,
         }
         if (!player->session.empty())
             a.credentials().storeSecret(core::profile::kSessionSecret, player->session);
+        if (!player->device.empty())
+            a.credentials().storeSecret(webapi::kDeviceField, player->device);
         if (callback) callback(1, r.body);
     };
 }
@@ -72,8 +79,8 @@ void WebCommunication::onDestroy() {
 }
 
 void WebCommunication::CheckLogin(std::string uname, std::string pass, LoginCallback callback) {
-    sendExchange(app(), endpoint(), webapi::kGetUser, {uname, pass}, gameObject().lifeToken(),
-                 playerReplyHandler(app(), std::move(callback), "Login"));
+    sendExchange(app(), endpoint(), webapi::kGetUser, {uname, pass, deviceToken(app())},
+                 gameObject().lifeToken(), playerReplyHandler(app(), std::move(callback), "Login"));
 }
 
 void WebCommunication::RegisterCheck(std::string uname, std::string pass, std::string email,
@@ -108,7 +115,7 @@ void WebCommunication::GetSystemStatus() {
 
 void WebCommunication::SendResetMail(std::string email, std::string phrase) {
     AppContext& a = app();
-    sendExchange(a, endpoint(), webapi::kPasswordResetMail, {email, phrase},
+    sendExchange(a, endpoint(), webapi::kPasswordResetMail, {email, phrase, deviceToken(a)},
                  gameObject().lifeToken(), [this, &a](const HttpResult& r) {
                      if (!r.ok()) {
                          a.log().error(r.error);
@@ -121,7 +128,7 @@ void WebCommunication::SendResetMail(std::string email, std::string phrase) {
 
 void WebCommunication::DoReset(std::string email, std::string phrase, std::string newPass) {
     AppContext& a = app();
-    sendExchange(a, endpoint(), webapi::kPasswordReset, {email, phrase, newPass},
+    sendExchange(a, endpoint(), webapi::kPasswordReset, {email, phrase, newPass, deviceToken(a)},
                  gameObject().lifeToken(), [this, &a, newPass](const HttpResult& r) {
                      if (!r.ok()) {
                          ShowError(r.error, 3.0f);

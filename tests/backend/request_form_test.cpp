@@ -41,7 +41,7 @@ const FormCase kForms[] = {
     {"Login",
      [](BackendApp& a) { a.web->CheckLogin("ann", "pa ss&=1", {}); },
      "getuser.php",
-     {{"username", "ann"}, {"password", "pa ss&=1"}},
+     {{"username", "ann"}, {"password", "pa ss&=1"}, {"device", ""}},
      false},
     {"Register",
      [](BackendApp& a) { a.web->RegisterCheck("bob", "secret1", "bob@example.org", "Turkey", {}); },
@@ -59,12 +59,12 @@ const FormCase kForms[] = {
     {"ResetMail",
      [](BackendApp& a) { a.web->SendResetMail("ann@example.org", "123456"); },
      "passresetmail.php",
-     {{"email", "ann@example.org"}, {"phrase", "123456"}},
+     {{"email", "ann@example.org"}, {"phrase", "123456"}, {"device", ""}},
      false},
     {"ResetAction",
      [](BackendApp& a) { a.web->DoReset("ann@example.org", "123456", "newpass"); },
      "passresetaction.php",
-     {{"email", "ann@example.org"}, {"phrase", "123456"}, {"pass", "newpass"}},
+     {{"email", "ann@example.org"}, {"phrase", "123456"}, {"pass", "newpass"}, {"device", ""}},
      false},
     {"StoreMatch",
      [](BackendApp& a) { a.web->StoreMatch("42", "0", "42", "3", "1"); },
@@ -250,6 +250,21 @@ TEST(RequestFormTest, ReadsTheSessionStoredByAnEarlierExchange) {
     b->web->GetLeague("42", "7");
     ASSERT_EQ(b.fake->requests().size(), 2u);
     EXPECT_EQ(b.fake->requests()[1].field("session"), "fresh-one");
+}
+
+// The device token of a login or sign-up reply goes back with the phone's later logins and
+// password resets, so that failures from elsewhere never hold the owner's phone back.
+TEST(RequestFormTest, KeepsTheDeviceTokenForLaterLoginsAndResets) {
+    FakeBackend b;
+    b->web->RegisterCheck("ann", "pw1234", "ann@example.org", "Turkey", b->loginCallback());
+    b.fake->answerOk(0, R"({"id":"42","status":"1","session":"s","device":"dev-of-ann"})");
+    b->tick();
+    b->web->CheckLogin("ann", "pw1234", b->loginCallback());
+    b->web->SendResetMail("ann@example.org", "123456");
+    b->web->DoReset("ann@example.org", "123456", "newpass");
+    ASSERT_EQ(b.fake->requests().size(), 4u);
+    for (std::size_t i = 1; i < 4; ++i)
+        EXPECT_EQ(b.fake->requests()[i].field("device"), "dev-of-ann");
 }
 
 }  // namespace

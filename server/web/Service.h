@@ -70,6 +70,8 @@ private:
     Reply registerAccount(const ServiceRequest& r);
     Reply passResetMail(const ServiceRequest& r);
     Reply passResetAction(const ServiceRequest& r);
+    std::vector<std::pair<std::string, FailureRule>> resetKeys(
+        const std::string& email, const std::string& address, const std::string& knownDevice) const;
     // Matches, leagues and lists.
     Reply storeMatch(const ServiceRequest& r);
     Reply storeFriendlyMatch(const ServiceRequest& r);

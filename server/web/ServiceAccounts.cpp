@@ -1,6 +1,7 @@
 // Login, registration, logout and the password reset by mailed code.
 #include <algorithm>
 
+#include "AddressPrefix.h"
 #include "CountryNames.h"
 #include "Crypto.h"
 #include "Log.h"
@@ -16,8 +17,6 @@ const char* const kTaken = "This username or e-mail address is already taken.";
 const char* const kResetMailReply =
     "If an account uses this e-mail address, a reset code is on its way to it.";
 const char* const kWrongCode = "The reset code is wrong or has expired.";
-
-std::string resetKey(std::int64_t playerId) { return "r:" + std::to_string(playerId); }
 
 }  // namespace
 
@@ -95,16 +94,15 @@ Reply Service::passResetMail(const ServiceRequest& r) {
     auto account = emailProblem(email) ? std::nullopt : m_storage.accountByEmail(email);
     if (!account) return textReply(kResetMailReply);
 
+    // The newest code replaces the old one, so whoever burnt the last code with wrong guesses
+    // cannot keep the owner from a working one. Only a code just sent and not yet tried stays:
+    // the owner has that one already.
     std::int64_t now = m_clock();
-    if (m_storage.blockedUntil({resetKey(account->id)}) > now) {
-        log::info("passresetmail.php: resets of this account are locked for today, no code sent");
-        return textReply(kResetMailReply);
-    }
     ResetCode stored{codeHash, now + std::int64_t{m_settings.limits.resetCodeMinutes} * 60,
                      m_settings.limits.resetCodeTries};
     if (!m_storage.putResetCode(account->id, stored, now,
                                 now - m_settings.limits.resetMailIntervalSeconds)) {
-        log::info("passresetmail.php: a code was sent moments ago, none sent now");
+        log::info("passresetmail.php: an untried code was sent moments ago, none sent now");
         return textReply(kResetMailReply);
     }
     Mail mail{
@@ -118,7 +116,23 @@ Reply Service::passResetMail(const ServiceRequest& r) {
     return textReply(kResetMailReply);
 }
 
-// Every refusal costs the same one hash, so the answer's timing says nothing
+// Wrong codes count per e-mail address and client address, per client address and per prefix
+// over all accounts, and per e-mail address over all clients (that one, a day's ceiling against
+// guessing from very many networks, never holds back a device the account knows). Keyed by
+// the typed e-mail address, so that they behave alike whether or not it has an account.
+std::vector<std::pair<std::string, FailureRule>> Service::resetKeys(
+    const std::string& email, const std::string& address, const std::string& knownDevice) const {
+    const auto& l = m_settings.limits;
+    constexpr std::int64_t kHour = 3600, kDay = 86400;
+    if (!knownDevice.empty()) return {{"rd:" + knownDevice, {l.resetCodeTries, kHour, kDay, kDay}}};
+    std::string mail = foldCase(email);
+    return {{"rp:" + mail + "|" + address, {l.resetFailuresPerAccountAndAddress, 600, kDay, kDay}},
+            {"ra:" + address, {l.resetFailuresPerAddress, kHour, kDay, kDay}},
+            {"rx:" + addressPrefix(address), {l.resetFailuresPerPrefix, kHour, kDay, kDay}},
+            {"r:" + mail, {l.resetFailuresPerDay, kDay, kDay, kDay}}};
+}
+
+// Every refusal of a code costs the same one hash, so the answer's timing says nothing
 // about whether the address has an account or a code.
 Reply Service::passResetAction(const ServiceRequest& r) {
     const Form& f = r.form;
@@ -126,30 +140,29 @@ Reply Service::passResetAction(const ServiceRequest& r) {
     const std::string& phrase = requiredField(f, "phrase");
     const std::string& pass = requiredField(f, "pass");
     if (auto p = passwordProblem(pass)) throw HttpError{400, *p};
+    if (emailProblem(email)) throw HttpError{400, kWrongCode};
     bool wellFormed = phrase.size() == 6 && std::all_of(phrase.begin(), phrase.end(), [](char c) {
                           return c >= '0' && c <= '9';
                       });
     std::int64_t now = m_clock();
-    auto account =
-        wellFormed && !emailProblem(email) ? m_storage.accountByEmail(email) : std::nullopt;
-    if (account && m_storage.blockedUntil({resetKey(account->id)}) > now) account.reset();
-    auto code = account ? m_storage.claimResetTry(account->id, now) : std::nullopt;
-    if (!code) {
-        verify(m_dummyHash, phrase);
-        throw HttpError{400, kWrongCode};
-    }
-    if (!verify(code->codeHash, phrase)) {
-        const auto& l = m_settings.limits;
-        FailureRule perDay{l.resetFailuresPerDay, 86400, 86400, 86400};
-        if (m_storage.countFailure({{resetKey(account->id), perDay}}, now) > now)
-            log::warning("passresetaction.php: account " + std::to_string(account->id) + " had " +
-                         std::to_string(l.resetFailuresPerDay) +
-                         " wrong reset codes today; its resets are locked for a day");
+    auto account = m_storage.accountByEmail(email);
+    auto keys = resetKeys(email, r.clientAddress, account ? knownDevice(f, account->id) : "");
+    std::vector<std::string> names;
+    for (const auto& k : keys) names.push_back(k.first);
+    if (std::int64_t until = m_storage.blockedUntil(names); until > now)
+        throw HttpError{429, "Too many wrong reset codes. Please try again in " +
+                                 std::to_string((until - now + 59) / 60) + " minutes."};
+    auto code = account && wellFormed ? m_storage.claimResetTry(account->id, now) : std::nullopt;
+    if (!code || !verify(code->codeHash, phrase)) {
+        if (!code) verify(m_dummyHash, phrase);
+        if (m_storage.countFailure(keys, now) > now && account)
+            log::warning("passresetaction.php: wrong reset codes for account " +
+                         std::to_string(account->id) + "; that client waits");
         throw HttpError{400, kWrongCode};
     }
     std::string newHash = hash(pass);
     if (!m_storage.completeReset(account->id, newHash)) throw HttpError{400, kWrongCode};
-    m_storage.clearFailures({resetKey(account->id)});
+    m_storage.clearFailures({keys.front().first});
     m_throttle.recordSuccess({r.clientAddress, {}}, account->username);
     // Whoever could read the mail is the owner: a device token it brought becomes known.
     if (f.count("device")) rememberDevice(f, account->id);

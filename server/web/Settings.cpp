@@ -57,8 +57,9 @@ std::string checkRanges(const Settings& s) {
     if (s.limits.sessionsPerPlayer < 1) return "limits.sessions_per_player must be at least 1";
     if (s.limits.loginFailuresBeforeLock < 1 || s.limits.loginAddressFailuresBeforeLock < 1 ||
         s.limits.loginPrefixFailuresBeforeLock < 1 || s.limits.loginNameFailuresBeforeLock < 1 ||
-        s.limits.resetFailuresPerDay < 1 || s.limits.hashesPerClient < 1 ||
-        s.limits.devicesPerPlayer < 1)
+        s.limits.resetFailuresPerDay < 1 || s.limits.resetFailuresPerAccountAndAddress < 1 ||
+        s.limits.resetFailuresPerAddress < 1 || s.limits.resetFailuresPerPrefix < 1 ||
+        s.limits.hashesPerClient < 1 || s.limits.devicesPerPlayer < 1)
         return "the failure limits must be at least 1";
     if (s.limits.loginLockSeconds < 1 || s.limits.loginLockMaxSeconds < s.limits.loginLockSeconds ||
         s.limits.loginNameLockSeconds < 1 ||
@@ -199,6 +200,10 @@ std::string applyTomlText(Settings& s, std::string_view text, const std::string&
     readInt(t, "limits", "login_name_lock_max_seconds", s.limits.loginNameLockMaxSeconds, error);
     readInt(t, "limits", "devices_per_player", s.limits.devicesPerPlayer, error);
     readInt(t, "limits", "reset_failures_per_day", s.limits.resetFailuresPerDay, error);
+    readInt(t, "limits", "reset_failures_per_account_and_address",
+            s.limits.resetFailuresPerAccountAndAddress, error);
+    readInt(t, "limits", "reset_failures_per_address", s.limits.resetFailuresPerAddress, error);
+    readInt(t, "limits", "reset_failures_per_prefix", s.limits.resetFailuresPerPrefix, error);
     readInt(t, "limits", "session_idle_seconds", s.limits.sessionIdleSeconds, error);
     readInt(t, "limits", "session_lifetime_seconds", s.limits.sessionLifetimeSeconds, error);
     readInt(t, "limits", "hash_queue", s.limits.hashQueue, error);

@@ -37,9 +37,14 @@ struct LimitSettings {
     int devicesPerPlayer = 20;  // devices an account remembers, the most recently used
     int resetCodeMinutes = 30;
     int resetCodeTries = 5;
-    int resetFailuresPerDay =
-        20;  // wrong codes per account and day; then resets wait for the next day
-    int resetMailIntervalSeconds = 60;  // no second code for an account sooner than this
+    // Wrong reset codes: per account and client address, per address and per /24 or /64 over
+    // all accounts (each then pauses that client), and per account and day from devices it
+    // does not know (then those wait for the next day).
+    int resetFailuresPerAccountAndAddress = 5;
+    int resetFailuresPerAddress = 10;
+    int resetFailuresPerPrefix = 30;
+    int resetFailuresPerDay = 50;
+    int resetMailIntervalSeconds = 60;  // an untried code is not sent again sooner than this
     int sessionsPerPlayer = 10;
     int sessionIdleSeconds = 7 * 86400;
     int sessionLifetimeSeconds = 30 * 86400;

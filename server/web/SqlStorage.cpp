@@ -751,8 +751,10 @@ std::vector<ListRow> SqlStorage::globalList(int limit) {
 bool SqlStorage::putResetCode(std::int64_t playerId, const ResetCode& code, std::int64_t now,
                               std::int64_t notBefore) {
     return write([&](SqlConnection& c) {
-        auto rows = run(c, "SELECT created_at FROM reset_codes WHERE player_id = ?", {playerId});
-        if (!rows.empty() && rows[0].integer(0) > notBefore) return false;
+        auto rows = run(c, "SELECT created_at, tries_left FROM reset_codes WHERE player_id = ?",
+                        {playerId});
+        if (!rows.empty() && rows[0].integer(0) > notBefore && rows[0].integer(1) >= code.triesLeft)
+            return false;
         run(c,
             "INSERT INTO reset_codes (player_id, code_hash, expires_at, tries_left, created_at) "
             "VALUES (?, ?, ?, ?, ?) "

@@ -186,8 +186,8 @@ public:
                                              int limit) = 0;
     virtual std::vector<ListRow> globalList(int limit) = 0;
 
-    // Replaces the player's reset code unless one was made after `notBefore`;
-    // false when it was kept.
+    // Replaces the player's reset code unless the current one was made after `notBefore` and
+    // has not been tried yet; false when it was kept.
     virtual bool putResetCode(std::int64_t playerId, const ResetCode& code, std::int64_t now,
                               std::int64_t notBefore) = 0;
     // Uses up one try of an unexpired code and returns it; nullopt when none is left.

@@ -291,15 +291,16 @@ TEST_P(HttpTest, WrongPasswordsFromManyAddressesDoNotLockOutTheOwnersDevice) {
     EXPECT_EQ(loginFrom("203.0.113.21", "Alice", "secret1", a.device)["status"], "1");
 }
 
-TEST_P(HttpTest, WrongResetCodesLockTheAccountsResetsForADay) {
-    registerPlayer("Alice");
+TEST_P(HttpTest, WrongResetCodesFromManyNetworksHoldBackUnknownDevicesOnly) {
+    Player a = registerPlayer("Alice");
     auto request = [&] {
         post("passresetmail.php", {{"email", "alice@example.org"}, {"phrase", "000000"}});
     };
-    auto reset = [&](const std::string& code) {
-        return post("passresetaction.php",
-                    {{"email", "alice@example.org"}, {"phrase", code}, {"pass", "brand-new"}})
-            .status;
+    auto reset = [&](const std::string& from, const std::string& code,
+                     const std::string& device = "") {
+        Fields f = {{"email", "alice@example.org"}, {"phrase", code}, {"pass", "brand-new"}};
+        if (!device.empty()) f.emplace_back("device", device);
+        return postFrom(from, "passresetaction.php", f).status;
     };
     std::set<std::string> seen;
     auto newCode = [&] {  // the code of the one mail not seen before
@@ -308,26 +309,21 @@ TEST_P(HttpTest, WrongResetCodesLockTheAccountsResetsForADay) {
             if (seen.insert(m).second) code = codeIn(m);
         return code;
     };
+    int network = 0;
+    for (int round = 0; round < 2; ++round) {  // seven wrong codes, each from its own network
+        request();
+        std::string code = newCode();
+        ASSERT_EQ(code.size(), 6u) << "a tried code is replaced at once";
+        for (int i = 0; i < (round == 0 ? 5 : 2); ++i)
+            EXPECT_EQ(reset("198.51." + std::to_string(network++) + ".1",
+                            code == "111111" ? "222222" : "111111"),
+                      400);
+    }
     request();
     std::string code = newCode();
-    std::string wrong = code == "111111" ? "222222" : "111111";
-    for (int i = 0; i < 5; ++i) reset(wrong);
-    now += 120;
-    request();
-    code = newCode();
     ASSERT_EQ(code.size(), 6u);
-    wrong = code == "111111" ? "222222" : "111111";
-    reset(wrong);
-    reset(wrong);                 // the seventh wrong code today
-    EXPECT_EQ(reset(code), 400);  // even the right code now
-    now += 120;
-    request();
-    EXPECT_EQ(newCode(), "");  // and no new code is sent
-    now += 86400;
-    request();
-    code = newCode();
-    ASSERT_EQ(code.size(), 6u);
-    EXPECT_EQ(reset(code), 200);
+    EXPECT_EQ(reset("203.0.113.5", code), 429);  // a phone the account does not know
+    EXPECT_EQ(reset("203.0.113.5", code, a.device), 200);
 }
 
 TEST_P(HttpTest, EveryRefusedResetCostsOneHashWhateverTheAddress) {
@@ -795,7 +791,7 @@ TEST_P(HttpTest, PasswordResetAcceptsOnlyTheMailedCode) {
               403);  // old sessions ended
 }
 
-TEST_P(HttpTest, ResetCodeAllowsFewTriesAndExpires) {
+TEST_P(HttpTest, ResetCodeAllowsFewTriesAndExpiresAndTheNewestReplacesIt) {
     registerPlayer("Alice");
     auto request = [&] {
         return post("passresetmail.php", {{"email", "alice@example.org"}, {"phrase", "000000"}});
@@ -805,25 +801,24 @@ TEST_P(HttpTest, ResetCodeAllowsFewTriesAndExpires) {
         std::sort(mails.begin(), mails.end());
         return mails.empty() ? std::string() : codeIn(mails.back());
     };
-    auto reset = [&](const std::string& phrase) {
-        return post("passresetaction.php",
-                    {{"email", "alice@example.org"}, {"phrase", phrase}, {"pass", "brand-new"}})
+    auto reset = [&](const std::string& from, const std::string& phrase) {
+        return postFrom(from, "passresetaction.php",
+                        {{"email", "alice@example.org"}, {"phrase", phrase}, {"pass", "brand-new"}})
             .status;
     };
     request();
     std::string code = latestCode();
     std::string wrong = code == "111111" ? "222222" : "111111";
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(reset(wrong), 400);
-    EXPECT_EQ(reset(code), 400);  // no tries left
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(reset("198.51.100.1", wrong), 400);
+    EXPECT_EQ(reset("198.51.100.1", code), 429);  // that address waits
+    EXPECT_EQ(reset("198.51.100.2", code), 400);  // and the code has no tries left
 
-    request();  // within the resend pause: no new code
-    EXPECT_EQ(outbox().size(), 1u);
-    now += 120;
-    request();
+    request();  // the last code was tried: a new one goes out at once
     ASSERT_EQ(outbox().size(), 2u);
+    request();  // that one is untried and fresh: the owner has it
+    EXPECT_EQ(outbox().size(), 2u);
     now += 31 * 60;
-    EXPECT_EQ(reset(codeIn(outbox().back()).empty() ? "x" : "000000"), 400);
-    for (const auto& m : outbox()) EXPECT_EQ(reset(codeIn(m)), 400);  // expired
+    EXPECT_EQ(reset("198.51.100.3", latestCode()), 400);  // expired
 }
 
 TEST_P(HttpTest, BadInputGetsAClearErrorAndNoCrash) {

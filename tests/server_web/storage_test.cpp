@@ -408,6 +408,9 @@ TEST_P(StorageTest, ResetCodeHasLimitedTriesExpiryAndResendPause) {
     EXPECT_EQ(first->triesLeft, 1);
     EXPECT_TRUE(storage->claimResetTry(a, 1100));
     EXPECT_FALSE(storage->claimResetTry(a, 1100));
+    // A code that has been tried is replaced even within the pause.
+    ASSERT_TRUE(storage->putResetCode(a, {"code-2", 2000, 2}, 1120, 1100));
+    EXPECT_EQ(storage->claimResetTry(a, 1130)->codeHash, "code-2");
 
     ASSERT_TRUE(storage->putResetCode(a, {"code-3", 2000, 5}, 1500, 1200));
     EXPECT_FALSE(storage->claimResetTry(a, 2000));  // expired

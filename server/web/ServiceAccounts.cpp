@@ -55,13 +55,25 @@ Reply Service::registerAccount(const ServiceRequest& r) {
     if (!isCountryName(country))
         return jsonReply(playerErrorJson("Please choose a country from the list."));
 
+    // Every try counts, taken or not, so the answer cannot be asked at scale.
+    const auto& l = m_settings.limits;
+    std::vector<std::pair<std::string, FailureRule>> tries = {
+        {"g:" + r.clientAddress, {l.registerTriesPerAddress, 3600, 86400, 86400}},
+        {"gx:" + addressPrefix(r.clientAddress), {l.registerTriesPerPrefix, 3600, 86400, 86400}}};
+    std::int64_t now = m_clock();
+    if (std::int64_t until = m_storage.blockedUntil({tries[0].first, tries[1].first}); until > now)
+        return jsonReply(
+            playerErrorJson("Too many sign-ups from your network. Please try again in " +
+                            std::to_string((until - now + 59) / 60) + " minutes."));
+    m_storage.countFailure(tries, now);
+
     // Hashed before the look-up, so that a taken name or address answers no sooner.
     std::string newHash = hash(password);
     if (m_storage.accountByName(username) || m_storage.accountByEmail(email))
         return jsonReply(playerErrorJson(kTaken));
     std::string session = randomSessionCredential();
     auto created = m_storage.createAccount({username, email, newHash, country},
-                                           m_settings.groupSize, secretDigest(session), m_clock());
+                                           m_settings.groupSize, secretDigest(session), now);
     if (created.outcome != CreateOutcome::Created) return jsonReply(playerErrorJson(kTaken));
     auto account = m_storage.accountById(created.id);
     if (!account) throw StorageError("new account vanished");

@@ -59,7 +59,8 @@ std::string checkRanges(const Settings& s) {
         s.limits.loginPrefixFailuresBeforeLock < 1 || s.limits.loginNameFailuresBeforeLock < 1 ||
         s.limits.resetFailuresPerDay < 1 || s.limits.resetFailuresPerAccountAndAddress < 1 ||
         s.limits.resetFailuresPerAddress < 1 || s.limits.resetFailuresPerPrefix < 1 ||
-        s.limits.hashesPerClient < 1 || s.limits.devicesPerPlayer < 1)
+        s.limits.hashesPerClient < 1 || s.limits.registerTriesPerAddress < 1 ||
+        s.limits.registerTriesPerPrefix < 1 || s.limits.devicesPerPlayer < 1)
         return "the failure limits must be at least 1";
     if (s.limits.loginLockSeconds < 1 || s.limits.loginLockMaxSeconds < s.limits.loginLockSeconds ||
         s.limits.loginNameLockSeconds < 1 ||
@@ -218,6 +219,8 @@ std::string applyTomlText(Settings& s, std::string_view text, const std::string&
     readInt(t, "limits", "reset_code_tries", s.limits.resetCodeTries, error);
     readInt(t, "limits", "reset_mail_interval_seconds", s.limits.resetMailIntervalSeconds, error);
     readInt(t, "limits", "sessions_per_player", s.limits.sessionsPerPlayer, error);
+    readInt(t, "limits", "register_tries_per_address", s.limits.registerTriesPerAddress, error);
+    readInt(t, "limits", "register_tries_per_prefix", s.limits.registerTriesPerPrefix, error);
     readInt(t, "limits", "concurrent_hashes", s.limits.concurrentHashes, error);
     readInt(t, "limits", "switches_cache_ms", s.limits.switchesCacheMillis, error);
     readInt(t, "limits", "lists_cache_ms", s.limits.listsCacheMillis, error);

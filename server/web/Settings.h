@@ -45,6 +45,10 @@ struct LimitSettings {
     int resetFailuresPerPrefix = 30;
     int resetFailuresPerDay = 50;
     int resetMailIntervalSeconds = 60;  // an untried code is not sent again sooner than this
+    // register.php tries, taken or not, per client address and per /24 or /64; then that
+    // client waits an hour, doubling up to a day.
+    int registerTriesPerAddress = 10;
+    int registerTriesPerPrefix = 30;
     int sessionsPerPlayer = 10;
     int sessionIdleSeconds = 7 * 86400;
     int sessionLifetimeSeconds = 30 * 86400;

@@ -62,6 +62,7 @@ memlimit = 8192
 login_failures_before_lock = 3
 match_interval_seconds = 0
 bot_matches_per_day = 0
+register_tries_per_address = 100
 switches_cache_ms = 200
 """)
         self.proc = subprocess.Popen([EXE, "--config", self.config], stdout=subprocess.PIPE, stderr=self.log, text=True)

@@ -346,10 +346,15 @@ struct HttpServer::Impl {
         for (const auto& p : s.http.trustedProxies) {
             beast::error_code ec;
             auto a = asio::ip::make_address(p, ec);
-            if (ec)
+            if (ec) {
                 log::warning("server.trusted_proxies: " + p + " is not an address, ignored");
-            else
-                trusted.push_back(a.to_string());
+                continue;
+            }
+            if (a.is_loopback())
+                log::warning("server.trusted_proxies: " + p +
+                             " is a loopback address, so any program on this machine may claim "
+                             "any client address; name the proxy's own address (see deploy/)");
+            trusted.push_back(a.to_string());
         }
     }
 

@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "ClientGate.h"
+#include "FailureMemory.h"
 #include "Form.h"
 #include "ListCache.h"
 #include "LoginThrottle.h"
@@ -127,6 +128,7 @@ private:
     std::chrono::steady_clock::time_point m_switchesAt{};
     std::string m_dummyHash;  // verified for unknown names so both paths cost the same
     std::optional<RoomProofSigner> m_roomProofs;
+    FailureMemory m_wrongServiceTokens;
 };
 
 // Thrown by the form helpers and caught in Service::handle.

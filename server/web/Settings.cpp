@@ -75,6 +75,8 @@ std::string checkRanges(const Settings& s) {
         return "server.max_connections, max_connections_per_client and queue must be at least 1";
     if (!s.serviceToken.empty() && s.serviceToken == s.token)
         return "the room service's token must differ from the game's token";
+    if (!s.serviceToken.empty() && s.serviceToken.size() < 32)
+        return "the room service's token must be at least 32 characters (or empty: calls off)";
     if (s.servicePath.size() < 2 || s.servicePath.front() != '/' || s.servicePath.back() != '/' ||
         s.servicePath == s.basePath)
         return "server.service_path must start and end with '/' and differ from base_path";

@@ -34,7 +34,7 @@ struct Player {
     std::string id, name, password, session, device;
 };
 
-const char* const kServiceToken = "room-service-token";
+const char* const kServiceToken = "room-service-token-0123456789abcdef";
 
 const char* const kPlayerFields[] = {
     "id",         "username",    "password",        "country",        "email",

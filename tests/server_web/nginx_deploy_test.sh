@@ -28,8 +28,8 @@ openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=localhost -addext "s
 cat >"$WORK/web.toml" <<CONF
 [server]
 port = 0
-trusted_proxies = ["127.0.0.1"]
-service_token = "deploy-test-service"
+trusted_proxies = ["127.0.0.2"]
+service_token = "deploy-test-service-token-0123456789ab"
 [database]
 sqlite = "$WORK/web.db"
 [mail]
@@ -49,7 +49,7 @@ WEB_PORT=$(sed -n 's/.*listening on port \([0-9]*\).*/\1/p' "$WORK/web.out")
 PORT=$(free_port)
 mkdir -p "$WORK/nginx"
 LISTEN=127.0.0.1:$PORT SERVER_NAME=localhost TLS_CERTIFICATE=$WORK/cert.pem TLS_CERTIFICATE_KEY=$WORK/key.pem \
-  UPSTREAMS=127.0.0.1:$WEB_PORT CLIENT_HEADER_TIMEOUT=1s \
+  UPSTREAMS=127.0.0.1:$WEB_PORT PROXY_BIND=127.0.0.2 CLIENT_HEADER_TIMEOUT=1s \
   "$ROOT/deploy/render-nginx-conf.sh" "$ROOT/deploy/nginx/tiltaro-web.env" >"$WORK/nginx/tiltaro-web.conf"
 cat >"$WORK/nginx/nginx.conf" <<CONF
 worker_processes 1;
@@ -91,7 +91,16 @@ done
 "${CURL[@]}" --interface 127.0.0.2 --data "username=Alice&password=secret1&token=$T" "$URL/backend2/getuser.php" |
   grep -q '"status":"1"' || fail "the owner on another address was locked out"
 
-status=$("${CURL[@]}" -o /dev/null -w '%{http_code}' -H "Authorization: Bearer deploy-test-service" \
+# A program on the node's machine that goes round nginx is not believed either.
+for i in 1 2 3; do
+  curl -s -H "X-Real-IP: 198.51.100.$i" --data "username=Alice&password=wrong$i&token=$T" \
+    "http://127.0.0.1:$WEB_PORT/backend2/getuser.php" >/dev/null
+done
+curl -s -H "X-Real-IP: 198.51.100.9" --data "username=Alice&password=secret1&token=$T" \
+  "http://127.0.0.1:$WEB_PORT/backend2/getuser.php" | grep -q 'wait' ||
+  fail "a local program's forged X-Real-IP was believed"
+
+status=$("${CURL[@]}" -o /dev/null -w '%{http_code}' -H "Authorization: Bearer deploy-test-service-token-0123456789ab" \
   --data "playerid=1&session=x" "$URL/service/v1/checksession")
 [ "$status" = 404 ] || fail "the room service's path answered $status through nginx"
 

@@ -24,7 +24,7 @@ EXE = sys.argv[1]
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 CONNINFO = os.environ.get("TILTARO_TEST_PG", "")
 TOKEN = "TK-00000000000-0"
-SERVICE_TOKEN = "two-nodes-service"
+SERVICE_TOKEN = "two-nodes-service-token-0123456789abc"
 failures = []
 
 
@@ -48,7 +48,7 @@ class Node:
         with open(self.config, "w") as f:
             f.write(f"""[server]
 port = 0
-trusted_proxies = ["127.0.0.1"]
+trusted_proxies = ["127.0.0.2"]
 service_token = "{SERVICE_TOKEN}"
 [database]
 postgres = "{CONNINFO}"
@@ -141,7 +141,8 @@ def main():
         port = free_port()
         os.makedirs(work + "/nginx")
         env = dict(os.environ, LISTEN="127.0.0.1:%d" % port, SERVER_NAME="localhost", TLS_CERTIFICATE=work + "/cert.pem",
-                   TLS_CERTIFICATE_KEY=work + "/key.pem", UPSTREAMS=" ".join("127.0.0.1:%d" % n.port for n in nodes))
+                   TLS_CERTIFICATE_KEY=work + "/key.pem", UPSTREAMS=" ".join("127.0.0.1:%d" % n.port for n in nodes),
+                   PROXY_BIND="127.0.0.2")
         conf = subprocess.run([ROOT + "/deploy/render-nginx-conf.sh", ROOT + "/deploy/nginx/tiltaro-web.env"], env=env,
                               check=True, capture_output=True, text=True).stdout
         with open(work + "/nginx/tiltaro-web.conf", "w") as f:
@@ -220,14 +221,19 @@ http {{
                                            ("player1_score", "2"), ("player2_score", "0"), ("session", alice["session"])])
         inc.join()
         check(s == 200 and results["inc"][0] == 200, "bot win and its rating: %s %s" % (s, results["inc"]))
-        s, _ = direct(nodes[1], "ticket", [("player1", alice["id"]), ("session1", alice["session"]),
-                                           ("player2", bob["id"]), ("session2", bob["session"])])
+        s, _ = direct(nodes[1], "ticket", [("match", "two-nodes-1"), ("player1", alice["id"]),
+                                           ("player2", bob["id"]), ("winner", bob["id"]), ("player1_score", "1"),
+                                           ("player2_score", "3"), ("kind", "random")])
         check(s == 200, "ticket filed")
         pair = [("player1", bob["id"]), ("player2", alice["id"]), ("winner", bob["id"]), ("player1_score", "3"),
                 ("player2_score", "1"), ("session", bob["session"])]
+        claim = [("player1", alice["id"]), ("player2", bob["id"]), ("winner", alice["id"]), ("player1_score", "3"),
+                 ("player2_score", "1"), ("session", alice["session"])]
+        s0, _ = c.script("storematch.php", claim)
         s1, _ = c.script("storematch.php", pair)
         s2, _ = c.script("storematch.php", pair)
-        check((s1, s2) == (200, 409), "one report per ticket over two nodes: %d %d" % (s1, s2))
+        check((s0, s1, s2) == (409, 200, 409),
+              "only the witnessed result, once, over two nodes: %d %d %d" % (s0, s1, s2))
         s, body = c.script("getuser.php", [("username", "Bob"), ("password", "secret1")])
         check(json.loads(body).get("wins") == "1", "Bob's win is stored")
 

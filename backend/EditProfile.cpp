@@ -3,7 +3,7 @@
 #include <span>
 #include <vector>
 
-#include "backend/BackendRequest.h"
+#include "backend/BackendClient.h"
 #include "backend/Countries.h"
 #include "backend/MenuWidgets.h"
 #include "core/ProfileStore.h"
@@ -33,9 +33,6 @@ void EditProfile::start() {
         CountryDropdown->addOptions(std::vector<std::string>(names.begin(), names.end()));
     }
     setText(UserName, app().prefs().getString("username"));
-    const core::Vars& v = core::vars(app());
-    token = v.backendToken;
-    scriptsLocation = v.backend_url;
     setText(StatusText, "");
 }
 
@@ -55,9 +52,8 @@ Text* EditProfile::skinLabel(int skin) const {
 template <std::size_t N>
 void EditProfile::post(const webapi::Exchange<N>& exchange,
                        const std::array<std::string, N>& values,
-                       std::function<void(const HttpResult&)> done) {
-    sendExchange(app(), {scriptsLocation, token}, exchange, values, gameObject().lifeToken(),
-                 std::move(done));
+                       std::function<void(const WebReply&)> done) {
+    BackendClient::of(app()).send(exchange, values, gameObject().lifeToken(), std::move(done));
 }
 
 void EditProfile::CallScreen() {
@@ -88,7 +84,7 @@ void EditProfile::FixCountry() {
 void EditProfile::ClearStatus() { setText(StatusText, ""); }
 
 void EditProfile::getSkin(bool newSkin) {
-    post(webapi::kGetSkin, {app().prefs().getString("id")}, [this, newSkin](const HttpResult& r) {
+    post(webapi::kGetSkin, {app().prefs().getString("id")}, [this, newSkin](const WebReply& r) {
         if (!r.ok()) {
             connectionError();
             return;
@@ -113,7 +109,7 @@ void EditProfile::getSkin(bool newSkin) {
 }
 
 void EditProfile::setSkin(std::string skin) {
-    post(webapi::kChangeSkin, {skin, app().prefs().getString("id")}, [this](const HttpResult& r) {
+    post(webapi::kChangeSkin, {skin, app().prefs().getString("id")}, [this](const WebReply& r) {
         if (!r.ok()) {
             connectionError();
             return;
@@ -130,7 +126,7 @@ void EditProfile::SetSkin(int skin) {
 
 void EditProfile::setPassword(std::string pass) {
     post(webapi::kChangePassword, {pass, app().prefs().getString("id")},
-         [this, pass](const HttpResult& r) {
+         [this, pass](const WebReply& r) {
              if (!r.ok()) {
                  connectionError();
                  return;
@@ -148,7 +144,7 @@ void EditProfile::ChangePassword() {
 
 void EditProfile::SetNewCountry(std::string country) {
     post(webapi::kChangeCountry, {country, app().prefs().getString("id")},
-         [this, country](const HttpResult& r) {
+         [this, country](const WebReply& r) {
              if (!r.ok()) {
                  connectionError();
                  return;

@@ -6,8 +6,8 @@
 #include <array>
 #include <string>
 
+#include "backend/WebReply.h"
 #include "platform/engine/Component.h"
-#include "platform/http/HttpClient.h"
 #include "protocol/web/Exchanges.h"
 
 namespace tiltaro {
@@ -43,9 +43,6 @@ public:
     void SetNewCountry(std::string country);
     void getSkin(bool newSkin);
 
-    std::string token;
-    std::string scriptsLocation;
-
     // The screens shared with the menu controller.
     GameObject *LoginForm = nullptr, *RegisterForm = nullptr, *LoggedIn = nullptr,
                *GuestScreen = nullptr, *ProfileScreen = nullptr, *FriendGameScreen = nullptr,
@@ -68,7 +65,7 @@ private:
     Text* skinLabel(int skin) const;
     template <std::size_t N>
     void post(const webapi::Exchange<N>& exchange, const std::array<std::string, N>& values,
-              std::function<void(const HttpResult&)> done);
+              std::function<void(const WebReply&)> done);
 };
 
 }  // namespace tiltaro::backend

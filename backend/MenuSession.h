@@ -1,8 +1,10 @@
-// What the menu keeps for one run of the app, across its controllers.
+// What the menu keeps for one run of the app, across its visits.
 #pragma once
 
 #include <optional>
 #include <string>
+
+#include "platform/engine/AppContext.h"
 
 namespace tiltaro::backend {
 
@@ -12,5 +14,7 @@ struct MenuSession {
     // The address of the last reset-code request.
     std::optional<std::string> forgot_mail;
 };
+
+inline MenuSession& menuSession(AppContext& app) { return app.service<MenuSession>(); }
 
 }  // namespace tiltaro::backend

@@ -1,6 +1,6 @@
 #include "backend/RateOurApp.h"
 
-#include "backend/BackendRequest.h"
+#include "backend/BackendClient.h"
 #include "backend/MenuWidgets.h"
 #include "backend/VersionCheck.h"
 #include "platform/device/Device.h"
@@ -31,14 +31,10 @@ void RateOurApp::SetAskedToRate() {
 
 void RateOurApp::SetRated() {
     AppContext& a = app();
-    sendExchange(a, endpointFromVars(a), webapi::kSetRated, {a.prefs().getString("id")},
-                 gameObject().lifeToken(), [&a](const HttpResult& r) {
-                     if (!r.ok()) {
-                         a.log().error(r.error);
-                         return;
-                     }
-                     a.log().info("Rated Ok.");
-                 });
+    BackendClient::of(a).send(webapi::kSetRated, {a.prefs().getString("id")},
+                              gameObject().lifeToken(), [&a](const WebReply& r) {
+                                  if (r.ok()) a.log().info("Rated Ok.");
+                              });
 }
 
 void RateOurApp::HideEverything() {

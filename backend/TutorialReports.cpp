@@ -1,6 +1,6 @@
 #include "backend/TutorialReports.h"
 
-#include "backend/BackendRequest.h"
+#include "backend/BackendClient.h"
 #include "platform/engine/AppContext.h"
 #include "platform/storage/Preferences.h"
 
@@ -8,14 +8,10 @@ namespace tiltaro::backend {
 
 namespace {
 void report(AppContext& a, const webapi::Exchange<1>& exchange, std::weak_ptr<void> owner) {
-    sendExchange(a, endpointFromVars(a), exchange, {a.prefs().getString("id")}, std::move(owner),
-                 [&a](const HttpResult& r) {
-                     if (!r.ok()) {
-                         a.log().error(r.error);
-                         return;
-                     }
-                     a.log().info("Tutorial Ok.");
-                 });
+    BackendClient::of(a).send(exchange, {a.prefs().getString("id")}, std::move(owner),
+                              [&a](const WebReply& r) {
+                                  if (r.ok()) a.log().info("Tutorial Ok.");
+                              });
 }
 }  // namespace
 

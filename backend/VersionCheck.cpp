@@ -1,6 +1,6 @@
 #include "backend/VersionCheck.h"
 
-#include "backend/BackendRequest.h"
+#include "backend/BackendClient.h"
 #include "backend/MenuWidgets.h"
 #include "backend/Records.h"
 #include "backend/VersionNumber.h"
@@ -22,20 +22,14 @@ void VersionCheck::awake() {
 
 void VersionCheck::CheckVersion() {
     AppContext& a = app();
-    sendExchange(
-        a, endpointFromVars(a), webapi::kVersionCheck, {}, gameObject().lifeToken(),
-        [this](const HttpResult& r) {
+    BackendClient::of(a).send(
+        webapi::kVersionCheck, {}, gameObject().lifeToken(), [this](const WebReply& r) {
+            if (r.outcome == WebOutcome::Unreadable) return;
             if (!r.ok()) {
-                log().error(r.error);
                 setActive(VersionWindow, false);
                 return;
             }
-            std::string why;
-            auto list = parseVersions(r.body, &why);
-            if (!list) {
-                log().error("Version list unreadable: " + why);
-                return;
-            }
+            const Versions* list = &*r.versions;
             const std::string& running = core::vars(app()).gameVersion;
             std::optional<double> mine = versionNumber(running);
             if (!mine) {

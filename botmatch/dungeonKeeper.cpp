@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "backend/WebCommunication.h"
+#include "backend/BackendClient.h"
 #include "botmatch/VexoKeeper.h"
 #include "botmatch/coinShoot.h"
 #include "botmatch/vexoBehaviour.h"
@@ -277,25 +277,17 @@ void dungeonKeeper::StoreMatch() {
     MatchStored = true;
     IPreferences& prefs = app().prefs();
     if (!core::profile::isLoggedIn(prefs) || prefs.getString("randomHostJoin") != "random") return;
-    auto* web = backend::WebCommunication::Instance(app());
-    if (!web) {
-        log().warning("No backend client; the bot match result is not sent.");
-        return;
-    }
-    if (WinnerId == myId) web->IncreaseRating(myId, static_cast<int>(RatingIncrease));
+    if (WinnerId == myId)
+        backend::BackendClient::of(app()).increaseRating(myId, static_cast<int>(RatingIncrease));
     sendMatch(WinnerId);
 }
 
 void dungeonKeeper::sendMatch(const std::string& winner) {
-    auto* web = backend::WebCommunication::Instance(app());
-    if (!web) {
-        log().warning("No backend client; the bot match result is not sent.");
-        return;
-    }
     coinShoot* shot = coinShoot::Instance(app());
     const float mine = shot ? shot->playerScore : 0.0f;
     const float bots = shot ? shot->vexoScore : 0.0f;
-    web->StoreMatch(myId, BotId, winner, core::shortNumber(mine), core::shortNumber(bots));
+    backend::BackendClient::of(app()).storeMatch(myId, BotId, winner, core::shortNumber(mine),
+                                                 core::shortNumber(bots));
 }
 
 void dungeonKeeper::Disconnect() {

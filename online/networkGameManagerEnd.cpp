@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "backend/WebCommunication.h"
+#include "backend/BackendClient.h"
 #include "core/Rules.h"
 #include "online/NetCatalogue.h"
 #include "online/networkGameManager.h"
@@ -133,19 +133,15 @@ void networkGameManager::OpponentDisconnectedWin() {
 void networkGameManager::StoreMatch() {
     MatchStored = true;
     if (!registered()) return;
-    auto* web = backend::WebCommunication::Instance(app());
-    if (!web) {
-        log().warning("No backend client; the online match result is not sent.");
-        return;
-    }
+    backend::BackendClient& web = backend::BackendClient::of(app());
     const std::string opponent = opponentId.empty() ? "0" : opponentId;
     const std::string mine = std::to_string(myScore);
     const std::string theirs = std::to_string(oppoScore);
     if (randomMode()) {
-        web->IncreaseRating(myId, static_cast<int>(std::floor(RatingIncrease)));
-        web->StoreMatch(myId, opponent, myId, mine, theirs);
+        web.increaseRating(myId, static_cast<int>(std::floor(RatingIncrease)));
+        web.storeMatch(myId, opponent, myId, mine, theirs);
     } else {
-        web->StoreFriendlyMatch(myId, opponent, myId, mine, theirs);
+        web.storeFriendlyMatch(myId, opponent, myId, mine, theirs);
     }
 }
 

@@ -1,6 +1,6 @@
 #include "presentation/SureLogout.h"
 
-#include "backend/WebCommunication.h"
+#include "backend/MenuController.h"
 #include "platform/engine/AppContext.h"
 
 namespace tiltaro::presentation {
@@ -18,8 +18,8 @@ void SureLogout::NoSorry() {
 }
 
 void SureLogout::YesLogout() {
-    if (auto* menu = backend::WebCommunication::Instance(app()))
-        menu->Logout();
+    if (auto* menu = backend::MenuController::Instance(app()))
+        menu->logOut();
     else
         log().error("Logout: no menu controller");
 }

@@ -1,15 +1,38 @@
 #!/usr/bin/env bash
-# Sets up, builds (with address and undefined-behaviour sanitizers) and runs every test, headless.
+# Sets up, builds and runs every test, headless, in two lanes, both with warnings as errors:
+#   sanitize  the whole tree with address and undefined-behaviour sanitizers (preset "sanitize")
+#   tsan      the two services and their tests with the thread sanitizer (preset "tsan")
 # A throw-away PostgreSQL is started on a loopback port for the web service's storage tests.
+#   scripts/test.sh [--no-tsan | --tsan-only] [ctest arguments...]
+# Env: TILTARO_TEST_BUILD (build-test), TILTARO_TSAN_BUILD (build-tsan), TILTARO_JOBS (nproc).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+LANES="sanitize tsan"
+case "${1:-}" in
+  --no-tsan) LANES="sanitize"; shift ;;
+  --tsan-only) LANES="tsan"; shift ;;
+esac
 
 scripts/setup.sh
 
 BUILD=${TILTARO_TEST_BUILD:-build-test}
+TSAN_BUILD=${TILTARO_TSAN_BUILD:-build-tsan}
 JOBS=${TILTARO_JOBS:-$(nproc)}
-cmake -G Ninja -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILTARO_SANITIZE=ON -DTILTARO_BENCH=OFF
-ninja -C "$BUILD" -j "$JOBS"
+TSAN_REPORTS="$PWD/$TSAN_BUILD/tsan-reports"
+
+for lane in $LANES; do
+  case $lane in
+    sanitize)
+      cmake --preset sanitize -B "$BUILD"
+      ninja -C "$BUILD" -j "$JOBS"
+      ;;
+    tsan)
+      cmake --preset tsan -B "$TSAN_BUILD"
+      ninja -C "$TSAN_BUILD" -j "$JOBS" service_tests
+      ;;
+  esac
+done
 
 # No display and no sound device: SDL and OpenAL use their dummy back ends.
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
@@ -30,4 +53,25 @@ fi
 cleanup() { if [ "$PG_STARTED" = 1 ]; then scripts/pg-test-server.sh stop || true; fi; }
 trap cleanup EXIT
 
-ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" --timeout 600
+status=0
+for lane in $LANES; do
+  case $lane in
+    sanitize)
+      ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" --timeout 600 "$@" || status=1
+      ;;
+    tsan)
+      # Reports go to files, so a race inside a service's child process fails the lane even
+      # when the test that started it passes.
+      rm -rf "$TSAN_REPORTS" && mkdir -p "$TSAN_REPORTS"
+      TSAN_OPTIONS="second_deadlock_stack=1:log_path=$TSAN_REPORTS/report" \
+        ctest --test-dir "$TSAN_BUILD" -L '^service$' --output-on-failure -j "$JOBS" --timeout 600 "$@" ||
+        status=1
+      if [ -n "$(ls -A "$TSAN_REPORTS")" ]; then
+        echo "test: the thread sanitizer reported (files in $TSAN_REPORTS):" >&2
+        cat "$TSAN_REPORTS"/* >&2
+        status=1
+      fi
+      ;;
+  esac
+done
+exit $status

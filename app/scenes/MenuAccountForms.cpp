@@ -1,7 +1,7 @@
 // The account forms: login, registration, the forgotten password and the reset with the mailed
 // code. Their error and status lines are the menu's shared ones.
 #include "app/scenes/MenuParts.h"
-#include "backend/WebCommunication.h"
+#include "backend/MenuController.h"
 #include "platform/engine/AppContext.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Widgets.h"
@@ -48,62 +48,63 @@ Text& hint(MenuScene& m, GameObject& form, const std::string& name, float y,
 }  // namespace
 
 void buildAccountForms(MenuScene& m) {
-    backend::WebCommunication& web = m.web;
+    backend::MenuController& controller = m.controller;
 
     {
         GameObject& s = screen(m, "LoginForm");
-        web.LoginForm = &s;
+        controller.LoginForm = &s;
         backButton(m, s, "LoginBackButton", m.home);
         GameObject& form = panel(m, s, "LoginPanel", kPanelTop, formHeight(2), "Log in");
-        web.login_username = &formField(m, form, "login_username", 0, "Username");
-        web.login_password = &formField(m, form, "login_password", 1, "Password", true);
-        primaryButton(m, form, "LoginButton", buttonTop(2), "LOG IN", [&web] { web.Login(); });
+        controller.login_username = &formField(m, form, "login_username", 0, "Username");
+        controller.login_password = &formField(m, form, "login_password", 1, "Password", true);
+        primaryButton(m, form, "LoginButton", buttonTop(2), "LOG IN",
+                      [&controller] { controller.logIn(); });
         const float below = kPanelTop + formHeight(2);
         linkButton(m, s, "ForgotPasswordLink", below + 30, "Forgot your password?",
-                   [&web] { web.CallForgotpassword(); });
+                   [&controller] { controller.openForgotPassword(); });
         wideButton(m, s, "CreateAccountButton", below + 160, "CREATE AN ACCOUNT",
-                   [&web] { web.RegisterMenu(); });
+                   [&controller] { controller.openRegistration(); });
     }
     {
         GameObject& s = screen(m, "RegisterForm");
-        web.RegisterForm = &s;
+        controller.RegisterForm = &s;
         backButton(m, s, "RegisterBackButton", m.home);
         GameObject& form =
             panel(m, s, "RegisterPanel", kPanelTop, formHeight(3), "Create an account");
-        web.register_username = &formField(m, form, "register_username", 0, "Username");
-        web.register_password =
+        controller.register_username = &formField(m, form, "register_username", 0, "Username");
+        controller.register_password =
             &formField(m, form, "register_password", 1, "Password (6 characters or more)", true);
-        web.register_email = &formField(m, form, "register_email", 2, "E-mail address");
+        controller.register_email = &formField(m, form, "register_email", 2, "E-mail address");
         primaryButton(m, form, "RegisterButton", buttonTop(3), "REGISTER",
-                      [&web] { web.CallRegister(); });
+                      [&controller] { controller.submitRegistration(); });
         linkButton(m, s, "HaveAnAccountLink", kPanelTop + formHeight(3) + 30,
-                   "Already have an account? Log in", [&web] { web.OpenLoginScreen(); });
+                   "Already have an account? Log in", [&controller] { controller.openLogin(); });
     }
     {
         GameObject& s = screen(m, "ForgotPasswordScreen");
-        web.ForgotPasswordScreen = &s;
-        backButton(m, s, "ForgotBackButton", [&web] { web.OpenLoginScreen(); });
+        controller.ForgotPasswordScreen = &s;
+        backButton(m, s, "ForgotBackButton", [&controller] { controller.openLogin(); });
         GameObject& form =
             panel(m, s, "ForgotPanel", kPanelTop, formHeight(2), "Forgot your password?");
         hint(m, form, "ForgotHint", kFirstField + kFieldHeight / 2,
              "We mail you a six-digit code to choose a new one.");
-        web.forgotpass_email = &formField(m, form, "forgotpass_email", 1, "E-mail address");
+        controller.forgotpass_email = &formField(m, form, "forgotpass_email", 1, "E-mail address");
         primaryButton(m, form, "SendCodeButton", buttonTop(2), "SEND CODE",
-                      [&web] { web.SendPasswordMail(); });
+                      [&controller] { controller.sendResetCode(); });
     }
     {
         GameObject& s = screen(m, "ResetPasswordScreen");
-        web.ResetPasswordScreen = &s;
-        backButton(m, s, "ResetBackButton", [&web] { web.OpenLoginScreen(); });
+        controller.ResetPasswordScreen = &s;
+        backButton(m, s, "ResetBackButton", [&controller] { controller.openLogin(); });
         GameObject& form =
             panel(m, s, "ResetPanel", kPanelTop, formHeight(3), "Choose a new password");
         hint(m, form, "ResetHint", kFirstField + kFieldHeight / 2,
              "Type the code from the mail and your new password.");
-        web.resetpass_phrase =
+        controller.resetpass_phrase =
             &formField(m, form, "resetpass_phrase", 1, "Six-digit code", false, 6);
-        web.resetpass_new = &formField(m, form, "resetpass_new", 2, "New password", true);
+        controller.resetpass_new = &formField(m, form, "resetpass_new", 2, "New password", true);
         primaryButton(m, form, "ResetButton", buttonTop(3), "SET PASSWORD",
-                      [&web] { web.ResetPassword(); });
+                      [&controller] { controller.submitNewPassword(); });
     }
 }
 

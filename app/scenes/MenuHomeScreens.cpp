@@ -1,7 +1,7 @@
 // The screens a player starts from: the guest screen and the logged-in menu, each with its card at
 // the top and the big play button, and the friend-match screen they both lead to.
 #include "app/scenes/MenuParts.h"
-#include "backend/WebCommunication.h"
+#include "backend/MenuController.h"
 #include "platform/engine/AppContext.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/UiRect.h"
@@ -36,10 +36,11 @@ Image& flag(MenuScene& m, GameObject& parent, const std::string& name, const std
 
 // The play buttons both home screens share, from `top` down.
 void playButtons(MenuScene& m, GameObject& s, const std::string& prefix, float top) {
-    backend::WebCommunication& web = m.web;
-    primaryButton(m, s, prefix + "PlayButton", top, "PLAY", [&web] { web.MultiPlayer(); });
+    backend::MenuController& controller = m.controller;
+    primaryButton(m, s, prefix + "PlayButton", top, "PLAY",
+                  [&controller] { controller.playRandomMatch(); });
     wideButton(m, s, prefix + "FriendButton", top + kPrimaryHeight + 40, "PLAY WITH A FRIEND",
-               [&web] { web.PlayWithFriendScreen(); });
+               [&controller] { controller.openFriendMatch(); });
 }
 
 // One of the three ranks in the card's ranking part.
@@ -62,9 +63,9 @@ Text& rank(MenuScene& m, GameObject& parent, const std::string& name, float x,
 }  // namespace
 
 void buildGuestScreen(MenuScene& m) {
-    backend::WebCommunication& web = m.web;
+    backend::MenuController& controller = m.controller;
     GameObject& s = screen(m, "GuestScreen");
-    web.GuestScreen = &s;
+    controller.GuestScreen = &s;
 
     Image& c = card(m, s, "GuestCard", 200);
     GameObject* cp = &c.gameObject();
@@ -77,7 +78,7 @@ void buildGuestScreen(MenuScene& m) {
                                        .pivot = {0.5f, 0.5f}},
                                .style = {56, true, kInk, TextAlign::Left},
                                .fit = true});
-    web.GuestName = &name.gameObject();
+    controller.GuestName = &name.gameObject();
     label(m.app, {.box = {.name = "GuestHint",
                           .parent = cp,
                           .anchor = {0.0f, 0.0f},
@@ -104,7 +105,7 @@ void buildGuestScreen(MenuScene& m) {
                            .size = {half, kButtonHeight}},
                    .caption = "LOG IN",
                    .captionStyle = heading(46),
-                   .onClick = [&web] { web.OpenLoginScreen(); }});
+                   .onClick = [&controller] { controller.openLogin(); }});
     button(m.app, {.box = {.name = "GuestRegisterButton",
                            .parent = &s,
                            .anchor = {0.5f, 0.0f},
@@ -112,7 +113,7 @@ void buildGuestScreen(MenuScene& m) {
                            .size = {half, kButtonHeight}},
                    .caption = "REGISTER",
                    .captionStyle = heading(46),
-                   .onClick = [&web] { web.RegisterMenu(); }});
+                   .onClick = [&controller] { controller.openRegistration(); }});
     Image& hint = plate(m.app, {.box = {.name = "GuestWhy",
                                         .parent = &s,
                                         .anchor = {0.5f, 0.0f},
@@ -128,13 +129,13 @@ void buildGuestScreen(MenuScene& m) {
 }
 
 void buildLoggedInScreen(MenuScene& m) {
-    backend::WebCommunication& web = m.web;
+    backend::MenuController& controller = m.controller;
     GameObject& s = screen(m, "LoggedIn");
-    web.LoggedIn = &s;
+    controller.LoggedIn = &s;
 
     Image& c = card(m, s, "PlayerCard", 380);
     GameObject* cp = &c.gameObject();
-    web.FlagSpace = &flag(m, *cp, "FlagSpace", "flagsrounded/hqx");
+    controller.FlagSpace = &flag(m, *cp, "FlagSpace", "flagsrounded/hqx");
     Text& name = label(m.app, {.box = {.name = "UsernameText",
                                        .parent = cp,
                                        .anchor = {0.0f, 0.0f},
@@ -142,30 +143,31 @@ void buildLoggedInScreen(MenuScene& m) {
                                        .size = {460, 76}},
                                .style = {56, true, kInk, TextAlign::Left},
                                .fit = true});
-    web.Username = &name.gameObject();
-    web.LeagueInfo = &label(m.app, {.box = {.name = "LeagueInfo",
-                                            .parent = cp,
-                                            .anchor = {0.0f, 0.0f},
-                                            .position = {200 + 230, 140},
-                                            .size = {460, 50}},
-                                    .style = {36, false, kSlate, TextAlign::Left},
-                                    .fit = true});
-    web.ProfileBadge = &plate(m.app, {.box = {.name = "ProfileBadge",
-                                              .parent = cp,
-                                              .anchor = {1.0f, 0.0f},
-                                              .position = {-40 - 65, 40 + 75},
-                                              .size = {130, 150}},
-                                      .sprite = "leagues/0"});
+    controller.Username = &name.gameObject();
+    controller.LeagueInfo = &label(m.app, {.box = {.name = "LeagueInfo",
+                                                   .parent = cp,
+                                                   .anchor = {0.0f, 0.0f},
+                                                   .position = {200 + 230, 140},
+                                                   .size = {460, 50}},
+                                           .style = {36, false, kSlate, TextAlign::Left},
+                                           .fit = true});
+    controller.ProfileBadge = &plate(m.app, {.box = {.name = "ProfileBadge",
+                                                     .parent = cp,
+                                                     .anchor = {1.0f, 0.0f},
+                                                     .position = {-40 - 65, 40 + 75},
+                                                     .size = {130, 150}},
+                                             .sprite = "leagues/0"});
 
     // The lower part switches between the rating and the three ranks at a tap.
-    Button& toggle = button(m.app, {.box = {.name = "RatingSwitch",
-                                            .parent = cp,
-                                            .anchor = {0.5f, 1.0f},
-                                            .position = {0, -30 - 70},
-                                            .size = {kWide - 60, 140}},
-                                    .sprite = "ui/card",
-                                    .slice = 24.0f,
-                                    .onClick = [&web] { web.SwitchRating(); }});
+    Button& toggle =
+        button(m.app, {.box = {.name = "RatingSwitch",
+                               .parent = cp,
+                               .anchor = {0.5f, 1.0f},
+                               .position = {0, -30 - 70},
+                               .size = {kWide - 60, 140}},
+                       .sprite = "ui/card",
+                       .slice = 24.0f,
+                       .onClick = [&controller] { controller.toggleRatingAndRanks(); }});
     GameObject* tp = &toggle.gameObject();
     tp->getComponent<Image>()->color = Color::rgb(0xF1E4C8);
     GameObject& ratingField = stretch(m.app, "rating_field", tp);
@@ -175,7 +177,7 @@ void buildLoggedInScreen(MenuScene& m) {
                                          .size = {500, 84}},
                                  .style = heading(72),
                                  .fit = true});
-    web.Rating = &rating.gameObject();
+    controller.Rating = &rating.gameObject();
     label(m.app, {.box = {.name = "RatingCaption",
                           .parent = &ratingField,
                           .position = {0, 44},
@@ -183,12 +185,12 @@ void buildLoggedInScreen(MenuScene& m) {
                   .text = "RATING  -  tap for your ranks",
                   .style = body(28, kSlate)});
     GameObject& rankingField = stretch(m.app, "ranking_field", tp);
-    web.LeagueRank = &rank(m, rankingField, "LeagueRank", -260, "LEAGUE");
-    web.CountryRank = &rank(m, rankingField, "CountryRank", 0, "COUNTRY");
-    web.GlobalRank = &rank(m, rankingField, "GlobalRank", 260, "WORLD");
+    controller.LeagueRank = &rank(m, rankingField, "LeagueRank", -260, "LEAGUE");
+    controller.CountryRank = &rank(m, rankingField, "CountryRank", 0, "COUNTRY");
+    controller.GlobalRank = &rank(m, rankingField, "GlobalRank", 260, "WORLD");
     rankingField.setActive(false);
-    web.rating_field = &ratingField;
-    web.ranking_field = &rankingField;
+    controller.rating_field = &ratingField;
+    controller.ranking_field = &rankingField;
 
     playButtons(m, s, "", 700);
     const float row = 700 + kPrimaryHeight + 40 + kButtonHeight + 30;
@@ -200,7 +202,7 @@ void buildLoggedInScreen(MenuScene& m) {
                            .size = {half, kButtonHeight}},
                    .caption = "RANKINGS",
                    .captionStyle = heading(46),
-                   .onClick = [&web] { web.GetTopLists(); }});
+                   .onClick = [&controller] { controller.openRankings(); }});
     button(m.app, {.box = {.name = "ProfileButton",
                            .parent = &s,
                            .anchor = {0.5f, 0.0f},
@@ -208,13 +210,13 @@ void buildLoggedInScreen(MenuScene& m) {
                            .size = {half, kButtonHeight}},
                    .caption = "PROFILE",
                    .captionStyle = heading(46),
-                   .onClick = [&web] { web.OpenProfile(); }});
+                   .onClick = [&controller] { controller.openProfile(); }});
 }
 
 void buildFriendGameScreen(MenuScene& m) {
-    backend::WebCommunication& web = m.web;
+    backend::MenuController& controller = m.controller;
     GameObject& s = screen(m, "FriendGameScreen");
-    web.FriendGameScreen = &s;
+    controller.FriendGameScreen = &s;
     backButton(m, s, "FriendBackButton", m.home);
 
     GameObject& host = panel(m, s, "HostPanel", 300, 600, "Host a match");
@@ -225,26 +227,26 @@ void buildFriendGameScreen(MenuScene& m) {
                           .size = {kWide - 100, 50}},
                   .text = "Tell your friend this code:",
                   .style = body(38, kSlate)});
-    web.hostCode = &label(m.app, {.box = {.name = "hostCode",
-                                          .parent = &host,
-                                          .anchor = {0.5f, 0.0f},
-                                          .position = {0, 280},
-                                          .size = {600, 150}},
-                                  .style = heading(140, kInk)});
+    controller.hostCode = &label(m.app, {.box = {.name = "hostCode",
+                                                 .parent = &host,
+                                                 .anchor = {0.5f, 0.0f},
+                                                 .position = {0, 280},
+                                                 .size = {600, 150}},
+                                         .style = heading(140, kInk)});
     primaryButton(m, host, "HostButton", 600 - kPrimaryHeight - 45, "HOST",
-                  [&web] { web.HostWithFriend(); });
+                  [&controller] { controller.hostFriendMatch(); });
 
     GameObject& join = panel(m, s, "JoinPanel", 940, 450, "Join a friend");
-    web.joinCode = &field(m, {.box = {.name = "joinCode",
-                                      .parent = &join,
-                                      .anchor = {0.5f, 0.0f},
-                                      .position = {0, 160 + kFieldHeight / 2},
-                                      .size = {420, kFieldHeight}},
-                              .placeholder = "Their code",
-                              .characterLimit = 4});
+    controller.joinCode = &field(m, {.box = {.name = "joinCode",
+                                             .parent = &join,
+                                             .anchor = {0.5f, 0.0f},
+                                             .position = {0, 160 + kFieldHeight / 2},
+                                             .size = {420, kFieldHeight}},
+                                     .placeholder = "Their code",
+                                     .characterLimit = 4});
     wideButton(
-        m, join, "JoinButton", 160 + kFieldHeight + 30, "JOIN", [&web] { web.JoinWithFriend(); },
-        420);
+        m, join, "JoinButton", 160 + kFieldHeight + 30, "JOIN",
+        [&controller] { controller.joinFriendMatch(); }, 420);
 }
 
 }  // namespace tiltaro::app::menu

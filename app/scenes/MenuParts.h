@@ -18,7 +18,7 @@ class Text;
 
 namespace tiltaro::backend {
 class EditProfile;
-class WebCommunication;
+class MenuController;
 }  // namespace tiltaro::backend
 
 namespace tiltaro::app::menu {
@@ -36,7 +36,7 @@ struct MenuScene {
     AppContext& app;
     GameObject& canvas;
     AudioSource& click;
-    backend::WebCommunication& web;
+    backend::MenuController& controller;
     backend::EditProfile& editor;
     // Back to the screen a player starts from: the logged-in menu, or the guest screen.
     std::function<void()> home;

@@ -2,7 +2,7 @@
 // skins, country picker and new password.
 #include "app/scenes/MenuParts.h"
 #include "backend/EditProfile.h"
-#include "backend/WebCommunication.h"
+#include "backend/MenuController.h"
 #include "platform/engine/AppContext.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/InputField.h"
@@ -63,11 +63,11 @@ Text& levelCircle(MenuScene& m, GameObject& parent, const std::string& name, flo
 }  // namespace
 
 void buildProfileScreen(MenuScene& m) {
-    backend::WebCommunication& web = m.web;
+    backend::MenuController& controller = m.controller;
     backend::EditProfile& editor = m.editor;
     GameObject& s = screen(m, "ProfileScreen");
-    web.ProfileScreen = &s;
-    backButton(m, s, "ProfileBackButton", [&web] { web.OpenLoggedIn(); });
+    controller.ProfileScreen = &s;
+    backButton(m, s, "ProfileBackButton", [&controller] { controller.openHome(); });
     screenTitle(m, s, "ProfileTitle", "Profile");
 
     Image& card = plate(m.app, {.box = {.name = "ProfileCard",
@@ -78,13 +78,13 @@ void buildProfileScreen(MenuScene& m) {
                                 .sprite = "ui/card",
                                 .slice = 24.0f});
     GameObject* cp = &card.gameObject();
-    web.profile_name = &label(m.app, {.box = {.name = "profile_name",
-                                              .parent = cp,
-                                              .anchor = {0.5f, 0.0f},
-                                              .position = {-70, 70},
-                                              .size = {620, 80}},
-                                      .style = {60, true, kInk, TextAlign::Left},
-                                      .fit = true});
+    controller.profile_name = &label(m.app, {.box = {.name = "profile_name",
+                                                     .parent = cp,
+                                                     .anchor = {0.5f, 0.0f},
+                                                     .position = {-70, 70},
+                                                     .size = {620, 80}},
+                                             .style = {60, true, kInk, TextAlign::Left},
+                                             .fit = true});
     Image& levelChip = plate(m.app, {.box = {.name = "ProfileLevelChip",
                                              .parent = cp,
                                              .anchor = {1.0f, 0.0f},
@@ -92,20 +92,20 @@ void buildProfileScreen(MenuScene& m) {
                                              .size = {180, 80}},
                                      .sprite = "ui/button_primary",
                                      .slice = 30.0f});
-    web.profile_level = &label(m.app, {.box = {.name = "profile_level",
-                                               .parent = &levelChip.gameObject(),
-                                               .position = {0, -3},
-                                               .size = {160, 60}},
-                                       .style = heading(40, kPaper),
-                                       .fit = true});
+    controller.profile_level = &label(m.app, {.box = {.name = "profile_level",
+                                                      .parent = &levelChip.gameObject(),
+                                                      .position = {0, -3},
+                                                      .size = {160, 60}},
+                                              .style = heading(40, kPaper),
+                                              .fit = true});
     GameObject& bar = box(m.app, {.name = "ProfileLevelBar",
                                   .parent = cp,
                                   .anchor = {0.5f, 1.0f},
                                   .position = {0, -80},
                                   .size = {kWide - 80, 96}});
-    web.profile_currentLevel =
+    controller.profile_currentLevel =
         &levelCircle(m, bar, "profile_currentLevel", -(kWide - 80) / 2 + 48, kOwn);
-    web.profile_nextLevel =
+    controller.profile_nextLevel =
         &levelCircle(m, bar, "profile_nextLevel", (kWide - 80) / 2 - 48, kSilver);
     GameObject& track =
         box(m.app, {.name = "profile_levelSlider", .parent = &bar, .size = {kWide - 80 - 240, 36}});
@@ -115,7 +115,7 @@ void buildProfileScreen(MenuScene& m) {
     Slider& slider = track.addComponent<Slider>();
     slider.fill = &fillImage;
     slider.stretchFill = true;
-    web.profile_levelSlider = &slider;
+    controller.profile_levelSlider = &slider;
 
     Image& numbers = plate(m.app, {.box = {.name = "ProfileNumbers",
                                            .parent = &s,
@@ -126,28 +126,28 @@ void buildProfileScreen(MenuScene& m) {
                                    .slice = 48.0f});
     GameObject* np = &numbers.gameObject();
     const float left = -195, right = 195;
-    web.profile_rating = &stat(m, *np, "profile_rating", {left, 100}, "RATING");
-    web.profile_wins = &stat(m, *np, "profile_wins", {right, 100}, "WINS");
-    web.profile_scored = &stat(m, *np, "profile_scored", {left, 240}, "GOALS SCORED");
-    web.profile_losses = &stat(m, *np, "profile_losses", {right, 240}, "LOSSES");
-    web.profile_received = &stat(m, *np, "profile_received", {left, 380}, "GOALS CONCEDED");
-    web.profile_ranking = &stat(m, *np, "profile_ranking", {right, 380}, "LEAGUE RANK");
-    web.profile_country_ranking =
+    controller.profile_rating = &stat(m, *np, "profile_rating", {left, 100}, "RATING");
+    controller.profile_wins = &stat(m, *np, "profile_wins", {right, 100}, "WINS");
+    controller.profile_scored = &stat(m, *np, "profile_scored", {left, 240}, "GOALS SCORED");
+    controller.profile_losses = &stat(m, *np, "profile_losses", {right, 240}, "LOSSES");
+    controller.profile_received = &stat(m, *np, "profile_received", {left, 380}, "GOALS CONCEDED");
+    controller.profile_ranking = &stat(m, *np, "profile_ranking", {right, 380}, "LEAGUE RANK");
+    controller.profile_country_ranking =
         &stat(m, *np, "profile_country_ranking", {left, 520}, "COUNTRY RANK");
-    web.profile_global_ranking =
+    controller.profile_global_ranking =
         &stat(m, *np, "profile_global_ranking", {right, 520}, "WORLD RANK");
 
     wideButton(m, s, "EditProfileButton", 1280, "EDIT PROFILE", [&editor] { editor.CallScreen(); });
 }
 
 void buildEditProfileScreen(MenuScene& m) {
-    backend::WebCommunication& web = m.web;
+    backend::MenuController& controller = m.controller;
     backend::EditProfile& editor = m.editor;
     GameObject& s = screen(m, "EditProfileScreen");
-    web.EditProfileScreen = &s;
+    controller.EditProfileScreen = &s;
     editor.EditProfileScreen = &s;
     editor.Click = &m.click;
-    backButton(m, s, "EditProfileBackButton", [&web] { web.OpenProfile(); });
+    backButton(m, s, "EditProfileBackButton", [&controller] { controller.openProfile(); });
     Text& title = screenTitle(m, s, "EditProfileTitle", "Edit profile");
     UiRect::on(title.gameObject()).position.y -= 16;
     editor.UserName =

@@ -4,9 +4,9 @@
 #include "app/kit/ConnectionWarning.h"
 #include "app/scenes/MenuParts.h"
 #include "backend/EditProfile.h"
+#include "backend/MenuController.h"
 #include "backend/RateOurApp.h"
 #include "backend/VersionCheck.h"
-#include "backend/WebCommunication.h"
 #include "core/SceneIndex.h"
 #include "platform/engine/AppContext.h"
 #include "platform/ui/UiRect.h"
@@ -60,13 +60,13 @@ Button& iconButton(MenuScene& m, GameObject& parent, const std::string& name, Ve
 }  // namespace
 
 void buildLines(MenuScene& m) {
-    m.web.ForgotStatus = &line(m, "ForgotStatus", 1370, kOwn);
-    m.web.ErrorText = &line(m, "ErrorText", 1495, Color::rgb(0xD9534F));
+    m.controller.ForgotStatus = &line(m, "ForgotStatus", 1370, kOwn);
+    m.controller.ErrorText = &line(m, "ErrorText", 1495, Color::rgb(0xD9534F));
 }
 
 void buildPrompts(MenuScene& m) {
     AppContext& app = m.app;
-    backend::WebCommunication& web = m.web;
+    backend::MenuController& controller = m.controller;
 
     // The sound toggle sits over every screen, bottom right.
     GameObject& toggle = box(app, {.name = "VolumeToggle",
@@ -88,7 +88,7 @@ void buildPrompts(MenuScene& m) {
 
     // Logging out asks first; the button is on the logged-in menu, bottom left.
     auto& sure = app.createObject("SureLogout").addComponent<presentation::SureLogout>();
-    if (GameObject* menu = web.LoggedIn.get())
+    if (GameObject* menu = controller.LoggedIn.get())
         iconButton(m, *menu, "LogoutButton", {0, 1},
                    {kSide + kIconSize / 2, -kSide - kIconSize / 2}, "ui/quit_button",
                    [&sure] { sure.TriggerLogout(); });
@@ -102,7 +102,7 @@ void buildPrompts(MenuScene& m) {
                    .onNo = [&sure] { sure.YesLogout(); }})
             .root;
 
-    web.MaintenancePrompt =
+    controller.MaintenancePrompt =
         dialog(m,
                {.name = "MaintenancePrompt",
                 .title = "Back soon!",
@@ -110,12 +110,12 @@ void buildPrompts(MenuScene& m) {
                 .yes = "TRY AGAIN",
                 .onYes = [&app] { app.loadScene(core::scene::kMenu); }})
             .root;
-    web.PlayFriendDisabledPrompt =
+    controller.PlayFriendDisabledPrompt =
         dialog(m, {.name = "PlayFriendDisabledPrompt",
                    .title = "Friend matches are resting",
                    .text = "Friend matches are closed for now. A random match is waiting!",
                    .yes = "OK",
-                   .onYes = [&web] { web.ClosePlayWithAFriendDisabledPrompt(); }})
+                   .onYes = [&controller] { controller.closeFriendMatchClosedPrompt(); }})
             .root;
 
     auto& versions = app.createObject("VersionCheck").addComponent<backend::VersionCheck>();
@@ -186,7 +186,7 @@ void buildSplash(MenuScene& m) {
                                 .style = {40, true, kInk, TextAlign::Left}});
     loading.gameObject().addComponent<presentation::LoadingTextAnimator>().LoadingText = &loading;
     splash.setActive(false);
-    m.web.SplashScreen = &splash;
+    m.controller.SplashScreen = &splash;
 }
 
 }  // namespace tiltaro::app::menu

@@ -1,7 +1,7 @@
 // The ranking panel with its three lists and their row template, and the windows that announce a
 // move up or down a league.
 #include "app/scenes/MenuParts.h"
-#include "backend/WebCommunication.h"
+#include "backend/MenuController.h"
 #include "platform/engine/AppContext.h"
 #include "platform/ui/ScrollList.h"
 #include "platform/ui/UiRect.h"
@@ -103,11 +103,11 @@ ListView listView(MenuScene& m, GameObject& panel, const std::string& name, floa
 }  // namespace
 
 void buildRankings(MenuScene& m) {
-    backend::WebCommunication& web = m.web;
+    backend::MenuController& controller = m.controller;
     GameObject& s = screen(m, "TopListPanel");
     UiRect::on(s).order = 40;  // over the menu it opens from
-    web.TopListPanel = &s;
-    backButton(m, s, "TopListCloseButton", [&web] { web.ExitTopLists(); });
+    controller.TopListPanel = &s;
+    backButton(m, s, "TopListCloseButton", [&controller] { controller.closeRankings(); });
     label(m.app, {.box = {.name = "TopListTitle",
                           .parent = &s,
                           .anchor = {0.5f, 0.0f},
@@ -118,9 +118,9 @@ void buildRankings(MenuScene& m) {
 
     const float tab = (kWide - 40) / 3;
     const std::pair<const char*, std::function<void()>> tabs[] = {
-        {"LEAGUE", [&web] { web.GetLeagueListScreen(); }},
-        {"COUNTRY", [&web] { web.GetCountryListScreen(); }},
-        {"WORLD", [&web] { web.GetGlobalListScreen(); }},
+        {"LEAGUE", [&controller] { controller.showLeagueList(); }},
+        {"COUNTRY", [&controller] { controller.showCountryList(); }},
+        {"WORLD", [&controller] { controller.showGlobalList(); }},
     };
     const char* names[] = {"LeagueTab", "CountryTab", "GlobalTab"};
     for (int i = 0; i < 3; ++i)
@@ -136,22 +136,22 @@ void buildRankings(MenuScene& m) {
     ListView league = listView(m, s, "LeagueList", -(tab + 20));
     ListView country = listView(m, s, "CountryList", 0);
     ListView global = listView(m, s, "GlobalList", tab + 20);
-    web.LeagueList = league.view;
-    web.CountryList = country.view;
-    web.GlobalList = global.view;
-    web.LeagueListScroll = league.scroll;
-    web.CountryListScroll = country.scroll;
-    web.GlobalListScroll = global.scroll;
+    controller.LeagueList = league.view;
+    controller.CountryList = country.view;
+    controller.GlobalList = global.view;
+    controller.LeagueListScroll = league.scroll;
+    controller.CountryListScroll = country.scroll;
+    controller.GlobalListScroll = global.scroll;
 
-    auto closeWindow = [&web] { web.CloseDropAndQualify(); };
+    auto closeWindow = [&controller] { controller.closeLeagueMoveWindow(); };
     Dialog qualify = dialog(
         m, {.name = "QualifyWindow", .title = "Promoted!", .yes = "GREAT", .onYes = closeWindow});
     Dialog drop =
         dialog(m, {.name = "DropWindow", .title = "Relegated", .yes = "OK", .onYes = closeWindow});
-    web.QualifyWindow = qualify.root;
-    web.QualifyText = qualify.text;
-    web.DropWindow = drop.root;
-    web.DropText = drop.text;
+    controller.QualifyWindow = qualify.root;
+    controller.QualifyText = qualify.text;
+    controller.DropWindow = drop.root;
+    controller.DropText = drop.text;
 }
 
 }  // namespace tiltaro::app::menu

@@ -3,7 +3,7 @@
 #include "app/scenes/MenuParts.h"
 #include "app/scenes/MenuTutorialScreens.h"
 #include "backend/EditProfile.h"
-#include "backend/WebCommunication.h"
+#include "backend/MenuController.h"
 #include "core/ProfileStore.h"
 #include "core/SceneIndex.h"
 #include "platform/audio/AudioSource.h"
@@ -49,9 +49,9 @@ void buildMenuScene(AppContext& app) {
     camera.transform().localPosition = {0, 0, -10};
     camera.addComponent<Camera>().background = Color::rgb(0xB9834A);
 
-    auto& web = app.createObject("WebCommunication").addComponent<backend::WebCommunication>();
+    auto& controller = app.createObject("MenuController").addComponent<backend::MenuController>();
     app.createObject("AdsManager").addComponent<presentation::AdsManager>();
-    web.onHideBanner = [&app] {
+    controller.onHideBanner = [&app] {
         if (auto* ads = presentation::AdsManager::Instance(app)) ads->HideBanner();
     };
     buildMusic(app);
@@ -59,16 +59,16 @@ void buildMenuScene(AppContext& app) {
     GameObject& sounds = app.createObject("MenuSounds");
     AudioSource& click = sounds.addComponent<AudioSource>();
     click.clip = "sounds/click";
-    web.Click = &click;
+    controller.Click = &click;
 
     GameObject& canvas = kit::stretch(app, "Canvas", nullptr);
     auto& editor = app.createObject("EditProfile").addComponent<backend::EditProfile>();
-    menu::MenuScene m{app, canvas, click, web, editor, {}};
+    menu::MenuScene m{app, canvas, click, controller, editor, {}};
     // A logged-in player goes back to the menu; a guest has only the guest screen, which the
     // menu shows when it starts.
-    m.home = [&app, &web] {
+    m.home = [&app, &controller] {
         if (core::profile::isLoggedIn(app.prefs()))
-            web.OpenLoggedIn();
+            controller.openHome();
         else
             app.loadScene(core::scene::kMenu);
     };
@@ -87,12 +87,12 @@ void buildMenuScene(AppContext& app) {
     menu::buildSplash(m);
 
     // The editor switches the same screens as the controller.
-    editor.LoginForm = web.LoginForm.get();
-    editor.RegisterForm = web.RegisterForm.get();
-    editor.LoggedIn = web.LoggedIn.get();
-    editor.GuestScreen = web.GuestScreen.get();
-    editor.ProfileScreen = web.ProfileScreen.get();
-    editor.FriendGameScreen = web.FriendGameScreen.get();
+    editor.LoginForm = controller.LoginForm.get();
+    editor.RegisterForm = controller.RegisterForm.get();
+    editor.LoggedIn = controller.LoggedIn.get();
+    editor.GuestScreen = controller.GuestScreen.get();
+    editor.ProfileScreen = controller.ProfileScreen.get();
+    editor.FriendGameScreen = controller.FriendGameScreen.get();
 }
 
 }  // namespace tiltaro::app

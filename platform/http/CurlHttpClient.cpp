@@ -16,11 +16,6 @@ void initCurlOnce() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-bool isBound(const std::weak_ptr<void>& owner) {
-    // An owner that was never set shares no control block with anything.
-    const std::weak_ptr<void> empty;
-    return owner.owner_before(empty) || empty.owner_before(owner);
-}
 
 size_t appendBody(char* data, size_t size, size_t count, void* user) {
     static_cast<std::string*>(user)->append(data, size * count);
@@ -69,7 +64,7 @@ CurlHttpClient::~CurlHttpClient() {
 void CurlHttpClient::postForm(const std::string& url, const FormFields& fields,
                               std::function<void(const HttpResult&)> done,
                               std::weak_ptr<void> owner) {
-    const bool owned = isBound(owner);
+    const bool owned = isBoundOwner(owner);
     auto refuse = [&](std::string why) {
         HttpResult r;
         r.outcome = HttpResult::Outcome::NetworkError;

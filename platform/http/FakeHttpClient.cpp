@@ -6,17 +6,13 @@ namespace tiltaro {
 
 namespace {
 
-bool isBound(const std::weak_ptr<void>& owner) {
-    const std::weak_ptr<void> empty;
-    return owner.owner_before(empty) || empty.owner_before(owner);
-}
-
 const char* reasonPhrase(long status) {
     switch (status) {
         case 400: return "Bad Request";
         case 401: return "Unauthorized";
         case 403: return "Forbidden";
         case 404: return "Not Found";
+        case 429: return "Too Many Requests";
         case 500: return "Internal Server Error";
         case 502: return "Bad Gateway";
         case 503: return "Service Unavailable";
@@ -42,7 +38,7 @@ void FakeHttpClient::postForm(const std::string& url, const FormFields& fields,
                               std::function<void(const HttpResult&)> done,
                               std::weak_ptr<void> owner) {
     requests_.push_back({url, fields, false});
-    const bool owned = isBound(owner);
+    const bool owned = isBoundOwner(owner);
     slots_.push_back({std::move(done), std::move(owner), owned, std::nullopt, false});
 }
 
@@ -71,10 +67,12 @@ void FakeHttpClient::answerOk(size_t index, std::string body) {
     answer(index, std::move(r));
 }
 
-void FakeHttpClient::answerHttpError(size_t index, long status, std::string error) {
+void FakeHttpClient::answerHttpError(size_t index, long status, std::string error,
+                                     std::string body) {
     HttpResult r;
     r.outcome = HttpResult::Outcome::HttpError;
     r.status = status;
+    r.body = std::move(body);
     r.error = error.empty() ? "HTTP/1.1 " + std::to_string(status) + " " + reasonPhrase(status)
                             : std::move(error);
     answer(index, std::move(r));

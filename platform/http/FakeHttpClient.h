@@ -33,8 +33,8 @@ public:
 
     void answer(size_t index, HttpResult result);
     void answerOk(size_t index, std::string body);
-    // error defaults to "HTTP/1.1 <status> <reason>".
-    void answerHttpError(size_t index, long status, std::string error = {});
+    // error defaults to "HTTP/1.1 <status> <reason>"; body is what the service said.
+    void answerHttpError(size_t index, long status, std::string error = {}, std::string body = {});
     void answerNetworkError(size_t index, std::string error = "Couldn't connect to server");
 
 private:

@@ -23,6 +23,12 @@ struct HttpResult {
     bool ok() const { return outcome == Outcome::Ok; }
 };
 
+// True when the owner was ever bound to a life; an empty owner means "no owner, always deliver".
+inline bool isBoundOwner(const std::weak_ptr<void>& owner) {
+    const std::weak_ptr<void> empty;
+    return owner.owner_before(empty) || empty.owner_before(owner);
+}
+
 class IHttpClient {
 public:
     virtual ~IHttpClient() = default;

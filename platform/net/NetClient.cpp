@@ -373,6 +373,15 @@ void NetClient::handle(wire::ServerMessage&& message) {
                            return;  // streams overtake the reliable channel; late ones are normal
                        onStream(std::move(m));
                    },
+                   [&](wire::PlayerConnection& m) {
+                       if (!inRoom) return unexpected("connection report");
+                       const NetPlayer* p = player(static_cast<int>(m.number));
+                       if (!p) return;
+                       const NetPlayer copy = *p;
+                       emit([&](INetworkCallbacks& c) {
+                           c.onPlayerConnectionChanged(copy, m.interrupted, m.message);
+                       });
+                   },
                    [&](wire::Notice& m) {
                        lastServiceMessage_ = m.message;
                        app_.log().warning("Room service: " + m.message);

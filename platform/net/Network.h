@@ -44,6 +44,10 @@ public:
     virtual void onDisconnected(DisconnectCause /*cause*/) {}
     // The service refused something without closing the connection (a limit, a bad call).
     virtual void onServiceNotice(int /*code*/, const std::string& /*message*/) {}
+    // The service has not heard from a player for a while (interrupted), or hears it again; the
+    // player keeps its place meanwhile. `message` is the service's text for the others.
+    virtual void onPlayerConnectionChanged(const NetPlayer& /*player*/, bool /*interrupted*/,
+                                           const std::string& /*message*/) {}
 };
 
 // Keeps a callbacks object subscribed while it lives; safe to outlive the network.

@@ -452,6 +452,12 @@ void encode(const ServerMessage& message, std::vector<std::uint8_t>& out) {
                        w.u16(static_cast<std::uint16_t>(m.code));
                        w.string(m.message);
                    },
+                   [&](const PlayerConnection& m) {
+                       type(w, MessageType::PlayerConnection);
+                       w.varint(m.number);
+                       w.u8(m.interrupted ? 1 : 0);
+                       w.string(m.message);
+                   },
                },
                message);
 }
@@ -653,6 +659,13 @@ Decoded<ServerMessage> decodeServerMessage(std::span<const std::uint8_t> bytes) 
         case MessageType::Notice: {
             Notice m;
             m.code = static_cast<std::int16_t>(r.u16());
+            m.message = r.string(kMaxTextBytes);
+            return finish<ServerMessage>(r, std::move(m));
+        }
+        case MessageType::PlayerConnection: {
+            PlayerConnection m;
+            m.number = static_cast<std::uint32_t>(r.varint(kMaxId));
+            m.interrupted = r.boolean();
             m.message = r.string(kMaxTextBytes);
             return finish<ServerMessage>(r, std::move(m));
         }

@@ -235,6 +235,13 @@ struct StreamEvent {
     Stream stream;
     bool operator==(const StreamEvent&) const = default;
 };
+// A player's connection went silent (or came back); its seat and objects stay meanwhile.
+struct PlayerConnection {
+    std::uint32_t number = 0;
+    bool interrupted = false;
+    std::string message;  // what to show the others
+    bool operator==(const PlayerConnection&) const = default;
+};
 // A refused call or limit that does not end the connection.
 struct Notice {
     std::int16_t code = 0;
@@ -248,7 +255,7 @@ using ClientMessage =
 using ServerMessage =
     std::variant<Welcome, Refused, GoToRoom, OpFailed, Joined, PlayerEntered, PlayerLeft,
                  MasterSwitched, RpcEvent, Instantiated, ObjectDestroyed, OwnerChanged, RoomChanged,
-                 PlayerChanged, StreamEvent, Notice>;
+                 PlayerChanged, StreamEvent, Notice, PlayerConnection>;
 
 // First byte of every message.
 enum class MessageType : std::uint8_t {
@@ -281,6 +288,7 @@ enum class MessageType : std::uint8_t {
     PlayerChanged,
     StreamEvent,
     Notice,
+    PlayerConnection,
 };
 
 }  // namespace tiltaro::wire

@@ -15,6 +15,7 @@ enum class ReturnCode : std::int16_t {
     BufferFull = 32743,
     MessageTooLarge = 32744,
     NotOwner = 32745,
+    NotMaster = 32746,
     UnknownApp = 32750,
     InvalidVersion = 32751,
     ProtocolMismatch = 32752,

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <enet/enet.h>
 
@@ -66,6 +67,23 @@ public:
             enet_peer_reset(p);
         }
     }
+    // Connections silent for longer than `afterMillis`, and those heard again since: f(id, silent)
+    // once at each change.
+    template <class F>
+    void watchSilence(enet_uint32 afterMillis, F&& f) {
+        if (silent_.size() < host_->peerCount) silent_.resize(host_->peerCount, false);
+        for (std::size_t i = 0; i < host_->peerCount; ++i) {
+            ENetPeer* p = &host_->peers[i];
+            bool now = false;
+            if (p->state == ENET_PEER_STATE_CONNECTED) {
+                const enet_uint32 silent = host_->serviceTime - p->lastReceiveTime;
+                now = silent > afterMillis && silent <= 86400000u;
+            }
+            if (now == silent_[i]) continue;
+            silent_[i] = now;
+            if (p->state == ENET_PEER_STATE_CONNECTED) f(static_cast<ConnId>(i), now);
+        }
+    }
     // Adds the host's datagram counters to the stats and resets them.
     void count(ThreadStats& stats);
     std::size_t connectedPeers() const;
@@ -74,6 +92,7 @@ private:
     ENetHost* host_ = nullptr;
     std::uint16_t port_ = 0;
     int timeoutMillis_ = 5000;
+    std::vector<bool> silent_;
 };
 
 // One enet_initialize for the process.

@@ -136,11 +136,13 @@ void RelayThread::run() {
         receiveAll(now);
         now = monotonicMillis();
         if (now >= nextSilentScan_) {
-            nextSilentScan_ = now + 250;
+            nextSilentScan_ = now + 100;
             host_.dropSilent([&](ConnId id) {
                 relay_->disconnected(id);
                 out_.discard(id);
             });
+            host_.watchSilence(static_cast<enet_uint32>(settings_.interruptedAfterMillis),
+                               [&](ConnId id, bool silent) { relay_->silence(id, silent, now); });
         }
         relay_->tick(now);
         send();

@@ -48,6 +48,70 @@ void readBool(const toml::table& t, std::string_view section, std::string_view k
     out = *v;
 }
 
+void readTextList(const toml::table& t, std::string_view section, std::string_view key,
+                  std::vector<std::string>& out, std::string& error) {
+    auto node = t[section][key];
+    if (!node) return;
+    const std::string what = "setting " + std::string(section) + "." + std::string(key);
+    auto* arr = node.as_array();
+    if (!arr) {
+        error = what + " must be a list of texts";
+        return;
+    }
+    out.clear();
+    for (auto& item : *arr) {
+        auto v = item.value<std::string>();
+        if (!v || v->empty() || v->size() > 64)
+            error = what + " must be a list of texts of 1 to 64 bytes";
+        else
+            out.push_back(*v);
+    }
+}
+
+void readIdList(const toml::table& t, std::string_view section, std::string_view key,
+                std::vector<std::uint32_t>& out, std::string& error) {
+    auto node = t[section][key];
+    if (!node) return;
+    const std::string what = "setting " + std::string(section) + "." + std::string(key);
+    auto* arr = node.as_array();
+    if (!arr) {
+        error = what + " must be a list of object ids";
+        return;
+    }
+    out.clear();
+    for (auto& item : *arr) {
+        auto v = item.value<std::int64_t>();
+        if (!v || *v < 1 || *v > 0xFFFFFFFF)
+            error = what + " must be a list of object ids";
+        else
+            out.push_back(static_cast<std::uint32_t>(*v));
+    }
+}
+
+void applyRoomRules(const toml::table& t, ServiceRules& r, std::string& error) {
+    readTextList(t, "rooms", "app_ids", r.appIds, error);
+    readInt(t, "rooms", "stream_rate", r.streamRate, error);
+    readInt(t, "rooms", "max_message_bytes", r.maxMessageBytes, error);
+    readInt(t, "rooms", "messages_per_second", r.messagesPerSecond, error);
+    readInt(t, "rooms", "message_burst", r.messageBurst, error);
+    readInt(t, "rooms", "max_players_per_room", r.maxPlayersPerRoom, error);
+    readInt(t, "rooms", "max_rooms_per_relay", r.maxRoomsPerRelay, error);
+    readInt(t, "rooms", "buffered_calls_per_room", r.bufferedCallsPerRoom, error);
+    readInt(t, "rooms", "buffered_bytes_per_room", r.bufferedBytesPerRoom, error);
+    readInt(t, "rooms", "objects_per_player", r.objectsPerPlayer, error);
+    readInt(t, "rooms", "ticket_seconds", r.ticketSeconds, error);
+    readInt(t, "rooms", "hello_seconds", r.helloSeconds, error);
+    readInt(t, "rooms", "lobby_idle_seconds", r.lobbyIdleSeconds, error);
+    readInt(t, "rooms", "room_idle_seconds", r.roomIdleSeconds, error);
+    readInt(t, "rooms", "protocol_errors_before_close", r.protocolErrorsBeforeClose, error);
+    readIdList(t, "rooms", "transferable_objects", r.transferableObjects, error);
+    readTextList(t, "rooms", "master_calls", r.masterCalls, error);
+    readText(t, "rooms", "away_call", r.awayCall, error);
+    readText(t, "rooms", "back_call", r.backCall, error);
+    readText(t, "rooms", "kick_call", r.kickCall, error);
+    readInt(t, "rooms", "absence_seconds", r.absenceSeconds, error);
+}
+
 std::string checkRanges(const Settings& s) {
     if (s.port < 0 || s.port > 65535) return "port must be 0 to 65535";
     if (s.relayPortBase < 0 || s.relayPortBase + s.relays > 65536)
@@ -77,6 +141,11 @@ std::string checkRanges(const Settings& s) {
         return "time limits must be at least 1 second";
     if (r.protocolErrorsBeforeClose < 1)
         return "rooms.protocol_errors_before_close must be at least 1";
+    for (const std::string* call : {&r.awayCall, &r.backCall, &r.kickCall})
+        if (call->empty() || call->size() > 64) return "rooms call names are 1 to 64 bytes";
+    if (r.absenceSeconds < 1) return "rooms.absence_seconds must be at least 1";
+    if (s.interruptedAfterMillis < 600)
+        return "server.interrupted_after_ms must be at least 600 (ENet pings every 500 ms)";
     if (!s.web.url.empty()) {
         if (auto why = checkWebUrl(s.web.url); !why.empty()) return why;
         if (s.web.token.empty())
@@ -122,6 +191,7 @@ std::string applyToml(Settings& s, const std::string& path) {
     readInt(t, "server", "relays", s.relays, error);
     readInt(t, "server", "tick_ms", s.tickMillis, error);
     readInt(t, "server", "peer_timeout_ms", s.peerTimeoutMillis, error);
+    readInt(t, "server", "interrupted_after_ms", s.interruptedAfterMillis, error);
     readInt(t, "server", "peers_per_relay", s.peersPerRelay, error);
     readInt(t, "server", "lobby_peers", s.lobbyPeers, error);
     readInt(t, "server", "connections_per_address", s.connectionsPerAddress, error);
@@ -130,36 +200,7 @@ std::string applyToml(Settings& s, const std::string& path) {
     readInt(t, "server", "drain_seconds", s.drainSeconds, error);
     readBool(t, "server", "stats", s.stats, error);
 
-    ServiceRules& r = s.rules;
-    if (auto ids = t["rooms"]["app_ids"]; ids) {
-        auto* arr = ids.as_array();
-        if (!arr) {
-            error = "setting rooms.app_ids must be a list of texts";
-        } else {
-            r.appIds.clear();
-            for (auto& node : *arr) {
-                auto v = node.value<std::string>();
-                if (!v)
-                    error = "setting rooms.app_ids must be a list of texts";
-                else
-                    r.appIds.push_back(*v);
-            }
-        }
-    }
-    readInt(t, "rooms", "stream_rate", r.streamRate, error);
-    readInt(t, "rooms", "max_message_bytes", r.maxMessageBytes, error);
-    readInt(t, "rooms", "messages_per_second", r.messagesPerSecond, error);
-    readInt(t, "rooms", "message_burst", r.messageBurst, error);
-    readInt(t, "rooms", "max_players_per_room", r.maxPlayersPerRoom, error);
-    readInt(t, "rooms", "max_rooms_per_relay", r.maxRoomsPerRelay, error);
-    readInt(t, "rooms", "buffered_calls_per_room", r.bufferedCallsPerRoom, error);
-    readInt(t, "rooms", "buffered_bytes_per_room", r.bufferedBytesPerRoom, error);
-    readInt(t, "rooms", "objects_per_player", r.objectsPerPlayer, error);
-    readInt(t, "rooms", "ticket_seconds", r.ticketSeconds, error);
-    readInt(t, "rooms", "hello_seconds", r.helloSeconds, error);
-    readInt(t, "rooms", "lobby_idle_seconds", r.lobbyIdleSeconds, error);
-    readInt(t, "rooms", "room_idle_seconds", r.roomIdleSeconds, error);
-    readInt(t, "rooms", "protocol_errors_before_close", r.protocolErrorsBeforeClose, error);
+    applyRoomRules(t, s.rules, error);
 
     readText(t, "web", "url", s.web.url, error);
     readText(t, "web", "service_token", s.web.token, error);

@@ -20,7 +20,10 @@ struct Settings {
     int relays = 1;          // relay threads, each with its own socket
     int tickMillis = 5;      // a relay gathers each recipient's messages for this long
     int peerTimeoutMillis = 5000;  // a connection that acknowledges nothing this long is dead
-    int peersPerRelay = 0;         // 0: room for max_rooms_per_relay two-player rooms, at most 4095
+    // A room member silent this long is reported interrupted to the others (ENet pings every
+    // half second, so a live connection is never silent this long).
+    int interruptedAfterMillis = 1000;
+    int peersPerRelay = 0;  // 0: room for max_rooms_per_relay two-player rooms, at most 4095
     int lobbyPeers = 4095;
     int connectionsPerAddress = 4095;
     int maxPacketBytes = 32 * 1024;

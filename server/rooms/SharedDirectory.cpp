@@ -105,6 +105,11 @@ SharedDirectory::SharedDirectory(const ServiceRules& rules, RelayPool& relays,
     static constexpr char kHex[] = "0123456789abcdef";
     const wire::Ticket bits = tickets_();
     for (int i = 0; i < 8; ++i) node_ += {kHex[bits[i] >> 4], kHex[bits[i] & 15]};
+    // Room numbers differ between nodes as well (a seat names its node besides): 40 random bits
+    // above this node's own count, within what Lua's numbers hold exactly.
+    nextRoom_ = 0;
+    for (int i = 8; i < 13; ++i) nextRoom_ = nextRoom_ << 8 | bits[i];
+    nextRoom_ = (nextRoom_ & 0xFFFFFFFFFFull) << 12 | 1;
     if (!settings_.address.password.empty())
         link_.setup.push_back({"AUTH", settings_.address.password});
     link_.setup.push_back({"SCRIPT", "LOAD", kSharedLobbyScript});
@@ -393,23 +398,26 @@ void SharedDirectory::notice(LobbyNotice&& n) {
     const SeatLookup lookup = std::get<SeatLookup>(n);
     const std::size_t relay = lookup.relay;
     if (relay >= relays_.size()) return;
-    eval("claim", {ticketText(lookup.ticket)}, [this, lookup](std::optional<RedisReply>&& reply) {
-        SeatFound found{lookup.ticket, std::nullopt};
-        if (reply && reply->kind == RedisReply::Kind::Array && reply->items.size() == 3) {
-            const auto& f = reply->items;
-            auto seat = f[0].isText() ? decodeSeat(f[0].text, lookup.ticket) : std::nullopt;
-            auto id = f[1].isText() ? number<RoomId>(f[1].text) : std::nullopt;
-            auto relay = f[2].isText() ? number<std::size_t>(f[2].text) : std::nullopt;
-            if (seat && id && relay && *relay == lookup.relay)
-                found.seat = ReserveSeat{*id, std::move(*seat)};
-            else if (seat && id && relay)
-                log(LogLevel::Warning, "a ticket for another relay came to relay " +
-                                           std::to_string(lookup.relay) + "; refused");
-            else
-                log(LogLevel::Error, "a seat in the lobby is malformed; its ticket is refused");
-        }
-        relays_.post(lookup.relay, std::move(found));
-    });
+    eval("claim", {ticketText(lookup.ticket), node_, std::to_string(relay)},
+         [this, lookup](std::optional<RedisReply>&& reply) {
+             SeatFound found{lookup.ticket, std::nullopt};
+             if (reply && wordOf(*reply) == "elsewhere") {
+                 log(LogLevel::Warning,
+                     "a ticket for a room of another node or relay came to relay " +
+                         std::to_string(lookup.relay) + "; refused");
+             } else if (reply && reply->kind == RedisReply::Kind::Array &&
+                        reply->items.size() == 2) {
+                 const auto& f = reply->items;
+                 auto seat = f[0].isText() ? decodeSeat(f[0].text, lookup.ticket) : std::nullopt;
+                 auto id = f[1].isText() ? number<RoomId>(f[1].text) : std::nullopt;
+                 if (seat && id)
+                     found.seat = ReserveSeat{*id, std::move(*seat)};
+                 else
+                     log(LogLevel::Error,
+                         "a seat in the lobby is malformed; its ticket is refused");
+             }
+             relays_.post(lookup.relay, std::move(found));
+         });
 }
 
 void SharedDirectory::registerNode() {

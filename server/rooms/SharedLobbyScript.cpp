@@ -94,7 +94,7 @@ local function take(room, ticket, ttl, random, expectedMax, asker, blob)
   index(room, f[11], f[12], f[2], f[3], f[5], f[4])
   if f[1] ~= asker then
     local sk = P .. 'seat:' .. ticket
-    redis.call('HSET', sk, 'blob', blob, 'rid', f[9], 'relay', f[10])
+    redis.call('HSET', sk, 'blob', blob, 'node', f[1], 'rid', f[9], 'relay', f[10])
     redis.call('PEXPIRE', sk, ttl)
   end
   return {'ok', f[1], f[6], f[7], f[8], f[9], f[10]}
@@ -177,12 +177,14 @@ end
 
 if op == 'remove' then return remove_room(a[1]) end
 
-if op == 'claim' then  -- ticket: the seat another node reserved, used up
+if op == 'claim' then  -- ticket, node, relay: the seat another node reserved there, used up
   local sk = P .. 'seat:' .. a[1]
-  local f = redis.call('HMGET', sk, 'blob', 'rid', 'relay')
+  local f = redis.call('HMGET', sk, 'blob', 'rid', 'node', 'relay')
   if not f[1] then return false end
+  -- A ticket shown at another node's or relay's door is no seat there; it stays for its own.
+  if f[3] ~= a[2] or f[4] ~= a[3] then return {'elsewhere'} end
   redis.call('DEL', sk)
-  return f
+  return {f[1], f[2]}
 end
 
 if op == 'register' then  -- node, ttl: whether the node was still registered

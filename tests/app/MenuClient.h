@@ -13,7 +13,8 @@
 #include "FingerTap.h"
 #include "app/Scenes.h"
 #include "app/Services.h"
-#include "backend/WebCommunication.h"
+#include "backend/BackendClient.h"
+#include "backend/MenuController.h"
 #include "core/SceneIndex.h"
 #include "core/Vars.h"
 #include "platform/analytics/TestAnalytics.h"
@@ -61,7 +62,7 @@ public:
         }
         if (o.before) o.before(app);
         app::registerGameScenes(app);
-        backend::WebCommunication::firstRun(app) = o.firstRun;
+        backend::menuSession(app).firstRun = o.firstRun;
         app.loadScene(core::scene::kMenu);
     }
 
@@ -144,7 +145,8 @@ public:
     }
 
     IPreferences& prefs() { return app.prefs(); }
-    backend::WebCommunication& web() { return *backend::WebCommunication::Instance(app); }
+    backend::MenuController& menu() { return *backend::MenuController::Instance(app); }
+    backend::BackendClient& client() { return backend::BackendClient::of(app); }
 
     AppContext app;
     FakeHttpClient* fake = nullptr;

@@ -26,7 +26,7 @@ TEST(HeadlessMatch, ComesFromTheMenuWithTheObjectsThatLiveAcrossScenes) {
     HeadlessClient c(guest());
     EXPECT_EQ(c.app.activeSceneIndex(), core::scene::kBotMatch);
     EXPECT_EQ(c.prefs().getString("randomHostJoin"), "random");
-    EXPECT_NE(c.app.find("WebCommunication"), nullptr);
+    EXPECT_NE(c.app.find("BackendClient"), nullptr);
     EXPECT_NE(c.app.find("AdsManager"), nullptr);
 }
 

@@ -129,7 +129,7 @@ TEST(MenuSceneTest, AnAcceptedLoginStoresTheAccountAndFillsTheMenu) {
     EXPECT_EQ(c.prefs().getString("level"), "2");
     EXPECT_EQ(c.prefs().getString("country"), "Chile");
     EXPECT_EQ(c.prefs().getString("winstreak"), "0");
-    EXPECT_FALSE(backend::WebCommunication::firstRun(c.app));
+    EXPECT_FALSE(backend::menuSession(c.app).firstRun);
 }
 
 TEST(MenuSceneTest, PlayModesStoreTheirModeAndStartAMatch) {
@@ -199,7 +199,7 @@ TEST(MenuSceneTest, ARandomMatchBeforeTheTutorialGoesToTheTutorial) {
     c.prefs().setString("randomHostJoin", "host");
     c.app.loadScene(core::scene::kMenu);
     c.frame();
-    c.web().SinglePlayer();
+    c.menu().playStoredMode();
     c.frame();
     EXPECT_EQ(c.app.activeSceneIndex(), core::scene::kOnlineMatch);
     EXPECT_EQ(c.prefs().getString("randomHostJoin"), "host");

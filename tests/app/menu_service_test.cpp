@@ -124,7 +124,7 @@ TEST_F(MenuServiceTest, RegisterLogOutAndLogInAgain) {
     // The service has ended the session too: a write with it is refused.
     ASSERT_TRUE(c->until([&] { return c->app.log().contains("Logged Out."); }));
     c->app.credentials().storeSecret("session", session);
-    c->web().GetLeague(id, "1");
+    c->menu().fetchLeagueList(id, "1");
     ASSERT_TRUE(c->until([&] { return c->app.http().inFlight() == 0; }));
     EXPECT_TRUE(c->app.log().contains("403"));
     c->app.credentials().removeSecret("session");
@@ -278,8 +278,8 @@ TEST_F(MenuServiceTest, QualificationAfterTheStreakAndTheDropWindow) {
     const std::string id = c->prefs().getString("id");
     auto report = [&](bool won, int matches) {
         for (int i = 0; i < matches; ++i) {
-            if (won) c->web().IncreaseRating(id, 5);
-            c->web().StoreMatch(id, "0", won ? id : "0", won ? "3" : "0", won ? "1" : "2");
+            if (won) c->client().increaseRating(id, 5);
+            c->client().storeMatch(id, "0", won ? id : "0", won ? "3" : "0", won ? "1" : "2");
             ASSERT_TRUE(c->until([&] { return c->app.http().inFlight() == 0; }));
         }
     };

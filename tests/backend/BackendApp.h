@@ -1,5 +1,5 @@
 // One game client for the backend tests: an app context with in-memory stores, a headless device,
-// a given HTTP client and the WebCommunication object wired to the few widgets its replies act on
+// a given HTTP client and the menu controller wired to the few widgets its replies act on
 // (the maintenance prompt, the error and status lines, the league label and the three ranking
 // lists), plus what the login callbacks reported.
 #pragma once
@@ -12,7 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "backend/WebCommunication.h"
+#include "backend/BackendClient.h"
+#include "backend/MenuController.h"
 #include "core/Vars.h"
 #include "platform/device/Device.h"
 #include "platform/engine/AppContext.h"
@@ -27,6 +28,7 @@ namespace tiltaro::testing {
 struct LoginAnswer {
     int status = -1;
     std::string text;
+    backend::WebOutcome outcome = backend::WebOutcome::Ok;
 };
 
 // A list row as the menu's template has it: rank, name, rating, image, and the country-less part.
@@ -56,11 +58,16 @@ public:
         app.setDevice(std::make_unique<HeadlessDevice>());
         app.log().setEcho(false);
         if (!baseUrl.empty()) core::vars(app).backend_url = std::move(baseUrl);
-        // Replies that restart the menu load scene 0; here it brings nothing new.
-        app.registerScene(0, "Menu", [](AppContext&) {});
+        // Replies that restart the menu load scene 0: a new controller with its few widgets.
+        app.registerScene(0, "Menu", [this](AppContext&) { buildMenu(); });
+        buildMenu();
+        app.flushPending();
+    }
 
-        menuObject = &app.createObject("WebCommunication");
-        web = &menuObject->addComponent<backend::WebCommunication>();
+    // The controller and the widgets its replies act on.
+    void buildMenu() {
+        menuObject = &app.createObject("MenuController");
+        menu = &menuObject->addComponent<backend::MenuController>();
         maintenancePrompt = &app.createObject("MaintenancePrompt");
         maintenancePrompt->setActive(false);
         errorLine = &line("ErrorText");
@@ -69,19 +76,24 @@ public:
         leagueRows = &list("LeagueListScroll");
         countryRows = &list("CountryListScroll");
         globalRows = &list("GlobalListScroll");
-        web->MaintenancePrompt = maintenancePrompt;
-        web->ErrorText = &errorLine->gameObject();
-        web->ForgotStatus = &statusLine->gameObject();
-        web->LeagueInfo = leagueInfo;
-        web->LeagueListScroll = leagueRows;
-        web->CountryListScroll = countryRows;
-        web->GlobalListScroll = globalRows;
-        app.flushPending();
+        menu->MaintenancePrompt = maintenancePrompt;
+        menu->ErrorText = &errorLine->gameObject();
+        menu->ForgotStatus = &statusLine->gameObject();
+        menu->LeagueInfo = leagueInfo;
+        menu->LeagueListScroll = leagueRows;
+        menu->CountryListScroll = countryRows;
+        menu->GlobalListScroll = globalRows;
     }
 
-    backend::WebCommunication::LoginCallback loginCallback() {
-        return [this](int status, const std::string& text) { logins.push_back({status, text}); };
+    // Records a login or registration reply as the old callback told it: 1 and the whole body,
+    // or 0 and the message to show.
+    backend::MenuController::Done loginCallback() {
+        return [this](const backend::WebReply& r) {
+            logins.push_back({r.ok() ? 1 : 0, r.ok() ? r.body : r.message, r.outcome});
+        };
     }
+
+    backend::BackendClient& client() { return backend::BackendClient::of(app); }
 
     void tick(int frames = 1) {
         for (int i = 0; i < frames; ++i) app.tick(1 / 60.f);
@@ -138,7 +150,7 @@ public:
     MemoryPreferences* prefs = nullptr;
     MemoryCredentialStore* credentials = nullptr;
     GameObject* menuObject = nullptr;
-    backend::WebCommunication* web = nullptr;
+    backend::MenuController* menu = nullptr;
 
     GameObject* maintenancePrompt = nullptr;
     Text* errorLine = nullptr;

@@ -36,14 +36,14 @@ public:
         dir_ = pattern;
         // Cheap password hashing keeps registration and login fast in tests; matches may follow
         // each other at once, and every account of a test signs up from this one address.
-        std::ofstream(dir_ + "/web.toml")
+        std::ofstream(dir_ + "/controller.toml")
             << "[hash]\nopslimit = 1\nmemlimit = 8192\n"
             << "[limits]\nmatch_interval_seconds = 0\nbot_matches_per_day = 0\n"
             << "register_tries_per_address = 1000\nregister_tries_per_prefix = 1000\n"
             << extraLimits;
         const std::vector<std::string> args = {
-            exe, "--config", dir_ + "/web.toml", "--listen", "127.0.0.1", "--port",
-            "0", "--sqlite", dir_ + "/web.db",   "--outbox", outbox(),    "--threads",
+            exe, "--config", dir_ + "/controller.toml", "--listen", "127.0.0.1", "--port",
+            "0", "--sqlite", dir_ + "/controller.db",   "--outbox", outbox(),    "--threads",
             "24"};
         // A test that aborts (a sanitizer report) takes its service along.
         ChildLaunch how;
@@ -65,8 +65,9 @@ public:
 
     // Runs an admin command on the same database ("set-maintenance", "1"); true when it succeeded.
     bool admin(const std::vector<std::string>& command) const {
-        std::vector<std::string> args = {exe_,       "--config",       dir_ + "/web.toml",
-                                         "--sqlite", dir_ + "/web.db", "admin"};
+        std::vector<std::string> args = {
+            exe_,   "--config", dir_ + "/controller.toml", "--sqlite", dir_ + "/controller.db",
+            "admin"};
         args.insert(args.end(), command.begin(), command.end());
         pid_t pid = fork();
         if (pid == 0) {
@@ -90,7 +91,7 @@ public:
         return "http://127.0.0.1:" + std::to_string(port_) + "/backend2/";
     }
     std::string outbox() const { return dir_ + "/outbox"; }
-    std::string logPath() const { return dir_ + "/web.log"; }
+    std::string logPath() const { return dir_ + "/controller.log"; }
     std::string logText() const { return ChildService::readText(logPath()); }
 
     // The mail files in the outbox, oldest name first.

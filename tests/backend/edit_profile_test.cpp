@@ -127,7 +127,8 @@ TEST_F(EditProfileTest, SkinRepliesThatAreNoSkin) {
     };
     const Reply replies[] = {
         {"A problem occured", {"CHOSEN", "old", "old", "old"}},
-        {"<html>oops</html>", {"", "", "", ""}},
+        // Not the service's answer: the marks stay as they are.
+        {"<html>oops</html>", {"old", "old", "old", "old"}},
         {"7", {"", "", "", ""}},
         {"", {"", "", "", ""}},
     };

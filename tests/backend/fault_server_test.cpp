@@ -24,17 +24,23 @@ struct FaultCase {
     const char* name;
     int status;
     std::string body;
-    std::optional<LoginAnswer> callback;  // nullopt: none, but a logged error
+    LoginAnswer callback;
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
 const FaultCase kFaults[] = {
-    {"Http500", 500, "database down", LoginAnswer{0, "HTTP/1.1 500 Internal Server Error"}},
+    {"Http500", 500, "database down",
+     LoginAnswer{0, backend::outcomeMessage(backend::WebOutcome::Broken),
+                 backend::WebOutcome::Broken}},
     {"Refused", 200, R"({"status":"0","error":"No such player."})",
-     LoginAnswer{0, "No such player."}},
-    {"Garbage", 200, "}{ not json", std::nullopt},
-    {"HtmlPage", 200, "<!DOCTYPE html><p>maintenance</p>", std::nullopt},
+     LoginAnswer{0, "No such player.", backend::WebOutcome::Refused}},
+    {"Garbage", 200, "}{ not json",
+     LoginAnswer{0, backend::outcomeMessage(backend::WebOutcome::Unreadable),
+                 backend::WebOutcome::Unreadable}},
+    {"HtmlPage", 200, "<!DOCTYPE html><p>maintenance</p>",
+     LoginAnswer{0, backend::outcomeMessage(backend::WebOutcome::Unreadable),
+                 backend::WebOutcome::Unreadable}},
 };
 
 class FaultServerTest : public ::testing::TestWithParam<FaultCase> {};
@@ -44,16 +50,14 @@ TEST_P(FaultServerTest, LoginCheckReportsOrLogsTheFault) {
     FaultServer server;
     server.reply("getuser.php", c.status, c.body);
     auto client = clientOf(server.baseUrl());
-    client->web->CheckLogin("ann", "pw1234", client->loginCallback());
+    client->menu->checkLogin("ann", "pw1234", client->loginCallback());
     ASSERT_TRUE(client->tickUntilIdle());
-    if (c.callback) {
-        ASSERT_EQ(client->logins.size(), 1u);
-        EXPECT_EQ(client->logins[0].status, c.callback->status);
-        EXPECT_EQ(client->logins[0].text, c.callback->text);
-    } else {
-        EXPECT_TRUE(client->logins.empty());
-        EXPECT_TRUE(client->app.log().contains("Login reply unreadable"));
-    }
+    ASSERT_EQ(client->logins.size(), 1u);
+    EXPECT_EQ(client->logins[0].status, c.callback.status);
+    EXPECT_EQ(client->logins[0].text, c.callback.text);
+    EXPECT_EQ(client->logins[0].outcome, c.callback.outcome);
+    EXPECT_EQ(client->app.log().contains("getuser.php: unreadable reply"),
+              c.callback.outcome == backend::WebOutcome::Unreadable);
     EXPECT_EQ(client->credentials->readSecret("session"), "s-42");
 }
 
@@ -65,7 +69,7 @@ TEST(FaultServerTest, FormArrivesEncodedInOrderWithSessionAndTokenLast) {
     server.reply("storematch.php", 200, "");
     auto client = clientOf(server.baseUrl());
     client->credentials->storeSecret("session", "a+b/c=d");
-    client->web->StoreMatch("42", "0", "42", "3", "1");
+    client->client().storeMatch("42", "0", "42", "3", "1");
     ASSERT_TRUE(client->tickUntilIdle());
     auto got = server.received();
     ASSERT_EQ(got.size(), 1u);
@@ -87,8 +91,8 @@ TEST(FaultServerTest, DeadPortGivesTheClientsErrorText) {
     ::close(fd);
     auto client =
         clientOf("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/backend2/");
-    client->web->CheckLogin("ann", "pw1234", client->loginCallback());
-    client->web->GetLeague("42", "7");
+    client->menu->checkLogin("ann", "pw1234", client->loginCallback());
+    client->menu->fetchLeagueList("42", "7");
     ASSERT_TRUE(client->tickUntilIdle());
     ASSERT_EQ(client->logins.size(), 1u);
     EXPECT_EQ(client->logins[0].status, 0);
@@ -100,11 +104,11 @@ TEST(FaultServerTest, SystemStatusGarbageKeepsTheSwitches) {
     FaultServer server;
     server.reply("getsystemvars.php", 200, R"({"botpercentage":"10","maintenance")");
     auto client = clientOf(server.baseUrl());
-    client->web->GetSystemStatus();
+    client->menu->fetchSystemStatus();
     ASSERT_TRUE(client->tickUntilIdle());
     EXPECT_FLOAT_EQ(core::vars(client->app).PercentageOfBotMatches, 50.0f);
     EXPECT_FALSE(client->maintenancePrompt->activeSelf());
-    EXPECT_TRUE(client->app.log().contains("System status unreadable"));
+    EXPECT_TRUE(client->app.log().contains("getsystemvars.php: unreadable reply"));
 }
 
 TEST(FaultServerTest, AnswerThatNeverComesLeavesTheGameRunning) {
@@ -112,11 +116,11 @@ TEST(FaultServerTest, AnswerThatNeverComesLeavesTheGameRunning) {
     server.hold("getuser.php");
     server.reply("getsystemvars.php", 200, R"({"botpercentage":"25","maintenance":"1"})");
     auto client = clientOf(server.baseUrl());
-    client->web->CheckLogin("ann", "pw1234", client->loginCallback());
+    client->menu->checkLogin("ann", "pw1234", client->loginCallback());
     ASSERT_TRUE(client->tickUntil([&] { return server.waiting() == 1; }));
 
     // Other exchanges go on meanwhile; the login neither gives up nor answers itself.
-    client->web->GetSystemStatus();
+    client->menu->fetchSystemStatus();
     ASSERT_TRUE(client->tickUntil([&] { return client->maintenancePrompt->activeSelf(); }));
     client->tick(120);
     EXPECT_EQ(server.waiting(), 1);
@@ -141,11 +145,11 @@ TEST(FaultServerTest, ClientClosedWhileAnAnswerIsPending) {
     server.reply("getgloballist.php", 200, R"({"players":[{"username":"top"}]})");
     auto other = clientOf(server.baseUrl());
     auto client = clientOf(server.baseUrl());
-    client->web->GetLeague("42", "7");
+    client->menu->fetchLeagueList("42", "7");
     ASSERT_TRUE(client->tickUntil([&] { return server.waiting() == 1; }));
     client.reset();
     server.release("getleague.php", 200, R"({"players":[{"username":"ann"}]})");
-    other->web->GetGlobal();
+    other->menu->fetchGlobalList();
     ASSERT_TRUE(other->tickUntil([&] { return other->globalRows->rowCount() == 1; }));
     EXPECT_EQ(other->leagueRows->rowCount(), 0);
 }
@@ -155,8 +159,8 @@ TEST(FaultServerTest, SeveralInFlightCompleteInCompletionOrder) {
     server.hold("getleague.php");
     server.reply("getgloballist.php", 200, R"({"players":[{"username":"top"}]})");
     auto client = clientOf(server.baseUrl());
-    client->web->GetLeague("42", "7");
-    client->web->GetGlobal();
+    client->menu->fetchLeagueList("42", "7");
+    client->menu->fetchGlobalList();
     ASSERT_TRUE(client->tickUntil([&] { return client->globalRows->rowCount() == 1; }));
     EXPECT_EQ(client->leagueRows->rowCount(), 0);
     server.release("getleague.php", 200, R"({"players":[{"username":"ann"},{"username":"bob"}]})");

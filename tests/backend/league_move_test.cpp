@@ -12,10 +12,10 @@ struct LeagueWindows {
     explicit LeagueWindows(BackendApp& b) {
         qualify = &window(b, "QualifyWindow", qualifyText);
         drop = &window(b, "DropWindow", dropText);
-        b.web->QualifyWindow = qualify;
-        b.web->QualifyText = qualifyText;
-        b.web->DropWindow = drop;
-        b.web->DropText = dropText;
+        b.menu->QualifyWindow = qualify;
+        b.menu->QualifyText = qualifyText;
+        b.menu->DropWindow = drop;
+        b.menu->DropText = dropText;
     }
     static GameObject& window(BackendApp& b, const char* name, Text*& text) {
         GameObject& w = b.app.createObject(name);
@@ -61,7 +61,7 @@ TEST_P(LeagueMoveTest, OpensItsWindowAndReportsTheTier) {
     b->prefs->setString("winstreak", std::to_string(c.winstreak));
     b->prefs->setString("losestreak", std::to_string(c.losestreak));
     b->prefs->setString("level", std::to_string(c.level));
-    b->web->SetMenuVariablesLoggedin();
+    b->menu->showLoggedInMenu();
 
     EXPECT_EQ(b->prefs->getString("league_type"), std::to_string(c.tierAfter));
     const std::string window = c.window ? c.window : "";
@@ -91,12 +91,12 @@ TEST(LeagueMoveTest, ClosingTheWindowTestsAgainWithTheNewTier) {
     b->prefs->setString("league_type", "0");
     b->prefs->setString("winstreak", "4");
     b->prefs->setString("level", "9");
-    b->web->SetMenuVariablesLoggedin();
+    b->menu->showLoggedInMenu();
     for (const char* league : {"Bronze", "Silver", "Gold"}) {
         SCOPED_TRACE(league);
         ASSERT_TRUE(w.qualify->activeSelf());
         EXPECT_EQ(w.qualifyText->text, std::string("You are qualified for ") + league + " league!");
-        b->web->CloseDropAndQualify();
+        b->menu->closeLeagueMoveWindow();
     }
     // Gold needs five wins in a row.
     EXPECT_FALSE(w.qualify->activeSelf());
@@ -114,7 +114,7 @@ TEST(LeagueMoveTest, TheReplyGivesTheNewGroupToTheLabel) {
     b->prefs->setString("league_type", "0");
     b->prefs->setString("winstreak", "2");
     b->prefs->setString("level", "2");
-    b->web->SetMenuVariablesLoggedin();
+    b->menu->showLoggedInMenu();
     EXPECT_EQ(b->leagueInfo->text, "Wooden League #7");
     b.fake->answerOk(0, "31");
     b->tick();

@@ -1,4 +1,4 @@
-// How the login check and the registration read their Player reply: the callback, the session
+// How the login check and the registration read their Player reply: the outcome, the session
 // credential, and replies that are not a Player at all.
 #include <gtest/gtest.h>
 
@@ -15,8 +15,7 @@ struct LoginCase {
     const char* name;
     Answer answer;
     std::string body;
-    // Expected callback; nullopt: none at all, but a logged error.
-    std::optional<LoginAnswer> callback;
+    LoginAnswer callback;
     std::string sessionAfter;
 };
 void PrintTo(const LoginCase& c, std::ostream* os) { *os << c.name; }
@@ -26,26 +25,33 @@ const std::string kWelcome =
 const std::string kNoStatus = R"({"id":"42","username":"ann","session":"new-session"})";
 const std::string kNoSession = R"({"id":"42","username":"ann","status":"1"})";
 
+using backend::WebOutcome;
+LoginAnswer refused(std::string text) { return {0, std::move(text), WebOutcome::Refused}; }
+LoginAnswer failed(WebOutcome outcome) { return {0, backend::outcomeMessage(outcome), outcome}; }
+LoginAnswer welcome(std::string body) { return {1, std::move(body), WebOutcome::Ok}; }
+
 const LoginCase kCases[] = {
-    {"Http500", Answer::Http500, "", LoginAnswer{0, "HTTP/1.1 500 Internal Server Error"},
-     kSession},
-    {"NetworkDown", Answer::NetworkDown, "", LoginAnswer{0, "Couldn't connect to server"},
-     kSession},
+    {"Http500", Answer::Http500, "", failed(WebOutcome::Broken), kSession},
+    {"NetworkDown", Answer::NetworkDown, "", failed(WebOutcome::Offline), kSession},
     {"Refused", Answer::Ok, R"({"status":"0","error":"Wrong name or password.","session":"x"})",
-     LoginAnswer{0, "Wrong name or password."}, kSession},
-    {"RefusedWithoutText", Answer::Ok, R"({"status":"0"})", LoginAnswer{0, ""}, kSession},
-    {"RefusedNumericStatus", Answer::Ok, R"({"status":0,"error":"Locked."})",
-     LoginAnswer{0, "Locked."}, kSession},
-    {"Welcome", Answer::Ok, kWelcome, LoginAnswer{1, kWelcome}, "new-session"},
-    {"WithoutStatus", Answer::Ok, kNoStatus, LoginAnswer{1, kNoStatus}, "new-session"},
-    {"WithoutSession", Answer::Ok, kNoSession, LoginAnswer{1, kNoSession}, kSession},
-    {"Garbage", Answer::Ok, "<html>502 Bad Gateway</html>", std::nullopt, kSession},
-    {"TruncatedJson", Answer::Ok, R"({"id":"42","status":"1")", std::nullopt, kSession},
-    {"Array", Answer::Ok, R"([{"id":"42","status":"1"}])", std::nullopt, kSession},
+     refused("Wrong name or password."), kSession},
+    {"RefusedWithoutText", Answer::Ok, R"({"status":"0"})", refused(""), kSession},
+    {"RefusedNumericStatus", Answer::Ok, R"({"status":0,"error":"Locked."})", refused("Locked."),
+     kSession},
+    {"Welcome", Answer::Ok, kWelcome, welcome(kWelcome), "new-session"},
+    {"WithoutStatus", Answer::Ok, kNoStatus, welcome(kNoStatus), "new-session"},
+    {"WithoutSession", Answer::Ok, kNoSession, welcome(kNoSession), kSession},
+    {"Garbage", Answer::Ok, "<html>502 Bad Gateway</html>", failed(WebOutcome::Unreadable),
+     kSession},
+    {"TruncatedJson", Answer::Ok, R"({"id":"42","status":"1")", failed(WebOutcome::Unreadable),
+     kSession},
+    {"Array", Answer::Ok, R"([{"id":"42","status":"1"}])", failed(WebOutcome::Unreadable),
+     kSession},
     {"WrongFieldType", Answer::Ok, R"({"id":"42","username":["ann"],"status":"1","session":"x"})",
-     std::nullopt, kSession},
-    {"WrongStatusType", Answer::Ok, R"({"status":false,"session":"x"})", std::nullopt, kSession},
-    {"EmptyBody", Answer::Ok, "", std::nullopt, kSession},
+     failed(WebOutcome::Unreadable), kSession},
+    {"WrongStatusType", Answer::Ok, R"({"status":false,"session":"x"})",
+     failed(WebOutcome::Unreadable), kSession},
+    {"EmptyBody", Answer::Ok, "", failed(WebOutcome::Unreadable), kSession},
 };
 
 using Start = std::function<void(BackendApp&)>;
@@ -57,16 +63,16 @@ struct Operation {
 void PrintTo(const Operation& o, std::ostream* os) { *os << o.name; }
 
 const Operation kOperations[] = {
-    {"Login", [](BackendApp& a) { a.web->CheckLogin("ann", "pw1234", a.loginCallback()); }},
+    {"Login", [](BackendApp& a) { a.menu->checkLogin("ann", "pw1234", a.loginCallback()); }},
     {"Register",
      [](BackendApp& a) {
-         a.web->RegisterCheck("ann", "pw1234", "ann@example.org", "Turkey", a.loginCallback());
+         a.menu->registerAccount("ann", "pw1234", "ann@example.org", "Turkey", a.loginCallback());
      }},
 };
 
 class LoginReplyTest : public ::testing::TestWithParam<std::tuple<Operation, LoginCase>> {};
 
-TEST_P(LoginReplyTest, ReportsThroughTheCallbackOrLogsAnUnreadableReply) {
+TEST_P(LoginReplyTest, ReportsTheOutcomeAndLogsAnUnreadableReply) {
     const auto& [op, c] = GetParam();
     FakeBackend b;
     op.start(*b);
@@ -77,14 +83,12 @@ TEST_P(LoginReplyTest, ReportsThroughTheCallbackOrLogsAnUnreadableReply) {
     }
     EXPECT_TRUE(b->logins.empty()) << "handled before the next frame";
     b->tick();
-    if (c.callback) {
-        ASSERT_EQ(b->logins.size(), 1u);
-        EXPECT_EQ(b->logins[0].status, c.callback->status);
-        EXPECT_EQ(b->logins[0].text, c.callback->text);
-    } else {
-        EXPECT_TRUE(b->logins.empty());
-        EXPECT_EQ(b->errorCount(), 1u);
-    }
+    ASSERT_EQ(b->logins.size(), 1u);
+    EXPECT_EQ(b->logins[0].status, c.callback.status);
+    EXPECT_EQ(b->logins[0].text, c.callback.text);
+    EXPECT_EQ(b->logins[0].outcome, c.callback.outcome);
+    const bool failed = !c.callback.status && c.callback.outcome != WebOutcome::Refused;
+    EXPECT_EQ(b->errorCount(), failed ? 1u : 0u);
     EXPECT_EQ(b->credentials->readSecret("session").value_or(""), c.sessionAfter);
     // The profile itself is the login screen's business.
     EXPECT_EQ(b->prefs->getString("username"), "ann");
@@ -101,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Replies, LoginReplyTest,
 
 TEST(LoginReplyTest, ReplyToADestroyedMenuIsNotHandled) {
     FakeBackend b;
-    b->web->CheckLogin("ann", "pw1234", b->loginCallback());
+    b->menu->checkLogin("ann", "pw1234", b->loginCallback());
     b->app.destroy(*b->menuObject);
     b->tick();
     b.fake->answerOk(0, kWelcome);
@@ -112,8 +116,8 @@ TEST(LoginReplyTest, ReplyToADestroyedMenuIsNotHandled) {
 
 TEST(LoginReplyTest, TwoChecksInFlightAnswerInCompletionOrder) {
     FakeBackend b;
-    b->web->CheckLogin("ann", "first", b->loginCallback());
-    b->web->CheckLogin("ann", "second", b->loginCallback());
+    b->menu->checkLogin("ann", "first", b->loginCallback());
+    b->menu->checkLogin("ann", "second", b->loginCallback());
     ASSERT_EQ(b.fake->requests().size(), 2u);
     b.fake->answerOk(1, R"({"status":"0","error":"second failed"})");
     b->tick();

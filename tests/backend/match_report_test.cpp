@@ -17,9 +17,9 @@ class MatchReportTest : public ::testing::TestWithParam<ReportKind> {
 protected:
     void report() {
         if (GetParam().friendly)
-            b->web->StoreFriendlyMatch("42", "77", "42", "2", "1");
+            b->client().storeFriendlyMatch("42", "77", "42", "2", "1");
         else
-            b->web->StoreMatch("42", "0", "42", "2", "1");
+            b->client().storeMatch("42", "0", "42", "2", "1");
     }
     FakeBackend b;
 };
@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Reports, MatchReportTest,
 TEST(MatchReportTest, RatingReplyAfterTheMenuWasReplacedStillRaisesTheRating) {
     FakeBackend b;
     b->prefs->setString("rating", "100");
-    b->web->IncreaseRating("42", 15);
+    b->client().increaseRating("42", 15);
     b->app.destroy(*b->menuObject);
     b->tick();
     b.fake->answerOk(0, "");
@@ -71,9 +71,9 @@ TEST(MatchReportTest, RatingReplyAfterTheMenuWasReplacedStillRaisesTheRating) {
 TEST(MatchReportTest, RepliesAreHandledInCompletionOrder) {
     FakeBackend b;
     b->prefs->setString("rating", "100");
-    b->web->StoreMatch("42", "0", "42", "2", "1");
-    b->web->IncreaseRating("42", 15);
-    b->web->GetGlobal();
+    b->client().storeMatch("42", "0", "42", "2", "1");
+    b->client().increaseRating("42", 15);
+    b->menu->fetchGlobalList();
     ASSERT_EQ(b.fake->requests().size(), 3u);
     b.fake->answerOk(2, R"({"players":[{"username":"top"}]})");
     b->tick();

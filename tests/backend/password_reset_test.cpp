@@ -22,7 +22,7 @@ void expectShownFor(BackendApp& b, const Text* line, const std::string& text, fl
 
 TEST(PasswordResetTest, MailReplyGoesToTheStatusLineForFourSeconds) {
     FakeBackend b;
-    b->web->SendResetMail("ann@example.org", "123456");
+    b->menu->requestResetCode("ann@example.org", "123456");
     b.fake->answerOk(0, "A code is on its way.");
     b->tick();
     expectShownFor(*b, b->statusLine, "A code is on its way.", 4.0f);
@@ -31,19 +31,19 @@ TEST(PasswordResetTest, MailReplyGoesToTheStatusLineForFourSeconds) {
 
 TEST(PasswordResetTest, MailFailureShowsAndLogsTheErrorText) {
     FakeBackend b;
-    b->web->SendResetMail("ann@example.org", "123456");
+    b->menu->requestResetCode("ann@example.org", "123456");
     b.fake->answerHttpError(0, 503);
     b->tick();
     EXPECT_TRUE(b->app.log().contains("HTTP/1.1 503 Service Unavailable"));
-    expectShownFor(*b, b->errorLine, "HTTP/1.1 503 Service Unavailable", 2.9f);
+    expectShownFor(*b, b->errorLine, backend::outcomeMessage(backend::WebOutcome::Busy), 2.9f);
     EXPECT_FALSE(b->statusLine->gameObject().activeSelf());
 }
 
 TEST(PasswordResetTest, AnEarlierHideAlsoHidesALaterLine) {
     FakeBackend b;
-    b->web->ShowError("first", 1.0f);
+    b->menu->showError("first", 1.0f);
     b->tick(30);
-    b->web->ShowError("second", 3.0f);
+    b->menu->showError("second", 3.0f);
     b->tick(33);
     EXPECT_EQ(BackendApp::shown(b->errorLine), std::nullopt);
 }
@@ -51,7 +51,7 @@ TEST(PasswordResetTest, AnEarlierHideAlsoHidesALaterLine) {
 TEST(PasswordResetTest, AcceptedResetSavesNameAndNewPassword) {
     FakeBackend b;
     b->prefs->deleteKey("username");
-    b->web->DoReset("bob@example.org", "654321", "n3w-pass");
+    b->menu->resetPassword("bob@example.org", "654321", "n3w-pass");
     b.fake->answerOk(0, "bob");
     b->tick();
     EXPECT_EQ(b->prefs->getString("username"), "bob");
@@ -60,21 +60,25 @@ TEST(PasswordResetTest, AcceptedResetSavesNameAndNewPassword) {
     EXPECT_EQ(credential->username, "bob");
     EXPECT_EQ(credential->password, "n3w-pass");
     // The menu starts again and checks the new login.
-    EXPECT_TRUE(backend::WebCommunication::firstRun(b->app));
     EXPECT_EQ(b->app.activeSceneIndex(), 0);
+    ASSERT_EQ(b.fake->requests().size(), 3u);
+    EXPECT_TRUE(b.fake->requests()[2].url.ends_with("getuser.php"));
+    EXPECT_EQ(b.fake->requests()[2].field("username"), "bob");
+    EXPECT_EQ(b.fake->requests()[2].field("password"), "n3w-pass");
 }
 
 TEST(PasswordResetTest, RefusedResetShowsTheErrorLineAndChangesNothing) {
     FakeBackend b;
     b->credentials->store({"ann", "old-pass"});
-    backend::WebCommunication::firstRun(b->app) = false;
-    b->web->DoReset("ann@example.org", "000000", "n3w-pass");
-    b.fake->answerHttpError(0, 400);
+    backend::menuSession(b->app).firstRun = false;
+    b->menu->resetPassword("ann@example.org", "000000", "n3w-pass");
+    // The service's own reason, not the status line.
+    b.fake->answerHttpError(0, 400, {}, "The reset code is wrong or has expired.");
     b->tick();
     EXPECT_EQ(b->prefs->getString("username"), "ann");
     EXPECT_EQ(core::profile::readPassword(*b->credentials), "old-pass");
-    EXPECT_FALSE(backend::WebCommunication::firstRun(b->app));
-    expectShownFor(*b, b->errorLine, "HTTP/1.1 400 Bad Request", 3.0f);
+    EXPECT_FALSE(backend::menuSession(b->app).firstRun);
+    expectShownFor(*b, b->errorLine, "The reset code is wrong or has expired.", 3.0f);
 }
 
 TEST(PasswordResetTest, ReplyThatIsNoUsernameIsLoggedAndStoresNothing) {
@@ -82,13 +86,13 @@ TEST(PasswordResetTest, ReplyThatIsNoUsernameIsLoggedAndStoresNothing) {
         SCOPED_TRACE(body);
         FakeBackend b;
         b->credentials->store({"ann", "old-pass"});
-        backend::WebCommunication::firstRun(b->app) = false;
-        b->web->DoReset("ann@example.org", "654321", "n3w-pass");
+        backend::menuSession(b->app).firstRun = false;
+        b->menu->resetPassword("ann@example.org", "654321", "n3w-pass");
         b.fake->answerOk(0, body);
         b->tick();
         EXPECT_EQ(b->prefs->getString("username"), "ann");
         EXPECT_EQ(core::profile::readPassword(*b->credentials), "old-pass");
-        EXPECT_FALSE(backend::WebCommunication::firstRun(b->app));
+        EXPECT_FALSE(backend::menuSession(b->app).firstRun);
         EXPECT_FALSE(b->errorLine->gameObject().activeSelf());
         EXPECT_EQ(b->errorCount(), 1u);
     }

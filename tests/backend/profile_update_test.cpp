@@ -11,16 +11,18 @@ struct RatingCase {
     const char* name;
     std::optional<std::string> storedRating;
     int increment;
-    bool succeeds;
+    std::optional<std::string> body;  // nullopt: HTTP 500
     std::optional<std::string> ratingAfter;
 };
 void PrintTo(const RatingCase& c, std::ostream* os) { *os << c.name; }
 
 const RatingCase kRatingCases[] = {
-    {"Adds", "100", 15, true, "115"},
-    {"Subtracts", "100", -20, true, "80"},
-    {"NoRatingStored", std::nullopt, 15, true, std::nullopt},
-    {"FailureKeepsRating", "100", 15, false, "100"},
+    {"Adds", "100", 15, "Rating increased", "115"},
+    {"Subtracts", "100", -20, "", "80"},
+    {"NoRatingStored", std::nullopt, 15, "OK", std::nullopt},
+    {"FailureKeepsRating", "100", 15, std::nullopt, "100"},
+    // A sign-in page of the network in between is no answer of the service.
+    {"PortalPageKeepsRating", "100", 15, "<html>Please sign in</html>", "100"},
 };
 
 class RatingTest : public ::testing::TestWithParam<RatingCase> {};
@@ -29,19 +31,20 @@ TEST_P(RatingTest, AddsTheIncrementOnlyToAStoredRatingAfterSuccess) {
     const RatingCase& c = GetParam();
     FakeBackend b;
     if (c.storedRating) b->prefs->setString("rating", *c.storedRating);
-    b->web->IncreaseRating("42", c.increment);
-    // The reply body is not read at all.
-    if (c.succeeds)
-        b.fake->answerOk(0, "<html>anything</html>");
+    b->client().increaseRating("42", c.increment);
+    // What the service says does not matter, as long as it is the service.
+    if (c.body)
+        b.fake->answerOk(0, *c.body);
     else
-        b.fake->answerHttpError(0, 403);
+        b.fake->answerHttpError(0, 500);
     b->tick();
+    const bool succeeds = c.body && !c.body->starts_with("<");
     EXPECT_EQ(b->prefs->hasKey("rating"), c.ratingAfter.has_value());
     if (c.ratingAfter) {
         EXPECT_EQ(b->prefs->getString("rating"), *c.ratingAfter);
     }
-    EXPECT_EQ(b->logCount("Rating Updated."), c.succeeds ? 1u : 0u);
-    EXPECT_EQ(b->errorCount(), c.succeeds ? 0u : 1u);
+    EXPECT_EQ(b->logCount("Rating Updated."), succeeds ? 1u : 0u);
+    EXPECT_EQ(b->errorCount(), succeeds ? 0u : 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, RatingTest, ::testing::ValuesIn(kRatingCases),
@@ -50,8 +53,8 @@ INSTANTIATE_TEST_SUITE_P(Replies, RatingTest, ::testing::ValuesIn(kRatingCases),
 TEST(RatingTest, TwoIncreasesInFlightBothCount) {
     FakeBackend b;
     b->prefs->setString("rating", "100");
-    b->web->IncreaseRating("42", 10);
-    b->web->IncreaseRating("42", 5);
+    b->client().increaseRating("42", 10);
+    b->client().increaseRating("42", 5);
     b.fake->answerOk(1, "");
     b.fake->answerOk(0, "");
     b->tick();
@@ -84,9 +87,9 @@ TEST_P(LeagueChangeTest, StoresTheNewGroupOnlyFromAGroupNumber) {
     FakeBackend b;
     b->leagueInfo->setText("Silver League #7");
     if (c.qualify)
-        b->web->DoQualification();
+        b->menu->reportQualification();
     else
-        b->web->DoDrop();
+        b->menu->reportDrop();
     EXPECT_EQ(b.onlyRequest().field("current_league"), "2");
     EXPECT_EQ(b.onlyRequest().field("current_league_id"), "7");
     if (c.reply)
@@ -110,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Replies, LeagueChangeTest, ::testing::ValuesIn(kLeagueC
 
 TEST(LeagueChangeTest, ReplyAfterANewerMenuReplacedTheAskingOneStillCounts) {
     FakeBackend b;
-    b->web->DoQualification();
+    b->menu->reportQualification();
     b->app.destroy(*b->menuObject);
     b->tick();
     b.fake->answerOk(0, "12");

@@ -11,18 +11,19 @@ namespace {
 
 struct ListKind {
     const char* name;
-    std::function<void(backend::WebCommunication&)> start;
+    std::function<void(backend::MenuController&)> start;
     ScrollList* BackendApp::*rows;
     bool country;
 };
 void PrintTo(const ListKind& k, std::ostream* os) { *os << k.name; }
 
 const ListKind kKinds[] = {
-    {"league", [](backend::WebCommunication& w) { w.GetLeague("42", "7"); },
+    {"league", [](backend::MenuController& w) { w.fetchLeagueList("42", "7"); },
      &BackendApp::leagueRows, false},
-    {"country", [](backend::WebCommunication& w) { w.GetCountry("42", "7", "Turkey", "30"); },
+    {"country", [](backend::MenuController& w) { w.fetchCountryList("42", "7", "Turkey", "30"); },
      &BackendApp::countryRows, true},
-    {"global", [](backend::WebCommunication& w) { w.GetGlobal(); }, &BackendApp::globalRows, false},
+    {"global", [](backend::MenuController& w) { w.fetchGlobalList(); }, &BackendApp::globalRows,
+     false},
 };
 
 class RankingListTest : public ::testing::TestWithParam<ListKind> {};
@@ -34,7 +35,7 @@ std::string textOf(GameObject* row, size_t part) {
 TEST_P(RankingListTest, BuildsRowsInReplyOrder) {
     const ListKind& k = GetParam();
     FakeBackend b;
-    k.start(*b->web);
+    k.start(*b->menu);
     b.fake->answerOk(0, R"({"players":[
         {"username":"zed","rating":"900","country":"Korea, Republic of","league_type":"4"},
         {"username":"ann","rating":120,"country":"Turkey","league_type":"2","email":"a@b.c"},
@@ -71,20 +72,20 @@ TEST_P(RankingListTest, BuildsRowsInReplyOrder) {
 
 TEST_P(RankingListTest, EmptyListBuildsNoRows) {
     FakeBackend b;
-    GetParam().start(*b->web);
+    GetParam().start(*b->menu);
     b.fake->answerOk(0, R"({"players":[]})");
     b->tick();
     EXPECT_EQ(((*b).*GetParam().rows)->rowCount(), 0);
     EXPECT_EQ(b->errorCount(), 0u);
 }
 
-TEST_P(RankingListTest, FailurePutsTheErrorTextIntoTheHiddenErrorLine) {
+TEST_P(RankingListTest, FailurePutsItsMessageIntoTheHiddenErrorLine) {
     FakeBackend b;
-    GetParam().start(*b->web);
+    GetParam().start(*b->menu);
     b.fake->answerNetworkError(0, "Could not resolve host: games.example.org");
     b->tick();
     EXPECT_EQ(((*b).*GetParam().rows)->rowCount(), 0);
-    EXPECT_EQ(b->errorLine->text, "Could not resolve host: games.example.org");
+    EXPECT_EQ(b->errorLine->text, backend::outcomeMessage(backend::WebOutcome::Offline));
     EXPECT_FALSE(b->errorLine->gameObject().activeSelf());
     EXPECT_TRUE(b->app.log().contains("Could not resolve host"));
 }
@@ -95,7 +96,7 @@ TEST_P(RankingListTest, UnreadableListIsLoggedAndShowsNothing) {
           R"({"players":[{"rating":[1]}]})", "not json"}) {
         SCOPED_TRACE(body);
         FakeBackend b;
-        GetParam().start(*b->web);
+        GetParam().start(*b->menu);
         b.fake->answerOk(0, body);
         b->tick();
         EXPECT_EQ(((*b).*GetParam().rows)->rowCount(), 0);

@@ -15,7 +15,7 @@
 namespace tiltaro::testing {
 namespace {
 
-using backend::WebCommunication;
+using backend::MenuController;
 
 backend::EditProfile& editor(BackendApp& a) {
     auto& e = a.app.createObject("EditProfile").addComponent<backend::EditProfile>();
@@ -39,12 +39,14 @@ void PrintTo(const FormCase& c, std::ostream* os) { *os << c.name; }
 
 const FormCase kForms[] = {
     {"Login",
-     [](BackendApp& a) { a.web->CheckLogin("ann", "pa ss&=1", {}); },
+     [](BackendApp& a) { a.menu->checkLogin("ann", "pa ss&=1", {}); },
      "getuser.php",
      {{"username", "ann"}, {"password", "pa ss&=1"}, {"device", ""}},
      false},
     {"Register",
-     [](BackendApp& a) { a.web->RegisterCheck("bob", "secret1", "bob@example.org", "Turkey", {}); },
+     [](BackendApp& a) {
+         a.menu->registerAccount("bob", "secret1", "bob@example.org", "Turkey", {});
+     },
      "register.php",
      {{"username", "bob"},
       {"password", "secret1"},
@@ -52,22 +54,22 @@ const FormCase kForms[] = {
       {"country", "Turkey"}},
      false},
     {"SystemStatus",
-     [](BackendApp& a) { a.web->GetSystemStatus(); },
+     [](BackendApp& a) { a.menu->fetchSystemStatus(); },
      "getsystemvars.php",
      {},
      false},
     {"ResetMail",
-     [](BackendApp& a) { a.web->SendResetMail("ann@example.org", "123456"); },
+     [](BackendApp& a) { a.menu->requestResetCode("ann@example.org", "123456"); },
      "passresetmail.php",
      {{"email", "ann@example.org"}, {"phrase", "123456"}, {"device", ""}},
      false},
     {"ResetAction",
-     [](BackendApp& a) { a.web->DoReset("ann@example.org", "123456", "newpass"); },
+     [](BackendApp& a) { a.menu->resetPassword("ann@example.org", "123456", "newpass"); },
      "passresetaction.php",
      {{"email", "ann@example.org"}, {"phrase", "123456"}, {"pass", "newpass"}, {"device", ""}},
      false},
     {"StoreMatch",
-     [](BackendApp& a) { a.web->StoreMatch("42", "0", "42", "3", "1"); },
+     [](BackendApp& a) { a.client().storeMatch("42", "0", "42", "3", "1"); },
      "storematch.php",
      {{"player1", "42"},
       {"player2", "0"},
@@ -76,7 +78,7 @@ const FormCase kForms[] = {
       {"player2_score", "1"}},
      true},
     {"StoreFriendlyMatch",
-     [](BackendApp& a) { a.web->StoreFriendlyMatch("42", "77", "77", "0", "2"); },
+     [](BackendApp& a) { a.client().storeFriendlyMatch("42", "77", "77", "0", "2"); },
      "storefriendlymatch.php",
      {{"player1", "42"},
       {"player2", "77"},
@@ -85,47 +87,47 @@ const FormCase kForms[] = {
       {"player2_score", "2"}},
      true},
     {"IncreaseRating",
-     [](BackendApp& a) { a.web->IncreaseRating("42", 15); },
+     [](BackendApp& a) { a.client().increaseRating("42", 15); },
      "increaserating.php",
      {{"playerid", "42"}, {"increment", "15"}},
      true},
     {"DecreaseRating",
-     [](BackendApp& a) { a.web->IncreaseRating("42", -7); },
+     [](BackendApp& a) { a.client().increaseRating("42", -7); },
      "increaserating.php",
      {{"playerid", "42"}, {"increment", "-7"}},
      true},
     // The stored tier is 2; the menu's league tests move it around these exchanges.
     {"Qualification",
-     [](BackendApp& a) { a.web->DoQualification(); },
+     [](BackendApp& a) { a.menu->reportQualification(); },
      "qualify.php",
      {{"id", "42"}, {"current_league", "2"}, {"current_league_id", "7"}},
      true},
     {"Qualify",
-     [](BackendApp& a) { a.web->Qualify(); },
+     [](BackendApp& a) { a.menu->moveUpALeague(); },
      "qualify.php",
      {{"id", "42"}, {"current_league", "3"}, {"current_league_id", "7"}},
      true},
     {"DropLeague",
-     [](BackendApp& a) { a.web->DropLeague(); },
+     [](BackendApp& a) { a.menu->moveDownALeague(); },
      "drop.php",
      {{"id", "42"}, {"current_league", "2"}, {"current_league_id", "7"}},
      true},
     {"Drop",
-     [](BackendApp& a) { a.web->DoDrop(); },
+     [](BackendApp& a) { a.menu->reportDrop(); },
      "drop.php",
      {{"id", "42"}, {"current_league", "2"}, {"current_league_id", "7"}},
      true},
     {"League",
-     [](BackendApp& a) { a.web->GetLeague("42", "7"); },
+     [](BackendApp& a) { a.menu->fetchLeagueList("42", "7"); },
      "getleague.php",
      {{"playerid", "42"}, {"league", "7"}},
      true},
     {"Country",
-     [](BackendApp& a) { a.web->GetCountry("42", "7", "Turkey", "30"); },
+     [](BackendApp& a) { a.menu->fetchCountryList("42", "7", "Turkey", "30"); },
      "getcountrylist.php",
      {{"playerid", "42"}, {"league", "7"}, {"country", "Turkey"}, {"country_ranking", "30"}},
      true},
-    {"Global", [](BackendApp& a) { a.web->GetGlobal(); }, "getgloballist.php", {}, false},
+    {"Global", [](BackendApp& a) { a.menu->fetchGlobalList(); }, "getgloballist.php", {}, false},
     {"ChangePassword",
      [](BackendApp& a) { editor(a).setPassword("n3w pass"); },
      "changepassword.php",
@@ -170,13 +172,13 @@ const FormCase kForms[] = {
      {{"playerid", "42"}},
      true},
     {"Logout",
-     [](BackendApp& a) { a.web->EndSession(); },
+     [](BackendApp& a) { a.menu->endSession(); },
      "logout.php",
      {{"playerid", "42"}},
      true},
     {"RoomProof",
      [](BackendApp& a) {
-         backend::sendExchange(a.app, {kBaseUrl, kToken}, webapi::kRoomProof, {"42"}, {}, {});
+         a.client().send(webapi::kRoomProof, {"42"}, {}, {});
      },
      "roomproof.php",
      {{"playerid", "42"}},
@@ -201,11 +203,11 @@ TEST_P(RequestFormTest, SendsCatalogueFieldsAtOnceWithSessionBeforeTokenLast) {
 INSTANTIATE_TEST_SUITE_P(Exchanges, RequestFormTest, ::testing::ValuesIn(kForms),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(RequestFormTest, UsesTheUrlAndTokenCopiedWhenTheObjectWoke) {
+TEST(RequestFormTest, UsesTheUrlAndTokenOfTheSettings) {
     FakeBackend b;
-    b->web->scriptsLocation = "https://games.example.org/backend2/";
-    b->web->token = "AB-12345678901-2";
-    b->web->GetGlobal();
+    core::vars(b->app).backend_url = "https://games.example.org/backend2/";
+    core::vars(b->app).backendToken = "AB-12345678901-2";
+    b->menu->fetchGlobalList();
     const auto& req = b.onlyRequest();
     EXPECT_EQ(req.url, "https://games.example.org/backend2/getgloballist.php");
     EXPECT_EQ(req.fields.back(),
@@ -244,10 +246,10 @@ TEST(RequestFormTest, TheTableCoversTheWholeCatalogue) {
 
 TEST(RequestFormTest, ReadsTheSessionStoredByAnEarlierExchange) {
     FakeBackend b;
-    b->web->CheckLogin("ann", "pw1234", b->loginCallback());
+    b->menu->checkLogin("ann", "pw1234", b->loginCallback());
     b.fake->answerOk(0, R"({"id":"42","status":"1","session":"fresh-one"})");
     b->tick();
-    b->web->GetLeague("42", "7");
+    b->menu->fetchLeagueList("42", "7");
     ASSERT_EQ(b.fake->requests().size(), 2u);
     EXPECT_EQ(b.fake->requests()[1].field("session"), "fresh-one");
 }
@@ -256,12 +258,12 @@ TEST(RequestFormTest, ReadsTheSessionStoredByAnEarlierExchange) {
 // password resets, so that failures from elsewhere never hold the owner's phone back.
 TEST(RequestFormTest, KeepsTheDeviceTokenForLaterLoginsAndResets) {
     FakeBackend b;
-    b->web->RegisterCheck("ann", "pw1234", "ann@example.org", "Turkey", b->loginCallback());
+    b->menu->registerAccount("ann", "pw1234", "ann@example.org", "Turkey", b->loginCallback());
     b.fake->answerOk(0, R"({"id":"42","status":"1","session":"s","device":"dev-of-ann"})");
     b->tick();
-    b->web->CheckLogin("ann", "pw1234", b->loginCallback());
-    b->web->SendResetMail("ann@example.org", "123456");
-    b->web->DoReset("ann@example.org", "123456", "newpass");
+    b->menu->checkLogin("ann", "pw1234", b->loginCallback());
+    b->menu->requestResetCode("ann@example.org", "123456");
+    b->menu->resetPassword("ann@example.org", "123456", "newpass");
     ASSERT_EQ(b.fake->requests().size(), 4u);
     for (std::size_t i = 1; i < 4; ++i)
         EXPECT_EQ(b.fake->requests()[i].field("device"), "dev-of-ann");

@@ -40,7 +40,7 @@ TEST_P(SystemStatusTest, SetsTheSwitchesAndThePrompt) {
         core::Vars& v = core::vars(b->app);
         ASSERT_EQ(v.PercentageOfBotMatches, 50.0f);
         ASSERT_EQ(v.MaintenanceMode, 0);
-        b->web->GetSystemStatus();
+        b->menu->fetchSystemStatus();
         if (c.body)
             b.fake->answerOk(0, *c.body);
         else

@@ -50,7 +50,8 @@ protected:
 
     backend::Player registerAccount(const std::string& name, const std::string& email) {
         return expectWelcome([&] {
-            client->web->RegisterCheck(name, "Secret123", email, "Turkey", client->loginCallback());
+            client->menu->registerAccount(name, "Secret123", email, "Turkey",
+                                          client->loginCallback());
         });
     }
 
@@ -78,7 +79,7 @@ TEST_F(WebServiceTest, AccountWritesNeedTheSessionOfTheirPlayer) {
     EXPECT_EQ(client->credentials->readSecret("session"), ann.session);
 
     backend::Player login = expectWelcome(
-        [&] { client->web->CheckLogin("e2e_ann", "Secret123", client->loginCallback()); });
+        [&] { client->menu->checkLogin("e2e_ann", "Secret123", client->loginCallback()); });
     EXPECT_EQ(login.id, ann.id);
     EXPECT_EQ(login.password, "Secret123");
     // The phone's device token from the sign-up went along and is known to the account.
@@ -89,8 +90,8 @@ TEST_F(WebServiceTest, AccountWritesNeedTheSessionOfTheirPlayer) {
     EXPECT_EQ(client->credentials->readSecret("session"), login.session);
     keepProfile(login);
 
-    client->web->StoreMatch(ann.id, "0", ann.id, "3", "1");
-    client->web->IncreaseRating(ann.id, 10);  // what a win over the bot gives at rating 0
+    client->client().storeMatch(ann.id, "0", ann.id, "3", "1");
+    client->client().increaseRating(ann.id, 10);  // what a win over the bot gives at rating 0
     runToIdle();
     EXPECT_EQ(client->logCount("Match Stored."), 1u);
     EXPECT_EQ(client->logCount("Rating Updated."), 1u);
@@ -106,8 +107,8 @@ TEST_F(WebServiceTest, AccountWritesNeedTheSessionOfTheirPlayer) {
         else
             client->credentials->removeSecret("session");
         client->app.log().clear();
-        client->web->StoreMatch(ann.id, "0", ann.id, "5", "0");
-        client->web->IncreaseRating(ann.id, 100);
+        client->client().storeMatch(ann.id, "0", ann.id, "5", "0");
+        client->client().increaseRating(ann.id, 100);
         runToIdle();
         EXPECT_EQ(client->logCount("Match Stored."), 0u);
         EXPECT_EQ(client->logCount("Rating Updated."), 0u);
@@ -117,14 +118,14 @@ TEST_F(WebServiceTest, AccountWritesNeedTheSessionOfTheirPlayer) {
 
     // The accepted writes, and only they, are on the account.
     backend::Player again = expectWelcome(
-        [&] { client->web->CheckLogin("e2e_ann", "Secret123", client->loginCallback()); });
+        [&] { client->menu->checkLogin("e2e_ann", "Secret123", client->loginCallback()); });
     EXPECT_EQ(again.rating, "10");
     EXPECT_EQ(again.matches, "1");
     EXPECT_EQ(again.wins, "1");
     EXPECT_EQ(again.scored, "3");
     EXPECT_EQ(again.received, "1");
 
-    client->web->GetLeague(ann.id, again.league);
+    client->menu->fetchLeagueList(ann.id, again.league);
     runToIdle();
     std::vector<std::string> names = BackendApp::names(client->leagueRows);
     auto own = std::find(names.begin(), names.end(), "e2e_ann");
@@ -157,9 +158,9 @@ TEST_F(WebServiceTest, RoutesEveryCatalogueExchange) {
 
 TEST_F(WebServiceTest, RefusedRegistrationAndLoginComeBackThroughTheCallback) {
     registerAccount("e2e_cat", "cat@example.org");
-    client->web->RegisterCheck("e2e_cat", "Secret123", "cat2@example.org", "Turkey",
-                               client->loginCallback());
-    client->web->CheckLogin("e2e_cat", "not-the-password", client->loginCallback());
+    client->menu->registerAccount("e2e_cat", "Secret123", "cat2@example.org", "Turkey",
+                                  client->loginCallback());
+    client->menu->checkLogin("e2e_cat", "not-the-password", client->loginCallback());
     runToIdle();
     ASSERT_EQ(client->logins.size(), 3u);
     for (size_t i : {1u, 2u}) {
@@ -176,36 +177,36 @@ TEST_F(WebServiceTest, QualificationAndDropMoveTheAccountBetweenTiers) {
     // wins in a row at level 2, each win raising the rating by what a win over the bot gives.
     for (int rating = 0; rating < 100;) {
         int gain = std::max(5, (50 - rating) / 5);
-        client->web->StoreMatch(eve.id, "0", eve.id, "1", "0");
-        client->web->IncreaseRating(eve.id, gain);
+        client->client().storeMatch(eve.id, "0", eve.id, "1", "0");
+        client->client().increaseRating(eve.id, gain);
         runToIdle();
         rating += gain;
     }
 
-    client->web->Qualify();
+    client->menu->moveUpALeague();
     runToIdle();
     EXPECT_EQ(client->logCount("Qualified"), 1u) << service_->logText();
     EXPECT_EQ(client->prefs->getString("league_type"), "1");
     backend::Player up = expectWelcome(
-        [&] { client->web->CheckLogin("e2e_eve", "Secret123", client->loginCallback()); });
+        [&] { client->menu->checkLogin("e2e_eve", "Secret123", client->loginCallback()); });
     EXPECT_EQ(up.league_type, "1");
     EXPECT_EQ(up.league, client->prefs->getString("league"));
 
-    for (int i = 0; i < 6; ++i) client->web->StoreMatch(eve.id, "0", "0", "0", "1");
+    for (int i = 0; i < 6; ++i) client->client().storeMatch(eve.id, "0", "0", "0", "1");
     runToIdle();
-    client->web->DropLeague();
+    client->menu->moveDownALeague();
     runToIdle();
     EXPECT_EQ(client->logCount("Dropped"), 1u) << service_->logText();
     EXPECT_EQ(client->prefs->getString("league_type"), "0");
     backend::Player down = expectWelcome(
-        [&] { client->web->CheckLogin("e2e_eve", "Secret123", client->loginCallback()); });
+        [&] { client->menu->checkLogin("e2e_eve", "Secret123", client->loginCallback()); });
     EXPECT_EQ(down.league_type, "0");
     EXPECT_EQ(down.league, client->prefs->getString("league"));
 }
 
 TEST_F(WebServiceTest, SystemSwitchesComeFromTheService) {
     core::vars(client->app).PercentageOfBotMatches = -1.0f;
-    client->web->GetSystemStatus();
+    client->menu->fetchSystemStatus();
     runToIdle();
     EXPECT_GE(core::vars(client->app).PercentageOfBotMatches, 0.0f);
     EXPECT_FALSE(client->maintenancePrompt->activeSelf());
@@ -216,7 +217,7 @@ TEST_F(WebServiceTest, PasswordResetWithTheMailedCode) {
     // Afresh, as on the forgot-password screen of a device without an account.
     client = std::make_unique<BackendApp>(std::make_unique<CurlHttpClient>(), service_->baseUrl());
 
-    client->web->SendResetMail("dan@example.org", "111111");
+    client->menu->requestResetCode("dan@example.org", "111111");
     runToIdle();
     ASSERT_TRUE(BackendApp::shown(client->statusLine));
     EXPECT_FALSE(client->statusLine->text.empty());
@@ -225,21 +226,21 @@ TEST_F(WebServiceTest, PasswordResetWithTheMailedCode) {
 
     // A made-up code, also the one the client itself offered, is refused with the error line.
     std::string wrong = *code == "111111" ? "222222" : "111111";
-    client->web->DoReset("dan@example.org", wrong, "Brand-new-1");
+    client->menu->resetPassword("dan@example.org", wrong, "Brand-new-1");
     runToIdle();
-    EXPECT_EQ(BackendApp::shown(client->errorLine), "HTTP/1.1 400 Bad Request");
+    EXPECT_EQ(BackendApp::shown(client->errorLine), "The reset code is wrong or has expired.");
     EXPECT_FALSE(client->prefs->hasKey("username"));
     EXPECT_FALSE(core::profile::hasPassword(*client->credentials));
 
-    client->web->DoReset("dan@example.org", *code, "Brand-new-1");
+    client->menu->resetPassword("dan@example.org", *code, "Brand-new-1");
     runToIdle();
     EXPECT_EQ(client->app.activeSceneIndex(), 0);
     EXPECT_EQ(client->prefs->getString("username"), "e2e_dan");
     EXPECT_EQ(core::profile::readPassword(*client->credentials), "Brand-new-1");
 
     expectWelcome(
-        [&] { client->web->CheckLogin("e2e_dan", "Brand-new-1", client->loginCallback()); });
-    client->web->CheckLogin("e2e_dan", "Secret123", client->loginCallback());
+        [&] { client->menu->checkLogin("e2e_dan", "Brand-new-1", client->loginCallback()); });
+    client->menu->checkLogin("e2e_dan", "Secret123", client->loginCallback());
     runToIdle();
     EXPECT_EQ(client->logins.back().status, 0);
 }

@@ -17,7 +17,8 @@ NetworkView* sceneView(HeadlessClient& c, std::uint32_t id) {
     return nullptr;
 }
 
-// Whatever the other phone sends, the receiving phone logs it, keeps a sane state and plays on.
+// Whatever the other phone sends, the receiving phone (or the room service) logs it, the receiver
+// keeps a sane state and plays on.
 TEST(PeerInput, ValuesOutOfRangeFromTheOtherPhoneAreLoggedAndChangeNothing) {
     namespace id = online::viewid;
     struct Case {
@@ -42,17 +43,17 @@ TEST(PeerInput, ValuesOutOfRangeFromTheOtherPhoneAreLoggedAndChangeNothing) {
          id::GameManager,
          "CorrectTime",
          {NetValue(1e9f)},
-         "from the master client was ignored"},
+         "CorrectTime dropped: only the master client sends it"},
         {"classroom",
          id::GameManager,
          "ChangeDeskColor",
          {NetValue(7)},
-         "Classroom 7 from the master client"},
+         "ChangeDeskColor dropped: only the master client sends it"},
         {"collectible",
          id::GameManager,
          "ActivateCollectible",
          {NetValue(50.0f), NetValue(0.0f)},
-         "collectible off the desk"},
+         "ActivateCollectible dropped: only the master client sends it"},
         {"name",
          id::GameManager,
          "SetOpponentName",
@@ -94,7 +95,7 @@ TEST(PeerInput, ValuesOutOfRangeFromTheOtherPhoneAreLoggedAndChangeNothing) {
          "TurnFinger",
          {NetValue(10.0f)},
          "who does not guard that goal"},
-        {"kick", id::Focus, "KickMe", {}, "but it was never away"},
+        {"kick", id::Focus, "KickMe", {}, "KickMe dropped: nobody has been away"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -112,7 +113,9 @@ TEST(PeerInput, ValuesOutOfRangeFromTheOtherPhoneAreLoggedAndChangeNothing) {
         ASSERT_NE(v, nullptr);
         v->rpc(k.method, RpcTarget::Others, k.args);
         p.step(2);
-        EXPECT_TRUE(p.a.app.log().contains(k.logged)) << p.logs();
+        // The room service itself turns away the master's calls from the other phone.
+        EXPECT_TRUE(p.a.app.log().contains(k.logged) || p.second().app.log().contains(k.logged))
+            << p.logs();
         EXPECT_EQ(m.oppoScore, 0);
         EXPECT_NEAR(m.timeCounter, clock, 0.1f);
         EXPECT_EQ(m.currentClass, m.RandomClass);

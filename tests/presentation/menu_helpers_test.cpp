@@ -2,7 +2,7 @@
 // resolution and name keeper.
 #include <gtest/gtest.h>
 
-#include "backend/WebCommunication.h"
+#include "backend/MenuController.h"
 #include "platform/device/Device.h"
 #include "platform/engine/AppContext.h"
 #include "platform/storage/MemoryCredentialStore.h"
@@ -40,7 +40,7 @@ TEST(SureLogoutTest, YesLogsOutThroughTheMenuAndNoKeepsTheAccount) {
     h.app.prefs().setString("username", "ann");
     h.app.prefs().setString("rating", "120");
     h.app.prefs().setString("matchtutored", "1");
-    h.app.createObject("WebCommunication").addComponent<backend::WebCommunication>();
+    h.app.createObject("WebCommunication").addComponent<backend::MenuController>();
     GameObject& panel = h.app.createObject("LogoutPanel");
     SureLogout& sure = h.app.createObject("SureLogout").addComponent<SureLogout>();
     sure.LogoutPanel = &panel;

@@ -55,18 +55,31 @@ public:
     // One command in Redis's own protocol; the first line of the reply (":3", "+OK"), or "" when
     // it could not be sent.
     std::string command(const std::vector<std::string>& args) const {
-        std::string out = "*" + std::to_string(args.size()) + "\r\n";
-        for (const auto& a : args) out += "$" + std::to_string(a.size()) + "\r\n" + a + "\r\n";
-        int s = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(static_cast<std::uint16_t>(port_));
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         std::string reply;
-        if (connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-            write(s, out.data(), out.size()) == static_cast<ssize_t>(out.size())) {
-            char c;
-            while (read(s, &c, 1) == 1 && c != '\r') reply.push_back(c);
+        const int s = request(args);
+        char c;
+        while (s >= 0 && read(s, &c, 1) == 1 && c != '\r') reply.push_back(c);
+        if (s >= 0) close(s);
+        return reply;
+    }
+
+    // The text of a bulk reply ("" for none).
+    std::string text(const std::vector<std::string>& args) const {
+        std::string reply;
+        const int s = request(args);
+        if (s < 0) return reply;
+        char c;
+        std::string head;
+        while (read(s, &c, 1) == 1 && c != '\n') head.push_back(c);
+        if (head.size() > 1 && head[0] == '$' && head[1] != '-') {
+            reply.resize(std::stoul(head.substr(1)));
+            std::size_t got = 0;
+            while (got < reply.size()) {
+                const ssize_t r = read(s, reply.data() + got, reply.size() - got);
+                if (r <= 0) break;
+                got += static_cast<std::size_t>(r);
+            }
+            reply.resize(got);
         }
         close(s);
         return reply;
@@ -80,6 +93,21 @@ public:
     }
 
 private:
+    // A connection that has sent the command; -1 when it could not.
+    int request(const std::vector<std::string>& args) const {
+        std::string out = "*" + std::to_string(args.size()) + "\r\n";
+        for (const auto& a : args) out += "$" + std::to_string(a.size()) + "\r\n" + a + "\r\n";
+        int s = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<std::uint16_t>(port_));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+            write(s, out.data(), out.size()) == static_cast<ssize_t>(out.size()))
+            return s;
+        close(s);
+        return -1;
+    }
     static std::string findServer() {
         for (const char* p :
              {"/usr/bin/redis-server", "/usr/local/bin/redis-server", "/usr/sbin/redis-server"})

@@ -20,10 +20,12 @@ public:
         std::string pattern = (fs::temp_directory_path() / "tiltaro-rooms-test-XXXXXX").string();
         if (!mkdtemp(pattern.data())) return;
         dir_ = pattern;
-        std::ofstream(dir_ + "/rooms.toml")
-            << "[server]\nport = 0\nrelays = 2\npeer_timeout_ms = 1000\n"
-               "drain_seconds = 2\n"
-            << toml;
+        // Keys of the [server] table may lead `toml`; those replace the test defaults.
+        std::ofstream file(dir_ + "/rooms.toml");
+        file << "[server]\nport = 0\nrelays = 2\ndrain_seconds = 2\n";
+        if (toml.find("peer_timeout_ms") == std::string::npos) file << "peer_timeout_ms = 1000\n";
+        file << toml;
+        file.close();
         ChildLaunch how;
         how.args = {exe, "--config", dir_ + "/rooms.toml"};
         how.logPath = logPath();

@@ -60,7 +60,7 @@ public:
     // credential store by the backend client itself.
     std::string signUp(const std::string& name) {
         const std::size_t before = backend.logins.size();
-        backend.web->RegisterCheck(name, "Secret123", name + "@example.org", "Turkey",
+        backend.menu->registerAccount(name, "Secret123", name + "@example.org", "Turkey",
                                    backend.loginCallback());
         if (!backend.tickUntil([&] { return backend.logins.size() > before; })) return {};
         auto p = backend::parsePlayer(backend.logins.back().text);
@@ -143,7 +143,7 @@ TEST_F(MatchTicketsEndToEnd, TwoAccountsWhoMeetCanReportEachMatchOnce) {
     ASSERT_FALSE(bob->signUp("e2e_bob").empty()) << web->logText();
 
     // No match yet: a report naming Bob is refused.
-    alice->backend.web->StoreFriendlyMatch(alice->id, bob->id, alice->id, "3", "0");
+    alice->backend.client().storeFriendlyMatch(alice->id, bob->id, alice->id, "3", "0");
     ASSERT_TRUE(until({alice.get()}, [&] { return alice->refused() == 1; })) << web->logText();
     EXPECT_EQ(alice->stored(), 0u);
 
@@ -154,9 +154,9 @@ TEST_F(MatchTicketsEndToEnd, TwoAccountsWhoMeetCanReportEachMatchOnce) {
         return rooms->logText().find(filed) != std::string::npos;
     })) << rooms->logText();
 
-    alice->backend.web->StoreFriendlyMatch(alice->id, bob->id, alice->id, "3", "1");
+    alice->backend.client().storeFriendlyMatch(alice->id, bob->id, alice->id, "3", "1");
     ASSERT_TRUE(until({alice.get()}, [&] { return alice->stored() == 1; })) << web->logText();
-    alice->backend.web->StoreFriendlyMatch(alice->id, bob->id, alice->id, "3", "1");
+    alice->backend.client().storeFriendlyMatch(alice->id, bob->id, alice->id, "3", "1");
     ASSERT_TRUE(until({alice.get()}, [&] { return alice->refused() == 2; }))
         << "one report per match";
 
@@ -166,7 +166,7 @@ TEST_F(MatchTicketsEndToEnd, TwoAccountsWhoMeetCanReportEachMatchOnce) {
     ASSERT_TRUE(until({alice.get(), bob.get()}, [&] {
         return count(rooms->logText(), filed) >= 2;
     })) << rooms->logText();
-    bob->backend.web->StoreFriendlyMatch(bob->id, alice->id, bob->id, "2", "1");
+    bob->backend.client().storeFriendlyMatch(bob->id, alice->id, bob->id, "2", "1");
     ASSERT_TRUE(until({bob.get()}, [&] { return bob->stored() == 1; })) << web->logText();
 
     const std::string log = rooms->logText() + web->logText();
@@ -183,7 +183,7 @@ TEST_F(MatchTicketsEndToEnd, AGuestsMatchNeedsNoTicketAndGetsNone) {
     alice->view->rpc("Hello", RpcTarget::Others, {});
     ASSERT_TRUE(until({alice.get(), guest.get()}, [&] { return guest->hellos == 1; }));
 
-    alice->backend.web->StoreMatch(alice->id, "0", alice->id, "2", "0");
+    alice->backend.client().storeMatch(alice->id, "0", alice->id, "2", "0");
     ASSERT_TRUE(until({alice.get()}, [&] { return alice->stored() == 1; })) << web->logText();
     EXPECT_EQ(rooms->logText().find("ticket filed"), std::string::npos) << rooms->logText();
     EXPECT_EQ(rooms->logText().find("no ticket"), std::string::npos) << rooms->logText();

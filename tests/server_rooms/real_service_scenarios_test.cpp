@@ -133,6 +133,47 @@ TEST(RoomService, CallsGatheredIntoBundlesArriveAllAndInOrder) {
     }
 }
 
+// A phone that stops answering keeps its seat until the peer timeout, but its opponent hears of
+// it after a second of silence, and only a player away for the whole countdown can be kicked.
+TEST(RoomService, AnOpponentIsToldOfASilentConnectionAndKicksOnlyAfterTheCountdown) {
+    RealServiceBackend backend("peer_timeout_ms = 4000\n[rooms]\nabsence_seconds = 1\n");
+    ASSERT_NE(backend.process.port(), 0);
+    World world(backend);
+    auto [a, b] = world.pair("absence");
+    backend.vanish(*b);
+    const auto cut = std::chrono::steady_clock::now();
+    ASSERT_TRUE(world.until([&] { return a->events.has("interrupted 2"); }, 3.0))
+        << a->events.text();
+    const double told =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - cut).count();
+    EXPECT_LT(told, 1.5) << "the opponent hears of the silence within 1.5 s";
+    EXPECT_GT(told, 0.6) << "a live connection is never called interrupted";
+    EXPECT_FALSE(a->events.has("playerLeft 2")) << "the seat is kept meanwhile";
+    ASSERT_TRUE(world.until([&] { return a->events.has("playerLeft 2"); }, 6.0));
+
+    // The away call starts the countdown as silence does; the kick waits for its end.
+    Phone& kicker = world.connected();
+    kicker.net().createRoom("kick", {}, "");
+    ASSERT_TRUE(world.until([&] { return kicker.events.has("joined"); }));
+    NetworkView& focus = kicker.sceneView(4, {});
+    RawClient& away = world.raw();
+    ASSERT_TRUE(world.rawEnter(away, wire::JoinRoom{"kick"}));
+    away.send(wire::Rpc{RpcTarget::Others, 4, "StartCountDown", {}});
+    world.settle(0.2);
+    focus.rpc("KickMe", RpcTarget::OthersBuffered, {});
+    ASSERT_TRUE(world.until([&] {
+        return kicker.events.has("notice " +
+                                 std::to_string(code(wire::ReturnCode::InvalidOperation)));
+    }));
+    world.settle(1.0);
+    focus.rpc("KickMe", RpcTarget::OthersBuffered, {});
+    ASSERT_TRUE(world.until([&] {
+        for (const auto& m : away.received)
+            if (auto* c = std::get_if<wire::RpcEvent>(&m); c && c->method == "KickMe") return true;
+        return false;
+    })) << kicker.events.text();
+}
+
 TEST(RoomService, NoServiceMeansCannotConnect) {
     AppContext app;
     app.log().setEcho(false);

@@ -417,6 +417,46 @@ TEST(SharedLobby, WithRedisGoneRequestsAreRefusedMatchesPlayOnAndRoomsComeBackWi
     ASSERT_TRUE(world.until([&] { return waiting.events.has("entered 2"); }));
 }
 
+// A ticket is a seat in one room of one node: handed out for a room on node A, it must not seat
+// its bearer in whatever room happens to have the same number on node B.
+TEST(SharedLobby, ATicketForAnotherNodesRoomIsRefusedAtThisNodesRelay) {
+    TwoNodes nodes;
+    ASSERT_TRUE(nodes.up()) << nodes.serviceLog();
+    Crowd crowd;
+    RawClient& victim = crowd.add();
+    RawClient& owner = crowd.add();
+    RawClient& intruder = crowd.add();
+    ASSERT_TRUE(hello(crowd, {&victim}, {nodes.b.port()}));
+    victim.send(wire::CreateRoom{"private", "", wire::RoomOptions{2, true, false, {}, {}}});
+    ASSERT_TRUE(crowd.until([&] { return victim.last<wire::GoToRoom>(); }));
+    ASSERT_TRUE(enter(crowd, {&victim}));
+    const wire::GoToRoom victimRelay = *victim.last<wire::GoToRoom>();
+
+    ASSERT_TRUE(hello(crowd, {&owner}, {nodes.a.port()}));
+    owner.send(wire::CreateRoom{"mine", "", kGuestRoom});
+    ASSERT_TRUE(crowd.until([&] { return owner.last<wire::GoToRoom>(); }));
+    ASSERT_TRUE(enter(crowd, {&owner}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+    // A seat in the own room on node A, taken through node B's lobby, shown at node B's relay.
+    ASSERT_TRUE(hello(crowd, {&intruder}, {nodes.b.port()}));
+    intruder.send(wire::JoinRoom{"mine"});
+    ASSERT_TRUE(crowd.until([&] { return intruder.last<wire::GoToRoom>(); }));
+    const wire::Ticket ticket = intruder.last<wire::GoToRoom>()->ticket;
+    intruder.connect(victimRelay.host, victimRelay.port);
+    ASSERT_TRUE(crowd.until([&] { return intruder.connected; }));
+    intruder.send(wire::EnterRoom{ticket, "intruder", {}});
+    ASSERT_TRUE(crowd.until([&] {
+        return intruder.last<wire::Joined>() || intruder.last<wire::OpFailed>() || intruder.lost;
+    }));
+    EXPECT_EQ(intruder.last<wire::Joined>(), nullptr)
+        << "seated in " << intruder.last<wire::Joined>()->room.name;
+    ASSERT_NE(intruder.last<wire::OpFailed>(), nullptr);
+    EXPECT_EQ(intruder.last<wire::OpFailed>()->code, code(wire::ReturnCode::TicketInvalid));
+    crowd.until([] { return false; }, 0.3);
+    EXPECT_EQ(victim.count<wire::PlayerEntered>(), 0);
+}
+
 // A room record someone wrote by hand: the search skips it and says so; the node stays up.
 TEST(SharedLobby, AMalformedRoomInRedisIsSkippedWithALogLine) {
     TwoNodes nodes;
@@ -429,11 +469,8 @@ TEST(SharedLobby, AMalformedRoomInRedisIsSkippedWithALogLine) {
     ASSERT_TRUE(enter(crowd, {&host}));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
 
-    const std::string log = nodes.a.logText();
-    const auto at = log.find("lobby: node ");
-    ASSERT_NE(at, std::string::npos);
-    const std::string node = log.substr(at + 12, 16);
-    const std::string key = "tiltaro:room:" + node + ".1";
+    const std::string key =
+        "tiltaro:room:" + nodes.redis.text({"GET", "tiltaro:name:18:tiltaro-local\n1.09broken"});
     ASSERT_EQ(nodes.redis.command({"HSET", key, "props", "\xff\xff\xff"}), ":0");
 
     RawClient& searcher = crowd.add();

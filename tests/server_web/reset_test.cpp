@@ -68,7 +68,9 @@ TEST_F(Resets, AStrangersWrongCodesNeitherStopTheOwnersMailNorHerReset) {
     std::string mine = newCode();
     ASSERT_EQ(mine.size(), 6u) << web.log();
     EXPECT_EQ(reset("127.0.5.1", code), code == mine ? 200 : 400);
-    if (code != mine) EXPECT_EQ(reset("127.0.5.1", mine), 200);
+    if (code != mine) {
+        EXPECT_EQ(reset("127.0.5.1", mine), 200);
+    }
 }
 
 TEST_F(Resets, AnUntriedCodeJustSentIsNotSentAgain) {

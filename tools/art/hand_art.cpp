@@ -149,9 +149,9 @@ void drawHand(Canvas& cv, int tone) {
   }
   knuckleCrease(cr, kDigits[0], 0.55, s, 0.6);
   // Webbing between the fingers runs a little into the back of the hand.
-  for (int i = 1; i < 4; ++i) {
-    const Digit& a = kDigits[static_cast<size_t>(i)];
-    const Digit& b = kDigits[static_cast<size_t>(i + 1)];
+  for (size_t i = 1; i < 4; ++i) {
+    const Digit& a = kDigits[i];
+    const Digit& b = kDigits[i + 1];
     const double x = (a.x1 + b.x1) / 2, y = std::min(a.y1, b.y1) + 0.08;
     cairo_move_to(cr, x, y + 0.04);
     cairo_curve_to(cr, x, y - 0.03, x - 0.01, y - 0.07, x - 0.02, y - 0.1);

@@ -204,6 +204,7 @@ Buffer freeze() {
     double at, hz;
   };
   std::vector<Sparkle> sparkles;
+  sparkles.reserve(16);
   for (int i = 0; i < 16; ++i) sparkles.push_back({rng.range(0.02, 0.8), rng.range(3000, 7500)});
   double cutoff = 6000;
   std::size_t n = 0;

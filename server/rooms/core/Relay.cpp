@@ -74,6 +74,7 @@ void Relay::command(RelayCommand&& command, std::uint64_t nowMs) {
         e.seatsReceived = 1;
         e.creatorPending = true;
         e.openedAt = nowMs;
+        e.partition = open->creator.identity.partition();
         e.dirty = true;
         dirtyRooms_.push_back(open->id);
         seats_[ticketKey(open->creator.ticket)] = {open->id, open->creator,
@@ -120,6 +121,13 @@ void Relay::disconnected(ConnId id) {
     if (c.lookingUp) std::erase_if(lookingUp_, [&](const auto& w) { return w.second == id; });
     c.live = false;
     --clients_;
+}
+
+void Relay::silence(ConnId id, bool silent, std::uint64_t nowMs) {
+    now_ = nowMs;
+    if (id >= conns_.size() || !conns_[id].live || !conns_[id].entered) return;
+    auto it = rooms_.find(conns_[id].room);
+    if (it != rooms_.end()) it->second.room->setInterrupted(id, silent, nowMs);
 }
 
 void Relay::received(ConnId id, std::span<const std::uint8_t> packet, std::uint64_t nowMs) {
@@ -189,7 +197,7 @@ void Relay::handle(ConnId id, Conn& c, std::span<const std::uint8_t> message, st
             if (!takeToken(c, id, nowMs)) return;
             auto call = wire::viewRpc(message, error);
             if (!call) return protocolError(id, c, error);
-            room.call(*me, *call);
+            if (!room.call(*me, *call, nowMs)) return;
             ++counters_.callsRelayed;
             if (tickets_) tickets_->called(c.room, call->method, nowMs);
             return;
@@ -260,6 +268,12 @@ void Relay::enter(ConnId id, Conn& c, wire::EnterRoom&& hello) {
     --e.pendingSeats;
     e.admitted.push_back(hello.ticket);
     markDirty(roomId);
+    if (seat.seat.identity.partition() != e.partition) {
+        log(LogLevel::Warning, "connection " + std::to_string(id) +
+                                   ": a ticket of another application or game version; refused");
+        refuseTicket(id, c, seat.seat.op, wire::ReturnCode::TicketInvalid);
+        return removeIfDone(roomId);
+    }
     c.room = roomId;
     c.seat = std::move(seat.seat);
     c.hello = std::move(hello);

@@ -50,6 +50,8 @@ public:
     void connected(ConnId conn, std::uint64_t nowMs);
     void received(ConnId conn, std::span<const std::uint8_t> packet, std::uint64_t nowMs);
     void disconnected(ConnId conn);
+    // The transport has heard nothing from the connection for a while (or hears it again).
+    void silence(ConnId conn, bool silent, std::uint64_t nowMs);
     // Timeouts, expired tickets, and the reports of rooms that changed.
     void tick(std::uint64_t nowMs);
     // Closes every connection with the reason (shutdown).
@@ -86,6 +88,7 @@ private:
         std::vector<ConnId> waiting;
         bool dirty = false;
         std::uint64_t openedAt = 0;
+        std::string partition;               // the application and game version of its players
         std::vector<wire::Ticket> admitted;  // since the last report
     };
     struct PendingSeat {

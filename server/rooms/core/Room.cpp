@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "CoreLog.h"
+
 namespace tiltaro::rooms {
 
 Room::Room(RoomId id, std::string name, std::string lobby, wire::RoomOptions options,
@@ -139,17 +141,49 @@ bool Room::cache(std::uint32_t viewId, std::span<const std::uint8_t> message, Co
     return true;
 }
 
-void Room::call(const Member& from, const wire::RpcView& call) {
+bool Room::anotherAwayLongEnough(const Member& from, std::uint64_t nowMs) const {
+    const std::uint64_t countdown = static_cast<std::uint64_t>(rules_.absenceSeconds) * 1000;
+    // The kicker's countdown starts when it hears of the absence, a little after the relay.
+    constexpr std::uint64_t kSlack = 250;
+    bool anyone = false;
+    for (const auto& m : members_) {
+        if (m.conn == from.conn) continue;
+        anyone = true;
+        const std::uint64_t since = m.absentSince();
+        if (since && nowMs + kSlack >= since + countdown) return true;
+    }
+    return !anyone;
+}
+
+bool Room::call(const Member& from, const wire::RpcView& call, std::uint64_t nowMs) {
     if (!wire::isSceneViewId(call.viewId) && !objects_.count(call.viewId))
-        return;  // object already gone
+        return true;  // object already gone
+    if (from.number != master_ && rules_.isMasterCall(call.method)) {
+        notice(from.conn, wire::ReturnCode::NotMaster,
+               "Call " + printable(call.method) + " dropped: only the master client sends it");
+        return false;
+    }
+    if (call.method == rules_.kickCall && !anotherAwayLongEnough(from, nowMs)) {
+        notice(from.conn, wire::ReturnCode::InvalidOperation,
+               "Call " + printable(call.method) + " dropped: nobody has been away for " +
+                   std::to_string(rules_.absenceSeconds) + " s");
+        return false;
+    }
+    if (call.method == rules_.awayCall) {
+        Member* m = memberMut(from.conn);
+        if (!m->awaySince) m->awaySince = nowMs;
+    } else if (call.method == rules_.backCall) {
+        memberMut(from.conn)->awaySince = 0;
+    }
     scratch_.clear();
     wire::writeRpcEvent(scratch_, from.number, call.body);
     using wire::RpcTarget;
     if (call.target == RpcTarget::AllBuffered || call.target == RpcTarget::OthersBuffered) {
-        if (!cache(call.viewId, scratch_, from.conn)) return;
+        if (!cache(call.viewId, scratch_, from.conn)) return false;
     }
     ++callsRelayed_;
     toMembers(scratch_, call.target == RpcTarget::AllViaServer ? ConnId(~0u) : from.conn);
+    return true;
 }
 
 void Room::instantiate(const Member& from, const wire::Instantiate& object) {
@@ -176,6 +210,11 @@ void Room::instantiate(const Member& from, const wire::Instantiate& object) {
 }
 
 void Room::requestOwnership(const Member& from, std::uint32_t viewId) {
+    if (!rules_.isTransferable(viewId)) {
+        notice(from.conn, wire::ReturnCode::NotOwner,
+               "Object " + std::to_string(viewId) + " does not change owner");
+        return;
+    }
     auto it = objects_.find(viewId);
     if (it == objects_.end()) {
         if (!wire::isSceneViewId(viewId)) return;
@@ -188,6 +227,13 @@ void Room::requestOwnership(const Member& from, std::uint32_t viewId) {
 }
 
 bool Room::setRoom(const Member& from, const wire::SetRoom& change) {
+    const bool onlyRestricts = change.open.value_or(false) == false &&
+                               change.visible.value_or(false) == false && change.properties.empty();
+    if (from.number != master_ && !onlyRestricts) {
+        notice(from.conn, wire::ReturnCode::NotMaster,
+               "Only the master client opens, shows or changes the room");
+        return false;
+    }
     std::size_t added = 0;
     for (const auto& [key, _] : change.properties) added += !options_.properties.count(key);
     if (options_.properties.size() + added > wire::kMaxProperties) {
@@ -242,6 +288,18 @@ bool Room::stream(const Member& from, const wire::StreamView& stream) {
     wire::writeStreamEvent(scratch_, from.number, stream.body);
     toMembers(scratch_, from.conn, wire::Channel::Streams);
     return true;
+}
+
+void Room::setInterrupted(ConnId conn, bool interrupted, std::uint64_t nowMs) {
+    Member* m = memberMut(conn);
+    if (!m || (m->interruptedSince != 0) == interrupted) return;
+    m->interruptedSince = interrupted ? nowMs : 0;
+    scratch_.clear();
+    wire::encode(wire::ServerMessage(wire::PlayerConnection{
+                     m->number, interrupted,
+                     interrupted ? "Opponent's connection interrupted" : std::string()}),
+                 scratch_);
+    toMembers(scratch_, conn);
 }
 
 }  // namespace tiltaro::rooms

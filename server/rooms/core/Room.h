@@ -4,6 +4,7 @@
 // what inside a room is here; the caller has already checked that the connection is a member.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -23,6 +24,13 @@ public:
         std::uint32_t number = 0;
         std::string nickname;
         wire::Properties properties;
+        std::uint64_t awaySince = 0;         // said it is away; 0: present
+        std::uint64_t interruptedSince = 0;  // its connection went silent; 0: it is heard
+        // Since when it has been away either way; 0: present.
+        std::uint64_t absentSince() const {
+            if (!awaySince || !interruptedSince) return awaySince | interruptedSince;
+            return std::min(awaySince, interruptedSince);
+        }
     };
 
     Room(RoomId id, std::string name, std::string lobby, wire::RoomOptions options,
@@ -48,11 +56,16 @@ public:
     // held go back to the master client, and a new master is named when it was the master.
     void leave(ConnId conn);
 
-    void call(const Member& from, const wire::RpcView& call);
+    // False when the rules refuse it (the sender has been told).
+    bool call(const Member& from, const wire::RpcView& call, std::uint64_t nowMs);
     void instantiate(const Member& from, const wire::Instantiate& object);
     void requestOwnership(const Member& from, std::uint32_t viewId);
-    // Returns whether anything the lobby sees (flags, lobby-visible properties) changed.
+    // Returns whether anything the lobby sees (flags, lobby-visible properties) changed. Anyone
+    // may close or hide the room (the second player does on arrival); only the master opens,
+    // shows or changes it.
     bool setRoom(const Member& from, const wire::SetRoom& change);
+    // The member's connection went silent, or is heard again: the others are told.
+    void setInterrupted(ConnId conn, bool interrupted, std::uint64_t nowMs);
     void setPlayer(const Member& from, const wire::SetPlayer& change);
     // False (and nothing relayed) when the sender does not own the object.
     bool stream(const Member& from, const wire::StreamView& stream);
@@ -72,6 +85,8 @@ private:
     };
 
     Member* memberMut(ConnId conn);
+    // Whether some other member has been away for the whole countdown, or nobody else is here.
+    bool anotherAwayLongEnough(const Member& from, std::uint64_t nowMs) const;
     void notice(ConnId conn, wire::ReturnCode code, std::string message);
     void toMembers(std::span<const std::uint8_t> message, ConnId except,
                    wire::Channel channel = wire::Channel::Reliable);

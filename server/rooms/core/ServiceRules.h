@@ -2,8 +2,11 @@
 // in-process test service uses the same defaults.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tiltaro::rooms {
@@ -14,9 +17,9 @@ struct ServiceRules {
     std::size_t maxMessageBytes = 4096;  // one message
     int messagesPerSecond = 300;         // per client, calls and streams together
     int messageBurst = 600;
-    int maxPlayersPerRoom = 16;  // a room asking for 0 (no limit) gets this
+    int maxPlayersPerRoom = 16;   // a room asking for 0 (no limit) gets this
     int maxRoomsPerRelay = 1000;  // admission: new rooms beyond this are refused (the
-                                 // benchmark's knee for one relay thread)
+                                  // benchmark's knee for one relay thread)
     int bufferedCallsPerRoom = 2048;
     std::size_t bufferedBytesPerRoom = 256 * 1024;
     int objectsPerPlayer = 64;
@@ -25,6 +28,25 @@ struct ServiceRules {
     int lobbyIdleSeconds = 120;
     int roomIdleSeconds = 600;  // no message at all from a room member
     int protocolErrorsBeforeClose = 20;
+
+    // Who may do what in a room; the defaults are the game's catalogue.
+    std::vector<std::uint32_t> transferableObjects = {7};  // the coin; nothing else changes owner
+    std::vector<std::string> masterCalls = {"CorrectTime", "ChangeDeskColor",
+                                            "ActivateCollectible"};
+    // A player says it is away and back with these; the kick call is relayed only once another
+    // player has been away (said so, or its connection went silent) for absenceSeconds.
+    std::string awayCall = "StartCountDown";
+    std::string backCall = "StopCountdown";
+    std::string kickCall = "KickMe";
+    int absenceSeconds = 10;
+
+    bool isTransferable(std::uint32_t viewId) const {
+        return std::find(transferableObjects.begin(), transferableObjects.end(), viewId) !=
+               transferableObjects.end();
+    }
+    bool isMasterCall(std::string_view method) const {
+        return std::find(masterCalls.begin(), masterCalls.end(), method) != masterCalls.end();
+    }
 };
 
 }  // namespace tiltaro::rooms

@@ -15,9 +15,9 @@
 #include "platform/engine/GameObject.h"
 #include "platform/net/Network.h"
 #include "platform/net/NetworkView.h"
-#include "server/rooms/loopback/LoopbackRoomService.h"
 #include "protocol/wire/Bundle.h"
 #include "protocol/wire/MessageCodec.h"
+#include "server/rooms/loopback/LoopbackRoomService.h"
 
 namespace tiltaro::testing {
 
@@ -69,6 +69,10 @@ public:
     }
     void onServiceNotice(int code, const std::string&) override {
         lines.push_back("notice " + std::to_string(code));
+    }
+    void onPlayerConnectionChanged(const NetPlayer& p, bool interrupted,
+                                   const std::string&) override {
+        lines.push_back((interrupted ? "interrupted " : "heard again ") + std::to_string(p.number));
     }
 };
 

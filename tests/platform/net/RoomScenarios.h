@@ -264,6 +264,79 @@ TEST_P(RoomScenarios, NoClientCanSpeakForAnotherPlayerObjectOrRoom) {
     EXPECT_EQ(b->calls.size(), 1u);
 }
 
+// A modified game in the second seat: it may move the coin, close and hide the room, and call
+// what any player calls; it may not take the master's objects or player object, run the master's
+// clock or calls, reopen or change the room, or kick a player who never left.
+TEST_P(RoomScenarios, OnlyTheCoinChangesOwnerAndOnlyTheMasterRunsTheMatch) {
+    Phone& master = world->connected();
+    handTemplate(master);
+    master.net().createRoom("authority", {}, "");
+    ASSERT_TRUE(world->until([&] { return master.events.has("joined"); }));
+    for (std::uint32_t id : {1u, 4u, 7u}) master.sceneView(id, {"CorrectTime", "KickMe", "Hit"});
+    GameObject* hand = master.net().instantiate("Hand", {}, {}, 0);
+    ASSERT_NE(hand, nullptr);
+    NetworkView& handView = *hand->getComponent<NetworkView>();
+    handView.observe([](NetStream& s) {
+        if (s.isWriting()) s.send(1.0f);
+    });
+    RawClient& second = world->raw();
+    ASSERT_TRUE(world->rawEnter(second, wire::JoinRoom{"authority"}));
+    ASSERT_EQ(second.last<wire::Joined>()->localNumber, 2u);
+
+    struct Attempt {
+        const char* what;
+        wire::ClientMessage message;
+        wire::ReturnCode refusal;  // Ok: allowed
+    };
+    const Attempt attempts[] = {
+        {"the master's player object", wire::RequestOwnership{1001}, wire::ReturnCode::NotOwner},
+        {"a scene object of the master", wire::RequestOwnership{1}, wire::ReturnCode::NotOwner},
+        {"the master's clock", wire::Rpc{RpcTarget::Others, 1, "CorrectTime", {1.0f}},
+         wire::ReturnCode::NotMaster},
+        {"a kick nobody earned", wire::Rpc{RpcTarget::OthersBuffered, 4, "KickMe", {}},
+         wire::ReturnCode::InvalidOperation},
+        {"reopening the room", wire::SetRoom{true, std::nullopt, {}}, wire::ReturnCode::NotMaster},
+        {"room properties", wire::SetRoom{std::nullopt, std::nullopt, {{"C0", 5}}},
+         wire::ReturnCode::NotMaster},
+        {"closing and hiding the full room", wire::SetRoom{false, false, {}}, wire::ReturnCode::Ok},
+        {"the coin", wire::RequestOwnership{7}, wire::ReturnCode::Ok},
+        {"an ordinary call", wire::Rpc{RpcTarget::Others, 7, "Hit", {}}, wire::ReturnCode::Ok},
+    };
+    for (const Attempt& a : attempts) {
+        second.received.clear();
+        const std::size_t calls = master.calls.size();
+        const int changes = static_cast<int>(master.events.lines.size());
+        second.send(a.message);
+        world->settle(0.15);
+        const wire::Notice* notice = second.last<wire::Notice>();
+        if (a.refusal == wire::ReturnCode::Ok) {
+            EXPECT_EQ(notice, nullptr) << a.what << ": " << notice->message;
+            continue;
+        }
+        ASSERT_NE(notice, nullptr) << a.what << " was not refused";
+        EXPECT_EQ(notice->code, code(a.refusal)) << a.what << ": " << notice->message;
+        EXPECT_EQ(master.calls.size(), calls) << a.what << " reached the master";
+        EXPECT_EQ(static_cast<int>(master.events.lines.size()), changes) << a.what;
+        EXPECT_EQ(second.count<wire::OwnerChanged>() + second.count<wire::RoomChanged>(), 0)
+            << a.what;
+    }
+    EXPECT_EQ(master.calls.back(), "Hit() from 2");
+    EXPECT_FALSE(master.net().currentRoom()->isOpen);
+    EXPECT_FALSE(master.net().currentRoom()->isVisible);
+    EXPECT_EQ(handView.ownerNumber(), 1);
+    EXPECT_EQ(master.app.find("object")->getComponent<NetworkView>()->ownerNumber(), 1);
+
+    // The master's own player stream still reaches the other seat.
+    second.received.clear();
+    ASSERT_TRUE(world->until([&] {
+        for (const auto& m : second.received)
+            if (auto* s = std::get_if<wire::StreamEvent>(&m); s && s->stream.viewId == 1001)
+                return true;
+        return false;
+    }));
+    EXPECT_EQ(second.last<wire::Notice>(), nullptr);
+}
+
 TEST_P(RoomScenarios, RegisteredPlayerWidensItsBandThenTakesAnyRoomThenCreates) {
     Phone& alone = world->connected();
     Matchmaker m(alone.net(), true, 0, 3);

@@ -80,6 +80,7 @@ std::vector<ServerMessage> everyServerMessage() {
         PlayerChanged{1, std::nullopt, {{"skin", std::string("2")}}},
         StreamEvent{2, {1001, 5, {1.5f}}},
         Notice{static_cast<std::int16_t>(ReturnCode::RateLimited), "Too many messages"},
+        PlayerConnection{2, true, "Opponent's connection interrupted"},
     };
 }
 

@@ -1,11 +1,11 @@
-// The menu controller's start, its screen switching, the timed error and status lines and the
-// logged-in menu with the profile screen.
-#include <algorithm>
+// The menu controller's start, its screen switching, the timed error and status lines, the login
+// check and the logged-in menu with the profile screen.
+#include "backend/MenuController.h"
+
 #include <cmath>
 
-#include "backend/MenuSession.h"
+#include "backend/BackendClient.h"
 #include "backend/MenuWidgets.h"
-#include "backend/WebCommunication.h"
 #include "core/ProfileStore.h"
 #include "core/ResourceNames.h"
 #include "core/Rules.h"
@@ -19,10 +19,10 @@
 
 namespace tiltaro::backend {
 
-bool& WebCommunication::firstRun(AppContext& app) { return app.service<MenuSession>().firstRun; }
+MenuController* MenuController::Instance(AppContext& app) { return app.instance<MenuController>(); }
 
-WebCommunication::WebCommunication() {
-    defineOperation("ShutDownSplash", [this] { ShutDownSplash(); });
+MenuController::MenuController() {
+    defineOperation("ShutDownSplash", [this] { hideSplash(); });
     defineOperation("ClearErrorLine", [this] {
         setText(labelOf(ErrorText), "");
         setActive(ErrorText, false);
@@ -33,25 +33,22 @@ WebCommunication::WebCommunication() {
     });
 }
 
-void WebCommunication::awake() {
-    // The newest copy, brought by the latest menu load, replaces an older one.
-    if (WebCommunication* older = Instance(app()); older && older != this)
-        app().destroy(older->gameObject());
+void MenuController::awake() {
     app().setInstance(this);
-    app().dontDestroyOnLoad(gameObject());
-    const core::Vars& v = core::vars(app());
-    scriptsLocation = v.backend_url;
-    token = v.backendToken;
-    loginChecker = [this](int status, const std::string& text) { AutoLogin(status, text); };
-    registerChecker = [this](int status, const std::string& text) { UserStored(status, text); };
-    // Made for another scene (a match scene started on its own), it is only the backend client.
     if (app().activeSceneIndex() == core::scene::kMenu) menuStart();
 }
 
-void WebCommunication::menuStart() {
+void MenuController::onDestroy() {
+    if (Instance(app()) == this) app().setInstance<MenuController>(nullptr);
+}
+
+std::weak_ptr<void> MenuController::life() const { return gameObject().lifeToken(); }
+
+void MenuController::menuStart() {
     AppContext& a = app();
+    MenuSession& session = menuSession(a);
     if (a.hasDevice()) a.device().setTargetFrameRate(60);
-    if (firstRun(a)) {
+    if (session.firstRun) {
         setActive(SplashScreen, true);
         invoke("ShutDownSplash", core::vars(a).SplashTime);
     }
@@ -61,16 +58,17 @@ void WebCommunication::menuStart() {
     callOperation("ClearStatusLine");
     setActive(MaintenancePrompt, false);
     setActive(PlayFriendDisabledPrompt, false);
-    GetSystemStatus();
+    fetchSystemStatus();
 
     IPreferences& prefs = a.prefs();
     std::optional<std::string> password = core::profile::readPassword(a.credentials());
     if (prefs.hasKey("username") && password) {
-        if (firstRun(a)) {
-            firstRun(a) = false;
-            CheckLogin(prefs.getString("username"), *password, loginChecker);
+        if (session.firstRun) {
+            session.firstRun = false;
+            checkLogin(prefs.getString("username"), *password,
+                       [this](const WebReply& r) { onLoginChecked(r); });
         } else {
-            SetMenuVariablesLoggedin();
+            showLoggedInMenu();
         }
         return;
     }
@@ -81,11 +79,11 @@ void WebCommunication::menuStart() {
     setText(labelOf(Rating), "");
 }
 
-void WebCommunication::start() {
+void MenuController::start() {
     if (app().activeSceneIndex() == core::scene::kMenu) logLoginEvent();
 }
 
-void WebCommunication::logLoginEvent() {
+void MenuController::logLoginEvent() {
     IAnalytics* provider = app().registry().find<IAnalytics>();
     if (!provider) {
         log().warning("Analytics: no provider installed; the login event is not recorded");
@@ -99,40 +97,60 @@ void WebCommunication::logLoginEvent() {
     });
 }
 
-void WebCommunication::showOnly(const SceneRef<GameObject>& screen, bool hideSplash) {
+void MenuController::checkLogin(std::string username, std::string password, Done done) {
+    BackendClient& client = BackendClient::of(app());
+    client.send(webapi::kGetUser, {std::move(username), std::move(password), client.deviceToken()},
+                life(), std::move(done));
+}
+
+// Handled for the app: the switches hold for every scene, whichever shows when they come.
+void MenuController::fetchSystemStatus() {
+    AppContext& a = app();
+    BackendClient::of(a).send(webapi::kSystemStatus, {}, {}, [&a](const WebReply& r) {
+        if (!r.ok()) return;
+        core::Vars& v = core::vars(a);
+        v.PercentageOfBotMatches =
+            core::parseFloatOr(r.systemStatus->botpercentage, v.PercentageOfBotMatches);
+        v.MaintenanceMode = core::parseIntOr(r.systemStatus->maintenance, 0);
+        if (MenuController* menu = Instance(a))
+            setActive(menu->MaintenancePrompt, r.systemStatus->maintenance == "1");
+    });
+}
+
+void MenuController::showOnly(const SceneRef<GameObject>& screen, bool hideSplashToo) {
     const SceneRef<GameObject>* screens[] = {
         &LoginForm,         &RegisterForm,         &LoggedIn,
         &GuestScreen,       &ProfileScreen,        &FriendGameScreen,
         &EditProfileScreen, &ForgotPasswordScreen, &ResetPasswordScreen};
     for (const SceneRef<GameObject>* s : screens)
         if (s->get() != screen.get()) setActive(*s, false);
-    if (hideSplash && SplashScreen.get() != screen.get()) setActive(SplashScreen, false);
+    if (hideSplashToo && SplashScreen.get() != screen.get()) setActive(SplashScreen, false);
     setActive(screen, true);
 }
 
-void WebCommunication::click() {
+void MenuController::click() {
     if (AudioSource* sound = Click.get()) sound->play();
 }
 
-void WebCommunication::ShutDownSplash() { setActive(SplashScreen, false); }
+void MenuController::hideSplash() { setActive(SplashScreen, false); }
 
-void WebCommunication::ShowError(const std::string& text, float time) {
+void MenuController::showError(const std::string& text, float seconds) {
     setActive(ErrorText, true);
     setText(labelOf(ErrorText), text);
-    HideError(time);
+    hideErrorAfter(seconds);
 }
 
-void WebCommunication::ShowStatus(const std::string& text, float time) {
+void MenuController::showStatus(const std::string& text, float seconds) {
     setActive(ForgotStatus, true);
     setText(labelOf(ForgotStatus), text);
-    HideStatus(time);
+    hideStatusAfter(seconds);
 }
 
 // Every call schedules its own hide; an earlier one also hides a line shown after it.
-void WebCommunication::HideError(float time) { invoke("ClearErrorLine", time); }
-void WebCommunication::HideStatus(float time) { invoke("ClearStatusLine", time); }
+void MenuController::hideErrorAfter(float seconds) { invoke("ClearErrorLine", seconds); }
+void MenuController::hideStatusAfter(float seconds) { invoke("ClearStatusLine", seconds); }
 
-void WebCommunication::SetMenuVariablesLoggedin() {
+void MenuController::showLoggedInMenu() {
     IPreferences& prefs = app().prefs();
     refreshLeagueLabel();
     runLeagueTests();
@@ -143,7 +161,7 @@ void WebCommunication::SetMenuVariablesLoggedin() {
     showOnly(LoggedIn, false);
 
     setText(labelOf(Username), prefs.getString("username"));
-    HideError(0.0f);
+    hideErrorAfter(0.0f);
 
     const std::string level = prefs.getString("level");
     setText(profile_name, prefs.getString("username"));
@@ -168,7 +186,7 @@ void WebCommunication::SetMenuVariablesLoggedin() {
 }
 
 // The league label and badge, from the stored tier and group.
-void WebCommunication::refreshLeagueLabel() {
+void MenuController::refreshLeagueLabel() {
     IPreferences& prefs = app().prefs();
     if (!core::profile::isLoggedIn(prefs)) return;
     setText(LeagueInfo, core::GetLeagueName(core::parseIntOr(prefs.getString("league_type"), 0)) +
@@ -177,7 +195,7 @@ void WebCommunication::refreshLeagueLabel() {
         badge->setSprite("leagues/" + prefs.getString("league_type"));
 }
 
-void WebCommunication::refreshRatingLabels() {
+void MenuController::refreshRatingLabels() {
     IPreferences& prefs = app().prefs();
     if (!core::profile::isLoggedIn(prefs)) return;
     const std::string rating = prefs.getString("rating");
@@ -192,25 +210,21 @@ void WebCommunication::refreshRatingLabels() {
     }
 }
 
-void WebCommunication::AutoLogin(int status, const std::string& errorOrResponse) {
+void MenuController::onLoginChecked(const WebReply& reply) {
     AppContext& a = app();
-    if (status == 1) {
-        std::string why;
-        auto player = parsePlayer(errorOrResponse, &why);
-        if (!player) {
-            log().error("Login reply unreadable: " + why);
-            return;
-        }
-        storeAccount(*player);
-        SetMenuVariablesLoggedin();
+    if (reply.ok()) {
+        storeAccount(*reply.player);
+        showLoggedInMenu();
         return;
     }
+    // Not the service's answer: nothing on screen changes.
+    if (reply.outcome == WebOutcome::Unreadable) return;
     showOnly(LoginForm, true);
-    ShowError(errorOrResponse, 2.0f);
+    showError(reply.message, 2.0f);
     core::profile::forgetFailedLogin(a.prefs(), a.credentials());
 }
 
-void WebCommunication::storeAccount(const Player& p) {
+void MenuController::storeAccount(const Player& p) {
     AppContext& a = app();
     const std::pair<std::string_view, const std::string*> fields[] = {
         {"id", &p.id},

@@ -1,8 +1,8 @@
 // The menu's play modes: the random match, single player, and friend play with a host code or a
 // typed code. Each stores its mode for the match scene and loads it.
 #include "backend/MenuCodes.h"
+#include "backend/MenuController.h"
 #include "backend/MenuWidgets.h"
-#include "backend/WebCommunication.h"
 #include "core/SceneIndex.h"
 #include "core/Vars.h"
 #include "platform/engine/AppContext.h"
@@ -10,7 +10,7 @@
 
 namespace tiltaro::backend {
 
-void WebCommunication::loadPlayScene(int scene) {
+void MenuController::loadPlayScene(int scene) {
     AppContext& a = app();
     if (scene == core::scene::kTutorial && !a.hasScene(scene)) scene = core::scene::kOnlineMatch;
     if (scene == core::scene::kOnlineMatch && !a.hasScene(scene)) {
@@ -21,7 +21,7 @@ void WebCommunication::loadPlayScene(int scene) {
     a.loadScene(scene);
 }
 
-void WebCommunication::MultiPlayer() {
+void MenuController::playRandomMatch() {
     IPreferences& prefs = app().prefs();
     prefs.setString("randomHostJoin", "random");
     click();
@@ -29,12 +29,13 @@ void WebCommunication::MultiPlayer() {
                                                          : core::scene::kTutorial);
 }
 
-void WebCommunication::SinglePlayer() {
-    loadPlayScene(core::scene::kOnlineMatch);
+void MenuController::playStoredMode() {
+    // Before the load: a load between frames takes this controller with its scene at once.
     click();
+    loadPlayScene(core::scene::kOnlineMatch);
 }
 
-void WebCommunication::PlayWithFriendScreen() {
+void MenuController::openFriendMatch() {
     if (core::vars(app()).PercentageOfBotMatches > 99.0f) {
         setActive(PlayFriendDisabledPrompt, true);
         click();
@@ -45,11 +46,9 @@ void WebCommunication::PlayWithFriendScreen() {
     click();
 }
 
-void WebCommunication::ClosePlayWithAFriendDisabledPrompt() {
-    setActive(PlayFriendDisabledPrompt, false);
-}
+void MenuController::closeFriendMatchClosedPrompt() { setActive(PlayFriendDisabledPrompt, false); }
 
-void WebCommunication::HostWithFriend() {
+void MenuController::hostFriendMatch() {
     click();
     IPreferences& prefs = app().prefs();
     prefs.setString("randomHostJoin", "host");
@@ -57,7 +56,7 @@ void WebCommunication::HostWithFriend() {
     loadPlayScene(core::scene::kOnlineMatch);
 }
 
-void WebCommunication::JoinWithFriend() {
+void MenuController::joinFriendMatch() {
     click();
     IPreferences& prefs = app().prefs();
     prefs.setString("randomHostJoin", "join");

@@ -142,12 +142,7 @@ public:
         if (!m_owner) return;
         t_lent = nullptr;
         t_lentSize = 0;
-        {
-            std::lock_guard lock(m_owner->m_mutex);
-            m_owner->m_free.push_back(std::move(m_buffer));
-            --m_owner->m_admitted;
-        }
-        m_owner->m_freed.notify_one();
+        m_owner->giveBack(std::move(m_buffer));
     }
 
 private:
@@ -155,27 +150,56 @@ private:
     std::unique_ptr<std::uint8_t[]> m_buffer;
 };
 
-PasswordHasher::PasswordHasher(HashCost cost, int workers, int queue)
-    : m_cost(cost), m_workers(std::max(1, workers)), m_capacity(m_workers + std::max(0, queue)) {}
-
-std::optional<PasswordHasher::Lease> PasswordHasher::admit() {
-    std::unique_lock lock(m_mutex);
-    if (m_admitted >= m_capacity) return std::nullopt;
-    ++m_admitted;
-    m_freed.wait(lock, [&] { return !m_free.empty() || m_made < m_workers; });
+// A caller waiting for a buffer: handed one, or told that its place went to someone else.
+struct PasswordHasher::Waiter {
+    enum class State { Waiting, Granted, PushedOut } state = State::Waiting;
     std::unique_ptr<std::uint8_t[]> buffer;
-    if (!m_free.empty()) {
-        buffer = std::move(m_free.back());
-        m_free.pop_back();
-    } else {
-        ++m_made;
-        buffer.reset(new std::uint8_t[m_cost.memLimit]);  // made on first use, then kept
+    std::condition_variable wake;
+};
+
+PasswordHasher::PasswordHasher(HashCost cost, int workers, int queue)
+    : m_cost(cost),
+      m_workers(std::max(1, workers)),
+      m_waiting(static_cast<std::size_t>(std::max(0, queue))) {}
+
+std::optional<PasswordHasher::Lease> PasswordHasher::admit(const FairLane& lane) {
+    std::unique_lock lock(m_mutex);
+    if (m_waiting.size() == 0 && (!m_free.empty() || m_made < m_workers)) {
+        std::unique_ptr<std::uint8_t[]> buffer;
+        if (!m_free.empty()) {
+            buffer = std::move(m_free.back());
+            m_free.pop_back();
+        } else {
+            ++m_made;
+            buffer.reset(new std::uint8_t[m_cost.memLimit]);  // made on first use, then kept
+        }
+        return std::optional<Lease>(std::in_place, *this, std::move(buffer));
     }
-    return std::optional<Lease>(std::in_place, *this, std::move(buffer));
+    auto me = std::make_shared<Waiter>();
+    auto pushed = m_waiting.push(me, lane);
+    if (!pushed.admitted) return std::nullopt;
+    if (pushed.out) {
+        (*pushed.out)->state = Waiter::State::PushedOut;
+        (*pushed.out)->wake.notify_one();
+    }
+    me->wake.wait(lock, [&] { return me->state != Waiter::State::Waiting; });
+    if (me->state == Waiter::State::PushedOut) return std::nullopt;
+    return std::optional<Lease>(std::in_place, *this, std::move(me->buffer));
 }
 
-std::optional<std::string> PasswordHasher::hash(std::string_view secret) {
-    auto lease = admit();
+void PasswordHasher::giveBack(std::unique_ptr<std::uint8_t[]> buffer) {
+    std::lock_guard lock(m_mutex);
+    if (auto next = m_waiting.pop()) {
+        (*next)->buffer = std::move(buffer);
+        (*next)->state = Waiter::State::Granted;
+        (*next)->wake.notify_one();
+        return;
+    }
+    m_free.push_back(std::move(buffer));
+}
+
+std::optional<std::string> PasswordHasher::hash(std::string_view secret, const FairLane& lane) {
+    auto lease = admit(lane);
     if (!lease) return std::nullopt;
     ++m_runs;
     std::uint8_t salt[kSaltBytes];
@@ -190,8 +214,9 @@ std::optional<std::string> PasswordHasher::hash(std::string_view secret) {
            base64(salt, sizeof salt) + "$" + base64(out, sizeof out);
 }
 
-std::optional<bool> PasswordHasher::verify(const std::string& storedHash, std::string_view secret) {
-    auto lease = admit();
+std::optional<bool> PasswordHasher::verify(const std::string& storedHash, std::string_view secret,
+                                           const FairLane& lane) {
+    auto lease = admit(lane);
     if (!lease) return std::nullopt;
     ++m_runs;
     auto e = decode(storedHash);

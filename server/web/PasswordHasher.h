@@ -1,8 +1,10 @@
 // argon2id for passwords and reset codes on a fixed set of reused work
 // buffers: a hash borrows one buffer (memlimit bytes) instead of mapping and
 // unmapping fresh memory, so resident memory stays at workers x memlimit and
-// throughput grows with cores. A bounded queue admits the hashes beyond the
-// running ones; past it the caller is told the service is busy.
+// throughput grows with cores. The hashes beyond the running ones wait in a
+// bounded fair queue (FairQueue.h): signed-in players and known devices first,
+// then address prefix by prefix; a caller it has no room for is told the
+// service is busy.
 #pragma once
 
 #include <atomic>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "Crypto.h"
+#include "FairQueue.h"
 
 namespace tiltaro::web {
 
@@ -23,27 +26,28 @@ class PasswordHasher {
 public:
     PasswordHasher(HashCost cost, int workers, int queue);
 
-    // nullopt when the queue is full.
-    std::optional<std::string> hash(std::string_view secret);
-    // nullopt when the queue is full; false for a wrong secret or an unreadable hash.
-    std::optional<bool> verify(const std::string& storedHash, std::string_view secret);
+    // nullopt when there is no room to wait, or the wait was given to a lighter client.
+    std::optional<std::string> hash(std::string_view secret, const FairLane& lane = {});
+    // As hash(); false for a wrong secret or an unreadable hash.
+    std::optional<bool> verify(const std::string& storedHash, std::string_view secret,
+                               const FairLane& lane = {});
 
     int workers() const { return m_workers; }
     // Hashes computed so far (each verify computes one).
     std::uint64_t runs() const { return m_runs; }
-    int capacity() const { return m_capacity; }
 
 private:
     class Lease;
-    std::optional<Lease> admit();
+    struct Waiter;
+    std::optional<Lease> admit(const FairLane& lane);
+    void giveBack(std::unique_ptr<std::uint8_t[]> buffer);
 
     HashCost m_cost;
-    int m_workers, m_capacity;
+    int m_workers;
     std::mutex m_mutex;
-    std::condition_variable m_freed;
-    int m_admitted = 0;
     std::vector<std::unique_ptr<std::uint8_t[]>> m_free;
     int m_made = 0;
+    FairQueue<std::shared_ptr<Waiter>> m_waiting;
     std::atomic<std::uint64_t> m_runs{0};
 };
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "AddressPrefix.h"
 #include "Crypto.h"
 #include "Log.h"
 #include "Validation.h"
@@ -59,14 +60,23 @@ Service::Service(const Settings& settings, Storage& storage, Mailer& mailer, Uni
       m_roomProofs(RoomProofSigner::fromSeedHex(settings.roomProofKey)),
       m_wrongServiceTokens({5, 1, 300, 3600}, 100'000) {}
 
-std::string Service::hash(std::string_view secret) {
-    auto result = m_hasher.hash(secret);
+namespace {
+
+FairLane laneOf(const ServiceRequest& r, bool first) {
+    return {first, addressPrefix(r.clientAddress), r.clientAddress};
+}
+
+}  // namespace
+
+std::string Service::hash(std::string_view secret, const ServiceRequest& r, bool first) {
+    auto result = m_hasher.hash(secret, laneOf(r, first));
     if (!result) throw HttpError{503, "the service is busy, please try again in a moment"};
     return *result;
 }
 
-bool Service::verify(const std::string& storedHash, std::string_view secret) {
-    auto result = m_hasher.verify(storedHash, secret);
+bool Service::verify(const std::string& storedHash, std::string_view secret,
+                     const ServiceRequest& r, bool first) {
+    auto result = m_hasher.verify(storedHash, secret, laneOf(r, first));
     if (!result) throw HttpError{503, "the service is busy, please try again in a moment"};
     return *result;
 }

@@ -111,8 +111,10 @@ private:
     // The form's device token, or a new one when it brings none; remembered for the account.
     std::string rememberDevice(const Form& f, std::int64_t playerId);
     // argon2id on a bounded set of reused buffers; throws HttpError 503 when the queue is full.
-    std::string hash(std::string_view secret);
-    bool verify(const std::string& storedHash, std::string_view secret);
+    // `first`: for a signed-in player or a known device, which hash before everyone else.
+    std::string hash(std::string_view secret, const ServiceRequest& r, bool first);
+    bool verify(const std::string& storedHash, std::string_view secret, const ServiceRequest& r,
+                bool first);
 
     Settings m_settings;
     Storage& m_storage;

@@ -30,8 +30,9 @@ Reply Service::getUser(const ServiceRequest& r) {
     if (auto wait = m_throttle.waitSeconds(origin, username, now); wait > 0)
         return jsonReply(playerErrorJson("Too many failed logins. Please wait " +
                                          std::to_string(wait) + " seconds and try again."));
-    bool ok =
-        account ? verify(account->passwordHash, password) : (verify(m_dummyHash, password), false);
+    bool known = !origin.knownDevice.empty();
+    bool ok = account ? verify(account->passwordHash, password, r, known)
+                      : (verify(m_dummyHash, password, r, false), false);
     if (!ok) {
         m_throttle.recordFailure(origin, username, now);
         log::info("getuser.php: failed login");
@@ -68,7 +69,7 @@ Reply Service::registerAccount(const ServiceRequest& r) {
     m_storage.countFailure(tries, now);
 
     // Hashed before the look-up, so that a taken name or address answers no sooner.
-    std::string newHash = hash(password);
+    std::string newHash = hash(password, r, false);
     if (m_storage.accountByName(username) || m_storage.accountByEmail(email))
         return jsonReply(playerErrorJson(kTaken));
     std::string session = randomSessionCredential();
@@ -102,7 +103,7 @@ Reply Service::passResetMail(const ServiceRequest& r) {
     const std::string& email = requiredField(r.form, "email");
     // The client's own "phrase" is not used: the code must come from us.
     std::string code = randomDigits(6);
-    std::string codeHash = hash(code);
+    std::string codeHash = hash(code, r, false);
     auto account = emailProblem(email) ? std::nullopt : m_storage.accountByEmail(email);
     if (!account) return textReply(kResetMailReply);
 
@@ -158,21 +159,22 @@ Reply Service::passResetAction(const ServiceRequest& r) {
                       });
     std::int64_t now = m_clock();
     auto account = m_storage.accountByEmail(email);
-    auto keys = resetKeys(email, r.clientAddress, account ? knownDevice(f, account->id) : "");
+    std::string device = account ? knownDevice(f, account->id) : "";
+    auto keys = resetKeys(email, r.clientAddress, device);
     std::vector<std::string> names;
     for (const auto& k : keys) names.push_back(k.first);
     if (std::int64_t until = m_storage.blockedUntil(names); until > now)
         throw HttpError{429, "Too many wrong reset codes. Please try again in " +
                                  std::to_string((until - now + 59) / 60) + " minutes."};
     auto code = account && wellFormed ? m_storage.claimResetTry(account->id, now) : std::nullopt;
-    if (!code || !verify(code->codeHash, phrase)) {
-        if (!code) verify(m_dummyHash, phrase);
+    if (!code || !verify(code->codeHash, phrase, r, !device.empty())) {
+        if (!code) verify(m_dummyHash, phrase, r, !device.empty());
         if (m_storage.countFailure(keys, now) > now && account)
             log::warning("passresetaction.php: wrong reset codes for account " +
                          std::to_string(account->id) + "; that client waits");
         throw HttpError{400, kWrongCode};
     }
-    std::string newHash = hash(pass);
+    std::string newHash = hash(pass, r, !device.empty());
     if (!m_storage.completeReset(account->id, newHash)) throw HttpError{400, kWrongCode};
     m_storage.clearFailures({keys.front().first});
     m_throttle.recordSuccess({r.clientAddress, {}}, account->username);

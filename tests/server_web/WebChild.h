@@ -127,7 +127,9 @@ public:
         std::string config = m_dir + "/web.toml";
         std::FILE* f = std::fopen(config.c_str(), "w");
         if (!f) return;
-        std::string text = toml + "\n[hash]\nopslimit = 1\nmemlimit = 8192\n";
+        std::string text = toml;
+        if (toml.find("[hash]") == std::string::npos)
+            text += "\n[hash]\nopslimit = 1\nmemlimit = 8192\n";
         if (backend == Backend::Postgres)
             text += "[database]\npostgres = \"" + m_db.settings().postgresConninfo +
                     "\"\npostgres_schema = \"" + m_db.settings().postgresSchema + "\"\n";

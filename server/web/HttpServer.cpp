@@ -13,6 +13,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include "AddressPrefix.h"
 #include "Form.h"
 #include "Log.h"
 #include "WorkerPool.h"
@@ -216,19 +217,36 @@ private:
         return ec ? m_peer : address.to_string();
     }
 
+    // A form that carries a session (or a device token) claims the first lane; a false claim
+    // gains nothing past the worker queue, where the session or device is checked.
+    FairLane laneOf(const ServiceRequest& request) const {
+        auto claims = [&](const char* field) {
+            auto it = request.form.find(field);
+            return it != request.form.end() && !it->second.empty();
+        };
+        return {claims("session") || claims("device"), addressPrefix(request.clientAddress),
+                request.clientAddress};
+    }
+
     void submit() {
         auto self = shared_from_this();
-        bool queued = m_shared.workers.tryPost([self, call = m_call] {
+        WorkerPool::Task task;
+        task.run = [self, call = m_call] {
             Reply r = call->serviceCall ? self->m_shared.service.handleServiceCall(
                                               call->request, call->authorization)
                                         : self->m_shared.service.handle(call->request);
             asio::post(self->m_socket.get_executor(),
                        [self, r = std::move(r)]() mutable { self->reply(std::move(r)); });
-        });
-        if (!queued) {
-            log::warning(m_call->request.script + ": refused, every worker is busy");
-            answer(503, "the service is busy, please try again", false, m_keepAlive);
-        }
+        };
+        task.refuse = [self] {
+            asio::post(self->m_socket.get_executor(), [self] { self->refuseBusy(); });
+        };
+        if (!m_shared.workers.tryPost(std::move(task), laneOf(m_call->request))) refuseBusy();
+    }
+
+    void refuseBusy() {
+        log::warning(m_call->request.script + ": refused, every worker is busy");
+        answer(503, "the service is busy, please try again", false, m_keepAlive);
     }
 
     // A reply may ask to run the request again later (a rating increase

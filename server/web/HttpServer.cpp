@@ -14,6 +14,7 @@
 #include <boost/beast/http.hpp>
 
 #include "AddressPrefix.h"
+#include "ConnectionTable.h"
 #include "Form.h"
 #include "Log.h"
 #include "WorkerPool.h"
@@ -29,43 +30,11 @@ using Millis = std::chrono::milliseconds;
 
 constexpr std::size_t kHeaderLimit = 8 * 1024;
 
-// Open connections, in total and per client address.
-class ConnectionCounts {
-public:
-    ConnectionCounts(int total, int perClient) : m_total(total), m_perClient(perClient) {}
-
-    bool admit(const std::string& peer, bool exempt) {
-        std::lock_guard lock(m_mutex);
-        if (m_open >= m_total) return false;
-        int& mine = m_byPeer[peer];
-        if (!exempt && mine >= m_perClient) {
-            if (mine == 0) m_byPeer.erase(peer);
-            return false;
-        }
-        ++mine;
-        ++m_open;
-        return true;
-    }
-
-    void release(const std::string& peer) {
-        std::lock_guard lock(m_mutex);
-        --m_open;
-        auto it = m_byPeer.find(peer);
-        if (it != m_byPeer.end() && --it->second <= 0) m_byPeer.erase(it);
-    }
-
-private:
-    int m_total, m_perClient;
-    std::mutex m_mutex;
-    int m_open = 0;
-    std::unordered_map<std::string, int> m_byPeer;
-};
-
 struct Shared {
     const Settings& settings;
     Service& service;
     WorkerPool& workers;
-    ConnectionCounts& counts;
+    ConnectionTable& connections;
 };
 
 bool isFormContent(std::string_view type) {
@@ -78,7 +47,7 @@ bool startsWith(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
 }
 
-class Connection : public std::enable_shared_from_this<Connection> {
+class Connection : public std::enable_shared_from_this<Connection>, public ConnectionTable::Member {
 public:
     Connection(tcp::socket socket, Shared& shared, std::string peer, bool trustedPeer)
         : m_socket(std::move(socket)),
@@ -87,9 +56,16 @@ public:
           m_peer(std::move(peer)),
           m_trustedPeer(trustedPeer) {}
 
-    ~Connection() { m_shared.counts.release(m_peer); }
+    ~Connection() override { m_shared.connections.release(m_peer, m_trustedPeer); }
 
     void start() { waitForRequest(); }
+
+    bool waitingForClient() const override { return m_waitingForClient; }
+    void shed() override {
+        asio::post(m_socket.get_executor(), [self = shared_from_this()] {
+            if (self->m_waitingForClient) self->close();
+        });
+    }
 
 private:
     enum class Phase { Idle, Header, Body, Working, Writing };
@@ -98,6 +74,7 @@ private:
     // a kept-alive connection may then sit idle for the keep-alive limit.
     void waitForRequest() {
         m_phase = Phase::Idle;
+        m_waitingForClient = true;
         const auto& h = m_shared.settings.http;
         arm(Millis(m_requests == 0 ? h.headerTimeoutMillis : h.keepAliveIdleMillis));
         if (m_buffer.size() > 0) return readHeader();
@@ -166,6 +143,7 @@ private:
 
     void route() {
         m_phase = Phase::Working;
+        m_waitingForClient = false;
         auto& req = m_parser->get();
         m_keepAlive = req.keep_alive();
         std::string_view target(req.target().data(), req.target().size());
@@ -267,6 +245,7 @@ private:
 
     void answer(int status, std::string body, bool json, bool keepAlive, bool allowPost = false) {
         m_phase = Phase::Writing;
+        m_waitingForClient = false;
         arm(Millis(m_shared.settings.http.writeTimeoutMillis));
         m_keepAlive = keepAlive;
         m_response = {};
@@ -328,6 +307,7 @@ private:
     http::response<http::string_body> m_response;
     std::shared_ptr<Call> m_call;
     Phase m_phase = Phase::Idle;
+    std::atomic<bool> m_waitingForClient{true};
     bool m_timedOut = false;
     bool m_keepAlive = true;
     unsigned m_generation = 0;
@@ -353,9 +333,9 @@ void refuse(tcp::socket socket) {
 struct HttpServer::Impl {
     Impl(const Settings& s, Service& service)
         : settings(s),
-          counts(s.http.maxConnections, s.http.maxConnectionsPerClient),
+          connections(s.http.maxConnections, s.http.maxConnectionsPerClient),
           workers(workerThreads(s), static_cast<std::size_t>(s.http.queue)),
-          shared{settings, service, workers, counts} {
+          shared{settings, service, workers, connections} {
         int loops = ioThreads(s);
         for (int i = 0; i < loops; ++i) {
             contexts.push_back(std::make_unique<asio::io_context>(1));
@@ -393,18 +373,20 @@ struct HttpServer::Impl {
             auto endpoint = socket.remote_endpoint(pe);
             std::string peer = pe ? std::string("?") : endpoint.address().to_string();
             bool exempt = std::find(trusted.begin(), trusted.end(), peer) != trusted.end();
-            if (!counts.admit(peer, exempt)) {
+            if (!connections.admit(peer, exempt)) {
                 refuse(std::move(socket));
             } else {
                 socket.set_option(tcp::no_delay(true), pe);
-                std::make_shared<Connection>(std::move(socket), shared, peer, exempt)->start();
+                auto c = std::make_shared<Connection>(std::move(socket), shared, peer, exempt);
+                if (!exempt) connections.join(peer, c);
+                c->start();
             }
             accept();
         });
     }
 
     Settings settings;
-    ConnectionCounts counts;
+    ConnectionTable connections;
     std::vector<std::unique_ptr<asio::io_context>> contexts;
     std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards;
     WorkerPool workers;

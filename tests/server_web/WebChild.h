@@ -114,12 +114,14 @@ struct ChildOptions {
     std::string toml;  // settings beyond the test defaults, ahead of any table of their own
     Backend backend = Backend::Sqlite;
     std::vector<std::pair<std::string, std::string>> env;  // besides the service token
+    std::vector<std::string>
+        wrapper;  // runs the service, e.g. {"/usr/bin/prlimit", "--nofile=..."}
 };
 
 class WebChild {
 public:
     explicit WebChild(const std::string& toml = {}, Backend backend = Backend::Sqlite)
-        : WebChild(ChildOptions{toml, backend, {}}) {}
+        : WebChild(ChildOptions{toml, backend, {}, {}}) {}
     explicit WebChild(const ChildOptions& options) : m_db(options.backend) {
         const std::string& toml = options.toml;
         Backend backend = options.backend;
@@ -136,8 +138,11 @@ public:
         std::fwrite(text.data(), 1, text.size(), f);
         std::fclose(f);
         testing::ChildLaunch how;
-        how.args = {TILTARO_WEB_EXE, "--config",       config, "--port", "0",
-                    "--outbox",      m_dir + "/outbox"};
+        how.args = options.wrapper;
+        for (std::string a :
+             {std::string(TILTARO_WEB_EXE), std::string("--config"), config, std::string("--port"),
+              std::string("0"), std::string("--outbox"), m_dir + "/outbox"})
+            how.args.push_back(std::move(a));
         if (backend == Backend::Sqlite) {
             how.args.push_back("--sqlite");
             how.args.push_back(m_dir + "/web.db");

@@ -9,7 +9,8 @@ namespace tiltaro::web::test {
 namespace {
 
 TEST(ServiceToken, AShortOneStopsTheServiceAndWrongOnesAreThrottled) {
-    WebChild shortToken(ChildOptions{{}, Backend::Sqlite, {{"TILTARO_WEB_SERVICE_TOKEN", "x"}}});
+    WebChild shortToken(
+        ChildOptions{{}, Backend::Sqlite, {{"TILTARO_WEB_SERVICE_TOKEN", "x"}}, {}});
     EXPECT_EQ(shortToken.port(), 0);
     EXPECT_NE(shortToken.log().find("at least 32 characters"), std::string::npos)
         << shortToken.log();

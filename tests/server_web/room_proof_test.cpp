@@ -58,7 +58,8 @@ protected:
 
     WebChild web{ChildOptions{"[limits]\nroom_proof_seconds = 120\n",
                               Backend::Sqlite,
-                              {{"TILTARO_WEB_ROOM_PROOF_KEY", kSeed}}}};
+                              {{"TILTARO_WEB_ROOM_PROOF_KEY", kSeed}},
+                              {}}};
     ChildPlayer alice, bob;
 };
 
@@ -109,7 +110,7 @@ TEST(RoomProofKeys, TheKeyIsASettingNeverBuiltIn) {
     EXPECT_NE(fresh, none.admin({"new-room-proof-key"}).second.substr(0, 64));
 
     // A key that is not 32 bytes of hex stops the service at start.
-    WebChild broken{ChildOptions{{}, Backend::Sqlite, {{"TILTARO_WEB_ROOM_PROOF_KEY", "abc"}}}};
+    WebChild broken{ChildOptions{{}, Backend::Sqlite, {{"TILTARO_WEB_ROOM_PROOF_KEY", "abc"}}, {}}};
     EXPECT_EQ(broken.port(), 0);
     EXPECT_NE(broken.log().find("room proof key"), std::string::npos) << broken.log();
 }

@@ -142,17 +142,20 @@ def main():
         os.makedirs(work + "/nginx")
         env = dict(os.environ, LISTEN="127.0.0.1:%d" % port, SERVER_NAME="localhost", TLS_CERTIFICATE=work + "/cert.pem",
                    TLS_CERTIFICATE_KEY=work + "/key.pem", UPSTREAMS=" ".join("127.0.0.1:%d" % n.port for n in nodes),
-                   PROXY_BIND="127.0.0.2")
-        conf = subprocess.run([ROOT + "/deploy/render-nginx-conf.sh", ROOT + "/deploy/nginx/tiltaro-web.env"], env=env,
-                              check=True, capture_output=True, text=True).stdout
-        with open(work + "/nginx/tiltaro-web.conf", "w") as f:
-            f.write(conf)
+                   PROXY_BIND="127.0.0.2", INNER_SOCKET=work + "/nginx/inner.sock")
+        for part, name in (([], "tiltaro-web.conf"), (["--stream"], "tiltaro-web-stream.conf")):
+            conf = subprocess.run([ROOT + "/deploy/render-nginx-conf.sh"] + part + [ROOT + "/deploy/nginx/tiltaro-web.env"],
+                                  env=env, check=True, capture_output=True, text=True).stdout
+            with open(work + "/nginx/" + name, "w") as f:
+                f.write(conf)
         with open(work + "/nginx/nginx.conf", "w") as f:
-            f.write(f"""worker_processes 2;
+            f.write(f"""load_module /usr/lib/nginx/modules/ngx_stream_module.so;
+worker_processes 2;
 daemon off;
 pid {work}/nginx/nginx.pid;
 error_log {work}/nginx/error.log warn;
-events {{ worker_connections 512; }}
+events {{ worker_connections 1024; }}
+include {work}/nginx/tiltaro-web-stream.conf;
 http {{
   log_format nodes '$status $upstream_addr';
   access_log {work}/nginx/access.log nodes;

@@ -56,6 +56,7 @@ Service::Service(const Settings& settings, Storage& storage, Mailer& mailer, Uni
                    : defaultHashQueue(hashWorkers(settings), workerThreads(settings))),
       m_hashingClients(settings.limits.hashesPerClient),
       m_lists(std::chrono::milliseconds(settings.limits.listsCacheMillis)),
+      m_ranks(storage, std::chrono::milliseconds(settings.limits.ranksCacheMillis)),
       m_dummyHash(m_hasher.hash(randomSessionCredential()).value_or("")),
       m_roomProofs(RoomProofSigner::fromSeedHex(settings.roomProofKey)),
       m_wrongServiceTokens({5, 1, 300, 3600}, 100'000) {}

@@ -18,6 +18,7 @@
 #include "LoginThrottle.h"
 #include "Mailer.h"
 #include "PasswordHasher.h"
+#include "RankIndex.h"
 #include "RoomProof.h"
 #include "Settings.h"
 #include "Storage.h"
@@ -124,6 +125,7 @@ private:
     PasswordHasher m_hasher;
     ClientGate m_hashingClients;
     ListCache m_lists;
+    RankIndex m_ranks;
     // The system-status reply is asked for at every menu start; it is cached briefly.
     std::mutex m_switchesMutex;
     std::string m_switchesReply;

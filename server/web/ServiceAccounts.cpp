@@ -41,7 +41,7 @@ Reply Service::getUser(const ServiceRequest& r) {
     m_throttle.recordSuccess(origin, username);
     std::string session = newSession(account->id);
     std::string device = rememberDevice(f, account->id);
-    return jsonReply(playerJson(*account, m_storage.ranks(*account), password, session, device));
+    return jsonReply(playerJson(*account, m_ranks.ranks(*account), password, session, device));
 }
 
 Reply Service::registerAccount(const ServiceRequest& r) {
@@ -80,7 +80,7 @@ Reply Service::registerAccount(const ServiceRequest& r) {
     if (!account) throw StorageError("new account vanished");
     log::info("register.php: new account " + std::to_string(account->id));
     std::string device = rememberDevice(f, account->id);
-    return jsonReply(playerJson(*account, m_storage.ranks(*account), password, session, device));
+    return jsonReply(playerJson(*account, m_ranks.ranks(*account), password, session, device));
 }
 
 Reply Service::logout(const ServiceRequest& r) {

@@ -226,6 +226,7 @@ std::string applyTomlText(Settings& s, std::string_view text, const std::string&
     readInt(t, "limits", "concurrent_hashes", s.limits.concurrentHashes, error);
     readInt(t, "limits", "switches_cache_ms", s.limits.switchesCacheMillis, error);
     readInt(t, "limits", "lists_cache_ms", s.limits.listsCacheMillis, error);
+    readInt(t, "limits", "ranks_cache_ms", s.limits.ranksCacheMillis, error);
 
     readInt(t, "hash", "opslimit", s.hashCost.opsLimit, error);
     readInt(t, "hash", "memlimit", s.hashCost.memLimit, error);

@@ -54,6 +54,7 @@ struct LimitSettings {
     int sessionLifetimeSeconds = 30 * 86400;
     int switchesCacheMillis = 1000;  // how stale getsystemvars.php may be after an admin change
     int listsCacheMillis = 1000;     // how stale the league and global lists may be
+    int ranksCacheMillis = 60000;    // how stale the others' ratings behind login ranks may be
     int concurrentHashes = 0;        // argon2id runs at once (each holds memlimit); 0: one per core
     int hashQueue = 0;        // hashes waiting beyond those; then 503. 0: four per running hash
     int hashesPerClient = 2;  // requests of one client address hashing or waiting to hash at once

@@ -332,26 +332,27 @@ std::optional<Account> SqlStorage::accountByEmail(const std::string& email) {
     return accountWhere("email_key = lower(?)", email);
 }
 
-Ranks SqlStorage::ranks(const Account& a) {
+std::int64_t SqlStorage::leagueRank(const Account& a) {
     return read([&](SqlConnection& c) {
-        auto above = [&](std::string_view sql, std::initializer_list<SqlParam> params) {
-            return c.query(sql, std::span<const SqlParam>(params.begin(), params.size()))
-                       .at(0)
-                       .integer(0) +
-                   1;
-        };
-        Ranks r;
-        r.league = above(
-            "SELECT COUNT(*) FROM players WHERE league_group = ? AND (rating > ? OR (rating = ? "
-            "AND id < ?))",
-            {a.league, a.rating, a.rating, a.id});
-        r.country = above(
-            "SELECT COUNT(*) FROM players WHERE country = ? AND (rating > ? OR (rating = ? AND id "
-            "< ?))",
-            {a.country, a.rating, a.rating, a.id});
-        r.global = above("SELECT COUNT(*) FROM players WHERE rating > ? OR (rating = ? AND id < ?)",
-                         {a.rating, a.rating, a.id});
-        return r;
+        return run(c,
+                   "SELECT COUNT(*) FROM players WHERE league_group = ? AND (rating > ? OR "
+                   "(rating = ? AND id < ?))",
+                   {a.league, a.rating, a.rating, a.id})
+                   .at(0)
+                   .integer(0) +
+               1;
+    });
+}
+
+std::vector<RankEntry> SqlStorage::rankEntries(std::int64_t afterId, int limit) {
+    return read([&](SqlConnection& c) {
+        std::vector<RankEntry> out;
+        auto rows =
+            run(c, "SELECT id, rating, country FROM players WHERE id > ? ORDER BY id LIMIT ?",
+                {afterId, std::int64_t{limit}});
+        out.reserve(rows.size());
+        for (const auto& r : rows) out.push_back({r.integer(0), r.integer(1), r.text(2)});
+        return out;
     });
 }
 

@@ -59,7 +59,8 @@ public:
     std::optional<Account> accountByName(const std::string& username) override;
     std::optional<Account> accountById(std::int64_t id) override;
     std::optional<Account> accountByEmail(const std::string& email) override;
-    Ranks ranks(const Account& account) override;
+    std::int64_t leagueRank(const Account& account) override;
+    std::vector<RankEntry> rankEntries(std::int64_t afterId, int limit) override;
     void addSession(std::int64_t playerId, const std::string& digest, std::int64_t now,
                     int keep) override;
     bool sessionBelongsTo(std::int64_t playerId, const std::string& digest,

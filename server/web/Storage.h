@@ -36,6 +36,12 @@ struct Ranks {
     std::int64_t league = 0, country = 0, global = 0;
 };
 
+// What the ranks are counted from.
+struct RankEntry {
+    std::int64_t id = 0, rating = 0;
+    std::string country;
+};
+
 struct NewAccount {
     std::string username, email, passwordHash, country;
 };
@@ -134,7 +140,10 @@ public:
     virtual std::optional<Account> accountByName(const std::string& username) = 0;
     virtual std::optional<Account> accountById(std::int64_t id) = 0;
     virtual std::optional<Account> accountByEmail(const std::string& email) = 0;
-    virtual Ranks ranks(const Account& account) = 0;
+    // 1 + the players of the account's league group ahead of it (higher rating, then lower id).
+    virtual std::int64_t leagueRank(const Account& account) = 0;
+    // Players with an id above `afterId`, in id order, at most `limit` of them.
+    virtual std::vector<RankEntry> rankEntries(std::int64_t afterId, int limit) = 0;
 
     // Keeps at most `keep` sessions per player, dropping the oldest.
     virtual void addSession(std::int64_t playerId, const std::string& digest, std::int64_t now,

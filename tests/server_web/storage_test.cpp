@@ -173,24 +173,6 @@ TEST_P(StorageTest, BotIsNoAccountAndUnknownOpponentWritesNothing) {
     EXPECT_EQ(get(a).matches, 1);
 }
 
-TEST_P(StorageTest, RanksCountHigherRatingsThenEarlierAccounts) {
-    std::int64_t a = make("Alice"), b = make("Bob"), c = make("Cem", "Germany"), d = make("Dan");
-    storage->addRating(a, 10);
-    storage->addRating(b, 30);
-    storage->addRating(c, 30);
-    storage->addRating(d, 10);
-    struct Case {
-        std::int64_t id;
-        Ranks expected;
-    } cases[] = {{b, {1, 1, 1}}, {c, {2, 1, 2}}, {a, {3, 2, 3}}, {d, {4, 3, 4}}};
-    for (const auto& k : cases) {
-        Ranks r = storage->ranks(get(k.id));
-        EXPECT_EQ(r.league, k.expected.league) << k.id;
-        EXPECT_EQ(r.country, k.expected.country) << k.id;
-        EXPECT_EQ(r.global, k.expected.global) << k.id;
-    }
-}
-
 TEST_P(StorageTest, MoveTierChecksTheStartingTierAndJoinsAGroupOfTheNewTier) {
     std::int64_t a = make("Alice"), b = make("Bob");
     std::int64_t oldGroup = get(a).league;

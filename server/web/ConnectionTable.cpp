@@ -76,8 +76,16 @@ void ConnectionTable::release(const std::string& address, bool exempt) {
     if (--p.count == 0) m_prefixes.erase(prefix);
 }
 
-// From the heaviest prefix when the newcomer's is lighter, else from an address of the
-// newcomer's own prefix heavier than its own; the heaviest addresses first.
+namespace {
+
+// Much lighter, not merely lighter: holders of about as many places never take them from one
+// another, which would only turn a full table into a storm of reconnections.
+bool muchLighter(int mine, int theirs) { return theirs > 2 * mine + 1; }
+
+}  // namespace
+
+// From the heaviest prefix when the newcomer's is much lighter, else from an address of the
+// newcomer's own prefix much heavier than its own; the heaviest addresses first.
 std::shared_ptr<ConnectionTable::Member> ConnectionTable::victimFor(const std::string& prefix,
                                                                     const std::string& address) {
     if (m_prefixSizes.empty()) return nullptr;
@@ -85,12 +93,14 @@ std::shared_ptr<ConnectionTable::Member> ConnectionTable::victimFor(const std::s
     int topCount = m_prefixSizes.rbegin()->first;
     auto own = m_prefixes.find(prefix);
     int ownCount = own == m_prefixes.end() ? 0 : own->second.count;
-    const Prefix& from = topCount > ownCount ? m_prefixes.at(top) : own->second;
-    int floor = 0;
-    if (topCount <= ownCount)
-        if (auto a = from.addresses.find(address); a != from.addresses.end()) floor = a->second;
-    for (auto level = from.sizes.rbegin(); level != from.sizes.rend() && level->first > floor;
-         ++level)
+    bool fromTop = muchLighter(ownCount, topCount);
+    if (!fromTop && own == m_prefixes.end()) return nullptr;
+    const Prefix& from = fromTop ? m_prefixes.at(top) : own->second;
+    int mine = 0;
+    if (!fromTop)
+        if (auto a = from.addresses.find(address); a != from.addresses.end()) mine = a->second;
+    for (auto level = from.sizes.rbegin();
+         level != from.sizes.rend() && (fromTop || muchLighter(mine, level->first)); ++level)
         for (const std::string& candidate : level->second)
             if (auto member = idleMemberOf(candidate)) return member;
     return nullptr;

@@ -1,7 +1,7 @@
 // Open connections, in total, per client address and per address prefix. When every place is
-// taken, a newcomer from a lighter prefix (or a lighter address of the heaviest one) makes the
-// heaviest holder give up one of its connections that is only waiting for the client, so that
-// nobody holding thousands of idle or slow sockets can shut others out.
+// taken, a newcomer from a much lighter prefix (or a much lighter address of its own prefix)
+// makes the heaviest holder give up one of its connections that is only waiting for the client,
+// so that nobody holding thousands of idle or slow sockets can shut others out.
 #pragma once
 
 #include <cstddef>

@@ -55,8 +55,18 @@ public:
     }
 
     // The next entry: first lane first, then prefixes and addresses in turn.
-    std::optional<T> pop() {
-        Lane& l = m_lanes[0].count ? m_lanes[0] : m_lanes[1];
+    std::optional<T> pop() { return popFrom(m_lanes[0].count ? m_lanes[0] : m_lanes[1]); }
+    // The next entry of the first lane only.
+    std::optional<T> popFirst() { return popFrom(m_lanes[0]); }
+    std::size_t firstCount() const { return m_lanes[0].count; }
+
+    std::size_t size() const { return m_lanes[0].count + m_lanes[1].count; }
+
+private:
+    using Sizes = std::map<std::size_t, std::unordered_set<std::string>>;
+    struct Lane;
+
+    std::optional<T> popFrom(Lane& l) {
         if (l.count == 0) return std::nullopt;
         std::string prefixKey = l.turn.front();
         Group& prefix = l.groups.at(prefixKey);
@@ -70,10 +80,6 @@ public:
         return item;
     }
 
-    std::size_t size() const { return m_lanes[0].count + m_lanes[1].count; }
-
-private:
-    using Sizes = std::map<std::size_t, std::unordered_set<std::string>>;
     struct Group {
         std::size_t count = 0;
         std::list<T> items;  // an address's own entries, oldest first

@@ -12,6 +12,7 @@
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <unistd.h>
 
 #include "AddressPrefix.h"
 #include "ConnectionTable.h"
@@ -356,16 +357,32 @@ struct HttpServer::Impl {
         }
     }
 
-    void accept() {
-        auto& next = *contexts[nextContext++ % contexts.size()];
-        acceptor->async_accept(next, [this](beast::error_code ec, tcp::socket socket) {
+    // Every event loop accepts from the one listening socket, so that a storm of connections
+    // is taken in by all of them and a newcomer does not queue behind it for one thread.
+    void listenOnEveryLoop() {
+        for (std::size_t i = 1; i < contexts.size(); ++i) {
+            auto a = std::make_unique<tcp::acceptor>(*contexts[i]);
+            beast::error_code ec;
+            a->assign(acceptors[0]->local_endpoint().protocol(),
+                      ::dup(acceptors[0]->native_handle()), ec);
+            if (ec) break;
+            acceptors.push_back(std::move(a));
+        }
+        for (std::size_t i = 0; i < acceptors.size(); ++i) {
+            pauses.push_back(std::make_unique<asio::steady_timer>(*contexts[i]));
+            asio::post(*contexts[i], [this, i] { accept(i); });
+        }
+    }
+
+    void accept(std::size_t i) {
+        acceptors[i]->async_accept([this, i](beast::error_code ec, tcp::socket socket) {
             if (ec == asio::error::operation_aborted) return;
             if (ec) {
                 // Out of descriptors, most likely: pause rather than spin.
                 log::warning("accept failed: " + ec.message());
-                acceptPause = std::make_unique<asio::steady_timer>(*contexts[0], Millis(50));
-                acceptPause->async_wait([this](beast::error_code e) {
-                    if (!e) accept();
+                pauses[i]->expires_after(Millis(50));
+                pauses[i]->async_wait([this, i](beast::error_code e) {
+                    if (!e) accept(i);
                 });
                 return;
             }
@@ -381,7 +398,7 @@ struct HttpServer::Impl {
                 if (!exempt) connections.join(peer, c);
                 c->start();
             }
-            accept();
+            accept(i);
         });
     }
 
@@ -392,10 +409,9 @@ struct HttpServer::Impl {
     WorkerPool workers;
     Shared shared;
     std::vector<std::string> trusted;
-    std::unique_ptr<tcp::acceptor> acceptor;
-    std::unique_ptr<asio::steady_timer> acceptPause;
+    std::vector<std::unique_ptr<tcp::acceptor>> acceptors;  // [0] bound, the others its copies
+    std::vector<std::unique_ptr<asio::steady_timer>> pauses;
     std::unique_ptr<asio::signal_set> signals;
-    std::size_t nextContext = 0;
 };
 
 HttpServer::HttpServer(const Settings& settings, Service& service)
@@ -404,8 +420,8 @@ HttpServer::HttpServer(const Settings& settings, Service& service)
 HttpServer::~HttpServer() {
     stop();
     // Pending handlers own connections; they go with their loops, before the counts.
-    m_impl->acceptor.reset();
-    m_impl->acceptPause.reset();
+    m_impl->acceptors.clear();
+    m_impl->pauses.clear();
     m_impl->signals.reset();
 }
 
@@ -423,7 +439,7 @@ std::optional<int> HttpServer::bind() {
     if (!ec) acceptor->listen(asio::socket_base::max_listen_connections, ec);
     if (ec) return std::nullopt;
     int port = acceptor->local_endpoint().port();
-    im.acceptor = std::move(acceptor);
+    im.acceptors.push_back(std::move(acceptor));
     return port;
 }
 
@@ -437,8 +453,8 @@ void HttpServer::stopOnTerminationSignals() {
 
 void HttpServer::run() {
     auto& im = *m_impl;
-    if (!im.acceptor) return;
-    asio::post(*im.contexts[0], [&im] { im.accept(); });
+    if (im.acceptors.empty()) return;
+    im.listenOnEveryLoop();
     std::vector<std::thread> loops;
     for (std::size_t i = 1; i < im.contexts.size(); ++i)
         loops.emplace_back([ctx = im.contexts[i].get()] { ctx->run(); });

@@ -1,20 +1,23 @@
-// argon2id for passwords and reset codes on a fixed set of reused work
-// buffers: a hash borrows one buffer (memlimit bytes) instead of mapping and
-// unmapping fresh memory, so resident memory stays at workers x memlimit and
-// throughput grows with cores. The hashes beyond the running ones wait in a
-// bounded fair queue (FairQueue.h): signed-in players and known devices first,
-// then address prefix by prefix; a caller it has no room for is told the
-// service is busy.
+// argon2id for passwords and reset codes on a fixed set of hashing threads, each with its own
+// reused work buffer (memlimit bytes), so resident memory stays at threads x memlimit and
+// throughput grows with cores. The threads run at a lower priority than the event loops and
+// storage workers, so that a flood of logins cannot slow down every other request; a quarter
+// more threads at the normal priority serve only signed-in players and known devices, so that
+// those are not slowed down with the flood. Hashes beyond the running ones wait in a bounded
+// fair queue (FairQueue.h): signed-in players and known devices first, then address prefix by
+// prefix; a caller it has no room for is told the service is busy.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "Crypto.h"
@@ -24,7 +27,10 @@ namespace tiltaro::web {
 
 class PasswordHasher {
 public:
-    PasswordHasher(HashCost cost, int workers, int queue);
+    PasswordHasher(HashCost cost, int threads, int queue);
+    ~PasswordHasher();
+    PasswordHasher(const PasswordHasher&) = delete;
+    PasswordHasher& operator=(const PasswordHasher&) = delete;
 
     // nullopt when there is no room to wait, or the wait was given to a lighter client.
     std::optional<std::string> hash(std::string_view secret, const FairLane& lane = {});
@@ -37,18 +43,21 @@ public:
     std::uint64_t runs() const { return m_runs; }
 
 private:
-    class Lease;
-    struct Waiter;
-    std::optional<Lease> admit(const FairLane& lane);
-    void giveBack(std::unique_ptr<std::uint8_t[]> buffer);
+    struct Job;
+    // Runs `work` on a hashing thread and waits for it; false when it was refused.
+    bool run(const FairLane& lane, std::function<void()> work);
+    void hashing(bool firstOnly);
+    std::string hashNow(std::string_view secret);
+    bool verifyNow(const std::string& storedHash, std::string_view secret);
 
     HashCost m_cost;
     int m_workers;
     std::mutex m_mutex;
-    std::vector<std::unique_ptr<std::uint8_t[]>> m_free;
-    int m_made = 0;
-    FairQueue<std::shared_ptr<Waiter>> m_waiting;
+    std::condition_variable m_ready;
+    FairQueue<std::shared_ptr<Job>> m_waiting;
+    bool m_stopping = false;
     std::atomic<std::uint64_t> m_runs{0};
+    std::vector<std::thread> m_threads;
 };
 
 // The default queue: four waiting hashes per worker, but never more than half

@@ -36,6 +36,7 @@ void loadClientSettings(const std::string& path, core::Vars& vars, Log& log) {
     text("backend_token", vars.backendToken);
     text("room_service", vars.roomServiceAddress);
     text("room_app_id", vars.roomAppId);
+    text("room_service_key", vars.roomServiceKey);
     text("ads_app_id", vars.adsAppId);
     text("ads_banner_unit", vars.adsBannerUnit);
     text("ads_interstitial_unit", vars.adsInterstitialUnit);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/MatchServices.h"
 #include "app/scenes/BotMatchScene.h"
 #include "app/scenes/MenuScene.h"
 #include "app/scenes/OnlineMatchScene.h"
@@ -12,6 +13,7 @@ namespace tiltaro::app {
 
 void registerGameScenes(AppContext& app) {
     namespace s = core::scene;
+    installMatchServices(app);
     app.registerScene(s::kMenu, std::string(s::nameOf(s::kMenu)), buildMenuScene);
     app.registerScene(s::kOnlineMatch, std::string(s::nameOf(s::kOnlineMatch)),
                       buildOnlineMatchScene);

@@ -1,4 +1,5 @@
-// Registers the game's scenes under their build indices (core/SceneIndex.h holds the table).
+// Registers the game's scenes under their build indices (core/SceneIndex.h holds the table), with
+// the services their matches ask for.
 #pragma once
 
 #include "core/SceneIndex.h"

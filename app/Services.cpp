@@ -37,11 +37,7 @@ void installDesktopServices(AppContext& app, const DesktopPaths& paths) {
         std::make_unique<LocalAnalytics>(paths.dataDir + "/analytics.jsonl", app.log()));
     const core::Vars& vars = core::vars(app);
     NetSettings net{vars.roomServiceAddress, vars.roomAppId};
-    net.account = [&app]() -> std::optional<NetAccount> {
-        auto stored = core::profile::storedAccountSession(app.prefs(), app.credentials());
-        if (!stored) return std::nullopt;
-        return NetAccount{stored->playerId, stored->session};
-    };
+    net.serviceKey = vars.roomServiceKey;
     app.setNetwork(makeEnetNetwork(app, std::move(net)));
 }
 

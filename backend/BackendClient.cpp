@@ -24,13 +24,19 @@ void BackendClient::onDestroy() {
 
 void BackendClient::send(const webapi::ExchangeView& exchange, std::vector<std::string> values,
                          std::weak_ptr<void> owner, Done done, float waitSeconds) {
-    AppContext& a = app();
     const uint64_t id = nextId_++;
     const bool owned = isBoundOwner(owner);
-    const double deadline = waitSeconds > 0 ? a.time().unscaledTime + waitSeconds : 0.0;
-    pending_.emplace(id, Pending{exchange.script, exchange.reply, std::move(owner), owned,
-                                 std::move(done), deadline});
-    sendExchange(a, endpointFromVars(a), exchange, values, gameObject().lifeToken(),
+    const double deadline = waitSeconds > 0 ? app().time().unscaledTime + waitSeconds : 0.0;
+    auto [it, added] =
+        pending_.emplace(id, Pending{exchange, std::move(values), false, std::move(owner), owned,
+                                     std::move(done), deadline});
+    post(id, it->second);
+}
+
+// The form reads the stored session when it is built: a resend carries the new one.
+void BackendClient::post(uint64_t id, const Pending& pending) {
+    AppContext& a = app();
+    sendExchange(a, endpointFromVars(a), pending.exchange, pending.values, gameObject().lifeToken(),
                  [this, id](const HttpResult& r) { finish(id, r); });
 }
 
@@ -38,9 +44,59 @@ void BackendClient::finish(uint64_t id, const HttpResult& result) {
     auto it = pending_.find(id);
     // Already ended by its wait.
     if (it == pending_.end()) return;
+    if (needsNewSession(it->second, result)) {
+        awaitingSession_.push_back(id);
+        if (!renewing_) renewSession();
+        return;
+    }
     Pending pending = std::move(it->second);
     pending_.erase(it);
-    deliver(std::move(pending), readWebReply(result, pending.kind));
+    const WebReply reply = readWebReply(result, pending.exchange.reply);
+    deliver(std::move(pending), reply);
+}
+
+bool BackendClient::needsNewSession(const Pending& pending, const HttpResult& result) const {
+    return result.status == 403 && pending.exchange.carriesSession && !pending.resent &&
+           core::profile::hasStoredLogin(app().prefs(), app().credentials());
+}
+
+void BackendClient::renewSession() {
+    AppContext& a = app();
+    renewing_ = true;
+    log().info("Session expired; logging in again.");
+    send(
+        webapi::kGetUser,
+        {a.prefs().getString("username"), core::profile::readPassword(a.credentials()).value_or(""),
+         deviceToken()},
+        {}, [this](const WebReply& login) { renewed(login); }, kScreenWait);
+}
+
+void BackendClient::renewed(const WebReply& login) {
+    AppContext& a = app();
+    renewing_ = false;
+    const bool wrongLogin = login.outcome == WebOutcome::Refused && login.player;
+    // The password was changed elsewhere: this login is no good any more.
+    if (wrongLogin) {
+        core::profile::forgetFailedLogin(a.prefs(), a.credentials());
+        if (MenuController* menu = MenuController::Instance(a)) menu->loginNoLongerValid();
+    }
+    std::vector<uint64_t> waiting = std::move(awaitingSession_);
+    awaitingSession_.clear();
+    for (uint64_t id : waiting) {
+        auto it = pending_.find(id);
+        if (it == pending_.end()) continue;
+        if (login.ok()) {
+            it->second.resent = true;
+            post(id, it->second);
+            continue;
+        }
+        Pending pending = std::move(it->second);
+        pending_.erase(it);
+        WebReply failed = login;
+        failed.player.reset();
+        if (wrongLogin) failed.message = "Please log in again: your password was changed.";
+        deliver(std::move(pending), failed);
+    }
 }
 
 // Every failure is logged here once, with the client's own error text; callers only act on it.
@@ -61,7 +117,7 @@ std::string BackendClient::deviceToken() {
 // A reply nobody waits for any more is neither handled nor logged.
 void BackendClient::deliver(Pending pending, const WebReply& reply) {
     if (pending.owned && pending.owner.expired()) return;
-    logFailure(pending.script, reply);
+    logFailure(pending.exchange.script, reply);
     // Kept for the requests that name this player from now on.
     if (reply.ok() && reply.player && !reply.player->session.empty())
         app().credentials().storeSecret(core::profile::kSessionSecret, reply.player->session);

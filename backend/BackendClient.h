@@ -1,7 +1,9 @@
 // The game's client of tiltaro-web: one per app, on an object that lives as long as the app, so
 // that a result sent at a match's end is handled whatever scene shows when the answer comes. Every
 // exchange of the catalogue goes through it: it builds the form, reads the reply into a WebReply
-// and, when the caller gives one, ends a wait that runs too long.
+// and, when the caller gives one, ends a wait that runs too long. A session the service no longer
+// takes (403 on an exchange that carries it) is renewed once with the stored login, and the
+// exchanges that met it are sent again.
 #pragma once
 
 #include <array>
@@ -60,21 +62,29 @@ public:
 
 private:
     struct Pending {
-        std::string_view script;
-        webapi::ReplyKind kind;
+        webapi::ExchangeView exchange;
+        std::vector<std::string> values;
+        bool resent = false;  // after a renewal of the session: a second 403 stands
         std::weak_ptr<void> owner;
         bool owned = false;
         Done done;
         double deadline = 0.0;  // unscaled game time; 0: none
     };
 
+    void post(uint64_t id, const Pending& pending);
     void finish(uint64_t id, const HttpResult& result);
+    bool needsNewSession(const Pending& pending, const HttpResult& result) const;
+    void renewSession();
+    void renewed(const WebReply& login);
     void deliver(Pending pending, const WebReply& reply);
     void logFailure(std::string_view script, const WebReply& reply);
     void storeResult(const webapi::Exchange<5>& exchange, std::array<std::string, 5> values);
 
     std::map<uint64_t, Pending> pending_;
     uint64_t nextId_ = 1;
+    // Exchanges waiting for the new session; they stay in pending_, so their waits still run.
+    std::vector<uint64_t> awaitingSession_;
+    bool renewing_ = false;
 };
 
 }  // namespace tiltaro::backend

@@ -64,6 +64,8 @@ void MenuController::moveUpALeague() {
     // The request carries the tier the player moves up to.
     prefs.setString("league_type", std::to_string(next));
     reportQualification();
+    // One run moves one tier; the next move needs a new run (the service starts it again too).
+    prefs.setString("winstreak", "0");
     setActive(QualifyWindow, true);
     setText(QualifyText, "You are qualified for " + core::GetLeagueName(next) + " league!");
 }
@@ -74,6 +76,7 @@ void MenuController::moveDownALeague() {
     // The request carries the tier the player leaves.
     reportDrop();
     prefs.setString("league_type", std::to_string(previous));
+    prefs.setString("losestreak", "0");
     setActive(DropWindow, true);
     setText(DropText, "You have dropped to " + core::GetLeagueName(previous) + " league.");
 }

@@ -3,13 +3,18 @@
 #include <algorithm>
 
 #include "backend/BackendClient.h"
+#include "backend/Countries.h"
+#include "backend/FormChecks.h"
 #include "backend/MenuCodes.h"
 #include "backend/MenuController.h"
 #include "backend/MenuWidgets.h"
 #include "core/ProfileStore.h"
+#include "core/ResourceNames.h"
 #include "core/SceneIndex.h"
 #include "platform/engine/AppContext.h"
 #include "platform/storage/Preferences.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/ui/InputField.h"
 
 namespace tiltaro::backend {
 
@@ -42,12 +47,9 @@ void MenuController::requestResetCode(std::string email, std::string code) {
     BackendClient& client = BackendClient::of(a);
     client.send(webapi::kPasswordResetMail,
                 {std::move(email), std::move(code), client.deviceToken()}, life(),
-                [this, &a](const WebReply& r) {
-                    if (!r.ok()) {
-                        showError(r.message, 2.9f);
-                        return;
-                    }
-                    showStatus(r.body, 4.0f);
+                [this](const WebReply& r) {
+                    // On the reset screen, where the player waits for the mail.
+                    setText(ResetMessage, r.ok() ? r.body : "No code was sent. " + r.message);
                 });
 }
 
@@ -57,13 +59,13 @@ void MenuController::resetPassword(std::string email, std::string code, std::str
     client.send(webapi::kPasswordReset,
                 {std::move(email), std::move(code), newPassword, client.deviceToken()}, life(),
                 [this, &a, newPassword](const WebReply& r) {
-                    if (r.outcome == WebOutcome::Unreadable) return;
                     if (!r.ok()) {
-                        showError(r.message, 3.0f);
+                        setText(ResetMessage, r.message);
                         return;
                     }
                     if (!isUsername(r.body)) {
                         a.log().error("Password reset reply is not a username");
+                        setText(ResetMessage, outcomeMessage(WebOutcome::Unreadable));
                         return;
                     }
                     core::profile::writeKey(a.prefs(), a.credentials(), "username", r.body);
@@ -84,6 +86,13 @@ void MenuController::endSession() {
 
 void MenuController::logIn() {
     AppContext& a = app();
+    if (auto problem = formProblem(Form::Login)) {
+        showFormProblem(Form::Login, *problem);
+        return;
+    }
+    // Another account's profile must not show under this name before its check.
+    if (a.prefs().getString("username") != fieldText(login_username))
+        core::profile::logout(a.prefs(), a.credentials());
     core::profile::writeKey(a.prefs(), a.credentials(), "username", fieldText(login_username));
     core::profile::writeKey(a.prefs(), a.credentials(), "password", fieldText(login_password));
     menuSession(a).firstRun = true;
@@ -100,12 +109,32 @@ void MenuController::openRegistration() {
     showOnly(RegisterForm, true);
     click();
     hideBanner();
+    Dropdown* picker = RegisterCountryPicker.get();
+    if (!picker) return;
+    if (picker->options().empty()) {
+        std::span<const char* const> names = countryNames();
+        picker->addOptions(std::vector<std::string>(names.begin(), names.end()));
+    }
+    const auto& options = picker->options();
+    auto chosen = std::find(options.begin(), options.end(), registerCountry);
+    picker->setValueWithoutNotify(chosen == options.end() ? 0 : int(chosen - options.begin()));
+    chooseRegisterCountry(picker->selectedText());
+}
+
+void MenuController::chooseRegisterCountry(const std::string& country) {
+    registerCountry = country;
+    if (Image* flag = RegisterCountryFlag.get()) flag->setSprite(core::flagResource(country));
 }
 
 void MenuController::submitRegistration() {
     click();
+    if (auto problem = formProblem(Form::Register)) {
+        showFormProblem(Form::Register, *problem);
+        return;
+    }
+    setText(RegisterMessage, "Creating your account...");
     registerAccount(fieldText(register_username), fieldText(register_password),
-                    fieldText(register_email), "Turkey",
+                    fieldText(register_email), registerCountry,
                     [this](const WebReply& r) { onRegistered(r); });
 }
 
@@ -118,10 +147,9 @@ void MenuController::onRegistered(const WebReply& reply) {
         a.loadScene(core::scene::kMenu);
         return;
     }
-    if (reply.outcome == WebOutcome::Unreadable) return;
     showOnly(RegisterForm, true);
     hideBanner();
-    showError(reply.message, 3.0f);
+    setText(RegisterMessage, reply.message);
 }
 
 void MenuController::openForgotPassword() {
@@ -131,20 +159,83 @@ void MenuController::openForgotPassword() {
 }
 
 void MenuController::sendResetCode() {
-    showOnly(ResetPasswordScreen, true);
     click();
-    hideBanner();
+    if (auto problem = formProblem(Form::Forgot)) {
+        showFormProblem(Form::Forgot, *problem);
+        return;
+    }
     const std::string email = fieldText(forgotpass_email);
-    if (email.empty()) return;
     requestResetCode(email, randomCode(random(), 111111.0f, 999999.0f));
     menuSession(app()).forgot_mail = email;
+    openResetWithCode();
+}
+
+void MenuController::openResetWithCode() {
+    showOnly(ResetPasswordScreen, true);
+    hideBanner();
+    setText(ResetMessage, "");
+    // The address the code went to; after a restart the player types it again.
+    std::string email = menuSession(app()).forgot_mail.value_or(fieldText(forgotpass_email));
+    if (InputField* f = resetpass_email.get(); f && f->text.empty()) f->setText(email);
 }
 
 void MenuController::submitNewPassword() {
-    const std::string code = fieldText(resetpass_phrase);
-    const std::string newPassword = fieldText(resetpass_new);
-    if (code.empty() || newPassword.empty()) return;
-    resetPassword(menuSession(app()).forgot_mail.value_or(""), code, newPassword);
+    click();
+    if (auto problem = formProblem(Form::Reset)) {
+        showFormProblem(Form::Reset, *problem);
+        return;
+    }
+    setText(ResetMessage, "Setting your new password...");
+    resetPassword(fieldText(resetpass_email), fieldText(resetpass_phrase),
+                  fieldText(resetpass_new));
+}
+
+std::optional<std::string> MenuController::formProblem(Form form) const {
+    auto first = [](std::initializer_list<std::optional<std::string>> checks) {
+        for (const auto& c : checks)
+            if (c) return c;
+        return std::optional<std::string>();
+    };
+    switch (form) {
+        case Form::Login:
+            if (fieldText(login_username).empty() || fieldText(login_password).empty())
+                return std::string("Type your username and your password.");
+            return std::nullopt;
+        case Form::Register:
+            return first({usernameProblem(fieldText(register_username)),
+                          passwordProblem(fieldText(register_password)),
+                          emailProblem(fieldText(register_email))});
+        case Form::Forgot: return emailProblem(fieldText(forgotpass_email));
+        case Form::Reset:
+            return first({emailProblem(fieldText(resetpass_email)),
+                          resetCodeProblem(fieldText(resetpass_phrase)),
+                          passwordProblem(fieldText(resetpass_new))});
+    }
+    return std::nullopt;
+}
+
+SceneRef<Text>& MenuController::formMessage(Form form) {
+    switch (form) {
+        case Form::Login: return LoginMessage;
+        case Form::Register: return RegisterMessage;
+        case Form::Forgot: return ForgotMessage;
+        case Form::Reset: return ResetMessage;
+    }
+    return LoginMessage;
+}
+
+void MenuController::showFormProblem(Form form, const std::string& problem) {
+    setText(formMessage(form), problem);
+    checkShown_[static_cast<int>(form)] = true;
+}
+
+// A check's problem follows the typing until it is fixed; the service's message goes at the first
+// change.
+void MenuController::formEdited(Form form) {
+    bool& checking = checkShown_[static_cast<int>(form)];
+    std::optional<std::string> problem = checking ? formProblem(form) : std::nullopt;
+    setText(formMessage(form), problem.value_or(""));
+    checking = problem.has_value();
 }
 
 void MenuController::logOut() {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "backend/BackendClient.h"
+#include "backend/Countries.h"
 #include "backend/MenuWidgets.h"
 #include "core/ProfileStore.h"
 #include "core/ResourceNames.h"
@@ -27,6 +28,10 @@ MenuController::MenuController() {
         setText(labelOf(ErrorText), "");
         setActive(ErrorText, false);
     });
+    defineOperation("OfferCancel", [this] {
+        setActive(WaitingHint, checkingLogin_);
+        setActive(WaitingCancel, checkingLogin_);
+    });
     defineOperation("ClearStatusLine", [this] {
         setText(labelOf(ForgotStatus), "");
         setActive(ForgotStatus, false);
@@ -35,6 +40,9 @@ MenuController::MenuController() {
 
 void MenuController::awake() {
     app().setInstance(this);
+    if (app().hasDevice())
+        if (auto country = countryOfRegion(app().device().preferredRegion()))
+            registerCountry = *country;
     if (app().activeSceneIndex() == core::scene::kMenu) menuStart();
 }
 
@@ -61,12 +69,16 @@ void MenuController::menuStart() {
     fetchSystemStatus();
 
     IPreferences& prefs = a.prefs();
-    std::optional<std::string> password = core::profile::readPassword(a.credentials());
-    if (prefs.hasKey("username") && password) {
+    if (core::profile::hasStoredLogin(prefs, a.credentials())) {
         if (session.firstRun) {
             session.firstRun = false;
-            checkLogin(prefs.getString("username"), *password,
-                       [this](const WebReply& r) { onLoginChecked(r); });
+            startLoginCheck();
+        } else if (session.loginUnconfirmed) {
+            // Back from a match that started offline: the stored profile, and a new try.
+            WebReply unchecked = noAnswerReply();
+            unchecked.message = "Playing offline: your login is checked again now.";
+            loginUnconfirmed(unchecked);
+            startLoginCheck();
         } else {
             showLoggedInMenu();
         }
@@ -97,24 +109,37 @@ void MenuController::logLoginEvent() {
     });
 }
 
-void MenuController::checkLogin(std::string username, std::string password, Done done) {
+void MenuController::checkLogin(std::string username, std::string password, Done done,
+                                float waitSeconds) {
     BackendClient& client = BackendClient::of(app());
     client.send(webapi::kGetUser, {std::move(username), std::move(password), client.deviceToken()},
-                life(), std::move(done));
+                life(), std::move(done), waitSeconds);
 }
 
 // Handled for the app: the switches hold for every scene, whichever shows when they come.
 void MenuController::fetchSystemStatus() {
     AppContext& a = app();
-    BackendClient::of(a).send(webapi::kSystemStatus, {}, {}, [&a](const WebReply& r) {
-        if (!r.ok()) return;
-        core::Vars& v = core::vars(a);
-        v.PercentageOfBotMatches =
-            core::parseFloatOr(r.systemStatus->botpercentage, v.PercentageOfBotMatches);
-        v.MaintenanceMode = core::parseIntOr(r.systemStatus->maintenance, 0);
-        if (MenuController* menu = Instance(a))
+    BackendClient::of(a).send(
+        webapi::kSystemStatus, {}, {},
+        [&a](const WebReply& r) {
+            MenuController* menu = Instance(a);
+            if (!r.ok()) {
+                if (menu && !r.answered()) {
+                    menu->retryStatus_ = true;
+                    menu->showConnectionProblem(r.message);
+                }
+                return;
+            }
+            core::Vars& v = core::vars(a);
+            v.PercentageOfBotMatches =
+                core::parseFloatOr(r.systemStatus->botpercentage, v.PercentageOfBotMatches);
+            v.MaintenanceMode = core::parseIntOr(r.systemStatus->maintenance, 0);
+            if (!menu) return;
             setActive(menu->MaintenancePrompt, r.systemStatus->maintenance == "1");
-    });
+            menu->retryStatus_ = false;
+            menu->connectionBack();
+        },
+        BackendClient::kScreenWait);
 }
 
 void MenuController::showOnly(const SceneRef<GameObject>& screen, bool hideSplashToo) {
@@ -208,20 +233,6 @@ void MenuController::refreshRatingLabels() {
         const float points = static_cast<float>(core::parseIntOr(rating, 0));
         slider->setValue(high > low ? (points - low) / (high - low) : 0.0f);
     }
-}
-
-void MenuController::onLoginChecked(const WebReply& reply) {
-    AppContext& a = app();
-    if (reply.ok()) {
-        storeAccount(*reply.player);
-        showLoggedInMenu();
-        return;
-    }
-    // Not the service's answer: nothing on screen changes.
-    if (reply.outcome == WebOutcome::Unreadable) return;
-    showOnly(LoginForm, true);
-    showError(reply.message, 2.0f);
-    core::profile::forgetFailedLogin(a.prefs(), a.credentials());
 }
 
 void MenuController::storeAccount(const Player& p) {

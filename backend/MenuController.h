@@ -10,7 +10,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "backend/MenuSession.h"
 #include "backend/Records.h"
@@ -20,6 +23,7 @@
 
 namespace tiltaro {
 class AudioSource;
+class Dropdown;
 class Image;
 class InputField;
 class ScrollList;
@@ -39,9 +43,11 @@ public:
     void awake() override;
     void start() override;
     void onDestroy() override;
+    void update() override;
 
     // --- exchanges the menu starts ---
-    void checkLogin(std::string username, std::string password, Done done);
+    void checkLogin(std::string username, std::string password, Done done,
+                    float waitSeconds = 0.0f);
     void registerAccount(std::string username, std::string password, std::string email,
                          std::string country, Done done);
     void fetchSystemStatus();
@@ -64,6 +70,14 @@ public:
     void openForgotPassword();
     void sendResetCode();
     void submitNewPassword();
+    // The reset screen, for a player who has the mailed code already.
+    void openResetWithCode();
+
+    // The four forms: what is wrong with them before they are sent, and their messages.
+    enum class Form { Login, Register, Forgot, Reset };
+    std::optional<std::string> formProblem(Form form) const;
+    // Called by the form's fields whenever their text changes.
+    void formEdited(Form form);
     void logOut();
     void openHome();
     void openProfile();
@@ -76,6 +90,12 @@ public:
     void closeFriendMatchClosedPrompt();
     void hostFriendMatch();
     void joinFriendMatch();
+    // The host code to the clipboard, or to the phone's way of sending it to a friend.
+    void copyHostCode();
+    void shareHostCode();
+    // The join code's keypad.
+    void joinCodeDigit(char digit);
+    void joinCodeBackspace();
 
     // --- ranking panel and league windows ---
     void openRankings();
@@ -96,10 +116,33 @@ public:
     void hideStatusAfter(float seconds);
     void showLoggedInMenu();
     void onLoginChecked(const WebReply& reply);
+    // Checks the stored login; the loading screen shows meanwhile unless a screen is up already.
+    void startLoginCheck();
+    // Stops waiting for the login check (the loading screen's CANCEL, or its back key).
+    void cancelWaiting();
+    // The offline banner's RETRY: the exchanges that could not reach the service, again.
+    void retryConnection();
+    // The stored login stopped working (its password was changed elsewhere): the login form.
+    void loginNoLongerValid();
     void onRegistered(const WebReply& reply);
     void hideSplash();
     void refreshRatingLabels();
     void refreshLeagueLabel();
+
+    // --- what is in front, and the back key ---
+    // A dialog or panel over the screens, by its name; `back` is what the back key does while it
+    // is in front. The last one added is drawn on top.
+    void addOverlay(std::string name, GameObject* root, std::function<void()> back);
+    // One that is not an object of its own (an opened picker): `shown` tells when it is up.
+    void addOverlay(std::string name, std::function<bool()> shown, std::function<void()> back);
+    // What the back key does on one of the ten screens.
+    void setBackAction(GameObject* screen, std::function<void()> back);
+    // The name of the screen or panel in front: "loading" while none is shown, "splash", "guest",
+    // "login", "register", "menu", "profile", "friend_match", "edit_profile", "forgot_password",
+    // "reset_password", "rankings", or an overlay's name.
+    std::string frontScreen() const;
+    // The back key (Escape): closes the overlay in front, or goes back one screen.
+    void goBack();
 
     // Flag name of the stored country.
     std::string countryLower;
@@ -112,8 +155,21 @@ public:
         FriendGameScreen, EditProfileScreen, ForgotPasswordScreen, ResetPasswordScreen,
         SplashScreen;
     SceneRef<GameObject> MaintenancePrompt, PlayFriendDisabledPrompt;
+    // The loading screen's way out, offered once the check takes a while.
+    SceneRef<GameObject> WaitingHint, WaitingCancel;
+    // Across the top while the service cannot be reached: why, and RETRY.
+    SceneRef<GameObject> OfflineBanner, OfflineRetry;
+    SceneRef<Text> OfflineBannerText;
+    // Each form's message under its fields; it stays until the player changes the form.
+    SceneRef<Text> LoginMessage, RegisterMessage, ForgotMessage, ResetMessage;
     SceneRef<InputField> login_username, login_password, register_username, register_password,
-        register_email, forgotpass_email, resetpass_phrase, resetpass_new, joinCode;
+        register_email, forgotpass_email, resetpass_email, resetpass_phrase, resetpass_new,
+        joinCode;
+    // The country a new account gets: the device's region's, until the player picks another.
+    std::string registerCountry = "Turkey";
+    SceneRef<Dropdown> RegisterCountryPicker;
+    SceneRef<Image> RegisterCountryFlag;
+    void chooseRegisterCountry(const std::string& country);
     // Objects carrying a label.
     SceneRef<GameObject> ErrorText, ForgotStatus, Username, Rating, GuestName;
     SceneRef<Text> LeagueInfo, hostCode;
@@ -130,6 +186,13 @@ public:
     // Their row template is the list item: five children, rank, name, rating, image, and an
     // element that country rows hide.
     SceneRef<ScrollList> LeagueListScroll, CountryListScroll, GlobalListScroll;
+    // Per list, in the order league, country, global: the panel over it that says it is loading,
+    // could not be loaded (with RETRY) or is empty, and the player's own row under it.
+    enum ListKind { kLeagueList, kCountryList, kGlobalList };
+    SceneRef<GameObject> ListState[3], ListRetry[3], ListPinned[3];
+    SceneRef<Text> ListStateText[3];
+    // The RETRY of a list.
+    void reloadList(ListKind kind);
     SceneRef<GameObject> QualifyWindow, DropWindow;
     SceneRef<Text> QualifyText, DropText;
     SceneRef<GameObject> rating_field, ranking_field;
@@ -143,11 +206,36 @@ private:
     void hideBanner();
     void loadPlayScene(int scene);
     void reportLeagueMove(const webapi::Exchange<3>& exchange, const char* loggedText);
-    void listReply(const WebReply& reply, ScrollList* list, bool countryList);
-    void buildRows(ScrollList* list, const TopList& rows, bool countryList);
+    void listReply(const WebReply& reply, ListKind kind, uint64_t request);
+    void buildRows(ListKind kind, const TopList& rows);
+    void pinOwnRow(ListKind kind, const TopList& rows);
+    void showListState(ListKind kind, const std::string& text, bool retry);
+    ScrollList* rowsOf(ListKind kind) const;
+    // Counts each list's requests; an answer to an older one is dropped.
+    uint64_t listRequest_[3] = {};
     void runLeagueTests();
     void openList(const SceneRef<GameObject>& shown);
+    void loginUnconfirmed(const WebReply& reply);
+    SceneRef<Text>& formMessage(Form form);
+    void showFormProblem(Form form, const std::string& problem);
+    void showConnectionProblem(const std::string& message);
+    void connectionBack();
     std::weak_ptr<void> life() const;
+
+    struct Layer {
+        std::string name;
+        std::function<bool()> shown;
+        std::function<void()> back;
+    };
+    std::vector<Layer> overlays_;
+    // Counts the login checks; an answer to an older one is dropped.
+    uint64_t loginCheck_ = 0;
+    bool checkingLogin_ = false;
+    // What RETRY sends again.
+    bool retryLogin_ = false, retryStatus_ = false;
+    // Per form: the message on screen is a check's, so it follows the typing.
+    bool checkShown_[4] = {};
+    std::vector<std::pair<SceneRef<GameObject>, std::function<void()>>> screenBacks_;
 };
 
 }  // namespace tiltaro::backend

@@ -5,8 +5,10 @@
 #include "backend/MenuWidgets.h"
 #include "core/SceneIndex.h"
 #include "core/Vars.h"
+#include "platform/device/Device.h"
 #include "platform/engine/AppContext.h"
 #include "platform/storage/Preferences.h"
+#include "platform/ui/InputField.h"
 
 namespace tiltaro::backend {
 
@@ -54,6 +56,33 @@ void MenuController::hostFriendMatch() {
     prefs.setString("randomHostJoin", "host");
     prefs.setString("room_name", hostCode ? hostCode->text : std::string());
     loadPlayScene(core::scene::kOnlineMatch);
+}
+
+void MenuController::copyHostCode() {
+    const std::string code = hostCode ? hostCode->text : std::string();
+    if (app().hasDevice() && app().device().copyText(code))
+        showStatus("Code " + code + " copied.", 2.0f);
+    else
+        showStatus("Tell your friend the code " + code + ".", 3.0f);
+}
+
+void MenuController::shareHostCode() {
+    const std::string code = hostCode ? hostCode->text : std::string();
+    const std::string text =
+        "Play Tiltaro with me! Tap PLAY WITH A FRIEND and join with the code " + code + ".";
+    if (app().hasDevice() && app().device().shareText(text, "A Tiltaro match")) return;
+    copyHostCode();
+}
+
+void MenuController::joinCodeDigit(char digit) {
+    InputField* f = joinCode.get();
+    if (!f || digit < '0' || digit > '9' || f->text.size() >= 4) return;
+    f->setText(f->text + digit);
+}
+
+void MenuController::joinCodeBackspace() {
+    InputField* f = joinCode.get();
+    if (f && !f->text.empty()) f->setText(f->text.substr(0, f->text.size() - 1));
 }
 
 void MenuController::joinFriendMatch() {

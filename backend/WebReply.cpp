@@ -77,13 +77,11 @@ std::string outcomeMessage(WebOutcome outcome) {
     switch (outcome) {
         case WebOutcome::Ok: return "";
         case WebOutcome::Refused: return "Tiltaro said no to that.";
-        case WebOutcome::Offline:
-            return "No connection to Tiltaro. Check your internet connection.";
-        case WebOutcome::Busy: return "Tiltaro is busy right now. Please try again in a moment.";
-        case WebOutcome::Broken: return "Tiltaro has a problem right now. Please try again later.";
+        case WebOutcome::Offline: return "No connection to Tiltaro. Check your internet.";
+        case WebOutcome::Busy: return "Tiltaro is busy. Please try again in a moment.";
+        case WebOutcome::Broken: return "Tiltaro has a problem. Please try again later.";
         case WebOutcome::Unreadable:
-            return "Tiltaro's answer did not come through. If this network needs a sign-in, open "
-                   "your browser first.";
+            return "No answer from Tiltaro. Does this Wi-Fi need a sign-in?";
         case WebOutcome::NoAnswer: return "Tiltaro is not answering. Please try again.";
     }
     return "";

@@ -29,9 +29,6 @@ public:
     // Name of the side's last rolled power-up ("DoubleShot", "BotPenalty", ...); kept after it
     // was spent, since the turn it was applied in still reads it.
     virtual const std::string& powerUpName(Side side) const = 0;
-    // The meter of `side` rolled `name`, or went below full again.
-    virtual void powerUpRolled(Side side, std::string name) = 0;
-    virtual void powerUpSpent(Side side) = 0;
 };
 
 }  // namespace tiltaro::core

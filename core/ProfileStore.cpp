@@ -39,6 +39,10 @@ std::optional<AccountSession> storedAccountSession(const IPreferences& prefs,
 
 bool hasPassword(const ICredentialStore& credentials) { return credentials.read().has_value(); }
 
+bool hasStoredLogin(const IPreferences& prefs, const ICredentialStore& credentials) {
+    return isLoggedIn(prefs) && hasPassword(credentials);
+}
+
 std::optional<std::string> readPassword(const ICredentialStore& credentials) {
     if (auto c = credentials.read()) return c->password;
     return std::nullopt;

@@ -51,6 +51,8 @@ std::optional<AccountSession> storedAccountSession(const IPreferences& prefs,
                                                    const ICredentialStore& credentials);
 
 bool hasPassword(const ICredentialStore& credentials);
+// A login the menu can check at the next start: a stored name with its password.
+bool hasStoredLogin(const IPreferences& prefs, const ICredentialStore& credentials);
 std::optional<std::string> readPassword(const ICredentialStore& credentials);
 
 void logout(IPreferences& prefs, ICredentialStore& credentials);

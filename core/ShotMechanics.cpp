@@ -9,23 +9,12 @@
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/ui/UiInput.h"
 
 namespace tiltaro::core {
 
 Vec2 ShotMechanics::pointerWorld(AppContext& app) const {
     if (!camera) return {};
     return camera->screenToWorldPoint(app.input().pointerPosition()).xy();
-}
-
-GameObject* ShotMechanics::pressedCoin(AppContext& app, Vec2 at) const {
-    if (!app.input().pointerPressedThisFrame() || !app.hasPhysics()) return nullptr;
-    // A tap on a panel or button drawn over the coin belongs to the UI, not to a flick.
-    if (app.service<UiInput>().pressOnUi(app)) return nullptr;
-    GameObject* coin = nullptr;
-    for (Collider2D* c : app.physics().overlapCircleAll(at, kPressRadius))
-        if (c->gameObject().compareTag("coin")) coin = &c->gameObject();
-    return coin;
 }
 
 Vec2 ShotMechanics::keepOnDesk(GameObject& coin) const {

@@ -1,6 +1,6 @@
 // The flick mechanics every mode's shot controller shares (bot match, online match, tutorial):
-// finding the coin under a press, the aim line while dragging, the flick from a drag, keeping the
-// coin on the desk and under the speed cap, and how the coin answers a finger, keeper or rail.
+// the aim line while dragging, the flick from a drag, keeping the coin on the desk and under the
+// speed cap, and how the coin answers a finger, keeper or rail (match::FlickInput drives the drag).
 // A controller owns one ShotMechanics, gives it its scene references at start and calls it from
 // its frame step and contact hooks; what the mode does with a flick or a goal stays its own.
 #pragma once
@@ -44,9 +44,6 @@ public:
 
     // The pointer in world units through the camera (the origin without a camera).
     Vec2 pointerWorld(AppContext& app) const;
-    // The object tagged "coin" within kPressRadius of `at` that this frame's press picked, or
-    // null: no press this frame, the press belongs to the UI, or no coin lies there.
-    GameObject* pressedCoin(AppContext& app, Vec2 at) const;
 
     // Caps the coin's speed (direction kept) and clamps it into the bounds; returns the velocity.
     Vec2 keepOnDesk(GameObject& coin) const;

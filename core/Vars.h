@@ -57,6 +57,9 @@ struct Vars {
     // --- deployment settings (the settings file replaces them) ------------------------------
     std::string roomServiceAddress = "127.0.0.1:5056";
     std::string roomAppId = "tiltaro-local";
+    // The room service's public key (base64); the game talks only to the service that proves it.
+    // No default: the operator publishes it (scripts/play.sh writes the local one).
+    std::string roomServiceKey;
     std::string adsAppId = "ca-app-pub-0000000000000000~0000000000";
     std::string adsBannerUnit = "ca-app-pub-0000000000000000/0000000001";
     std::string adsInterstitialUnit = "ca-app-pub-0000000000000000/0000000002";

@@ -1,6 +1,5 @@
 #include "online/FocusCheck.h"
 
-#include "backend/InternetChecker.h"
 #include "core/SceneIndex.h"
 #include "core/Vars.h"
 #include "online/NetCatalogue.h"
@@ -23,8 +22,6 @@ void FocusCheck::awake() {
         net::bind(*view_, rpc::StopCountdown, [this] { StopCountdown(); });
         net::bind(*view_, rpc::KickMe, [this] { KickMe(); });
     }
-    backend::setConnectionListener(
-        app(), gameObject(), [this] { ImAway(); }, [this] { ImBack(); });
 }
 
 void FocusCheck::onDestroy() {

@@ -2,7 +2,8 @@
 // internet connection, the opponent's phone is told at once; there a panel counts the permitted
 // absence down with both clocks paused, and when it runs out the waiting player wins and the
 // absent phone is sent back to the menu. An interstitial between rematches is no absence, and
-// nothing is counted down once the match is over.
+// nothing is counted down once the match is over. The scene has the connection checker call
+// ImAway and ImBack when the connection goes and comes back.
 #pragma once
 
 #include "platform/engine/Component.h"

@@ -82,7 +82,7 @@ inline RoomOptions friendRoomOptions(const std::string& code) {
 namespace viewid {
 inline constexpr std::uint32_t GameManager = 1;  // networkGameManager
 inline constexpr std::uint32_t PowerUps = 2;     // networkPowerUpController
-inline constexpr std::uint32_t Emojis = 3;       // EmojiManager
+inline constexpr std::uint32_t Emojis = 3;       // EmojiExchange
 inline constexpr std::uint32_t Focus = 4;        // FocusCheck
 inline constexpr std::uint32_t Keeper =
     5;  // keeperFaceMouse of the bottom goal (the first player's)
@@ -145,7 +145,7 @@ inline constexpr RpcDef<> Unfreeze{"Unfreeze", T::All};
 // HandColor on the player object
 inline constexpr RpcDef<std::string> ShowMySkin{"ShowMySkin", T::Others};
 
-// EmojiManager: SendEmoji[0] is "SendEmoji1", ..., SendEmoji[7] is "SendEmoji8"
+// EmojiExchange: SendEmoji[0] is "SendEmoji1", ..., SendEmoji[7] is "SendEmoji8"
 inline constexpr std::array<RpcDef<>, 8> SendEmoji{{{"SendEmoji1", T::Others},
                                                     {"SendEmoji2", T::Others},
                                                     {"SendEmoji3", T::Others},

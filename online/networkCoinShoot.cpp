@@ -56,6 +56,7 @@ bool networkCoinShoot::inRoom() const { return app().hasNetwork() && app().netwo
 
 void networkCoinShoot::awake() {
     app().setInstance(this);
+    flick_ = match::FlickInput(core::vars(app()).ShotMultiplier);
     defineOperation("resetGoal", [this] { resetGoal(); });
     defineOperation("resetGetOffMyHands", [this] { getOffMyHands = false; });
     defineOperation("resetCollided", [this] { collided = false; });
@@ -108,7 +109,8 @@ void networkCoinShoot::start() {
 void networkCoinShoot::SetInitialParameters() {
     doubleShot = 1;
     vibrated = powerUpActive = goldenGoal = getOffMyHands = false;
-    coinClicked = goal = collided = coinShot = false;
+    goal = collided = coinShot = false;
+    flick_.drop();
     setActive(DoubleShotText, false);
     coinWait = 0.0f;
 }
@@ -117,24 +119,15 @@ void networkCoinShoot::update() {
     const auto& v = core::vars(app());
     const core::ShotMechanics m = mechanics();
     const Vec2 velocity = m.keepOnDesk(gameObject());
-    Input& in = app().input();
-    if (MainCamera) mouseCurrent = m.pointerWorld(app());
-
     auto* manager = networkGameManager::Instance(app());
     const bool matchOn = manager && manager->matchIsOn;
-    if (m.pressedCoin(app(), mouseCurrent) && !goal && !coinShot && !inactive && !coinClicked &&
-        matchOn && v.ConnectedToInternet) {
-        if (view_ && !view_->isMine()) view_->requestOwnership();
-        clicked = mouseCurrent;
-        coinClicked = true;
-    }
-
-    const Vec2 delta = in.pointerDelta();
-    if (in.pointerHeld() && coinClicked && (delta.x != 0.0f || delta.y != 0.0f))
-        m.drawAimLine(transform().position(),
-                      core::ShotMechanics::flickForce(clicked, mouseCurrent,
-                                                      core::vars(app()).ShotMultiplier));
-    if (in.pointerReleasedThisFrame() && coinClicked) PrepareShot();
+    const bool mayStart =
+        !goal && !coinShot && !inactive && !flick_.dragging() && matchOn && v.ConnectedToInternet;
+    const match::FlickInput::Step finger = flick_.step(app(), m, gameObject(), mayStart, true);
+    // The shooter's phone takes the coin over for the shot it starts.
+    if (finger.pressed && view_ && !view_->isMine()) view_->requestOwnership();
+    // The own push waits for the relayed call, like the opponent's.
+    if (finger.flick && view_ && inRoom()) net::send(*view_, rpc::ShootTheBall, *finger.flick);
 
     if (coinShot) {
         coinWait += deltaTime();
@@ -144,18 +137,6 @@ void networkCoinShoot::update() {
             coinWait = 0.0f;
         }
     }
-}
-
-void networkCoinShoot::PrepareShot() {
-    coinClicked = false;
-    const core::ShotMechanics m = mechanics();
-    released = MainCamera ? m.pointerWorld(app()) : mouseCurrent;
-    // The own push waits for the relayed call, like the opponent's.
-    if (view_ && inRoom())
-        net::send(
-            *view_, rpc::ShootTheBall,
-            core::ShotMechanics::flickForce(clicked, released, core::vars(app()).ShotMultiplier));
-    m.hideAimLine();
 }
 
 void networkCoinShoot::ShootTheBall(Vec2 shotVector) {
@@ -196,7 +177,7 @@ void networkCoinShoot::SwitchTurns() {
     invoke("resetGetOffMyHands", kTurnChangeGrace);
     inactive = !inactive;
     mechanics().hideAimLine();
-    coinClicked = false;
+    flick_.drop();
     if (!inactive && powerUpActive) {
         invoke(powerUpName, kPowerUpDelay);
         if (view_ && inRoom()) net::send(*view_, rpc::PlayPowerupSound);

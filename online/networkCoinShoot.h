@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/ShotMechanics.h"
+#include "match/view/FlickInput.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/net/NetValue.h"
@@ -27,10 +28,6 @@ public:
     static networkCoinShoot* Instance(AppContext& app);
 
     bool inactive = false;  // this phone's player defends
-    bool coinClicked = false;
-    Vec2 clicked{};
-    Vec2 released{};
-    Vec2 mouseCurrent{};
     bool coinShot = false;  // the turn's last shot is made and the coin moves
     float coinWait = 0.0f;
     bool goal = false;
@@ -93,6 +90,10 @@ public:
     void FreezeKeeper();
     void Penalty();
 
+    // A drag that started on the coin is under way; dropping it lets go without a flick.
+    bool dragging() const { return flick_.dragging(); }
+    void dropDrag() { flick_.drop(); }
+
     // This phone performs the owner's duties for the coin.
     bool isOwner() const;
     NetworkView* view() const { return view_; }
@@ -101,7 +102,6 @@ public:
 
 private:
     void bindCalls();
-    void PrepareShot();
     void CorrectCoin();
     void UpdateSlider();
     void resetGoal();
@@ -109,6 +109,7 @@ private:
     bool inRoom() const;
 
     NetworkView* view_ = nullptr;
+    match::FlickInput flick_;
 };
 
 }  // namespace tiltaro::online

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/MatchServices.h"
 #include "core/ProfileStore.h"
 #include "core/Rules.h"
 #include "core/ShotMechanics.h"
@@ -21,8 +22,6 @@
 #include "platform/render/Camera.h"
 #include "platform/storage/Preferences.h"
 #include "platform/ui/Widgets.h"
-#include "presentation/AdsManager.h"
-#include "presentation/MenuMusic.h"
 
 namespace tiltaro::online {
 
@@ -162,17 +161,18 @@ void networkGameManager::start() {
         zoomToSize_ = MainCamera->orthographicSize;
         zoomToX_ = MainCamera->transform().localPosition.x;
     }
-    if (auto* music = presentation::MenuMusic::Instance(app())) music->FadeOut();
+    auto* presentation = app().registry().find<core::IMatchPresentation>();
+    if (presentation) presentation->fadeOutMenuMusic();
     CorrectObjectStates();
     SetClassroomVisual();
     // The opponent's card and the meters come up when the match starts.
     setActive(OpponentCard, false);
     if (ownPowerUpSlider) setActive(&ownPowerUpSlider->gameObject(), false);
     if (opponentPowerUpSlider) setActive(&opponentPowerUpSlider->gameObject(), false);
-    if (auto* ads = presentation::AdsManager::Instance(app()))
-        ads->ShowBanner();
+    if (presentation)
+        presentation->showBanner();
     else
-        log().warning("No ads manager in the online match; banner not shown.");
+        log().warning("No ads in the online match; banner not shown.");
 }
 
 void networkGameManager::update() {

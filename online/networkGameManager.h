@@ -168,8 +168,6 @@ public:
     // The online meters arm their power-up without a reel.
     bool powerUpWaiting(core::Side) const override { return false; }
     const std::string& powerUpName(core::Side side) const override;
-    void powerUpRolled(core::Side, std::string) override {}
-    void powerUpSpent(core::Side) override {}
 
 private:
     void bindCalls();

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "backend/BackendClient.h"
+#include "core/MatchServices.h"
 #include "core/Rules.h"
 #include "online/NetCatalogue.h"
 #include "online/networkGameManager.h"
@@ -133,15 +133,18 @@ void networkGameManager::OpponentDisconnectedWin() {
 void networkGameManager::StoreMatch() {
     MatchStored = true;
     if (!registered()) return;
-    backend::BackendClient& web = backend::BackendClient::of(app());
-    const std::string opponent = opponentId.empty() ? "0" : opponentId;
-    const std::string mine = std::to_string(myScore);
-    const std::string theirs = std::to_string(oppoScore);
+    auto* results = app().registry().find<core::IMatchResults>();
+    if (!results) {
+        log().warning("No backend client; the online match result is not sent.");
+        return;
+    }
+    const core::MatchResult result{myId, opponentId.empty() ? "0" : opponentId, myId,
+                                   std::to_string(myScore), std::to_string(oppoScore)};
     if (randomMode()) {
-        web.increaseRating(myId, static_cast<int>(std::floor(RatingIncrease)));
-        web.storeMatch(myId, opponent, myId, mine, theirs);
+        results->increaseRating(myId, static_cast<int>(std::floor(RatingIncrease)));
+        results->storeMatch(result);
     } else {
-        web.storeFriendlyMatch(myId, opponent, myId, mine, theirs);
+        results->storeFriendlyMatch(result);
     }
 }
 

@@ -1,6 +1,7 @@
 // After a friend match: the rematch handshake in the same room (offer, accept, both watch an
 // interstitial, each waits for the other's ad to close, then the match starts over in place), and
 // the ways out of a finished match.
+#include "core/MatchServices.h"
 #include "core/SceneIndex.h"
 #include "online/NetCatalogue.h"
 #include "online/networkCoinShoot.h"
@@ -12,7 +13,6 @@
 #include "platform/net/NetworkView.h"
 #include "platform/storage/Preferences.h"
 #include "platform/ui/Widgets.h"
-#include "presentation/AdsManager.h"
 
 namespace tiltaro::online {
 
@@ -68,9 +68,9 @@ void networkGameManager::StartRematch() {
 void networkGameManager::ActivateVideoAd() {
     setActive(WinScreenObject, false);
     setActive(LostScreenObject, false);
-    if (auto* ads = presentation::AdsManager::Instance(app())) {
-        ads->HideBanner();
-        ads->ShowVideo();
+    if (auto* ads = app().registry().find<core::IMatchPresentation>()) {
+        ads->hideBanner();
+        ads->showInterstitial();
     } else {
         log().warning("No ads manager; going on without the interstitial.");
         CloseVideoAd();
@@ -118,7 +118,7 @@ void networkGameManager::StartTheRematch() {
     if (coin) core::ShotMechanics::restCoinAt(coin->gameObject(), {0.0f, -3.0f});
     matchIsOn = true;
     goPrompt();
-    if (auto* ads = presentation::AdsManager::Instance(app())) ads->RequestInterstitial();
+    if (auto* ads = app().registry().find<core::IMatchPresentation>()) ads->requestInterstitial();
     if (coin) coin->SetInitialParameters();
     if (auto* meters = networkPowerUpController::Instance(app())) meters->resetMyPowerUpSlider();
 }

@@ -3,6 +3,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/engine/AppContext.h"
 #include "platform/storage/Preferences.h"
+#include "presentation/SoundLevels.h"
 
 namespace tiltaro::presentation {
 
@@ -19,19 +20,22 @@ void VolumeUp::Tap() {
     setActive(&gameObject(), false);
 }
 
-void VolumeDown::start() {
-    IPreferences& prefs = app().prefs();
+void restoreMute(AppContext& app, GameObject* upButton, GameObject* downButton) {
+    restoreSoundLevels(app);
+    IPreferences& prefs = app.prefs();
     if (!prefs.hasKey("volume")) {
         prefs.setInt("volume", 1);
-        setActive(VolumeUpButton, true);
-        setActive(&gameObject(), false);
+        setActive(upButton, true);
+        setActive(downButton, false);
         return;
     }
     const bool on = prefs.getInt("volume") == 1;
-    setActive(VolumeUpButton, on);
-    setActive(&gameObject(), !on);
-    pauseAudio(app(), !on);
+    setActive(upButton, on);
+    setActive(downButton, !on);
+    pauseAudio(app, !on);
 }
+
+void VolumeDown::start() { restoreMute(app(), VolumeUpButton, &gameObject()); }
 
 void VolumeDown::Tap() {
     pauseAudio(app(), false);

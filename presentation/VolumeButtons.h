@@ -7,6 +7,10 @@
 
 namespace tiltaro::presentation {
 
+// The stored choice applied: the audio paused or not, and the matching button of the two shown.
+// Stores "volume" = 1 when it is absent.
+void restoreMute(AppContext& app, GameObject* upButton, GameObject* downButton);
+
 class VolumeUp : public Component {
 public:
     GameObject* VolumeDownButton = nullptr;

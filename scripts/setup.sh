@@ -20,6 +20,8 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   postgresql wrk nginx-light libnginx-mod-stream xvfb curl openssl lld-15
+  # scripts/tidy.sh
+  clang-tidy-16
 )
 
 SUDO=""

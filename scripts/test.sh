@@ -21,15 +21,25 @@ TSAN_BUILD=${TILTARO_TSAN_BUILD:-build-tsan}
 JOBS=${TILTARO_JOBS:-$(nproc)}
 TSAN_REPORTS="$PWD/$TSAN_BUILD/tsan-reports"
 
+# Each step's wall time, printed at the end: CI's budget is shared by every lane.
+TIMES=()
+timed() {
+  local name=$1 start=$SECONDS rc=0
+  shift
+  "$@" || rc=$?
+  TIMES+=("$name $((SECONDS - start)) s")
+  return $rc
+}
+
 for lane in $LANES; do
   case $lane in
     sanitize)
       cmake --preset sanitize -B "$BUILD"
-      ninja -C "$BUILD" -j "$JOBS"
+      timed "sanitize build" ninja -C "$BUILD" -j "$JOBS"
       ;;
     tsan)
       cmake --preset tsan -B "$TSAN_BUILD"
-      ninja -C "$TSAN_BUILD" -j "$JOBS" service_tests
+      timed "tsan build" ninja -C "$TSAN_BUILD" -j "$JOBS" service_tests
       ;;
   esac
 done
@@ -57,13 +67,14 @@ status=0
 for lane in $LANES; do
   case $lane in
     sanitize)
-      ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" --timeout 600 "$@" || status=1
+      timed "sanitize tests" ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" --timeout 600 "$@" ||
+        status=1
       ;;
     tsan)
       # Reports go to files, so a race inside a service's child process fails the lane even
       # when the test that started it passes.
       rm -rf "$TSAN_REPORTS" && mkdir -p "$TSAN_REPORTS"
-      TSAN_OPTIONS="second_deadlock_stack=1:log_path=$TSAN_REPORTS/report" \
+      TSAN_OPTIONS="second_deadlock_stack=1:log_path=$TSAN_REPORTS/report" timed "tsan tests" \
         ctest --test-dir "$TSAN_BUILD" -L '^service$' --output-on-failure -j "$JOBS" --timeout 600 "$@" ||
         status=1
       if [ -n "$(ls -A "$TSAN_REPORTS")" ]; then
@@ -74,4 +85,5 @@ for lane in $LANES; do
       ;;
   esac
 done
+echo "test: wall times: $(printf '%s; ' "${TIMES[@]}")"
 exit $status

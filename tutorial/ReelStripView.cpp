@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "botmatch/PowerUpReelWindow.h"
+#include "match/view/PowerUpReel.h"
 #include "platform/ui/Widgets.h"
 
 namespace tiltaro::tutorial {
@@ -20,7 +20,7 @@ void ReelStripView::lateUpdate() {
     if (!strip || !height) return;
     const float y = height();
     if (!stops) {
-        botmatch::PowerUpReelWindow::showStripAt(*strip, y);
+        match::PowerUpReel::showStripAt(*strip, y);
         return;
     }
     const float rest = static_cast<float>(slot) * kSlot;

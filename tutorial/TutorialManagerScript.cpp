@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "backend/TutorialReports.h"
 #include "core/ProfileStore.h"
 #include "platform/engine/AppContext.h"
 #include "platform/storage/Preferences.h"
@@ -52,7 +51,10 @@ bool TutorialManagerScript::reportIfIdKnown() {
 }
 
 void TutorialManagerScript::SetUserTutored() {
-    backend::SetTutored(app(), gameObject().lifeToken());
+    if (reportTutored_)
+        reportTutored_();
+    else
+        log().warning("Nobody to tell the backend that the player has been tutored.");
 }
 
 void TutorialManagerScript::CloseTutorialScreen() { setActive(GuestTutorialScreen, false); }

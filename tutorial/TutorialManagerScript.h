@@ -5,6 +5,8 @@
 // account to mark, so nothing is sent for one.
 #pragma once
 
+#include <functional>
+
 #include "platform/engine/Component.h"
 
 namespace tiltaro {
@@ -44,6 +46,8 @@ public:
     void Previous();
     void Done();
     void SetUserTutored();
+    // How the report reaches the backend; the scene gives it.
+    void reportTutoredBy(std::function<void()> report) { reportTutored_ = std::move(report); }
 
 private:
     void showPage(int page);
@@ -51,6 +55,7 @@ private:
     bool reportIfIdKnown();
 
     bool reportWaiting_ = false;
+    std::function<void()> reportTutored_;
 };
 
 }  // namespace tiltaro::tutorial

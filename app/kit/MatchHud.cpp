@@ -3,12 +3,12 @@
 #include <string>
 
 #include "app/kit/DeskLayout.h"
-#include "app/kit/MatchHudView.h"
 #include "app/kit/Pulse.h"
 #include "app/kit/UiKit.h"
-#include "botmatch/PowerUpController.h"
-#include "botmatch/PowerUpReelWindow.h"
-#include "botmatch/PowerUpRollers.h"
+#include "match/Rules.h"
+#include "match/view/HudView.h"
+#include "match/view/PowerUpReel.h"
+#include "match/view/ReelStrip.h"
 #include "platform/engine/AppContext.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/Widgets.h"
@@ -54,7 +54,7 @@ MeterPieces meter(AppContext& app, const std::string& name, GameObject* parent, 
     fill.raycastTarget = false;
     auto& slider = bar.gameObject().addComponent<Slider>();
     slider.minValue = 0.0f;
-    slider.maxValue = botmatch::PowerUpController::kFull;
+    slider.maxValue = match::Rules{}.meterFull;
     slider.vertical = true;
     slider.fill = &fill;
     m.bar = &slider;
@@ -73,8 +73,7 @@ MeterPieces meter(AppContext& app, const std::string& name, GameObject* parent, 
 void reelWindow(AppContext& app, const std::string& name, GameObject* parent, float x,
                 bool opponentSide) {
     GameObject& holder = app.createObject(name);
-    auto& reel = holder.addComponent<botmatch::PowerUpReelWindow>();
-    reel.botSide = opponentSide;
+    match::PowerUpReel::Def reel{.opponentSide = opponentSide};
     Image& window =
         plate(app, picture({.name = name + "Box",
                             .parent = parent,
@@ -82,23 +81,23 @@ void reelWindow(AppContext& app, const std::string& name, GameObject* parent, fl
                             .position = {x, d::kMeterCentreY - d::kMeterHeight / 2 - 44},
                             .size = {100, 100}},
                            "ui/card", Color::white(), 24.0f));
-    auto strip = [&](const std::string& stripName) -> Image& {
+    auto strip = [&](const std::string& stripName, float speed) -> Image& {
         Image& image = plate(
             app,
             picture({.name = name + stripName, .parent = &window.gameObject(), .size = {80, 80}},
                     "powerups/reel"));
-        botmatch::PowerUpReelWindow::showStripAt(image, 168.0f);
+        match::PowerUpReel::showStripAt(image, match::ReelStrip::kWrapTo);
+        image.gameObject().addComponent<match::ReelStrip>(match::ReelStrip::Def{.speed = speed});
         return image;
     };
-    reel.fastStrip = &strip("Fast");
-    reel.fastStrip->gameObject().addComponent<botmatch::PowerUpRollerSlideDown>();
-    reel.slowStrip = &strip("Slow");
-    reel.slowStrip->gameObject().addComponent<botmatch::PowerUpRollerSlideDownSlow>();
+    reel.fastStrip = &strip("Fast", 1000.0f);
+    reel.slowStrip = &strip("Slow", 300.0f);
     reel.result = &plate(
         app, picture({.name = name + "Result", .parent = &window.gameObject(), .size = {80, 80}},
                      "powerups/doubleshot"));
     reel.window = &window.gameObject();
     window.gameObject().setActive(false);
+    holder.addComponent<match::PowerUpReel>(reel);
 }
 
 }  // namespace
@@ -107,8 +106,8 @@ MatchHud buildMatchHud(AppContext& app) {
     MatchHud hud;
     GameObject& canvas = stretch(app, "Canvas", nullptr);
     hud.canvas = &canvas;
-    auto& view = app.createObject("MatchHudView").addComponent<MatchHudView>();
-    hud.view = &view;
+    GameObject& viewObject = app.createObject("MatchHudView");
+    const match::HudView::Def shown;
 
     // --- the match bar, a strip of its own between the ad banner and the desk -----------------
     const float barTop = d::kBannerHeight;
@@ -237,7 +236,7 @@ MatchHud buildMatchHud(AppContext& app) {
     Image& shots = plate(app, picture({.name = "ShotsLeft",
                                        .parent = &canvas,
                                        .anchor = {0, 0},
-                                       .position = view.ownShotsAt,
+                                       .position = shown.ownShotsAt,
                                        .size = {110, 84}},
                                       "ui/card", kOwn, 24.0f));
     addText(shots.gameObject(), "", prompt(52, kPaper));
@@ -279,12 +278,15 @@ MatchHud buildMatchHud(AppContext& app) {
                                          .size = {88, 88}},
                                  .style = prompt(64, kWarn)});
 
-    view.turnPlate = &turn;
-    view.turnLabel = &turnLabel;
-    view.clockBadge = &clockBadge.gameObject();
-    view.shotClock = hud.shotClock;
-    view.shotsLeft = hud.shotsLeft;
-    view.banner = hud.banner;
+    hud.view = &viewObject.addComponent<match::HudView>(
+        match::HudView::Def{.turnPlate = &turn,
+                            .turnLabel = &turnLabel,
+                            .clockBadge = &clockBadge.gameObject(),
+                            .shotClock = hud.shotClock,
+                            .shotsLeft = hud.shotsLeft,
+                            .banner = hud.banner,
+                            .ownColor = kOwn,
+                            .opponentColor = kOpponent});
     return hud;
 }
 

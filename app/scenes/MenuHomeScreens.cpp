@@ -213,40 +213,95 @@ void buildLoggedInScreen(MenuScene& m) {
                    .onClick = [&controller] { controller.openProfile(); }});
 }
 
+// The join code's own keypad: two rows of six keys, the last one JOIN.
+void joinKeypad(MenuScene& m, GameObject& join, float top) {
+    backend::MenuController& controller = m.controller;
+    constexpr int kPerRow = 6;
+    constexpr float kGap = 12.0f;
+    constexpr float kKeyWidth = (kWide - 100 - (kPerRow - 1) * kGap) / kPerRow;
+    constexpr float kKeyHeight = 100.0f;
+    const std::string keys[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "<", "JOIN"};
+    for (int i = 0; i < 12; ++i) {
+        const std::string& k = keys[i];
+        const bool isJoin = k == "JOIN", back = k == "<";
+        std::function<void()> press =
+            isJoin ? std::function<void()>([&controller] { controller.joinFriendMatch(); })
+            : back ? std::function<void()>([&controller] { controller.joinCodeBackspace(); })
+                   : [&controller, k] { controller.joinCodeDigit(k[0]); };
+        Button& key = button(
+            m.app,
+            {.box = {.name = isJoin ? "JoinButton"
+                             : back ? "KeyBack"
+                                    : "Key" + k,
+                     .parent = &join,
+                     .anchor = {0.0f, 0.0f},
+                     .position = {50 + (i % kPerRow) * (kKeyWidth + kGap) + kKeyWidth / 2,
+                                  top + (i / kPerRow) * (kKeyHeight + kGap) + kKeyHeight / 2},
+                     .size = {kKeyWidth, kKeyHeight}},
+             .sprite = isJoin ? "ui/button_primary" : "ui/button",
+             .caption = back ? "DEL" : k,
+             .captionStyle = heading(isJoin || back ? 34 : 48, isJoin ? kPaper : kInk),
+             .click = &m.click,
+             .onClick = std::move(press)});
+        // Narrow keys: their captions may use nearly the whole key.
+        for (GameObject* part : key.gameObject().children())
+            if (part->getComponent<Text>()) UiRect::on(*part).size.x = kKeyWidth - 12;
+    }
+}
+
 void buildFriendGameScreen(MenuScene& m) {
     backend::MenuController& controller = m.controller;
     GameObject& s = screen(m, "FriendGameScreen");
     controller.FriendGameScreen = &s;
     backButton(m, s, "FriendBackButton", m.home);
 
-    GameObject& host = panel(m, s, "HostPanel", 300, 600, "Host a match");
+    GameObject& host = panel(m, s, "HostPanel", 290, 500, "Host a match");
     label(m.app, {.box = {.name = "HostHint",
                           .parent = &host,
                           .anchor = {0.5f, 0.0f},
-                          .position = {0, 160},
+                          .position = {0, 145},
                           .size = {kWide - 100, 50}},
                   .text = "Tell your friend this code:",
                   .style = body(38, kSlate)});
     controller.hostCode = &label(m.app, {.box = {.name = "hostCode",
                                                  .parent = &host,
-                                                 .anchor = {0.5f, 0.0f},
-                                                 .position = {0, 280},
-                                                 .size = {600, 150}},
-                                         .style = heading(140, kInk)});
-    primaryButton(m, host, "HostButton", 600 - kPrimaryHeight - 45, "HOST",
-                  [&controller] { controller.hostFriendMatch(); });
+                                                 .anchor = {0.0f, 0.0f},
+                                                 .position = {50 + 170, 260},
+                                                 .size = {340, 130}},
+                                         .style = heading(120, kInk)});
+    auto side = [&](const char* name, float y, const char* caption, std::function<void()> f) {
+        button(m.app, {.box = {.name = name,
+                               .parent = &host,
+                               .anchor = {1.0f, 0.0f},
+                               .position = {-50 - 130, y},
+                               .size = {260, 90}},
+                       .caption = caption,
+                       .captionStyle = heading(36, kInk),
+                       .click = &m.click,
+                       .onClick = std::move(f)});
+    };
+    side("CopyCodeButton", 225, "COPY", [&controller] { controller.copyHostCode(); });
+    side("ShareCodeButton", 325, "SHARE", [&controller] { controller.shareHostCode(); });
+    button(m.app, {.box = {.name = "HostButton",
+                           .parent = &host,
+                           .anchor = {0.5f, 0.0f},
+                           .position = {0, 384 + 48},
+                           .size = {kWide - 100, 96}},
+                   .sprite = "ui/button_primary",
+                   .caption = "HOST",
+                   .captionStyle = heading(46, kPaper),
+                   .onClick = [&controller] { controller.hostFriendMatch(); }});
 
-    GameObject& join = panel(m, s, "JoinPanel", 940, 450, "Join a friend");
+    GameObject& join = panel(m, s, "JoinPanel", 820, 540, "Join a friend");
     controller.joinCode = &field(m, {.box = {.name = "joinCode",
                                              .parent = &join,
                                              .anchor = {0.5f, 0.0f},
-                                             .position = {0, 160 + kFieldHeight / 2},
+                                             .position = {0, 140 + kFieldHeight / 2},
                                              .size = {420, kFieldHeight}},
                                      .placeholder = "Their code",
-                                     .characterLimit = 4});
-    wideButton(
-        m, join, "JoinButton", 160 + kFieldHeight + 30, "JOIN",
-        [&controller] { controller.joinFriendMatch(); }, 420);
+                                     .characterLimit = 4,
+                                     .digits = true});
+    joinKeypad(m, join, 140 + kFieldHeight + 30);
 }
 
 }  // namespace tiltaro::app::menu

@@ -1,6 +1,9 @@
 #include "app/scenes/MenuParts.h"
 
+#include "backend/MenuController.h"
+#include "core/ResourceNames.h"
 #include "platform/engine/AppContext.h"
+#include "platform/ui/Dropdown.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/Widgets.h"
@@ -40,22 +43,97 @@ GameObject& panel(MenuScene& m, GameObject& parent, const std::string& name, flo
     return p.gameObject();
 }
 
+namespace {
+
+constexpr float kShowWidth = 150.0f;
+
+// SHOW / HIDE at the right end of a password field.
+void showPasswordToggle(MenuScene& m, GameObject& fieldObject, InputField& f) {
+    const FieldDef d;
+    Button& toggle = button(m.app, {.box = {.name = fieldObject.name() + "Show",
+                                            .parent = &fieldObject,
+                                            .anchor = {1.0f, 0.5f},
+                                            .position = {-kShowWidth / 2 - 8, 0},
+                                            .size = {kShowWidth, kFieldHeight - 16}},
+                                    .sprite = "ui/white",
+                                    .caption = "SHOW",
+                                    .captionStyle = heading(32, kSlate)});
+    toggle.gameObject().getComponent<Image>()->color = Color::white().withAlpha(0.0f);
+    Text* caption = toggle.gameObject().getComponentInChildren<Text>();
+    toggle.onClick = [&f, caption] {
+        const bool hidden = f.contentType == InputField::ContentType::Password;
+        f.contentType =
+            hidden ? InputField::ContentType::Standard : InputField::ContentType::Password;
+        if (caption) caption->setText(hidden ? "HIDE" : "SHOW");
+    };
+}
+
+}  // namespace
+
 InputField& field(MenuScene& m, const FieldDef& def) {
     Image& back = plate(m.app, {.box = def.box, .sprite = "ui/card", .slice = 24.0f});
     GameObject& o = back.gameObject();
+    const float room = def.password ? kShowWidth : 0.0f;
     Text& shown = label(m.app, {.box = {.name = def.box.name + "Text",
                                         .parent = &o,
-                                        .size = {def.box.size.x - 56, def.box.size.y - 20}},
+                                        .position = {-room / 2, 0},
+                                        .size = {def.box.size.x - 56 - room, def.box.size.y - 20}},
                                 .style = {42, false, kInk, TextAlign::Left}});
     InputField& f = o.addComponent<InputField>();
     f.textComponent = &shown;
     f.placeholder = def.placeholder;
-    f.contentType =
-        def.password ? InputField::ContentType::Password : InputField::ContentType::Standard;
+    f.contentType = def.password ? InputField::ContentType::Password
+                    : def.digits ? InputField::ContentType::Digits
+                                 : InputField::ContentType::Standard;
     f.characterLimit = def.characterLimit;
     f.textColor = kInk;
     f.placeholderColor = kSlate.withAlpha(0.8f);
+    if (def.password) showPasswordToggle(m, o, f);
     return f;
+}
+
+CountryField countryField(MenuScene& m, GameObject& parent, const std::string& name, Vec2 at,
+                          float width) {
+    Image& back = plate(m.app, {.box = {.name = name,
+                                        .parent = &parent,
+                                        .anchor = {0.5f, 0.0f},
+                                        .position = at,
+                                        .size = {width, kFieldHeight}},
+                                .sprite = "ui/card",
+                                .slice = 24.0f});
+    GameObject& o = back.gameObject();
+    Image& flag = plate(m.app, {.box = {.name = name + "Flag",
+                                        .parent = &o,
+                                        .anchor = {0.0f, 0.5f},
+                                        .position = {20 + 40, 0},
+                                        .size = {80, 80}},
+                                .sprite = "flagsrounded/hqx",
+                                .catchesTaps = false});
+    Text& caption = label(m.app, {.box = {.name = name + "Text",
+                                          .parent = &o,
+                                          .anchor = {0.0f, 0.5f},
+                                          .position = {115 + (width - 115 - 160) / 2, 4},
+                                          .size = {width - 115 - 160, 90}},
+                                  .style = {38, false, kInk, TextAlign::Left},
+                                  .fit = true});
+    label(m.app, {.box = {.name = name + "Hint",
+                          .parent = &o,
+                          .anchor = {1.0f, 0.5f},
+                          .position = {-80, 4},
+                          .size = {130, 40}},
+                  .text = "CHANGE",
+                  .style = heading(26, kSlate)});
+    Dropdown& picker = o.addComponent<Dropdown>();
+    picker.captionText = &caption;
+    picker.clickSound = &m.click;
+    picker.panelSprite = "ui/card";
+    picker.panelSliceBorder = 24.0f;
+    picker.fontSize = 34.0f;
+    picker.visibleRows = 9;
+    picker.searchable = true;
+    picker.searchPlaceholder = "Search a country";
+    picker.optionIcon = [](const std::string& country) { return core::flagResource(country); };
+    return {&picker, &flag};
 }
 
 Button& primaryButton(MenuScene& m, GameObject& parent, const std::string& name, float y,
@@ -102,6 +180,7 @@ Button& linkButton(MenuScene& m, GameObject& parent, const std::string& name, fl
 
 Button& backButton(MenuScene& m, GameObject& parent, const std::string& name,
                    std::function<void()> onClick) {
+    m.controller.setBackAction(&parent, onClick);
     return button(m.app, {.box = {.name = name,
                                   .parent = &parent,
                                   .anchor = {0.0f, 0.0f},
@@ -158,7 +237,22 @@ Dialog dialog(MenuScene& m, const DialogDef& def) {
                        .click = &m.click,
                        .onClick = def.onNo});
     shade.setActive(false);
+    std::function<void()> back = def.onBack ? def.onBack : two ? def.onNo : def.onYes;
+    m.controller.addOverlay(overlayName(def.name), &shade, std::move(back));
     return {&shade, &text};
+}
+
+std::string overlayName(const std::string& objectName) {
+    std::string out;
+    for (char c : objectName) {
+        if (c >= 'A' && c <= 'Z') {
+            if (!out.empty()) out += '_';
+            out += static_cast<char>(c - 'A' + 'a');
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 }  // namespace tiltaro::app::menu

@@ -11,7 +11,9 @@
 namespace tiltaro {
 class AppContext;
 class AudioSource;
+class Dropdown;
 class GameObject;
+class Image;
 class InputField;
 class Text;
 }  // namespace tiltaro
@@ -49,13 +51,24 @@ GameObject& screen(MenuScene& m, const std::string& name);
 GameObject& panel(MenuScene& m, GameObject& parent, const std::string& name, float top,
                   float height, const std::string& title);
 
+// A text field; a password field has SHOW at its right end, which shows what was typed.
 struct FieldDef {
     kit::BoxDef box;
     std::string placeholder;
     bool password = false;
     int characterLimit = 0;
+    bool digits = false;  // takes only digits (codes)
 };
 InputField& field(MenuScene& m, const FieldDef& def);
+
+// A country picker: the flag, the chosen name and CHANGE; a tap opens the list of the 239 names
+// with a search field over it. Returns the picker, its caption and its flag.
+struct CountryField {
+    Dropdown* picker;
+    Image* flag;
+};
+CountryField countryField(MenuScene& m, GameObject& parent, const std::string& name, Vec2 at,
+                          float width);
 
 // The wide buttons of the menu; the big one is teal.
 Button& primaryButton(MenuScene& m, GameObject& parent, const std::string& name, float y,
@@ -65,7 +78,7 @@ Button& wideButton(MenuScene& m, GameObject& parent, const std::string& name, fl
 // A text link without a plate, for the quieter ways on ("Forgot your password?").
 Button& linkButton(MenuScene& m, GameObject& parent, const std::string& name, float y,
                    const std::string& caption, std::function<void()> onClick);
-// The round back button at the top left under the banner.
+// The back button at the top left under the banner; the back key does the same on its screen.
 Button& backButton(MenuScene& m, GameObject& parent, const std::string& name,
                    std::function<void()> onClick);
 
@@ -80,12 +93,19 @@ struct DialogDef {
     std::string no;  // empty: one button only
     std::function<void()> onNo;
     float height = 560.0f;
+    // What the back key does while the dialog is up; unset: the second button's action, or the
+    // only button's.
+    std::function<void()> onBack;
 };
 struct Dialog {
     GameObject* root;
     Text* text;
 };
+// Registered with the controller as an overlay named after the dialog ("LogoutPanel" is
+// "logout_panel" in front).
 Dialog dialog(MenuScene& m, const DialogDef& def);
+// "LogoutPanel" as "logout_panel".
+std::string overlayName(const std::string& objectName);
 
 // Pieces of the scene, each in its own file.
 void buildSplash(MenuScene& m);
@@ -98,5 +118,6 @@ void buildAccountForms(MenuScene& m);
 void buildRankings(MenuScene& m);
 void buildPrompts(MenuScene& m);
 void buildLines(MenuScene& m);
+void buildOfflineBanner(MenuScene& m);
 
 }  // namespace tiltaro::app::menu

@@ -3,6 +3,7 @@
 #include "app/scenes/MenuParts.h"
 #include "backend/EditProfile.h"
 #include "backend/MenuController.h"
+#include "core/ResourceNames.h"
 #include "platform/engine/AppContext.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/InputField.h"
@@ -227,7 +228,13 @@ void buildEditProfileScreen(MenuScene& m) {
     picker.panelSprite = "ui/card";
     picker.panelSliceBorder = 24.0f;
     picker.fontSize = 34.0f;
+    picker.visibleRows = 9;
+    picker.searchable = true;
+    picker.searchPlaceholder = "Search a country";
+    picker.optionIcon = [](const std::string& name) { return core::flagResource(name); };
     editor.CountryDropdown = &picker;
+    controller.addOverlay(
+        "country_picker", [&picker] { return picker.isOpen(); }, [&picker] { picker.hide(); });
     button(m.app, {.box = {.name = "SetFlagButton",
                            .parent = &country,
                            .anchor = {0.5f, 0.0f},

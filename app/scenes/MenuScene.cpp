@@ -15,6 +15,7 @@
 #include "presentation/AdsManager.h"
 #include "presentation/LoadingTextAnimator.h"
 #include "presentation/MenuMusic.h"
+#include "tutorial/TutorialManagerScript.h"
 
 namespace tiltaro::app {
 
@@ -26,12 +27,15 @@ void buildMusic(AppContext& app) {
     AudioSource& music = player.addComponent<AudioSource>();
     music.clip = "sounds/music/menu";
     music.loop = true;
+    music.group = SoundGroup::Music;
     player.addComponent<presentation::MenuMusic>().music = &music;
     app.createObject("StartMusic").addComponent<presentation::StartMusic>();
 }
 
-// Under every screen: shown only while none is (a login check still on its way).
+// Under every screen: shown only while none is (a login check still on its way). After a few
+// seconds it says so and offers to stop waiting.
 void buildWaiting(menu::MenuScene& m) {
+    backend::MenuController& controller = m.controller;
     GameObject& waiting = kit::stretch(m.app, "Waiting", &m.canvas);
     kit::plate(m.app, {.box = {.name = "WaitingDesk", .parent = &waiting, .size = {900, 1600}},
                        .sprite = "desks/desk2"});
@@ -40,6 +44,19 @@ void buildWaiting(menu::MenuScene& m) {
                            .text = "Loading.",
                            .style = kit::heading(56)});
     text.gameObject().addComponent<presentation::LoadingTextAnimator>().LoadingText = &text;
+    Text& hint = kit::label(m.app, {.box = {.name = "WaitingHint",
+                                            .parent = &waiting,
+                                            .position = {0, 110},
+                                            .size = {menu::kWide, 100}},
+                                    .text = "Still waiting for Tiltaro's answer.",
+                                    .style = kit::body(38, kit::kInk)});
+    hint.gameObject().setActive(false);
+    controller.WaitingHint = &hint.gameObject();
+    controller.WaitingCancel = &menu::wideButton(
+                                    m, waiting, "WaitingCancel", 800 + 200, "CANCEL",
+                                    [&controller] { controller.cancelWaiting(); }, 420)
+                                    .gameObject();
+    controller.WaitingCancel->setActive(false);
 }
 
 }  // namespace
@@ -81,8 +98,18 @@ void buildMenuScene(AppContext& app) {
     menu::buildFriendGameScreen(m);
     menu::buildAccountForms(m);
     menu::buildRankings(m);
-    buildMenuTutorialScreens(app, canvas, &click);
+    tutorial::TutorialManagerScript& tutorial = buildMenuTutorialScreens(app, canvas, &click);
+    // The guide is drawn over the pages; the back key closes the one in front.
+    controller.addOverlay("menu_tutorial", tutorial.UserTutorialScreen, [&tutorial] {
+        if (tutorial.activescreen > 1)
+            tutorial.Previous();
+        else
+            tutorial.Done();
+    });
+    controller.addOverlay("how_to_play", tutorial.GuestTutorialScreen,
+                          [&tutorial] { tutorial.CloseTutorialScreen(); });
     menu::buildLines(m);
+    menu::buildOfflineBanner(m);
     menu::buildPrompts(m);
     menu::buildSplash(m);
 

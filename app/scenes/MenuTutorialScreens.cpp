@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/kit/UiKit.h"
+#include "backend/TutorialReports.h"
 #include "platform/engine/AppContext.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/Widgets.h"
@@ -247,12 +248,16 @@ void buildGuide(AppContext& app, GameObject& canvas, AudioSource* click, Tutoria
 
 }  // namespace
 
-void buildMenuTutorialScreens(AppContext& app, GameObject& canvas, AudioSource* click,
-                              const MenuBands& bands) {
+tutorial::TutorialManagerScript& buildMenuTutorialScreens(AppContext& app, GameObject& canvas,
+                                                          AudioSource* click,
+                                                          const MenuBands& bands) {
     auto& script = app.createObject("TutorialManagerScript").addComponent<TutorialManagerScript>();
+    script.reportTutoredBy(
+        [&app, &script] { backend::SetTutored(app, script.gameObject().lifeToken()); });
     // The guide lies over the pages, so a new player who gets both reads the guide first.
     buildUserTutorial(app, canvas, click, bands, script);
     buildGuide(app, canvas, click, script);
+    return script;
 }
 
 }  // namespace tiltaro::app

@@ -10,6 +10,10 @@ class AudioSource;
 class GameObject;
 }  // namespace tiltaro
 
+namespace tiltaro::tutorial {
+class TutorialManagerScript;
+}
+
 namespace tiltaro::app {
 
 // The bands of the logged-in menu that the covers hide, top to bottom, in reference pixels: the
@@ -20,8 +24,10 @@ struct MenuBands {
     float buttonsEnd = 1200.0f;
 };
 
-// Builds both screens on the menu's canvas; they start hidden and the controller decides.
-void buildMenuTutorialScreens(AppContext& app, GameObject& canvas, AudioSource* click,
-                              const MenuBands& bands = {});
+// Builds both screens on the menu's canvas; they start hidden and the controller they return
+// decides.
+tutorial::TutorialManagerScript& buildMenuTutorialScreens(AppContext& app, GameObject& canvas,
+                                                          AudioSource* click,
+                                                          const MenuBands& bands = {});
 
 }  // namespace tiltaro::app

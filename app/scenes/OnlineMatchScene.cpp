@@ -13,10 +13,12 @@
 #include "app/kit/MatchHud.h"
 #include "app/kit/TextFit.h"
 #include "app/kit/UiKit.h"
-#include "botmatch/Freeze.h"
+#include "backend/InternetChecker.h"
+#include "match/view/Emojis.h"
+#include "match/view/EndScreen.h"
+#include "match/view/FreezeSound.h"
 #include "online/ConnectionManager.h"
-#include "online/EmojiManager.h"
-#include "online/EndScreens.h"
+#include "online/EmojiExchange.h"
 #include "online/FocusCheck.h"
 #include "online/HandColor.h"
 #include "online/HandSwitch.h"
@@ -66,15 +68,19 @@ GameObject& networked(AppContext& app, std::string name, std::uint32_t id,
 }
 
 void addFreeze(GameObject& ice) {
-    ice.addComponent<botmatch::Freeze>().freeze = ice.getComponent<AudioSource>();
+    ice.addComponent<match::FreezeSound>(
+        match::FreezeSound::Def{.sound = ice.getComponent<AudioSource>()});
 }
 
-void wireEndScreen(botmatch::BotEndScreen& screen, const kit::EndScreen& built) {
-    screen.Score = built.score;
-    screen.RatingCounter = built.ratingCounter;
-    screen.CurrentLevelField = built.currentLevel;
-    screen.NextLevelField = built.nextLevel;
-    screen.LevelSlider = built.levelSlider;
+match::EndScreen::Def endScreenOf(const kit::EndScreen& built, bool win, AudioSource* horn) {
+    return {.win = win,
+            .ratingCounter = built.ratingCounter,
+            .currentLevel = built.currentLevel,
+            .nextLevel = built.nextLevel,
+            .score = built.score,
+            .levelSlider = built.levelSlider,
+            .levelUp = built.levelUp,
+            .horn = horn};
 }
 
 // A player's hand, as each phone builds it for a player entering the room.
@@ -190,8 +196,12 @@ void buildOnlineMatchScene(AppContext& app) {
     auto& matchmaking = app.createObject("ConnectionManager").addComponent<ConnectionManager>();
     auto& meters =
         networked(app, "PowerUpManager", viewid::PowerUps).addComponent<networkPowerUpController>();
-    auto& focus = networked(app, "FocusCheck", viewid::Focus).addComponent<FocusCheck>();
-    auto& emojis = networked(app, "EmojiManager", viewid::Emojis).addComponent<EmojiManager>();
+    GameObject& focusObject = networked(app, "FocusCheck", viewid::Focus);
+    auto& focus = focusObject.addComponent<FocusCheck>();
+    backend::setConnectionListener(
+        app, focusObject, [&focus] { focus.ImAway(); }, [&focus] { focus.ImBack(); });
+    GameObject& emojiObject = networked(app, "EmojiManager", viewid::Emojis);
+    auto& emojiExchange = emojiObject.addComponent<EmojiExchange>();
 
     kit::Desk desk = kit::buildDesk(app, {.hands = false});
     manager.MainCamera = desk.camera;
@@ -309,11 +319,19 @@ void buildOnlineMatchScene(AppContext& app) {
     kit::EmojiPanel panel =
         kit::buildEmojiPanel(app, {.canvas = canvas,
                                    .click = desk.click,
-                                   .onToggle = [&emojis] { emojis.ToggleEmojiPanel(); },
-                                   .onSend = [&emojis](int n) { emojis.SendEmojiLocal(n); }});
-    emojis.SendEmojiPanel = panel.panel;
-    emojis.EmojiOwn = panel.ownBubbles;
-    emojis.EmojiOppo = hud.opponentEmotes;
+                                   .onToggle =
+                                       [&app] {
+                                           if (auto* e = match::Emojis::Instance(app)) e->toggle();
+                                       },
+                                   .onSend =
+                                       [&app](int n) {
+                                           if (auto* e = match::Emojis::Instance(app)) e->send(n);
+                                       }});
+    emojiObject.addComponent<match::Emojis>(
+        match::Emojis::Def{.panel = panel.panel,
+                           .own = panel.ownBubbles,
+                           .opponent = hud.opponentEmotes,
+                           .sent = [&emojiExchange](int n) { emojiExchange.send(n); }});
 
     auto& sureQuit = app.createObject("SureQuit").addComponent<presentation::SureQuit>();
     sureQuit.SurePanel =
@@ -340,10 +358,8 @@ void buildOnlineMatchScene(AppContext& app) {
                                                    .click = desk.click,
                                                    .onContinue = next,
                                                    .onMenu = menu});
-    auto& winScreen = win.root->addComponent<WinScreen>();
-    wireEndScreen(winScreen, win);
-    winScreen.LevelUp = win.levelUp;
-    winScreen.WinHorns = &addSound(*win.root, "sounds/win_horn");
+    win.root->addComponent<match::EndScreen>(
+        endScreenOf(win, true, &addSound(*win.root, "sounds/win_horn")));
     kit::EndScreen lost = kit::buildEndScreen(app, {.name = "LostScreen",
                                                     .canvas = canvas,
                                                     .title = "YOU LOST",
@@ -351,16 +367,15 @@ void buildOnlineMatchScene(AppContext& app) {
                                                     .click = desk.click,
                                                     .onContinue = next,
                                                     .onMenu = menu});
-    auto& lostScreen = lost.root->addComponent<LostScreen>();
-    wireEndScreen(lostScreen, lost);
-    lostScreen.LoseHorns = &addSound(*lost.root, "sounds/lose_horn");
-    lostScreen.LevelTitle = &kit::label(app, {.box = {.name = "LostScreenLevelTitle",
-                                                      .parent = lost.optionals,
-                                                      .anchor = {1, 0},
-                                                      .position = {-20, 20},
-                                                      .size = {220, 50},
-                                                      .pivot = {1, 0}},
-                                              .style = kit::heading(40, kit::kOwn)});
+    auto endLost = endScreenOf(lost, false, &addSound(*lost.root, "sounds/lose_horn"));
+    endLost.levelTitle = &kit::label(app, {.box = {.name = "LostScreenLevelTitle",
+                                                   .parent = lost.optionals,
+                                                   .anchor = {1, 0},
+                                                   .position = {-20, 20},
+                                                   .size = {220, 50},
+                                                   .pivot = {1, 0}},
+                                           .style = kit::heading(40, kit::kOwn)});
+    lost.root->addComponent<match::EndScreen>(endLost);
     manager.WinScreenObject = win.root;
     manager.LostScreenObject = lost.root;
     manager.WinOptionals = win.optionals;

@@ -5,7 +5,7 @@
 #include "app/kit/DeskLayout.h"
 #include "app/kit/Pulse.h"
 #include "app/kit/UiKit.h"
-#include "botmatch/PowerUpRollers.h"
+#include "match/view/ReelStrip.h"
 #include "platform/engine/AppContext.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/Widgets.h"
@@ -99,25 +99,24 @@ GameObject& strip(AppContext& app, GameObject& window, const std::string& name) 
     return image.gameObject();
 }
 
-template <class Roller>
-GameObject& endlessStrip(AppContext& app, GameObject& window, const std::string& name) {
+GameObject& endlessStrip(AppContext& app, GameObject& window, const std::string& name,
+                         float speed) {
     GameObject& o = strip(app, window, name);
-    auto& roller = o.addComponent<Roller>();
+    auto& roller = o.addComponent<match::ReelStrip>(match::ReelStrip::Def{.speed = speed});
     auto& view = o.addComponent<tutorial::ReelStripView>();
     view.strip = o.getComponent<Image>();
-    view.height = [&roller] { return roller.y; };
+    view.height = [&roller] { return roller.height(); };
     o.setActive(false);
     return o;
 }
 
-template <class Reel>
 GameObject& stoppingStrip(AppContext& app, GameObject& window, const std::string& name,
                           tutorial::ReelSlot slot) {
     GameObject& o = strip(app, window, name);
-    auto& reel = o.addComponent<Reel>();
+    auto& reel = o.addComponent<match::StoppingReelStrip>();
     auto& view = o.addComponent<tutorial::ReelStripView>();
     view.strip = o.getComponent<Image>();
-    view.height = [&reel] { return reel.y; };
+    view.height = [&reel] { return reel.height(); };
     view.stops = true;
     view.slot = slot;
     o.setActive(false);
@@ -134,12 +133,10 @@ void buildReel(AppContext& app, GameObject& canvas, Panels& p) {
                                 .slice = 24.0f,
                                 .catchesTaps = false});
     GameObject& w = window.gameObject();
-    p.fastStrip = &endlessStrip<botmatch::PowerUpRollerSlideDown>(app, w, "FastSlideDown");
-    p.slowStrip = &endlessStrip<botmatch::PowerUpRollerSlideDownSlow>(app, w, "SlowSlideDown");
-    p.stopStrip = &stoppingStrip<botmatch::PowerUpRollerSlideDownStop>(app, w, "StopSlideDown",
-                                                                       tutorial::ReelSlot::Penalty);
-    p.stopStripDS = &stoppingStrip<botmatch::PowerUpRollerSlideDownStopDS>(
-        app, w, "StopSlideDownDS", tutorial::ReelSlot::DoubleShot);
+    p.fastStrip = &endlessStrip(app, w, "FastSlideDown", 1000.0f);
+    p.slowStrip = &endlessStrip(app, w, "SlowSlideDown", 300.0f);
+    p.stopStrip = &stoppingStrip(app, w, "StopSlideDown", tutorial::ReelSlot::Penalty);
+    p.stopStripDS = &stoppingStrip(app, w, "StopSlideDownDS", tutorial::ReelSlot::DoubleShot);
     auto& frame = w.addComponent<tutorial::ReelWindowFrame>();
     frame.frame = &window;
     frame.strips = {p.fastStrip, p.slowStrip, p.stopStrip, p.stopStripDS};

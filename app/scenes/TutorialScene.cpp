@@ -6,19 +6,22 @@
 #include "app/kit/DeskBuilder.h"
 #include "app/kit/DeskLayout.h"
 #include "app/scenes/TutorialPanels.h"
+#include "backend/TutorialReports.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/AppContext.h"
 #include "platform/render/SpriteRenderer.h"
 #include "tutorial/EnergyAnimation.h"
 #include "tutorial/KFMTutorial.h"
+#include "tutorial/TutorialLesson.h"
 #include "tutorial/TutorialManager.h"
-#include "tutorial/coinShootTutorial.h"
+#include "tutorial/TutorialMatch.h"
 
 namespace tiltaro::app {
 
 namespace {
 
-using tutorial::coinShootTutorial;
+using tutorial::TutorialLesson;
+using tutorial::TutorialMatch;
 
 // Where the player's hand and keeper lie in the last lesson, as the group the lesson moves; until
 // then the group waits this far below, out of the camera's view.
@@ -76,25 +79,32 @@ void buildTutorialScene(AppContext& app) {
     GameObject& guide = buildGuideFinger(app);
     app.createObject("TutorialManager").addComponent<tutorial::TutorialManager>().Gesture = &guide;
 
-    auto& shot = desk.coin->addComponent<coinShootTutorial>();
+    auto& shot = desk.coin->addComponent<TutorialMatch>(TutorialMatch::Def{
+        .camera = desk.camera,
+        .aimLine = desk.aimLine,
+        .goalSign = desk.goalSign,
+        .coinTouched =
+            [&app] {
+                if (auto* lesson = TutorialLesson::Instance(app)) lesson->coinTouched();
+            },
+        .reportStarted = [&app,
+                          coin = desk.coin] { backend::SetMatchTutored(app, coin->lifeToken()); }});
     tutorialscene::Panels panels =
         tutorialscene::buildPanels(app, {.click = desk.click,
                                          .onPlay = [&shot] { shot.EndTutorial(); },
                                          .onRestart = [&shot] { shot.Restart(); }});
-    shot.MainCamera = desk.camera;
-    shot.CoinShootNotCurve = desk.aimLine;
-    shot.goalSign = desk.goalSign;
-    shot.Gesture = &guide;
-    shot.PowerUpShader = panels.meterHighlight;
-    shot.PowerUpSlider = panels.meter;
-    shot.TutorialPrompt = panels.prompt;
-    shot.FastSlideDown = panels.fastStrip;
-    shot.SlowSlideDown = panels.slowStrip;
-    shot.StopSlideDown = panels.stopStrip;
-    shot.StopSlideDownDS = panels.stopStripDS;
-    shot.Collectible = desk.collectible;
-    shot.EndTutorialScreen = panels.endScreen;
-    shot.Hand = &hand;
+    app.createObject("TutorialLesson")
+        .addComponent<TutorialLesson>(TutorialLesson::Def{.gesture = &guide,
+                                                          .meterHighlight = panels.meterHighlight,
+                                                          .meter = panels.meter,
+                                                          .prompt = panels.prompt,
+                                                          .fastStrip = panels.fastStrip,
+                                                          .slowStrip = panels.slowStrip,
+                                                          .stopStrip = panels.stopStrip,
+                                                          .stopStripDS = panels.stopStripDS,
+                                                          .collectible = desk.collectible,
+                                                          .endScreen = panels.endScreen,
+                                                          .hand = &hand});
 
     // A lesson that stays offline ends in the menu, as a match does.
     kit::buildConnectionCheck(app);

@@ -4,8 +4,7 @@
 #include <cmath>
 
 #include "app/kit/DeskLayout.h"
-#include "botmatch/coinShoot.h"
-#include "botmatch/dungeonKeeper.h"
+#include "botmatch/BotMatchManager.h"
 #include "core/Vars.h"
 #include "online/DeskEnds.h"
 #include "online/networkCoinShoot.h"
@@ -26,14 +25,15 @@ constexpr float kKeeperLength = 1.25f;
 // The bot match, or either side of an online match: the opponent's keeper and goal are at the
 // top for the bot match's player and the online first player, at the bottom for the second.
 std::optional<AutoPlayer::Reading> AutoPlayer::read() const {
-    if (auto* shot = botmatch::coinShoot::Instance(app_))
-        return Reading{&shot->gameObject(),
-                       !shot->inactive,
-                       shot->coinShot || shot->goal,
-                       shot->MatchFinished,
-                       app_.find("OppoKeeper"),
-                       desk::kBotGoalLine + 0.3f,
-                       false};
+    if (auto* manager = botmatch::BotMatchManager::Instance(app_)) {
+        const match::Match& m = manager->match();
+        GameObject* coin = app_.findWithTag("coin");
+        if (!coin) return std::nullopt;
+        return Reading{
+            coin,         m.shooter() == match::Side::Own, m.lastFlickMade() || m.celebrating(),
+            m.finished(), app_.find("OppoKeeper"),         desk::kBotGoalLine + 0.3f,
+            false};
+    }
     if (auto* shot = online::networkCoinShoot::Instance(app_)) {
         auto* manager = online::networkGameManager::Instance(app_);
         const bool top = online::ownEnd(app_) == online::DeskEnd::Top;

@@ -1,48 +1,56 @@
 #include "app/sim/MatchObserver.h"
 
-#include "botmatch/coinShoot.h"
-#include "botmatch/dungeonKeeper.h"
+#include "botmatch/BotMatchManager.h"
 #include "core/ResourceNames.h"
 #include "core/Rules.h"
 #include "platform/engine/AppContext.h"
 
 namespace tiltaro::app {
 
-using botmatch::coinShoot;
-using botmatch::dungeonKeeper;
+using botmatch::BotMatchManager;
+using match::Side;
+
+namespace {
+std::string powerUpName(const match::Match& m, Side side) {
+    const auto p = m.powerUp(side);
+    return p ? BotMatchManager::powerUpOperation(side, *p) : std::string();
+}
+}  // namespace
 
 void MatchObserver::observe(AppContext& app) {
-    coinShoot* shot = coinShoot::Instance(app);
-    dungeonKeeper* manager = dungeonKeeper::Instance(app);
-    if (!shot || !manager) return;
+    BotMatchManager* manager = BotMatchManager::Instance(app);
+    if (!manager) return;
+    const match::Match& m = manager->match();
     double now = app.time().time;
+    const bool botShoots = m.shooter() == Side::Opponent;
     if (!seen_) {
         seen_ = true;
         startTime_ = now;
         turns_ = 1;
-        inactive_ = shot->inactive;
+        inactive_ = botShoots;
     }
     double t = now - startTime_;
-    while (shot->playerScore > playerScore_) {
+    while (static_cast<float>(m.goals(Side::Own)) > playerScore_) {
         playerScore_ += 1;
         goals_.push_back({t, "player"});
     }
-    while (shot->vexoScore > botScore_) {
+    while (static_cast<float>(m.goals(Side::Opponent)) > botScore_) {
         botScore_ += 1;
         goals_.push_back({t, "bot"});
     }
-    if (shot->inactive != inactive_) {
-        inactive_ = shot->inactive;
+    if (botShoots != inactive_) {
+        inactive_ = botShoots;
         ++turns_;
     }
-    if (shot->powerUpThisTurn && !playerPowerUp_)
-        powerUps_.push_back({t, "player", shot->powerUpName});
-    if (shot->botPowerupThisTurn && !botPowerUp_)
-        powerUps_.push_back({t, "bot", shot->botPowerupName});
-    playerPowerUp_ = shot->powerUpThisTurn;
-    botPowerUp_ = shot->botPowerupThisTurn;
-    overtime_ = overtime_ || manager->OvertimeTriggered;
-    if (!finished_ && shot->MatchFinished && manager->endrituals) {
+    const bool playerPowerUp = m.powerUpThisTurn(Side::Own);
+    const bool botPowerUp = m.powerUpThisTurn(Side::Opponent);
+    if (playerPowerUp && !playerPowerUp_)
+        powerUps_.push_back({t, "player", powerUpName(m, Side::Own)});
+    if (botPowerUp && !botPowerUp_) powerUps_.push_back({t, "bot", powerUpName(m, Side::Opponent)});
+    playerPowerUp_ = playerPowerUp;
+    botPowerUp_ = botPowerUp;
+    overtime_ = overtime_ || m.overtime();
+    if (!finished_ && m.finished()) {
         finished_ = true;
         finishedAt_ = t;
     }
@@ -50,15 +58,15 @@ void MatchObserver::observe(AppContext& app) {
 
 nlohmann::json MatchObserver::summary(AppContext& app) const {
     nlohmann::json j;
-    dungeonKeeper* manager = dungeonKeeper::Instance(app);
-    coinShoot* shot = coinShoot::Instance(app);
+    BotMatchManager* manager = BotMatchManager::Instance(app);
     if (manager) {
-        j["bot"] = {{"name", manager->BotName},
-                    {"country", manager->BotCountry},
-                    {"flag", core::flagResource(manager->BotCountry)},
-                    {"level", static_cast<int>(manager->BotLevel)},
-                    {"league", manager->BotLeagueType},
-                    {"league_name", core::GetLeagueName(manager->BotLeagueType)}};
+        const botmatch::BotIdentity& bot = manager->bot();
+        j["bot"] = {{"name", bot.name},
+                    {"country", bot.country},
+                    {"flag", core::flagResource(bot.country)},
+                    {"level", static_cast<int>(bot.level)},
+                    {"league", bot.league},
+                    {"league_name", core::GetLeagueName(bot.league)}};
     }
     nlohmann::json goals = nlohmann::json::array();
     for (const Goal& g : goals_) goals.push_back({{"time", g.time}, {"side", g.side}});
@@ -71,10 +79,10 @@ nlohmann::json MatchObserver::summary(AppContext& app) const {
     j["overtime"] = overtime_;
     j["finished"] = finished_;
     if (finished_) j["finished_at"] = finishedAt_;
-    if (shot) {
-        j["score"] = {{"player", static_cast<int>(shot->playerScore)},
-                      {"bot", static_cast<int>(shot->vexoScore)}};
-        if (finished_) j["winner"] = shot->playerScore > shot->vexoScore ? "player" : "bot";
+    if (manager) {
+        const match::Match& m = manager->match();
+        j["score"] = {{"player", m.goals(Side::Own)}, {"bot", m.goals(Side::Opponent)}};
+        if (finished_) j["winner"] = m.ownWins() ? "player" : "bot";
     }
     return j;
 }

@@ -13,9 +13,9 @@
 #include "platform/engine/AppContext.h"
 #include "platform/http/FakeHttpClient.h"
 #include "platform/net/NetClient.h"
-#include "server/rooms/loopback/LoopbackRoomService.h"
 #include "platform/render/sdl/HeadlessRenderer.h"
 #include "platform/storage/Preferences.h"
+#include "server/rooms/loopback/LoopbackRoomService.h"
 
 namespace tiltaro::app {
 

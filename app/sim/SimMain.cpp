@@ -21,6 +21,8 @@
 #include "app/sim/MatchSetup.h"
 #include "app/sim/OnlineSim.h"
 #include "app/sim/SimScript.h"
+#include "backend/MenuController.h"
+#include "core/ProfileStore.h"
 #include "core/Vars.h"
 #include "platform/device/Device.h"
 #include "platform/engine/AppContext.h"
@@ -55,6 +57,8 @@ struct Options {
     std::optional<float> keeperSkill;
     bool untilFinished = false;
     std::optional<std::string> loggedIn;
+    std::optional<std::string> password;  // a saved login for the stored "username"
+    std::string region;                   // the device's language region
     int rating = 0;
     int league = 0;
     bool quiet = false;
@@ -94,6 +98,8 @@ void usage() {
   --backend URL          talk to a running web service at this base URL, in real time
   --pref KEY=TEXT        a stored text value before the first scene (repeatable)
   --pref-int KEY=N       a stored integer value before the first scene (repeatable)
+  --password TEXT        a saved password for the stored "username" (with --pref username=NAME)
+  --region CC            the device's language region, e.g. TR
   --offline              the device reports no network
   --quiet                no engine log on stderr
 )";
@@ -157,6 +163,10 @@ bool parseArgs(int argc, char** argv, Options& o) {
             }
         } else if (a == "--logged-in") {
             o.loggedIn = v;
+        } else if (a == "--password") {
+            o.password = v;
+        } else if (a == "--region") {
+            o.region = v;
         } else if (a == "--rating") {
             o.rating = std::atoi(v);
         } else if (a == "--league") {
@@ -271,8 +281,12 @@ int main(int argc, char** argv) {
         }
         for (const auto& [key, text] : o.texts) a.prefs().setString(key, text);
         for (const auto& [key, n] : o.numbers) a.prefs().setInt(key, n);
-        if (auto* device = dynamic_cast<HeadlessDevice*>(&a.device()); device && o.offline)
-            device->reachable = false;
+        if (o.password)
+            core::profile::writeKey(a.prefs(), a.credentials(), "password", *o.password);
+        if (auto* device = dynamic_cast<HeadlessDevice*>(&a.device())) {
+            if (o.offline) device->reachable = false;
+            device->region = o.region;
+        }
     };
     FakeHttpClient& fake = app::startHeadless(app, setup, o.scene);
     FakeHttpClient* http = o.backend.empty() ? &fake : nullptr;
@@ -375,6 +389,9 @@ int main(int argc, char** argv) {
     nlohmann::json summary;
     summary["seed"] = o.seed;
     summary["scene"] = app.activeSceneIndex();
+    if (auto* menu = backend::MenuController::Instance(app))
+        summary["screen"] = menu->frontScreen();
+    summary["signed_in"] = core::profile::hasStoredLogin(app.prefs(), app.credentials());
     summary["frames"] = frame;
     summary["simulated_seconds"] = app.time().time - sceneStart;
     summary["screenshots"] = screenshotsWritten;

@@ -20,6 +20,7 @@
 
 namespace tiltaro::bench {
 
+// NOLINTNEXTLINE(bugprone-exception-escape): nlohmann::json's moves are noexcept.
 struct BotMatchRun {
     long frames = 0;
     double wallSeconds = 0;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <mutex>
 #include <sstream>
@@ -17,7 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/match/BotMatchRun.h"
-#include "botmatch/dungeonKeeper.h"
+#include "botmatch/BotMatchManager.h"
 
 using namespace tiltaro;
 
@@ -38,8 +39,8 @@ Result playMatch(const std::string& resources, uint64_t seed, int league, float 
     // bot league, so the league is set before the bot's shooter and keeper read it.
     const bench::BotMatchRun run = bench::playBotMatch(
         resources, seed, league, skill, kLimitSeconds, [league](AppContext& app) {
-            if (auto* manager = botmatch::dungeonKeeper::Instance(app))
-                manager->BotLeagueType = league;
+            if (auto* manager = botmatch::BotMatchManager::Instance(app))
+                manager->setBotLeague(league);
         });
     const nlohmann::json& s = run.summary;
     Result r;
@@ -62,9 +63,7 @@ std::vector<double> parseList(const std::string& text) {
     return out;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int runBench(int argc, char** argv) {
     int matches = 200;
     std::vector<double> skills{0.3, 0.6, 0.9};
     std::vector<double> leagues{0, 1, 2, 3, 4, 5, 6};
@@ -145,4 +144,16 @@ int main(int argc, char** argv) {
     }
     if (!markdown) std::cout << nlohmann::json{{"balance", rows}}.dump(2) << std::endl;
     return 0;
+}
+
+}  // namespace
+
+// What the run throws (an unreadable file, a refused argument) ends it with a message.
+int main(int argc, char** argv) {
+    try {
+        return runBench(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "match_balance: " << e.what() << "\n";
+        return 1;
+    }
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -70,6 +71,7 @@ extern "C" char** environ;
 // Wall seconds of one run of a program, its output thrown away; negative when it failed.
 double timeRun(const std::vector<std::string>& args) {
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t files;
@@ -126,9 +128,7 @@ void measureSim(const std::string& sim, BuildFigures& f) {
     if (start > 0) f.startUp.push_back(start);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int runBench(int argc, char** argv) {
     int rounds = 7;
     std::string baseline;
     for (int i = 1; i < argc; ++i) {
@@ -179,4 +179,16 @@ int main(int argc, char** argv) {
     out["peak_memory_kib"] = peakKilobytes();
     std::cout << out.dump(2) << std::endl;
     return 0;
+}
+
+}  // namespace
+
+// What the run throws (an unreadable file, a refused argument) ends it with a message.
+int main(int argc, char** argv) {
+    try {
+        return runBench(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "match_bench: " << e.what() << "\n";
+        return 1;
+    }
 }

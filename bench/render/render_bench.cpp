@@ -3,8 +3,10 @@
 // banner comes up and goals shake the camera. Every frame of the measured stretch is drawn by each
 // renderer in turn, so all figures come from this one run on the same frames.
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -36,7 +38,7 @@ struct Path {
 double percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0.0;
     std::sort(v.begin(), v.end());
-    size_t i = static_cast<size_t>(p * (v.size() - 1) + 0.5);
+    size_t i = static_cast<size_t>(std::lround(p * double(v.size() - 1)));
     return v[std::min(i, v.size() - 1)];
 }
 
@@ -51,9 +53,7 @@ double since(Clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int runBench(int argc, char** argv) {
     // Seed 3 reaches a double shot (the banner) and a goal (the shake) inside the stretch.
     const uint64_t seed = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 3;
     const double from = argc > 2 ? std::atof(argv[2]) : 20.0;
@@ -129,4 +129,16 @@ int main(int argc, char** argv) {
     }
     std::cout << out.dump(2) << std::endl;
     return 0;
+}
+
+}  // namespace
+
+// What the run throws (an unreadable file, a refused argument) ends it with a message.
+int main(int argc, char** argv) {
+    try {
+        return runBench(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "render_bench: " << e.what() << "\n";
+        return 1;
+    }
 }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -78,9 +79,7 @@ std::map<std::string, long> residentByKind() {
     return out;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int runBench(int argc, char** argv) {
     std::string choice = "auto";
     double seconds = 10.0;
     int width = 450, height = 800;
@@ -151,4 +150,16 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::remove_all(data, ec);
     return 0;
+}
+
+}  // namespace
+
+// What the run throws (an unreadable file, a refused argument) ends it with a message.
+int main(int argc, char** argv) {
+    try {
+        return runBench(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "window_bench: " << e.what() << "\n";
+        return 1;
+    }
 }

@@ -1,7 +1,7 @@
 // Load generator for the lobby: players arrive at a steady rate and each does what a guest's
 // matchmaking does.
 //
-//   lobby_load --ports P1[,P2...] --rate R [--seconds 10] [--warmup 2] [--procs 4] [--hold 0.5]
+//   lobby_load --ports P1[,P2...] --key SERVICE_KEY --rate R [--seconds 10] [--warmup 2] [--procs 4] [--hold 0.5]
 //
 // Player k arrives at k / R seconds after the start and connects to the lobby on port
 // P[k % ports]; once welcomed it asks for a random guest room ("C0 = 0 AND C1 = 0", two
@@ -29,6 +29,7 @@
 #include <unistd.h>
 
 #include "protocol/wire/Bundle.h"
+#include "SealedPeer.h"
 #include "protocol/wire/MessageCodec.h"
 
 namespace {
@@ -45,6 +46,7 @@ struct Args {
     std::vector<int> ports;
     double rate = 500, seconds = 10, warmup = 2, hold = 0.5;
     int procs = 4;
+    wire::secure::Key key{};  // the service's public key
 };
 
 // 10 us buckets up to 500 ms, then one for everything slower.
@@ -68,6 +70,7 @@ struct Player {
     ENetPeer* lobby = nullptr;
     ENetPeer* relay = nullptr;
     wire::Ticket ticket{};
+    bench::SealedPeer link;  // to the lobby, then to the relay
     std::uint64_t arrived = 0, asked = 0, leaveAt = 0;
     bool counted = false;
 };
@@ -78,13 +81,12 @@ struct Totals {
     std::uint64_t histJoin[kBuckets] = {}, histLobby[kBuckets] = {};
 };
 
-void send(ENetPeer* peer, const wire::ClientMessage& m) {
+void send(Player& p, ENetPeer* peer, const wire::ClientMessage& m) {
     std::vector<std::uint8_t> bundle;
     std::size_t start = wire::beginMessage(bundle);
     wire::encode(m, bundle);
     wire::endMessage(bundle, start);
-    ENetPacket* p = enet_packet_create(bundle.data(), bundle.size(), ENET_PACKET_FLAG_RELIABLE);
-    if (enet_peer_send(peer, 0, p) != 0) enet_packet_destroy(p);
+    p.link.send(peer, true, bundle);
 }
 
 void runWorker(const Args& a, int idx, std::uint64_t t0, Totals& t) {
@@ -114,13 +116,13 @@ void runWorker(const Args& a, int idx, std::uint64_t t0, Totals& t) {
         if (std::holds_alternative<wire::Welcome>(m) && p.state == State::Hello) {
             p.state = State::Searching;
             p.asked = now;
-            send(p.lobby, wire::JoinRandom{"Globby", "C0 = 0 AND C1 = 0", 2});
+            send(p, p.lobby, wire::JoinRandom{"Globby", "C0 = 0 AND C1 = 0", 2});
         } else if (auto* f = std::get_if<wire::OpFailed>(&m)) {
             if (p.state == State::Searching &&
                 f->code == std::int16_t(wire::ReturnCode::NoMatchFound)) {
                 p.state = State::Creating;
                 if (p.counted) ++t.created;
-                send(p.lobby, wire::CreateRoom{"", "Globby", guestRoom});
+                send(p, p.lobby, wire::CreateRoom{"", "Globby", guestRoom});
             } else if (f->code == std::int16_t(wire::ReturnCode::RoomNotFound) &&
                        p.state == State::Entering) {
                 // The room's lone player left (its 3 s were up) while this one was on its way.
@@ -188,19 +190,28 @@ void runWorker(const Args& a, int idx, std::uint64_t t0, Totals& t) {
             if (ev.type == ENET_EVENT_TYPE_CONNECT && p) {
                 if (ev.peer == p->lobby && p->state == State::Lobby) {
                     p->state = State::Hello;
-                    send(p->lobby, wire::Hello{wire::kProtocolVersion, "tiltaro-local", "bench"});
+                    p->link.begin(a.key);
+                    send(*p, p->lobby,
+                         wire::Hello{wire::kProtocolVersion, "tiltaro-local", "bench"});
                 } else if (ev.peer == p->relay && p->state == State::ToRelay) {
                     p->state = State::Entering;
-                    send(p->relay, wire::EnterRoom{p->ticket, "bench", {}});
+                    p->link.begin(a.key);
+                    send(*p, p->relay, wire::EnterRoom{p->ticket, "bench", {}});
                 }
             } else if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
-                if (p)
-                    wire::forEachMessage(
+                if (p && (ev.peer == p->lobby || ev.peer == p->relay)) {
+                    bool trusted = true;
+                    auto packet = p->link.open(
+                        ev.peer,
                         std::span<const std::uint8_t>(ev.packet->data, ev.packet->dataLength),
-                        [&](std::span<const std::uint8_t> b) {
+                        trusted);
+                    if (packet)
+                        wire::forEachMessage(*packet, [&](std::span<const std::uint8_t> b) {
                             if (auto d = wire::decodeServerMessage(b))
                                 onMessage(*p, std::move(*d.value), now);
                         });
+                    if (!trusted) fail(*p);
+                }
                 enet_packet_destroy(ev.packet);
             } else if (ev.type == ENET_EVENT_TYPE_DISCONNECT && p) {
                 ev.peer->data = nullptr;
@@ -243,6 +254,7 @@ void runWorker(const Args& a, int idx, std::uint64_t t0, Totals& t) {
 
 int main(int argc, char** argv) {
     Args a;
+    bool keyGiven = false;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string k = argv[i], v = argv[i + 1];
         if (k == "--ports") {
@@ -262,11 +274,13 @@ int main(int argc, char** argv) {
             a.hold = std::atof(v.c_str());
         else if (k == "--procs")
             a.procs = std::max(1, std::atoi(v.c_str()));
+        else if (k == "--key")
+            if (auto key = wire::secure::parseKey(v)) a.key = *key, keyGiven = true;
     }
-    if (a.ports.empty() || a.rate <= 0) {
+    if (a.ports.empty() || a.rate <= 0 || !keyGiven) {
         std::fprintf(stderr,
-                     "usage: lobby_load --ports P1[,P2] --rate R [--seconds S] [--warmup W] "
-                     "[--procs N] [--hold H]\n");
+                     "usage: lobby_load --ports P1[,P2] --key SERVICE_KEY --rate R [--seconds S] "
+                     "[--warmup W] [--procs N] [--hold H]\n");
         return 2;
     }
     const std::uint64_t t0 = monoNs() + 300000000ull;

@@ -1,6 +1,6 @@
 // Load generator for tiltaro-rooms, the same traffic as the naive relay's load generator.
 //
-//   rooms_load --rooms R --port LOBBY[,LOBBY2...] [--procs P] [--seconds 15] [--warmup 3] [--rate
+//   rooms_load --rooms R --port LOBBY[,LOBBY2...] --key SERVICE_KEY [--procs P] [--seconds 15] [--warmup 3] [--rate
 //   60]
 //              [--drain 2] [--join-timeout 60] [--vanish 0.1 --vanish-at 5] [--garbage 0.01]
 //              [--rcvbuf BYTES (4 MiB)] [--acks frame|poll] [--read wake|frame] [--frame-groups 32]
@@ -51,6 +51,7 @@
 #include <unistd.h>
 
 #include "EnetAckHold.h"
+#include "SealedPeer.h"
 #include "protocol/wire/Bundle.h"
 #include "protocol/wire/MessageCodec.h"
 
@@ -79,6 +80,7 @@ struct Args {
     double seconds = 15, warmup = 3, drain = 2, joinTimeout = 60;
     double vanish = 0, vanishAt = 5, garbage = 0;
     std::string host = "127.0.0.1";
+    wire::secure::Key key{};  // the service's public key
 };
 
 // ---- round-trip histogram: 1 us buckets below 1 ms, 10 us to 100 ms, 1 ms above ----
@@ -131,6 +133,7 @@ struct Client {
     ENetPeer* lobby = nullptr;
     ENetPeer* relay = nullptr;
     ENetAddress relayAddress{};
+    bench::SealedPeer link;  // the lobby's connection, then the relay's
     wire::Ticket ticket{};
     uint32_t number = 0;
     uint64_t lastTs[3] = {0, 0, 0};
@@ -163,13 +166,12 @@ bool writeAll(int fd, const void* p, size_t n) {
     return true;
 }
 
-void sendMessage(ENetPeer* peer, const wire::ClientMessage& m) {
+void sendMessage(Client& c, ENetPeer* peer, const wire::ClientMessage& m) {
     std::vector<uint8_t> bundle;
     size_t start = wire::beginMessage(bundle);
     wire::encode(m, bundle);
     wire::endMessage(bundle, start);
-    ENetPacket* p = enet_packet_create(bundle.data(), bundle.size(), ENET_PACKET_FLAG_RELIABLE);
-    if (enet_peer_send(peer, 0, p) != 0) enet_packet_destroy(p);
+    c.link.send(peer, true, bundle);
 }
 
 // The call: [len][Rpc][AllViaServer][view 1]["B"][4 values: int id, float, int ts low, int ts
@@ -262,7 +264,7 @@ int runWorker(const Args& a, int idx, int of, int upFd, int downFd) {
             wire::JoinOrCreate ask;
             ask.name = "bench-" + std::to_string(c.id / 2);
             ask.options.maxPlayers = 2;
-            sendMessage(c.lobby, ask);
+            sendMessage(c, c.lobby, ask);
         } else if (auto* go = std::get_if<wire::GoToRoom>(&m)) {
             if (c.state != kAsked) return;
             enet_address_set_host_ip(&c.relayAddress, go->host.c_str());
@@ -312,21 +314,28 @@ int runWorker(const Args& a, int idx, int of, int upFd, int downFd) {
                 if (!c) break;
                 if (ev.peer == c->lobby && c->state == kLobby) {
                     c->state = kHello;
-                    sendMessage(c->lobby,
+                    c->link.begin(a.key);
+                    sendMessage(*c, c->lobby,
                                 wire::Hello{wire::kProtocolVersion, "tiltaro-local", "bench"});
                 } else if (ev.peer == c->relay && c->state == kToRelay) {
                     c->state = kEntering;
-                    sendMessage(c->relay, wire::EnterRoom{c->ticket, "bench", {}});
+                    c->link.begin(a.key);
+                    sendMessage(*c, c->relay, wire::EnterRoom{c->ticket, "bench", {}});
                 }
                 break;
             case ENET_EVENT_TYPE_RECEIVE:
-                if (c)
-                    wire::forEachMessage(
-                        std::span<const uint8_t>(ev.packet->data, ev.packet->dataLength),
-                        [&](std::span<const uint8_t> bytes) {
+                if (c && (ev.peer == c->lobby || ev.peer == c->relay)) {
+                    bool trusted = true;
+                    auto packet = c->link.open(
+                        ev.peer, std::span<const uint8_t>(ev.packet->data, ev.packet->dataLength),
+                        trusted);
+                    if (!trusted) k.errConnect++, c->state = kDead;
+                    if (packet)
+                        wire::forEachMessage(*packet, [&](std::span<const uint8_t> bytes) {
                             if (auto d = wire::decodeServerMessage(bytes))
                                 handleMessage(*c, std::move(*d.value), now);
                         });
+                }
                 enet_packet_destroy(ev.packet);
                 break;
             case ENET_EVENT_TYPE_DISCONNECT:
@@ -473,9 +482,7 @@ int runWorker(const Args& a, int idx, int of, int upFd, int downFd) {
                     c.nextBadMessage = now + 500000000ull;
                     uint8_t junk[24] = {22, 0, uint8_t(wire::MessageType::Rpc), 9};
                     for (size_t b = 4; b < sizeof junk; ++b) junk[b] = uint8_t(random());
-                    ENetPacket* p =
-                        enet_packet_create(junk, sizeof junk, ENET_PACKET_FLAG_RELIABLE);
-                    if (enet_peer_send(c.relay, 0, p) != 0) enet_packet_destroy(p);
+                    c.link.send(c.relay, true, junk);
                     k.garbageSent++;
                 }
             }
@@ -500,15 +507,11 @@ int runWorker(const Args& a, int idx, int of, int upFd, int downFd) {
                     if (due >= winStart) k.skipped++;
                     continue;
                 }
-                ENetPacket* p = enet_packet_create(nullptr, kCallBytes, ENET_PACKET_FLAG_RELIABLE);
+                uint8_t call[kCallBytes];
                 const float v = float(random() >> 8) / 16777216.0f;
                 const uint64_t ts = monoNs();
-                writeCall(p->data, c.id, v, ts);
-                if (enet_peer_send(c.relay, 0, p) < 0) {
-                    enet_packet_destroy(p);
-                    k.errSend++;
-                    continue;
-                }
+                writeCall(call, c.id, v, ts);
+                c.link.send(c.relay, true, call);
                 if (ts >= winStart && ts < winEnd) {
                     k.sent++;
                     if (ts - due > 1000000) k.lateSends++;
@@ -751,6 +754,12 @@ int main(int argc, char** argv) {
         list = comma == std::string::npos ? "" : list.substr(comma + 1);
     }
     a.host = argValue(argc, argv, "--host", "127.0.0.1");
+    const auto key = wire::secure::parseKey(argValue(argc, argv, "--key", ""));
+    if (!key) {
+        std::fprintf(stderr, "--key: the service's public key (tiltaro-rooms --public-key FILE)\n");
+        return 2;
+    }
+    a.key = *key;
     a.joinTimeout = std::atof(argValue(argc, argv, "--join-timeout", "60"));
     a.vanish = std::atof(argValue(argc, argv, "--vanish", "0"));
     a.vanishAt = std::atof(argValue(argc, argv, "--vanish-at", "5"));

@@ -32,7 +32,9 @@ PROCS=${PROCS:-$(( NPROC > 13 ? 8 : (NPROC > 3 ? NPROC - 2 : 1) ))}
 OUT=${OUT:-${TMPDIR:-/tmp}/tiltaro-rooms-nodes-bench}
 HZ=$(getconf CLK_TCK)
 mkdir -p "$OUT"
-rm -f "$OUT"/relay.tsv "$OUT"/lobby.tsv
+rm -f "$OUT"/relay.tsv "$OUT"/lobby.tsv "$OUT/service.key"
+# One key pair for the run: every node of a shared lobby proves the same service key.
+KEY=$("$ROOMS_EXE" --new-key "$OUT/service.key")
 touch "$OUT"/relay.tsv "$OUT"/lobby.tsv
 
 PIDS=()
@@ -76,7 +78,7 @@ start_node() {
   local conf="$OUT/$tag.toml"
   printf '[server]\nport = 0\nrelays = %d\n[rooms]\nmax_rooms_per_relay = %d\n' "$relays" "$limit" > "$conf"
   [ "$shared" = 1 ] && printf '[redis]\naddress = "127.0.0.1:%d"\n' "$REDIS_PORT" >> "$conf"
-  "$ROOMS_EXE" --config "$conf" > "$OUT/$tag.out" 2> "$OUT/$tag.log" &
+  "$ROOMS_EXE" --config "$conf" --key-file "$OUT/service.key" > "$OUT/$tag.out" 2> "$OUT/$tag.log" &
   PIDS+=("$!")
   NODE_PORT=""
   for _ in $(seq 50); do NODE_PORT=$(awk '/listening on port/ {print $NF}' "$OUT/$tag.out"); [ -n "$NODE_PORT" ] && break; sleep 0.1; done
@@ -119,7 +121,7 @@ relay_run() {  # NAME NODES ROOMS
   ( while :; do echo "$(now_ms) $(cpu_ticks "${PIDS[@]}")"; sleep 0.25; done ) > "$OUT/samples_${name}_$R.txt" &
   local sampler=$!
   timeout "$budget" "$LOAD_EXE" --rooms "$R" --procs "$PROCS" --seconds "$DURATION" --warmup "$WARMUP" \
-    --rate "$RATE" --port "$list" > "$OUT/load_${name}_$R.json" 2> "$OUT/load_${name}_$R.err" || echo "load generator exited with $?" >&2
+    --rate "$RATE" --port "$list" --key "$KEY" > "$OUT/load_${name}_$R.json" 2> "$OUT/load_${name}_$R.err" || echo "load generator exited with $?" >&2
   kill "$sampler" 2>/dev/null || true
   wait "$sampler" 2>/dev/null || true
   local ws we cpu
@@ -151,7 +153,7 @@ lobby_runs() {  # NAME NODES SHARED
     local watched=("${PIDS[@]}")
     local t0 c0 r0 t1 c1 r1
     t0=$(now_ms); c0=$(cpu_ticks "${watched[@]}"); r0=$(cpu_ticks "$REDIS_PID")
-    "$LOBBY_EXE" --ports "$list" --rate "$rate" --seconds "$JOIN_SECONDS" --warmup 2 --procs "$PROCS" \
+    "$LOBBY_EXE" --ports "$list" --key "$KEY" --rate "$rate" --seconds "$JOIN_SECONDS" --warmup 2 --procs "$PROCS" \
       --hold "$HOLD" > "$OUT/lobby_${name}_$rate.json" 2> "$OUT/lobby_${name}_$rate.err" || true
     t1=$(now_ms); c1=$(cpu_ticks "${watched[@]}"); r1=$(cpu_ticks "$REDIS_PID")
     local ms=$(( t1 - t0 > 0 ? t1 - t0 : 1 ))

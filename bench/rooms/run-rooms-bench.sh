@@ -43,6 +43,9 @@ if [ "${SKIP_BASELINE:-0}" != 1 ] && [ -z "${BASELINE:-}" ]; then echo "bench: n
 HZ=$(getconf CLK_TCK)
 PAGE_KB=$(( $(getconf PAGESIZE) / 1024 ))
 mkdir -p "$OUT/baseline"
+# The service's key pair for this run; the load generator pins its public half.
+rm -f "$OUT/service.key"
+KEY=$("$ROOMS_EXE" --new-key "$OUT/service.key")
 rm -f "$OUT"/ours.tsv "$OUT"/samples_*.txt "$OUT"/load_*.json "$OUT"/server_*.log "$OUT"/machine*.txt "$OUT/baseline/rows.tsv"
 
 now_ms() { local t=${EPOCHREALTIME/./}; echo "${t:0:-3}"; }
@@ -136,7 +139,7 @@ run_one() {
   wait_quiet "$tag"
   echo "== $name: rooms=$R relays=$relays limit/relay=$limit tick=${TICK_MS}ms procs=$PROCS $LOAD_FLAGS $*" >&2
   : > "$OUT/server_$tag.out"
-  "$ROOMS_EXE" --config "$conf" > "$OUT/server_$tag.out" 2> "$OUT/server_$tag.log" &
+  "$ROOMS_EXE" --config "$conf" --key-file "$OUT/service.key" > "$OUT/server_$tag.out" 2> "$OUT/server_$tag.log" &
   SPID=$!
   local port=""
   for _ in $(seq 50); do port=$(awk '/listening on port/ {print $NF}' "$OUT/server_$tag.out"); [ -n "$port" ] && break; sleep 0.1; done
@@ -147,7 +150,7 @@ run_one() {
   local rc=0
   # shellcheck disable=SC2086
   timeout "$budget" "$LOAD_EXE" --rooms "$R" --procs "$PROCS" --seconds "$DURATION" --warmup "$WARMUP" \
-    --rate "$RATE" --port "$port" $LOAD_FLAGS "$@" > "$OUT/load_$tag.json" 2> "$OUT/load_$tag.err" || rc=$?
+    --rate "$RATE" --port "$port" --key "$KEY" $LOAD_FLAGS "$@" > "$OUT/load_$tag.json" 2> "$OUT/load_$tag.err" || rc=$?
   [ "$rc" -eq 0 ] || echo "load generator exited with $rc" >&2
   local alive=yes
   kill -0 "$SPID" 2>/dev/null || alive=no

@@ -16,10 +16,10 @@ public:
 
     void checkDependencies(std::function<void(const AnalyticsCheck&)> done) override {
         ++checks;
-        events.push_back("check");
+        events.emplace_back("check");
         if (done) done(checkResult);
     }
-    void logLoginEvent() override { events.push_back("login"); }
+    void logLoginEvent() override { events.emplace_back("login"); }
 };
 
 }  // namespace tiltaro

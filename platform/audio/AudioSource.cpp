@@ -11,6 +11,14 @@ IAudioDevice* deviceOf(AppContext& app) {
 }
 }  // namespace
 
+void AudioMix::set(SoundGroup group, float level) {
+    const float v = level < 0.0f ? 0.0f : level > 1.0f ? 1.0f : level;
+    (group == SoundGroup::Music ? music : effects) = v;
+    ++version;
+}
+
+float AudioSource::mixed(float v) const { return v * app().service<AudioMix>().level(group); }
+
 void AudioSource::awake() {
     if (playOnAwake) play();
 }
@@ -20,7 +28,8 @@ void AudioSource::play() {
     IAudioDevice* d = deviceOf(app());
     if (!d) return;
     if (voice_) d->stop(voice_);
-    voice_ = d->play(clip, volume, pitch, loop, time);
+    mixVersion_ = app().service<AudioMix>().version;
+    voice_ = d->play(clip, mixed(volume), pitch, loop, time);
 }
 
 void AudioSource::stop() {
@@ -36,7 +45,14 @@ bool AudioSource::isPlaying() const {
 
 void AudioSource::setVolume(float v) {
     volume = v;
-    if (IAudioDevice* d = deviceOf(app()); d && voice_) d->setVolume(voice_, v);
+    if (IAudioDevice* d = deviceOf(app()); d && voice_) d->setVolume(voice_, mixed(v));
+}
+
+void AudioSource::update() {
+    const uint64_t version = app().service<AudioMix>().version;
+    if (version == mixVersion_) return;
+    mixVersion_ = version;
+    if (IAudioDevice* d = deviceOf(app()); d && voice_) d->setVolume(voice_, mixed(volume));
 }
 
 void AudioSource::setPitch(float p) {

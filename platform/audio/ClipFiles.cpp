@@ -26,7 +26,8 @@ std::optional<std::string> findClipFile(const std::string& resourceDir, const st
     if (clip.empty()) return std::nullopt;
     for (const char* folder : {"", "sounds/"})
         for (const char* ext : {".wav", ".ogg"}) {
-            std::string path = resourceDir + "/" + folder + clip + ext;
+            std::string path = resourceDir + "/";
+            path.append(folder).append(clip).append(ext);
             std::error_code ec;
             if (std::filesystem::is_regular_file(path, ec)) return path;
         }

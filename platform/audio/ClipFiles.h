@@ -1,6 +1,7 @@
 // Finding a clip's sound file by resource name and reading it with libsndfile.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,7 +20,9 @@ struct DecodedClip {
     int channels = 0;
     int sampleRate = 0;
     float seconds() const {
-        return channels && sampleRate ? float(samples.size() / channels) / float(sampleRate) : 0.0f;
+        if (!channels || !sampleRate) return 0.0f;
+        const std::size_t frames = samples.size() / static_cast<std::size_t>(channels);
+        return float(frames) / float(sampleRate);
     }
 };
 

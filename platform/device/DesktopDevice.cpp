@@ -1,6 +1,8 @@
 #include "platform/device/DesktopDevice.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -39,6 +41,46 @@ void DesktopDevice::openUrl(const std::string& url) {
     }
     if (SDL_OpenURL(url.c_str()) != 0)
         log_.error("device: cannot open " + url + ": " + SDL_GetError());
+}
+
+std::string DesktopDevice::preferredRegion() const {
+    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+        std::string region;
+        for (SDL_Locale* l = locales; l->language && region.empty(); ++l)
+            if (l->country) region = regionOfLocale(std::string("x_") + l->country);
+        SDL_free(locales);
+        if (!region.empty()) return region;
+    }
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* value = std::getenv(name); value && *value) return regionOfLocale(value);
+    return {};
+}
+
+bool DesktopDevice::copyText(const std::string& text) {
+    if (SDL_SetClipboardText(text.c_str()) == 0) return true;
+    log_.warning(std::string("device: no clipboard: ") + SDL_GetError());
+    return false;
+}
+
+bool DesktopDevice::shareText(const std::string& text, const std::string& subject) {
+    auto encode = [](const std::string& s) {
+        static const char* hex = "0123456789ABCDEF";
+        std::string out;
+        for (unsigned char c : s) {
+            if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+                out += static_cast<char>(c);
+            } else {
+                out += '%';
+                out += hex[c >> 4];
+                out += hex[c & 15];
+            }
+        }
+        return out;
+    };
+    const std::string url = "mailto:?subject=" + encode(subject) + "&body=" + encode(text);
+    if (SDL_OpenURL(url.c_str()) == 0) return true;
+    log_.warning(std::string("device: cannot share: ") + SDL_GetError());
+    return false;
 }
 
 void DesktopDevice::setTargetFrameRate(int fps) {

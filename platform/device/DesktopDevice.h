@@ -34,6 +34,10 @@ public:
     bool networkReachable() const override;
     void ping(const std::string& ipv4, std::function<void(std::optional<int>)> done) override;
     void poll() override;
+    std::string preferredRegion() const override;
+    bool copyText(const std::string& text) override;
+    // A desktop has no share sheet: a new mail with the text.
+    bool shareText(const std::string& text, const std::string& subject) override;
 
     int pendingPings() const { return static_cast<int>(waiting_.size()); }
 

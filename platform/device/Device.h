@@ -30,7 +30,29 @@ public:
     // milliseconds, or nothing on failure. Delivered on the frame loop.
     virtual void ping(const std::string& ipv4, std::function<void(std::optional<int>)> done) = 0;
     virtual void poll() {}
+    // The region of the player's language setting as an ISO 3166 alpha-2 code ("TR"); empty when
+    // the device does not say.
+    virtual std::string preferredRegion() const { return {}; }
+    // Puts text on the system clipboard; false when there is none.
+    virtual bool copyText(const std::string&) { return false; }
+    // Hands text to the system's way of sending it to someone (a share sheet, a mail); false when
+    // there is none.
+    virtual bool shareText(const std::string&, const std::string& /*subject*/) { return false; }
 };
+
+// The region part of a locale name such as "tr_TR.UTF-8", "en-US" or "de_DE@euro", upper case;
+// empty when it has none.
+inline std::string regionOfLocale(const std::string& locale) {
+    const size_t sep = locale.find_first_of("_-");
+    if (sep == std::string::npos) return {};
+    std::string region = locale.substr(sep + 1, locale.find_first_of(".@", sep + 1) - sep - 1);
+    if (region.size() != 2) return {};
+    for (char& c : region) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c < 'A' || c > 'Z') return {};
+    }
+    return region;
+}
 
 // A device without a screen or network: records what the game asked of it.
 class HeadlessDevice : public IDevice {
@@ -58,7 +80,20 @@ public:
         for (auto& p : pending) p(pingResult);
     }
 
+    std::string preferredRegion() const override { return region; }
+    bool copyText(const std::string& text) override {
+        clipboard = text;
+        return true;
+    }
+    bool shareText(const std::string& text, const std::string&) override {
+        shared.push_back(text);
+        return true;
+    }
+
     std::vector<std::string> openedUrls;
+    std::string region;
+    std::string clipboard;
+    std::vector<std::string> shared;
     bool reachable = true;
     std::optional<int> pingResult = 20;
 

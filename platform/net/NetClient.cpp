@@ -168,13 +168,10 @@ void NetClient::closeTransport() {
 }
 
 std::optional<wire::AccountProof> NetClient::accountProof() {
-    if (!settings_.account) return std::nullopt;
-    std::optional<NetAccount> account = settings_.account();
-    if (!account) return std::nullopt;
-    wire::AccountProof proof{account->playerId, account->session};
+    if (accountProof_.empty()) return std::nullopt;
+    wire::AccountProof proof{accountProof_};
     if (!wire::isValidAccountProof(proof)) {
-        app_.log().error(
-            "Room service: the stored account id or session is malformed; entering as a guest");
+        app_.log().error("Room service: the account proof is malformed; entering as a guest");
         return std::nullopt;
     }
     return proof;
@@ -186,6 +183,15 @@ void NetClient::flush() {
 }
 
 void NetClient::sendOutgoingCommands() { sendBundles(); }
+
+void NetClient::reportMatchResult(int ownScore, int opponentScore, const std::string& kind,
+                                  bool forfeit) {
+    if (phase_ != Phase::InRoom) return app_.log().warning("Match result not sent: not in a room");
+    if (!net::validName(kind) || ownScore < 0 || opponentScore < 0)
+        return app_.log().error("Match result not sent: invalid kind or score");
+    queue(wire::MatchResult{ownScore, opponentScore, kind, forfeit});
+    sendBundles();
+}
 
 void NetClient::queue(const wire::ClientMessage& m, wire::Channel channel) {
     auto& bundle = channel == wire::Channel::Reliable ? reliableOut_ : streamsOut_;
@@ -245,6 +251,10 @@ void NetClient::lost(TransportEvent::Loss loss) {
         cause = DisconnectCause::CannotConnect;
     } else if (loss == TransportEvent::Loss::Timeout) {
         cause = DisconnectCause::Timeout;
+    } else if (loss == TransportEvent::Loss::Untrusted) {
+        cause = DisconnectCause::ServiceNotTrusted;
+        app_.log().error("Room service at " + settings_.address +
+                         " did not prove the service key in the settings; not connected");
     }
     clearRoom();
     phase_ = Phase::Idle;

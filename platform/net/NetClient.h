@@ -28,6 +28,7 @@ public:
     ~NetClient() override;
 
     void setGameVersion(std::string version) override { gameVersion_ = std::move(version); }
+    void setAccountProof(std::string proof) override { accountProof_ = std::move(proof); }
     const std::string& gameVersion() const override { return gameVersion_; }
     bool connectUsingSettings() override;
     void disconnect() override;
@@ -61,6 +62,8 @@ public:
                             int group) override;
 
     void sendOutgoingCommands() override;
+    void reportMatchResult(int ownScore, int opponentScore, const std::string& kind,
+                           bool forfeit) override;
     NetSubscription subscribe(INetworkCallbacks& callbacks) override;
 
     void poll() override;
@@ -132,6 +135,7 @@ private:
     std::string lobbyHost_;
     std::uint16_t lobbyPort_ = 0;
     std::string gameVersion_;
+    std::string accountProof_;
     std::string nickname_;
     NetProperties localProperties_;
 

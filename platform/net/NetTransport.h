@@ -16,7 +16,8 @@ namespace tiltaro {
 
 struct TransportEvent {
     enum class Kind { Connected, Received, Lost };
-    enum class Loss { CannotConnect, Timeout, ClosedByPeer };
+    // Untrusted: the service could not prove the key pinned in the settings (or none is pinned).
+    enum class Loss { CannotConnect, Timeout, ClosedByPeer, Untrusted };
     Kind kind = Kind::Received;
     wire::Channel channel = wire::Channel::Reliable;
     std::vector<std::uint8_t> data;
@@ -46,12 +47,6 @@ public:
     virtual void poll(std::vector<TransportEvent>& events) = 0;
 };
 
-// A registered player's account id and web session.
-struct NetAccount {
-    std::string playerId;
-    std::string session;
-};
-
 // Where the client finds the service and which application it is.
 struct NetSettings {
     std::string address = "127.0.0.1:5056";  // host:port of the lobby
@@ -59,9 +54,9 @@ struct NetSettings {
     // A connection that acknowledges nothing for this long is dead; also how long a connect may
     // take.
     int timeoutMillis = 8000;
-    // Asked each time the client enters a room: the account it hands to the room service (and to
-    // nobody else), so the service can vouch for the match; none for a guest.
-    std::function<std::optional<NetAccount>()> account = nullptr;
+    // The service's public key (base64 of 32 bytes), as its operator published it; the client
+    // talks only to a service that proves it holds the matching secret.
+    std::string serviceKey = {};
 };
 
 }  // namespace tiltaro

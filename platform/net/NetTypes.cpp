@@ -44,6 +44,7 @@ const char* toString(DisconnectCause cause) {
         case DisconnectCause::ServerShuttingDown: return "ServerShuttingDown";
         case DisconnectCause::IdleTimeout: return "IdleTimeout";
         case DisconnectCause::ProtocolErrors: return "ProtocolErrors";
+        case DisconnectCause::ServiceNotTrusted: return "ServiceNotTrusted";
     }
     return "Unknown";
 }

@@ -61,7 +61,8 @@ enum class DisconnectCause {
     VersionRefused,      // game or protocol version refused
     ServerShuttingDown,
     IdleTimeout,
-    ProtocolErrors,  // this client sent too many malformed messages
+    ProtocolErrors,     // this client sent too many malformed messages
+    ServiceNotTrusted,  // the service did not prove the key pinned in the settings
 };
 // The cause's name, e.g. "Timeout", for log lines.
 const char* toString(DisconnectCause cause);

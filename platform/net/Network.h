@@ -85,6 +85,10 @@ public:
 
     // ---- connection ----
     virtual void setGameVersion(std::string version) = 0;
+    // The proof of the signed-in account that tiltaro-web gave for the room service; it goes with
+    // every room entry (to the service only), so the service can vouch for the match. Empty: a
+    // guest.
+    virtual void setAccountProof(std::string proof) = 0;
     virtual const std::string& gameVersion() const = 0;
     // Connects to the service named in the settings; false when not disconnected.
     virtual bool connectUsingSettings() = 0;
@@ -140,6 +144,12 @@ public:
 
     // ---- sending ----
     virtual void sendOutgoingCommands() = 0;
+    // The local result of the match that has just ended, for the service to settle the match with
+    // the other phone's (or alone, when the opponent has been away past the absence countdown and
+    // `forfeit` says the win is for that). kind: "random" or "friendly". If the match cannot count,
+    // onServiceNotice brings code 32747, "This match will not count".
+    virtual void reportMatchResult(int ownScore, int opponentScore, const std::string& kind,
+                                   bool forfeit) = 0;
 
     virtual NetSubscription subscribe(INetworkCallbacks& callbacks) = 0;
 

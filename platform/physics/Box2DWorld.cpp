@@ -485,6 +485,7 @@ struct Box2DWorld::Impl {
             }
         } else if (cr.kind == ShapeKind::Polygon) {
             std::vector<Vec2> pts;
+            pts.reserve(p.points.size());
             for (Vec2 q : p.points) pts.push_back(map(p.offset + q));
             auto s = makePolygon(pts);
             if (!s) return fail("polygon collider needs 3 to 8 points enclosing an area");

@@ -4,6 +4,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/AppContext.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/ScrollList.h"
 #include "platform/ui/UiInput.h"
 #include "platform/ui/Widgets.h"
@@ -17,7 +18,38 @@ constexpr int kPopupOrder = 30000;
 GameObject* alive(GameObject* o, const std::weak_ptr<void>& life) {
     return o && !life.expired() ? o : nullptr;
 }
+
+std::string lowerAscii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// A box at a fixed place inside its parent.
+UiRect& placeIn(GameObject& o, Vec2 anchorMin, Vec2 anchorMax, Vec2 position, Vec2 size) {
+    UiRect& r = UiRect::on(o);
+    r.anchorMin = anchorMin;
+    r.anchorMax = anchorMax;
+    r.pivot = {0.0f, 0.0f};
+    r.position = position;
+    r.size = size;
+    return r;
+}
 }  // namespace
+
+std::vector<int> Dropdown::matching(const std::string& search) const {
+    std::string wanted = lowerAscii(search);
+    while (!wanted.empty() && wanted.back() == ' ') wanted.pop_back();
+    while (!wanted.empty() && wanted.front() == ' ') wanted.erase(wanted.begin());
+    std::vector<int> out;
+    for (int i = 0; i < int(options_.size()); ++i)
+        if (wanted.empty() || lowerAscii(options_[i]).find(wanted) != std::string::npos)
+            out.push_back(i);
+    return out;
+}
+
+InputField* Dropdown::searchField() const { return isOpen() ? search_ : nullptr; }
 
 void Dropdown::addOptions(const std::vector<std::string>& options) {
     hide();
@@ -75,7 +107,8 @@ void Dropdown::show() {
     blocker_->addComponent<Image>().color = Color::clear();
 
     const int shown = std::clamp(int(options_.size()), 1, std::max(1, visibleRows));
-    const float h = std::min(shown * rowHeight, kReferenceHeight);
+    const float searchHeight = searchable ? rowHeight + 16.0f : 0.0f;
+    const float h = std::min(shown * rowHeight + searchHeight, kReferenceHeight);
     float y = r.y + r.h;  // below the picker, or above it when the screen ends first
     if (y + h > kReferenceHeight) y = r.y - h >= 0.0f ? r.y - h : kReferenceHeight - h;
     panel_ = &a.createObject(gameObject().name() + " List");
@@ -91,15 +124,52 @@ void Dropdown::show() {
     bg.sliceBorder = panelSliceBorder;
     bg.color = panelColor;
 
-    list_ = &panel_->addComponent<ScrollList>();
-    for (int i = 0; i < int(options_.size()); ++i) {
-        list_->rowTemplate = [this, i](GameObject& parent) -> GameObject& {
-            return buildRow(parent, i);
+    search_ = nullptr;
+    if (searchable) {
+        buildSearch({r.x, y, r.w, h});
+        GameObject& rows = a.createObject("Rows", "Untagged", panel_);
+        placeIn(rows, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, searchHeight}, {0.0f, -searchHeight});
+        list_ = &rows.addComponent<ScrollList>();
+    } else {
+        list_ = &panel_->addComponent<ScrollList>();
+    }
+    fillList("");
+}
+
+void Dropdown::buildSearch(const Rect& panel) {
+    AppContext& a = app();
+    GameObject& box = a.createObject("Search", "Untagged", panel_);
+    placeIn(box, {0.0f, 0.0f}, {1.0f, 0.0f}, {8.0f, 8.0f}, {-16.0f, rowHeight});
+    Image& back = box.addComponent<Image>();
+    back.color = Color::white();
+    GameObject& shown = a.createObject("SearchText", "Untagged", &box);
+    placeIn(shown, {0.0f, 0.0f}, {1.0f, 1.0f}, {24.0f, 0.0f}, {-48.0f, 0.0f});
+    Text& t = shown.addComponent<Text>();
+    t.fontSize = fontSize;
+    t.align = TextAlign::Left;
+    search_ = &box.addComponent<InputField>();
+    search_->textComponent = &t;
+    search_->placeholder = searchPlaceholder;
+    search_->textColor = textColor;
+    search_->placeholderColor = textColor.withAlpha(0.5f);
+    search_->onValueChanged = [this](const std::string& text) { fillList(text); };
+    (void)panel;
+}
+
+// The rows of the options that hold the search; the chosen one in view.
+void Dropdown::fillList(const std::string& search) {
+    if (!list_) return;
+    list_->clearRows();
+    shown_ = matching(search);
+    for (int index : shown_) {
+        list_->rowTemplate = [this, index](GameObject& parent) -> GameObject& {
+            return buildRow(parent, index);
         };
         list_->addRow();
     }
     list_->rowTemplate = nullptr;
-    list_->scrollToRow(value_);
+    auto at = std::find(shown_.begin(), shown_.end(), value_);
+    if (at != shown_.end()) list_->scrollToRow(int(at - shown_.begin()));
 }
 
 GameObject& Dropdown::buildRow(GameObject& parent, int index) {
@@ -114,11 +184,22 @@ GameObject& Dropdown::buildRow(GameObject& parent, int index) {
     b.clickSound = clickSound;
     b.onClick = [this, index] { pick(index); };
 
+    const std::string icon = optionIcon ? optionIcon(options_[index]) : std::string();
+    const float iconSpace = icon.empty() ? 0.0f : rowHeight;
+    if (!icon.empty()) {
+        GameObject& picture = a.createObject("Icon", "Untagged", &row);
+        placeIn(picture, {0.0f, 0.5f}, {0.0f, 0.5f}, {16.0f, -rowHeight * 0.35f},
+                {rowHeight * 0.7f, rowHeight * 0.7f});
+        Image& image = picture.addComponent<Image>();
+        image.sprite = icon;
+        image.raycastTarget = false;
+    }
     GameObject& label = a.createObject("Label", "Untagged", &row);
     UiRect& lr = UiRect::on(label);
     lr.anchorMin = {0.0f, 0.0f};
     lr.anchorMax = {1.0f, 1.0f};
-    lr.size = {-48.0f, 0.0f};
+    lr.position = {iconSpace / 2, 0.0f};
+    lr.size = {-48.0f - iconSpace, 0.0f};
     Text& t = label.addComponent<Text>();
     t.text = options_[index];
     t.fontSize = fontSize;
@@ -137,6 +218,8 @@ void Dropdown::hide() {
     if (GameObject* b = alive(blocker_, blockerLife_)) app().destroy(*b);
     panel_ = blocker_ = nullptr;
     list_ = nullptr;
+    search_ = nullptr;
+    shown_.clear();
 }
 
 void Dropdown::update() {

@@ -1,5 +1,6 @@
 #include "platform/ui/InputField.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/AppContext.h"
@@ -49,7 +50,9 @@ void InputField::endEdit() {
 
 void InputField::type(const std::string& typed) {
     if (typed.empty()) return;
-    const std::string clean = utf8::sanitize(typed);
+    std::string clean = utf8::sanitize(typed);
+    if (contentType == ContentType::Digits)
+        std::erase_if(clean, [](char c) { return c < '0' || c > '9'; });
     const size_t room =
         limitOf(characterLimit) - std::min(limitOf(characterLimit), utf8::length(text));
     const std::string kept = utf8::prefix(clean, room);

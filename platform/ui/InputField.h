@@ -16,7 +16,8 @@ class Text;
 
 class InputField : public Component {
 public:
-    enum class ContentType { Standard, Password };
+    // Digits takes only 0 to 9 from what is typed (codes).
+    enum class ContentType { Standard, Password, Digits };
 
     std::string text;  // UTF-8, as typed
     std::string placeholder;

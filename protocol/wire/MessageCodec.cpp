@@ -61,12 +61,8 @@ void readProperties(ByteReader& r, Properties& props) {
 }
 
 bool isValidAccountProof(const AccountProof& a) {
-    if (a.playerId.empty() || a.playerId.size() > kMaxPlayerIdBytes || a.session.empty() ||
-        a.session.size() > kMaxSessionBytes)
-        return false;
-    for (char c : a.playerId)
-        if (c < '0' || c > '9') return false;
-    for (char c : a.session)
+    if (a.proof.empty() || a.proof.size() > kMaxProofBytes) return false;
+    for (char c : a.proof)
         if (c <= 0x20 || c >= 0x7F) return false;
     return true;
 }
@@ -75,9 +71,7 @@ namespace {
 
 void writeAccount(ByteWriter& w, const std::optional<AccountProof>& a) {
     w.u8(a ? 1 : 0);
-    if (!a) return;
-    w.string(a->playerId);
-    w.string(a->session);
+    if (a) w.string(a->proof);
 }
 
 void readAccount(ByteReader& r, std::optional<AccountProof>& a) {
@@ -85,8 +79,7 @@ void readAccount(ByteReader& r, std::optional<AccountProof>& a) {
     if (present > 1) r.fail("account flag out of range");
     if (present != 1 || !r.ok()) return;
     AccountProof proof;
-    proof.playerId = r.string(kMaxPlayerIdBytes);
-    proof.session = r.string(kMaxSessionBytes);
+    proof.proof = r.string(kMaxProofBytes);
     if (r.ok() && !isValidAccountProof(proof)) r.fail("account proof malformed");
     a = std::move(proof);
 }
@@ -355,6 +348,13 @@ void encode(const ClientMessage& message, std::vector<std::uint8_t>& out) {
                        type(w, MessageType::Stream);
                        writeStreamBody(w, m);
                    },
+                   [&](const MatchResult& m) {
+                       type(w, MessageType::MatchResult);
+                       w.i32(m.ownScore);
+                       w.i32(m.opponentScore);
+                       writeName(w, m.kind);
+                       w.u8(m.forfeit ? 1 : 0);
+                   },
                },
                message);
 }
@@ -544,6 +544,14 @@ Decoded<ClientMessage> decodeClientMessage(std::span<const std::uint8_t> bytes) 
         case MessageType::Stream: {
             Stream m;
             readStreamBody(r, m);
+            return finish<ClientMessage>(r, std::move(m));
+        }
+        case MessageType::MatchResult: {
+            MatchResult m;
+            m.ownScore = r.i32();
+            m.opponentScore = r.i32();
+            m.kind = readName(r, false);
+            m.forfeit = r.boolean();
             return finish<ClientMessage>(r, std::move(m));
         }
         default: break;

@@ -16,11 +16,12 @@
 
 namespace tiltaro::wire {
 
-// 2: EnterRoom carries the account proof of a registered player.
-inline constexpr std::uint16_t kProtocolVersion = 2;
+// 3: EnterRoom carries web's signed account proof (not the session); MatchResult.
+inline constexpr std::uint16_t kProtocolVersion = 3;
 
 // Channel 0 is reliable and ordered; channel 1 carries state streams, unsequenced.
 enum class Channel : std::uint8_t { Reliable = 0, Streams = 1 };
+inline constexpr Channel kLastChannel = Channel::Streams;
 
 enum class RpcTarget : std::uint8_t { All = 0, AllViaServer, Others, AllBuffered, OthersBuffered };
 inline constexpr std::uint8_t kRpcTargetCount = 5;
@@ -77,16 +78,15 @@ struct JoinOrCreate {
 };
 
 // ---- client to room ----
-// A registered player's account id and web session, so the service can vouch for the matches it
-// hosts. It goes to the room service only: no message to another player carries it.
+// A registered player's proof of its account: a short-lived text tiltaro-web signed for the room
+// service, which checks it without asking anyone. The web session itself never comes here, and no
+// message to another player carries the proof.
 struct AccountProof {
-    std::string playerId;  // decimal digits
-    std::string session;
+    std::string proof;
     bool operator==(const AccountProof&) const = default;
 };
-inline constexpr std::size_t kMaxPlayerIdBytes = 19;
-inline constexpr std::size_t kMaxSessionBytes = 128;
-// Digits for the id, printable ASCII for the session, both within their limits.
+inline constexpr std::size_t kMaxProofBytes = 512;
+// Printable ASCII, 1 to kMaxProofBytes bytes.
 bool isValidAccountProof(const AccountProof& proof);
 
 struct EnterRoom {
@@ -134,6 +134,17 @@ struct Stream {
     std::uint32_t sequence = 0;
     std::vector<Value> values;
     bool operator==(const Stream&) const = default;
+};
+// The sender's result of the match that has just ended, as its own screen shows it: its goals, the
+// opponent's, the kind of match ("random" or "friendly"), and whether it wins because the opponent
+// was away past the absence countdown. The service files the result with tiltaro-web once both
+// phones agree on it (or the other has been away that long).
+struct MatchResult {
+    std::int32_t ownScore = 0;
+    std::int32_t opponentScore = 0;
+    std::string kind;
+    bool forfeit = false;
+    bool operator==(const MatchResult&) const = default;
 };
 
 // ---- lobby to client ----
@@ -251,7 +262,7 @@ struct Notice {
 
 using ClientMessage =
     std::variant<Hello, JoinRandom, CreateRoom, JoinRoom, JoinOrCreate, EnterRoom, LeaveRoom, Rpc,
-                 Instantiate, RequestOwnership, SetRoom, SetPlayer, Stream>;
+                 Instantiate, RequestOwnership, SetRoom, SetPlayer, Stream, MatchResult>;
 using ServerMessage =
     std::variant<Welcome, Refused, GoToRoom, OpFailed, Joined, PlayerEntered, PlayerLeft,
                  MasterSwitched, RpcEvent, Instantiated, ObjectDestroyed, OwnerChanged, RoomChanged,
@@ -272,6 +283,7 @@ enum class MessageType : std::uint8_t {
     SetRoom,
     SetPlayer,
     Stream,
+    MatchResult,
     Welcome = 64,
     Refused,
     GoToRoom,

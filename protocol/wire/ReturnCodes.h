@@ -16,6 +16,7 @@ enum class ReturnCode : std::int16_t {
     MessageTooLarge = 32744,
     NotOwner = 32745,
     NotMaster = 32746,
+    MatchNotCounted = 32747,  // the match's result cannot be filed
     UnknownApp = 32750,
     InvalidVersion = 32751,
     ProtocolMismatch = 32752,

@@ -1,8 +1,11 @@
 #include "EnetHost.h"
 
 #include <mutex>
+#include <vector>
 
 #include <time.h>
+
+#include "protocol/wire/MessageCodec.h"
 
 namespace tiltaro::rooms {
 
@@ -83,23 +86,43 @@ void EnetHost::send(Outbox& out) {
 }
 
 void EnetHost::queue(Outbox& out) {
+    auto put = [&](ENetPeer* peer, ConnId id, wire::Channel channel,
+                   std::span<const std::uint8_t> bundle) {
+        if (bundle.empty()) return;
+        if (links_) {
+            bundle = links_->seal(id, channel, bundle);
+            if (bundle.empty()) return;  // no session: nothing may leave in clear
+        }
+        const bool reliable = channel == wire::Channel::Reliable;
+        ENetPacket* p =
+            enet_packet_create(bundle.data(), bundle.size(),
+                               reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
+        if (enet_peer_send(peer, reliable ? 0 : 1, p) != 0) enet_packet_destroy(p);
+    };
     out.drain([&](ConnId id, std::span<const std::uint8_t> reliable,
                   std::span<const std::uint8_t> streams, bool close) {
         if (id >= host_->peerCount) return;
         ENetPeer* peer = &host_->peers[id];
         if (peer->state != ENET_PEER_STATE_CONNECTED) return;
-        if (!reliable.empty()) {
-            ENetPacket* p =
-                enet_packet_create(reliable.data(), reliable.size(), ENET_PACKET_FLAG_RELIABLE);
-            if (enet_peer_send(peer, 0, p) != 0) enet_packet_destroy(p);
-        }
-        if (!streams.empty()) {
-            ENetPacket* p =
-                enet_packet_create(streams.data(), streams.size(), ENET_PACKET_FLAG_UNSEQUENCED);
-            if (enet_peer_send(peer, 1, p) != 0) enet_packet_destroy(p);
-        }
+        put(peer, id, wire::Channel::Reliable, reliable);
+        put(peer, id, wire::Channel::Streams, streams);
         if (close) enet_peer_disconnect_later(peer, kClosedByService);
     });
+}
+
+// A client of another protocol (or an old game) learns why, in words it can read; nothing of any
+// session is in it.
+void EnetHost::refuseInClear(ENetPeer* peer) {
+    std::vector<std::uint8_t> bundle;
+    const std::size_t start = wire::beginMessage(bundle);
+    wire::encode(wire::ServerMessage(wire::Refused{
+                     static_cast<std::int16_t>(wire::ReturnCode::ProtocolMismatch),
+                     "This room service takes encrypted connections only; update the game"}),
+                 bundle);
+    wire::endMessage(bundle, start);
+    ENetPacket* p = enet_packet_create(bundle.data(), bundle.size(), ENET_PACKET_FLAG_RELIABLE);
+    if (enet_peer_send(peer, 0, p) != 0) enet_packet_destroy(p);
+    enet_peer_disconnect_later(peer, kClosedByService);
 }
 
 void EnetHost::count(ThreadStats& stats) {

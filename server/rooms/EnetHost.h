@@ -5,11 +5,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <enet/enet.h>
 
+#include "SecureLinks.h"
 #include "core/Outbox.h"
 
 namespace tiltaro::rooms {
@@ -48,6 +51,12 @@ public:
     ConnId idOf(const ENetPeer* peer) const { return static_cast<ConnId>(peer - host_->peers); }
     // Sets the dead-peer timeout of a new connection.
     void accept(ENetPeer* peer) const;
+    // From now on what leaves is sealed and what arrives is opened here.
+    void secure(SecureLinks& links) { links_ = &links; }
+    // A packet that arrived: f(id, channel, packet) with what it carries, if anything; a
+    // connection whose first packet is no hello for this service is told in clear and closed.
+    template <class F>
+    void open(ENetPeer* peer, std::span<const std::uint8_t> data, F&& f);
     // Hands every bundle queued in the outbox to ENet and closes what it asks to close.
     void queue(Outbox& out);
     // queue(), then everything goes on the wire.
@@ -88,12 +97,38 @@ public:
     void count(ThreadStats& stats);
     std::size_t connectedPeers() const;
 
+    // Packets that did not open (forged, replayed, stale) since the stats last read them.
+    std::uint64_t takeRejected() { return std::exchange(rejected_, 0); }
+
 private:
+    void refuseInClear(ENetPeer* peer);
+
     ENetHost* host_ = nullptr;
+    SecureLinks* links_ = nullptr;
+    std::uint64_t rejected_ = 0;
     std::uint16_t port_ = 0;
     int timeoutMillis_ = 5000;
     std::vector<bool> silent_;
 };
+
+template <class F>
+void EnetHost::open(ENetPeer* peer, std::span<const std::uint8_t> data, F&& f) {
+    const ConnId id = idOf(peer);
+    if (!links_) return f(id, wire::Channel::Reliable, data);
+    const SecureLinks::Arrival a = links_->open(id, data);
+    switch (a.kind) {
+        case SecureLinks::Arrival::Kind::Handshake: {
+            ENetPacket* p =
+                enet_packet_create(a.reply.data(), a.reply.size(), ENET_PACKET_FLAG_RELIABLE);
+            if (enet_peer_send(peer, 0, p) != 0) enet_packet_destroy(p);
+            if (!a.packet.empty()) f(id, wire::Channel::Reliable, a.packet);
+            return;
+        }
+        case SecureLinks::Arrival::Kind::Packet: return f(id, a.channel, a.packet);
+        case SecureLinks::Arrival::Kind::Dropped: ++rejected_; return;
+        case SecureLinks::Arrival::Kind::Refused: ++rejected_; return refuseInClear(peer);
+    }
+}
 
 // One enet_initialize for the process.
 bool initializeEnet();

@@ -7,7 +7,9 @@
 namespace tiltaro::rooms {
 
 LobbyThread::LobbyThread(const Settings& settings, std::vector<RelayLink> relays)
-    : settings_(settings), pool_(std::move(relays), settings.rules.maxRoomsPerRelay) {
+    : settings_(settings),
+      links_(settings.key),
+      pool_(std::move(relays), settings.rules.maxRoomsPerRelay) {
     if (settings.shared) {
         auto shared =
             std::make_unique<SharedDirectory>(settings.rules, pool_, *settings.shared, log::write);
@@ -33,7 +35,9 @@ bool LobbyThread::open(std::string& error) {
     o.maxPacketBytes = settings_.maxPacketBytes;
     o.peerTimeoutMillis = settings_.peerTimeoutMillis;
     o.socketBufferBytes = settings_.socketBufferBytes;
-    return host_.open(o, error);
+    if (!host_.open(o, error)) return false;
+    host_.secure(links_);
+    return true;
 }
 
 void LobbyThread::start() {
@@ -74,14 +78,19 @@ void LobbyThread::run() {
             const ConnId id = host_.idOf(ev.peer);
             if (ev.type == ENET_EVENT_TYPE_CONNECT) {
                 host_.accept(ev.peer);
+                links_.opened(id);
                 lobby_->connected(id, now);
             } else if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
                 ++messagesIn;
-                lobby_->received(
-                    id, std::span<const std::uint8_t>(ev.packet->data, ev.packet->dataLength), now);
+                host_.open(ev.peer,
+                           std::span<const std::uint8_t>(ev.packet->data, ev.packet->dataLength),
+                           [&](ConnId conn, wire::Channel, std::span<const std::uint8_t> packet) {
+                               lobby_->received(conn, packet, now);
+                           });
                 enet_packet_destroy(ev.packet);
             } else if (ev.type == ENET_EVENT_TYPE_DISCONNECT) {
                 lobby_->disconnected(id);
+                links_.closed(id);
                 out_.discard(id);
             }
             r = enet_host_check_events(host_.host(), &ev);
@@ -90,6 +99,7 @@ void LobbyThread::run() {
             nextSilentScan = now + 250;
             host_.dropSilent([&](ConnId id) {
                 lobby_->disconnected(id);
+                links_.closed(id);
                 out_.discard(id);
             });
         }

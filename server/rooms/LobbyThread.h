@@ -36,6 +36,7 @@ private:
 
     const Settings& settings_;
     EnetHost host_;
+    SecureLinks links_;
     Outbox out_;
     RelayPool pool_;
     std::unique_ptr<RoomDirectory> directory_;

@@ -9,7 +9,7 @@ namespace tiltaro::rooms {
 
 RelayThread::RelayThread(std::size_t index, const Settings& settings,
                          std::function<void(LobbyNotice&&)> toLobby)
-    : index_(index), settings_(settings), toLobby_(std::move(toLobby)) {
+    : index_(index), settings_(settings), toLobby_(std::move(toLobby)), links_(settings.key) {
     relay_ = std::make_unique<Relay>(
         index, settings.rules, out_, log::write,
         [this](LobbyNotice&& n) { toLobby_(std::move(n)); },
@@ -30,11 +30,19 @@ bool RelayThread::open(std::string& error) {
     o.maxPacketBytes = settings_.maxPacketBytes;
     o.peerTimeoutMillis = settings_.peerTimeoutMillis;
     o.socketBufferBytes = settings_.socketBufferBytes;
-    return host_.open(o, error);
+    if (!host_.open(o, error)) return false;
+    host_.secure(links_);
+    return true;
 }
 
-void RelayThread::enableTickets(AccountDesk& desk, const TicketRules& rules) {
-    relay_->setTickets(std::make_unique<MatchTickets>(index_, desk, rules, log::write));
+void RelayThread::enableTickets(AccountDesk& desk, const AccountProofs& proofs) {
+    TicketRules t = settings_.tickets;
+    t.awayCall = settings_.rules.awayCall;
+    t.backCall = settings_.rules.backCall;
+    t.absenceMillis = static_cast<std::uint64_t>(settings_.rules.absenceSeconds) * 1000;
+    relay_->setTickets(
+        std::make_unique<MatchTickets>(index_, desk, std::move(t), proofs, log::write,
+                                       [this](RoomId room) { relay_->tellNotCounted(room); }));
 }
 
 void RelayThread::start() {
@@ -59,15 +67,20 @@ void RelayThread::handle(ENetEvent& ev, std::uint64_t now) {
     switch (ev.type) {
         case ENET_EVENT_TYPE_CONNECT:
             host_.accept(ev.peer);
+            links_.opened(id);
             relay_->connected(id, now);
             break;
         case ENET_EVENT_TYPE_RECEIVE:
-            relay_->received(
-                id, std::span<const std::uint8_t>(ev.packet->data, ev.packet->dataLength), now);
+            host_.open(ev.peer,
+                       std::span<const std::uint8_t>(ev.packet->data, ev.packet->dataLength),
+                       [&](ConnId conn, wire::Channel, std::span<const std::uint8_t> packet) {
+                           relay_->received(conn, packet, now);
+                       });
             enet_packet_destroy(ev.packet);
             break;
         case ENET_EVENT_TYPE_DISCONNECT:
             relay_->disconnected(id);
+            links_.closed(id);
             out_.discard(id);
             break;
         default: break;
@@ -139,6 +152,7 @@ void RelayThread::run() {
             nextSilentScan_ = now + 100;
             host_.dropSilent([&](ConnId id) {
                 relay_->disconnected(id);
+                links_.closed(id);
                 out_.discard(id);
             });
             host_.watchSilence(static_cast<enet_uint32>(settings_.interruptedAfterMillis),

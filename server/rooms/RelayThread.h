@@ -23,8 +23,8 @@ public:
     ~RelayThread();
 
     bool open(std::string& error);
-    // Before start(): players' accounts are checked at `desk` and their matches ticketed.
-    void enableTickets(AccountDesk& desk, const TicketRules& rules);
+    // Before start(): players' account proofs are checked, and their matches ticketed at `desk`.
+    void enableTickets(AccountDesk& desk, const AccountProofs& proofs);
     std::uint16_t port() const { return host_.port(); }
     void start();
     // Thread-safe.
@@ -46,6 +46,7 @@ private:
     const Settings& settings_;
     std::function<void(LobbyNotice&&)> toLobby_;
     EnetHost host_;
+    SecureLinks links_;
     std::unique_ptr<EnetAckHold> acks_;
     Outbox out_;
     std::unique_ptr<Relay> relay_;

@@ -150,9 +150,14 @@ std::string checkRanges(const Settings& s) {
         if (auto why = checkWebUrl(s.web.url); !why.empty()) return why;
         if (s.web.token.empty())
             return "web.url needs the room service's token (TILTARO_ROOMS_SERVICE_TOKEN)";
+        if (!AccountProofs::parseKey(s.web.proofKey))
+            return "web.url needs web.proof_key, tiltaro-web's public key for account proofs "
+                   "(64 hex digits: tiltaro-web admin room-proof-public-key)";
     }
     if (s.web.timeoutMillis < 100 || s.web.timeoutMillis > 60000)
         return "web.timeout_ms must be 100 to 60000";
+    if (s.web.retrySeconds < 1 || s.web.retrySeconds > 3600)
+        return "web.ticket_retry_seconds must be 1 to 3600";
     if (s.tickets.rematchCall.empty() || s.tickets.rematchCall.size() > 64)
         return "web.rematch_call must be 1 to 64 bytes";
     if (s.shared) {
@@ -199,15 +204,15 @@ std::string applyToml(Settings& s, const std::string& path) {
     readInt(t, "server", "socket_buffer_bytes", s.socketBufferBytes, error);
     readInt(t, "server", "drain_seconds", s.drainSeconds, error);
     readBool(t, "server", "stats", s.stats, error);
+    readText(t, "server", "key_file", s.keyFile, error);
 
     applyRoomRules(t, s.rules, error);
 
     readText(t, "web", "url", s.web.url, error);
     readText(t, "web", "service_token", s.web.token, error);
     readInt(t, "web", "timeout_ms", s.web.timeoutMillis, error);
-    int ticketSeconds = static_cast<int>(s.tickets.intervalMillis / 1000);
-    readInt(t, "web", "ticket_interval_seconds", ticketSeconds, error);
-    s.tickets.intervalMillis = static_cast<std::uint64_t>(ticketSeconds) * 1000;
+    readText(t, "web", "proof_key", s.web.proofKey, error);
+    readInt(t, "web", "ticket_retry_seconds", s.web.retrySeconds, error);
     readText(t, "web", "rematch_call", s.tickets.rematchCall, error);
 
     std::string redis;
@@ -230,6 +235,11 @@ std::string usageText() {
     return "usage: tiltaro-rooms [options]\n"
            "options:\n"
            "  --config FILE         TOML settings file (also TILTARO_ROOMS_CONFIG)\n"
+           "  --key-file FILE       the service's secret key (also server.key_file,\n"
+           "                        TILTARO_ROOMS_KEY_FILE)\n"
+           "  --new-key FILE        make a key pair: the secret into FILE (which must not exist),\n"
+           "                        the public key (for the game's settings) on stdout; then exit\n"
+           "  --public-key FILE     print the public key of the secret key in FILE; then exit\n"
            "  --listen ADDRESS      listen address (default 127.0.0.1)\n"
            "  --port N              lobby port (default 5056, 0 picks a free one)\n"
            "  --relays N            relay threads (default 1)\n"
@@ -253,6 +263,7 @@ SettingsResult parseCommandLine(const std::vector<std::string>& args) {
         s.web.token = env;
     if (const char* env = std::getenv("TILTARO_ROOMS_REDIS_PASSWORD"); env && *env && s.shared)
         s.shared->address.password = env;
+    if (const char* env = std::getenv("TILTARO_ROOMS_KEY_FILE"); env && *env) s.keyFile = env;
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -269,6 +280,8 @@ SettingsResult parseCommandLine(const std::vector<std::string>& args) {
         const std::string& v = args[++i];
         bool ok = true;
         if (a == "--config") {
+        } else if (a == "--key-file") {
+            s.keyFile = v;
         } else if (a == "--listen") {
             s.listenAddress = v;
         } else if (a == "--port") {

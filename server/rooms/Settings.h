@@ -9,6 +9,7 @@
 #include "WebLink.h"
 #include "core/MatchTickets.h"
 #include "core/ServiceRules.h"
+#include "protocol/wire/SecureSession.h"
 
 namespace tiltaro::rooms {
 
@@ -30,6 +31,9 @@ struct Settings {
     int socketBufferBytes = 4 * 1024 * 1024;  // per socket, each way; the kernel may grant less
     int drainSeconds = 30;  // after SIGTERM, running rooms get this long to finish
     bool stats = false;     // one stats line a second on stderr
+    // The service's own key pair (see ServiceKey.h): the file's path, and the pair once read.
+    std::string keyFile;
+    wire::secure::KeyPair key;
     ServiceRules rules;
     WebSettings web;  // off unless web.url is set
     TicketRules tickets;
@@ -47,8 +51,9 @@ struct SettingsResult {
     std::string error;
 };
 
-// Reads --config FILE (or TILTARO_ROOMS_CONFIG), then TILTARO_ROOMS_SERVICE_TOKEN and
-// TILTARO_ROOMS_REDIS_PASSWORD, then the flags.
+// Reads --config FILE (or TILTARO_ROOMS_CONFIG), then TILTARO_ROOMS_SERVICE_TOKEN,
+// TILTARO_ROOMS_REDIS_PASSWORD and TILTARO_ROOMS_KEY_FILE, then the flags. The key file itself is
+// read by the caller.
 SettingsResult parseCommandLine(const std::vector<std::string>& args);
 // Applies one TOML document to `settings`; returns an error text or empty.
 std::string applyToml(Settings& settings, const std::string& path);

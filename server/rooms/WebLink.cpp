@@ -1,5 +1,6 @@
 #include "WebLink.h"
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <unordered_map>
@@ -135,68 +136,61 @@ void WebLink::submit(std::unique_ptr<Call> call) {
     curl_multi_wakeup(static_cast<CURLM*>(multi_));
 }
 
-void WebLink::check(std::size_t relay, std::uint64_t entry, const wire::AccountProof& proof) {
-    auto call = std::make_unique<Call>();
-    call->path = "checksession";
-    call->fields = {{"playerid", proof.playerId}, {"session", proof.session}};
-    const std::string id = proof.playerId;
-    call->done = [this, relay, entry, id](long status, const std::string& answer,
-                                          const std::string& error) {
-        AccountChecked out{entry, AccountChecked::Result::Unavailable};
-        if (status == 200) {
-            auto j = nlohmann::json::parse(answer, nullptr, false);
-            if (j.is_object() && j.contains("valid") && j["valid"].is_boolean()) {
-                const bool valid = j["valid"].get<bool>();
-                if (!valid) {
-                    out.result = AccountChecked::Result::Invalid;
-                    log::info("web: the session given for account " + id +
-                              " is not valid; no tickets for it");
-                } else if (j.contains("playerid") && j["playerid"].is_string() &&
-                           j["playerid"].get<std::string>() == id) {
-                    out.result = AccountChecked::Result::Valid;
-                } else {
-                    log::error("web: checksession vouched for another account than " + id);
-                }
-            } else {
-                log::error("web: checksession answer is malformed");
-            }
-        } else if (status != 0) {
-            log::error("web: checksession answered " + std::to_string(status) + " (" +
-                       firstLine(answer) + ")");
-        } else {
-            budget().warn("web: cannot check account " + id + ": " + error +
-                          "; no ticket for its matches");
-        }
-        toRelay_(relay, std::move(out));
-    };
-    submit(std::move(call));
+// One ticket's way to tiltaro-web, over as many tries as it takes or has time for.
+struct TicketFiling {
+    std::size_t relay = 0;
+    RoomId room = 0;
+    MatchTicket ticket;
+    std::string what;  // for the log
+    std::chrono::steady_clock::time_point deadline;
+    std::chrono::milliseconds pause{500};  // before the next try; doubles up to 8 s
+};
+
+void WebLink::fileTicket(std::size_t relay, RoomId room, MatchTicket ticket) {
+    auto filing = std::make_shared<TicketFiling>();
+    filing->relay = relay;
+    filing->room = room;
+    filing->what = "room " + printable(ticket.roomName) + " (accounts " + ticket.player1 + " and " +
+                   ticket.player2 + ")";
+    filing->ticket = std::move(ticket);
+    filing->deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(settings_.retrySeconds);
+    submit(ticketCall(std::move(filing)));
 }
 
-void WebLink::fileTicket(const std::string& roomName, const wire::AccountProof& first,
-                         const wire::AccountProof& second) {
+std::unique_ptr<WebLink::Call> WebLink::ticketCall(std::shared_ptr<TicketFiling> filing) {
     auto call = std::make_unique<Call>();
     call->path = "ticket";
-    call->fields = {{"player1", first.playerId},
-                    {"session1", first.session},
-                    {"player2", second.playerId},
-                    {"session2", second.session}};
-    const std::string what = "room " + printable(roomName) + " (accounts " + first.playerId +
-                             " and " + second.playerId + ")";
-    call->done = [what](long status, const std::string& answer, const std::string& error) {
+    const MatchTicket& t = filing->ticket;
+    call->fields = {{"match", t.match},
+                    {"player1", t.player1},
+                    {"player2", t.player2},
+                    {"winner", t.winner},
+                    {"player1_score", std::to_string(t.score1)},
+                    {"player2_score", std::to_string(t.score2)},
+                    {"kind", t.kind}};
+    call->done = [this, filing](long status, const std::string& answer, const std::string& error) {
         if (status == 200) {
             auto j = nlohmann::json::parse(answer, nullptr, false);
             if (j.is_object() && j.contains("expires_at") && j["expires_at"].is_number_integer())
-                log::info("web: ticket filed for the match in " + what);
-            else
-                log::error("web: ticket answer for " + what + " is malformed");
-        } else if (status != 0) {
-            budget().warn("web: no ticket for the match in " + what + ": " +
-                          std::to_string(status) + " " + firstLine(answer));
-        } else {
-            budget().warn("web: no ticket for the match in " + what + ": " + error);
+                return log::info("web: ticket filed for the match in " + filing->what);
+            log::error("web: ticket answer for " + filing->what + " is malformed");
         }
+        const std::string why =
+            status != 0 ? std::to_string(status) + " " + firstLine(answer) : error;
+        const auto now = std::chrono::steady_clock::now();
+        // No answer, or a server error, may pass; a refusal will not.
+        if ((status == 0 || status >= 500) && !stop_ && now + filing->pause < filing->deadline) {
+            budget().warn("web: ticket for the match in " + filing->what + " not filed yet (" +
+                          why + "); trying again");
+            later_.emplace_back(now + filing->pause, filing);
+            filing->pause = std::min(filing->pause * 2, std::chrono::milliseconds(8000));
+            return;
+        }
+        budget().warn("web: no ticket for the match in " + filing->what + ": " + why);
+        toRelay_(filing->relay, TicketNotFiled{filing->room, why});
     };
-    submit(std::move(call));
+    return call;
 }
 
 void WebLink::run() {
@@ -214,6 +208,18 @@ void WebLink::run() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             fresh.swap(incoming_);
+        }
+        const auto now = std::chrono::steady_clock::now();
+        auto nextRetry = now + std::chrono::seconds(1);
+        for (auto it = later_.begin(); it != later_.end();) {
+            if (it->first > now && !stop_) {
+                nextRetry = std::min(nextRetry, it->first);
+                ++it;
+                continue;
+            }
+            ++queued_;
+            fresh.push_back(ticketCall(std::move(it->second)));
+            it = later_.erase(it);
         }
         for (auto& call : fresh) {
             CURL* easy = curl_easy_init();
@@ -244,7 +250,7 @@ void WebLink::run() {
             curl_multi_add_handle(multi, easy);
             running.emplace(easy, std::move(call));
         }
-        if (stop_ && running.empty()) {
+        if (stop_ && running.empty() && later_.empty()) {
             std::lock_guard<std::mutex> lock(mutex_);
             if (incoming_.empty()) break;
         }
@@ -271,7 +277,10 @@ void WebLink::run() {
             }
             curl_easy_cleanup(easy);
         }
-        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
+            nextRetry - std::chrono::steady_clock::now());
+        curl_multi_poll(multi, nullptr, 0,
+                        static_cast<int>(std::clamp<long long>(wait.count(), 0, 1000)), nullptr);
     }
     curl_slist_free_all(headers);
 }

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <signal.h>
@@ -14,6 +15,7 @@
 #include "LobbyThread.h"
 #include "Log.h"
 #include "RelayThread.h"
+#include "ServiceKey.h"
 #include "Settings.h"
 #include "WebLink.h"
 
@@ -96,10 +98,35 @@ private:
     std::vector<std::uint64_t> relayCpu_;
 };
 
+// --new-key FILE and --public-key FILE: the operator's key chores, then exit.
+std::optional<int> keyChore(const std::vector<std::string>& args) {
+    if (args.size() != 2 || (args[0] != "--new-key" && args[0] != "--public-key"))
+        return std::nullopt;
+    if (!tiltaro::wire::secure::initialize()) {
+        std::cerr << "tiltaro-rooms: libsodium failed to start\n";
+        return 1;
+    }
+    std::string publicKey, error;
+    if (args[0] == "--new-key") {
+        error = createServiceKey(args[1], publicKey);
+    } else {
+        tiltaro::wire::secure::KeyPair key;
+        error = loadServiceKey(args[1], key);
+        publicKey = tiltaro::wire::secure::keyText(key.publicKey);
+    }
+    if (!error.empty()) {
+        std::cerr << "tiltaro-rooms: " << error << "\n";
+        return 1;
+    }
+    std::cout << publicKey << std::endl;
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (auto done = keyChore(args)) return *done;
     auto parsed = parseCommandLine(args);
     if (!parsed.value) {
         std::cerr << "tiltaro-rooms: " << parsed.error << "\n" << usageText();
@@ -109,10 +136,19 @@ int main(int argc, char** argv) {
         std::cout << usageText();
         return 0;
     }
-    const Settings& settings = parsed.value->settings;
-    if (!initializeEnet()) {
-        log::error("ENet failed to start");
+    Settings& settings = parsed.value->settings;
+    if (!initializeEnet() || !tiltaro::wire::secure::initialize()) {
+        log::error("ENet or libsodium failed to start");
         return 1;
+    }
+    if (settings.keyFile.empty()) {
+        log::error(
+            "no service key: set server.key_file (make one with tiltaro-rooms --new-key FILE)");
+        return 2;
+    }
+    if (auto error = loadServiceKey(settings.keyFile, settings.key); !error.empty()) {
+        log::error(error);
+        return 2;
     }
     // Signals are taken by the main thread only.
     sigset_t signals;
@@ -141,7 +177,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         RelayThread* r = relays.back().get();
-        if (web) r->enableTickets(*web, settings.tickets);
+        if (web)
+            r->enableTickets(*web, AccountProofs(*AccountProofs::parseKey(settings.web.proofKey)));
         links.push_back(
             {settings.publicHost, r->port(), [r](RelayCommand&& c) { r->post(std::move(c)); }});
     }
@@ -158,7 +195,7 @@ int main(int argc, char** argv) {
     for (auto& r : relays)
         relayPorts += (relayPorts.empty() ? "" : ",") + std::to_string(r->port());
     if (web)
-        log::info("match tickets: accounts are checked and matches ticketed at " +
+        log::info("match tickets: account proofs are checked and settled matches ticketed at " +
                   settings.web.url);
     else
         log::info("match tickets: off (no web.url)");
@@ -169,6 +206,8 @@ int main(int argc, char** argv) {
                        : settings.shared->address.host + ":" +
                              std::to_string(settings.shared->address.port)) +
                   ", keys under \"" + settings.shared->prefix + "\"");
+    log::info("service key " + tiltaro::wire::secure::keyText(settings.key.publicKey) +
+              " (the public half, for the game's settings)");
     log::info("lobby on " + settings.listenAddress + ":" + std::to_string(lobby->port()) +
               ", relays on ports " + relayPorts + " (clients reach them at " + settings.publicHost +
               "), up to " + std::to_string(settings.rules.maxRoomsPerRelay) + " rooms per relay");

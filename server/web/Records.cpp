@@ -114,14 +114,6 @@ std::string topListJson(const std::vector<ListRow>& rows, ListKind kind, std::in
     return out;
 }
 
-std::string sessionCheckJson(const Account& a) {
-    Json j = Json::object();
-    j["valid"] = true;
-    j["playerid"] = text(a.id);
-    j["username"] = a.username;
-    return dump(j);
-}
-
 std::string systemStatusJson(const SystemSwitches& s) {
     Json j = Json::object();
     j["botpercentage"] = s.botPercentage;

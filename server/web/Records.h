@@ -22,9 +22,6 @@ enum class ListKind { League, Country, Global };
 // Rows in rank order; `firstRank` is the rank of the first row.
 std::string topListJson(const std::vector<ListRow>& rows, ListKind kind, std::int64_t firstRank);
 
-// The room service's answer for a valid session: the account's id and name.
-std::string sessionCheckJson(const Account& account);
-
 std::string systemStatusJson(const SystemSwitches& switches);
 std::string versionsJson(const std::vector<VersionEntry>& versions);
 

@@ -114,7 +114,6 @@ const std::unordered_map<std::string_view, Service::Handler>& Service::handlers(
 
 const std::unordered_map<std::string_view, Service::Handler>& Service::serviceCalls() {
     static const std::unordered_map<std::string_view, Handler> table = {
-        {"checksession", &Service::checkSession},
         {"ticket", &Service::fileTicket},
     };
     return table;
@@ -128,9 +127,9 @@ namespace {
 // The longest value each field may have; nothing longer is read, counted or stored.
 std::size_t fieldCap(std::string_view name) {
     static const std::unordered_map<std::string_view, std::size_t> caps = {
-        {"username", 64}, {"password", 128}, {"pass", 128},    {"email", 254},   {"country", 64},
-        {"phrase", 16},   {"session", 64},   {"session1", 64}, {"session2", 64}, {"device", 64},
-        {"token", 64},    {"skin", 4},       {"match", 64},    {"kind", 16},
+        {"username", 64}, {"password", 128}, {"pass", 128},   {"email", 254},
+        {"country", 64},  {"phrase", 16},    {"session", 64}, {"device", 64},
+        {"token", 64},    {"skin", 4},       {"match", 64},   {"kind", 16},
     };
     auto it = caps.find(name);
     return it != caps.end() ? it->second : 32;  // ids, numbers and fields we do not read

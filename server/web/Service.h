@@ -97,7 +97,6 @@ private:
     Reply logout(const ServiceRequest& r);
     Reply roomProof(const ServiceRequest& r);
     // The room service's calls.
-    Reply checkSession(const ServiceRequest& r);
     Reply fileTicket(const ServiceRequest& r);
 
     Reply recordMatch(const Form& f, bool friendly);

@@ -27,9 +27,10 @@ Reply Service::getUser(const ServiceRequest& r) {
     std::int64_t now = m_clock();
     auto account = m_storage.accountByName(username);
     LoginOrigin origin{r.clientAddress, account ? knownDevice(f, account->id) : std::string()};
+    // 429, not a refused player record: the game keeps the stored login and tries again later.
     if (auto wait = m_throttle.waitSeconds(origin, username, now); wait > 0)
-        return jsonReply(playerErrorJson("Too many failed logins. Please wait " +
-                                         std::to_string(wait) + " seconds and try again."));
+        return Reply{429, "Too many failed logins. Please wait " + std::to_string(wait) +
+                              " seconds and try again."};
     bool known = !origin.knownDevice.empty();
     bool ok = account ? verify(account->passwordHash, password, r, known)
                       : (verify(m_dummyHash, password, r, false), false);

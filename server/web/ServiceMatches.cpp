@@ -150,42 +150,26 @@ Reply Service::getGlobalList(const ServiceRequest&) {
 
 // The room service's calls.
 
-Reply Service::checkSession(const ServiceRequest& r) {
-    std::int64_t id = integerField(r.form, "playerid", 0, INT64_MAX);
-    const std::string& session = requiredField(r.form, "session");
-    if (!sessionIsValid(id, session)) return jsonReply(R"({"valid":false})");
-    auto account = m_storage.accountById(id);
-    if (!account) return jsonReply(R"({"valid":false})");
-    return jsonReply(sessionCheckJson(*account));
-}
-
-// The room service files what it saw at a match's end. The older form, filed when two checked
-// players met, names only the pair; it answers until the room service files results.
+// The room service files what it saw at a match's end.
 Reply Service::fileTicket(const ServiceRequest& r) {
     const Form& f = r.form;
     MatchTicket t;
     t.player1 = integerField(f, "player1", 1, INT64_MAX);
     t.player2 = integerField(f, "player2", 1, INT64_MAX);
     if (t.player1 == t.player2) throw HttpError{400, "a ticket needs two different players"};
-    if (f.count("session1") || f.count("session2")) {
-        if (!sessionIsValid(t.player1, requiredField(f, "session1")) ||
-            !sessionIsValid(t.player2, requiredField(f, "session2")))
-            throw HttpError{409, "a session is not (or no longer) valid for its player"};
-    } else {
-        t.match = requiredField(f, "match");
-        if (!isMatchId(t.match))
-            throw HttpError{400, "match must be 1 to 64 letters, digits or . _ : -"};
-        t.winner = integerField(f, "winner", 1, INT64_MAX);
-        if (t.winner != t.player1 && t.winner != t.player2)
-            throw HttpError{400, "the winner must be one of the players"};
-        t.player1Score = integerField(f, "player1_score", 0, kMaxGoalsInAMatch);
-        t.player2Score = integerField(f, "player2_score", 0, kMaxGoalsInAMatch);
-        checkScores(t.player1Score, t.player2Score);
-        const std::string& kind = requiredField(f, "kind");
-        if (kind != "random" && kind != "friendly")
-            throw HttpError{400, "kind must be random or friendly"};
-        t.friendly = kind == "friendly";
-    }
+    t.match = requiredField(f, "match");
+    if (!isMatchId(t.match))
+        throw HttpError{400, "match must be 1 to 64 letters, digits or . _ : -"};
+    t.winner = integerField(f, "winner", 1, INT64_MAX);
+    if (t.winner != t.player1 && t.winner != t.player2)
+        throw HttpError{400, "the winner must be one of the players"};
+    t.player1Score = integerField(f, "player1_score", 0, kMaxGoalsInAMatch);
+    t.player2Score = integerField(f, "player2_score", 0, kMaxGoalsInAMatch);
+    checkScores(t.player1Score, t.player2Score);
+    const std::string& kind = requiredField(f, "kind");
+    if (kind != "random" && kind != "friendly")
+        throw HttpError{400, "kind must be random or friendly"};
+    t.friendly = kind == "friendly";
     std::int64_t now = m_clock();
     auto filed = m_storage.fileTicket(t, now, now + m_settings.limits.ticketLifetimeSeconds);
     if (filed.outcome == TicketOutcome::UnknownPlayer)
@@ -194,12 +178,10 @@ Reply Service::fileTicket(const ServiceRequest& r) {
         "accounts " + std::to_string(t.player1) + " and " + std::to_string(t.player2);
     if (filed.outcome == TicketOutcome::Repeated)
         log::info("ticket: match " + t.match + " of " + pair + " was filed before; nothing new");
-    else if (t.friendly)
-        log::info("ticket: filed match " + t.match + " of " + pair + ", won by " +
+    else
+        log::info("ticket: filed " + kind + " match " + t.match + " of " + pair + ", won by " +
                   std::to_string(t.winner) + " " + std::to_string(t.player1Score) + ":" +
                   std::to_string(t.player2Score));
-    else
-        log::info("ticket: filed for a match of " + pair);
     return jsonReply("{\"expires_at\":" + std::to_string(filed.expiresAt) + "}");
 }
 

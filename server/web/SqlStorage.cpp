@@ -65,7 +65,7 @@ CREATE TABLE IF NOT EXISTS failure_counts (
   key TEXT PRIMARY KEY, failures BIGINT NOT NULL, last_at BIGINT NOT NULL, blocked_until BIGINT NOT NULL,
   pauses BIGINT NOT NULL DEFAULT 0);
 -- Filed by the room service at the end of a match of two accounts, with the result it saw
--- (scores oriented to player_low and player_high; friendly NULL: a ticket of the pair only).
+-- (scores oriented to player_low and player_high; friendly NULL: an older ticket without one).
 -- A report telling that result uses it up; a newer ticket of the pair voids it.
 CREATE TABLE IF NOT EXISTS match_tickets (
   id {ID}, player_low BIGINT NOT NULL, player_high BIGINT NOT NULL,
@@ -549,29 +549,22 @@ bool playedSince(SqlConnection& c, std::int64_t player, std::int64_t since) {
                 .empty();
 }
 
-// Uses up the pair's open ticket if the report tells its result (any result for a ticket of
-// the pair only, after the interval).
-MatchOutcome claimTicket(SqlConnection& c, const MatchReport& m, std::int64_t now,
-                         const MatchRules& rules) {
+// Uses up the pair's open ticket if the report tells its result. Tickets stored before they
+// carried a result (friendly NULL) vouch for none.
+MatchOutcome claimTicket(SqlConnection& c, const MatchReport& m, std::int64_t now) {
     std::int64_t low = std::min(m.player1, m.player2), high = std::max(m.player1, m.player2);
     auto rows = run(c,
                     "SELECT id, friendly, winner, score_low, score_high FROM match_tickets WHERE "
                     "player_low = ? AND player_high = ? AND used_at IS NULL AND expires_at > ? "
-                    "ORDER BY id DESC LIMIT 1",
+                    "AND friendly IS NOT NULL ORDER BY id DESC LIMIT 1",
                     {low, high, now});
     if (rows.empty()) return MatchOutcome::NoTicket;
     const SqlRow& t = rows[0];
-    if (t.columns[1]) {
-        bool firstIsLow = m.player1 == low;
-        bool same = (t.integer(1) != 0) == m.friendly && t.integer(2) == m.winner &&
-                    t.integer(3) == (firstIsLow ? m.player1Score : m.player2Score) &&
-                    t.integer(4) == (firstIsLow ? m.player2Score : m.player1Score);
-        if (!same) return MatchOutcome::ResultMismatch;
-    } else if (rules.intervalSeconds > 0 &&
-               (playedSince(c, m.player1, now - rules.intervalSeconds) ||
-                playedSince(c, m.player2, now - rules.intervalSeconds))) {
-        return MatchOutcome::TooSoon;
-    }
+    bool firstIsLow = m.player1 == low;
+    bool same = (t.integer(1) != 0) == m.friendly && t.integer(2) == m.winner &&
+                t.integer(3) == (firstIsLow ? m.player1Score : m.player2Score) &&
+                t.integer(4) == (firstIsLow ? m.player2Score : m.player1Score);
+    if (!same) return MatchOutcome::ResultMismatch;
     if (run(c, "UPDATE match_tickets SET used_at = ? WHERE id = ? AND used_at IS NULL RETURNING id",
             {now, t.integer(0)})
             .empty())
@@ -587,7 +580,7 @@ MatchOutcome SqlStorage::recordMatch(const MatchReport& m, std::int64_t now,
         auto ratings = lockPlayers(c, m.player1, m.player2);
         if (!ratings) return MatchOutcome::UnknownPlayer;
         if (m.player2 != 0) {
-            if (auto claimed = claimTicket(c, m, now, rules); claimed != MatchOutcome::Stored)
+            if (auto claimed = claimTicket(c, m, now); claimed != MatchOutcome::Stored)
                 return claimed;
         } else {
             if (rules.intervalSeconds > 0 && playedSince(c, m.player1, now - rules.intervalSeconds))
@@ -652,7 +645,6 @@ RatingOutcome SqlStorage::claimWinRating(std::int64_t playerId, std::int64_t inc
 TicketResult SqlStorage::fileTicket(const MatchTicket& t, std::int64_t now,
                                     std::int64_t expiresAt) {
     auto repeated = [&](SqlConnection& c) -> std::optional<TicketResult> {
-        if (t.match.empty()) return std::nullopt;
         auto rows = run(c, "SELECT expires_at FROM match_tickets WHERE match_key = ?", {t.match});
         if (rows.empty()) return std::nullopt;
         return TicketResult{TicketOutcome::Repeated, rows[0].integer(0)};
@@ -670,20 +662,13 @@ TicketResult SqlStorage::fileTicket(const MatchTicket& t, std::int64_t now,
                 "UPDATE match_tickets SET used_at = ? WHERE player_low = ? AND player_high = ? AND "
                 "used_at IS NULL",
                 {now, low, high});
-            std::string sql =
+            run(c,
                 "INSERT INTO match_tickets (player_low, player_high, created_at, expires_at, "
-                "match_key, winner, score_low, score_high, friendly) VALUES (?, ?, ?, ?, " +
-                std::string(t.match.empty() ? "NULL" : "?") +
-                (t.friendly ? ", ?, ?, ?, ?)" : ", NULL, NULL, NULL, NULL)");
-            std::vector<SqlParam> params = {low, high, now, expiresAt};
-            if (!t.match.empty()) params.push_back(t.match);
-            if (t.friendly) {
-                params.push_back(t.winner);
-                params.push_back(firstIsLow ? t.player1Score : t.player2Score);
-                params.push_back(firstIsLow ? t.player2Score : t.player1Score);
-                params.push_back(std::int64_t{*t.friendly ? 1 : 0});
-            }
-            c.query(sql, params);
+                "match_key, winner, score_low, score_high, friendly) VALUES (?, ?, ?, ?, ?, ?, ?, "
+                "?, ?)",
+                {low, high, now, expiresAt, t.match, t.winner,
+                 firstIsLow ? t.player1Score : t.player2Score,
+                 firstIsLow ? t.player2Score : t.player1Score, std::int64_t{t.friendly ? 1 : 0}});
             return {TicketOutcome::Filed, expiresAt};
         });
     } catch (const UniqueViolation&) {
@@ -717,7 +702,12 @@ MoveResult SqlStorage::moveTier(std::int64_t playerId, int from, int to, int gro
         if (!earned) return {MoveOutcome::NotEarned};
         run(c, "UPDATE league_groups SET members = members - 1 WHERE id = ?", {rows[0].integer(1)});
         std::int64_t group = joinGroup(c, to, groupSize);
-        run(c, "UPDATE players SET league_type = ?, league_group = ? WHERE id = ?",
+        // One run moves one tier: the streak that earned the move starts again.
+        run(c,
+            to > from ? "UPDATE players SET league_type = ?, league_group = ?, winstreak = 0 "
+                        "WHERE id = ?"
+                      : "UPDATE players SET league_type = ?, league_group = ?, losestreak = 0 "
+                        "WHERE id = ?",
             {std::int64_t{to}, group, playerId});
         return {MoveOutcome::Moved, group};
     });

@@ -74,8 +74,7 @@ struct MatchTicket {
     std::string match;  // the room service's id of the match; a repeat files nothing
     std::int64_t player1 = 0, player2 = 0, winner = 0;
     std::int64_t player1Score = 0, player2Score = 0;
-    // The kind; none for a ticket filed by the pair's sessions, which vouches for the pair only.
-    std::optional<bool> friendly;
+    bool friendly = false;  // the kind: friendly or random
 };
 enum class TicketOutcome { Filed, Repeated, UnknownPlayer };
 struct TicketResult {
@@ -174,8 +173,9 @@ public:
     virtual bool setFlag(std::int64_t playerId, PlayerFlag flag) = 0;
 
     // A report naming two accounts uses up the pair's open ticket when it tells the
-    // ticket's result; the interval then does not apply, the room service having seen
-    // the match. A won random match keeps the rating gain it may bring for one later claim.
+    // ticket's result (the kind, the winner and both scores); the interval then does not
+    // apply, the room service having seen the match. A won random match keeps the rating gain it
+    // may bring for one later claim.
     virtual MatchOutcome recordMatch(const MatchReport& report, std::int64_t now,
                                      const MatchRules& rules) = 0;
     // Adds `increment` for the oldest unclaimed win stored since `freshSince`,

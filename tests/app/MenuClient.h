@@ -15,6 +15,7 @@
 #include "app/Services.h"
 #include "backend/BackendClient.h"
 #include "backend/MenuController.h"
+#include "core/ProfileStore.h"
 #include "core/SceneIndex.h"
 #include "core/Vars.h"
 #include "platform/analytics/TestAnalytics.h"
@@ -39,6 +40,37 @@ struct MenuClientOptions {
     // The menu's tutorial screens were seen on this device before, so they cover nothing.
     bool tutorialSeen = true;
 };
+
+// A logged-in profile as a login check leaves it.
+inline void storedAccount(AppContext& app) {
+    IPreferences& p = app.prefs();
+    const std::pair<const char*, const char*> keys[] = {
+        {"id", "42"},
+        {"username", "ada"},
+        {"country", "Chile"},
+        {"rating", "150"},
+        {"wins", "4"},
+        {"losses", "3"},
+        {"scored", "17"},
+        {"received", "12"},
+        {"league", "7"},
+        {"league_type", "0"},
+        {"league_ranking", "4"},
+        {"country_ranking", "12"},
+        {"global_ranking", "88"},
+        {"level", "2"},
+        {"winstreak", "1"},
+        {"losestreak", "0"},
+        {"matchtutored", "1"},
+        {"askedtorate", "1"},
+    };
+    for (const auto& [k, v] : keys) p.setString(k, v);
+    core::profile::writeKey(p, app.credentials(), "password", "Secret123");
+}
+
+inline const std::string kAdaWelcome =
+    R"({"id":"42","username":"ada","password":"Secret123","country":"Chile","rating":"150","league":"7",
+        "league_type":"0","winstreak":"0","losestreak":"0","matchtutored":"1","askedtorate":"1","session":"s"})";
 
 class MenuClient {
 public:
@@ -104,6 +136,14 @@ public:
         return field(name) && field(name)->text == text;
     }
 
+    // A key of the keyboard (Escape is the phone's back key), in a frame of its own.
+    void key(KeyEvent::Key k) {
+        app.input().beginFrame();
+        app.input().keyPressed(k);
+        app.tick(kFrame);
+    }
+    std::string front() { return menu().frontScreen(); }
+
     // --- what the screen shows ---
     bool shown(const std::string& name) const { return app.find(name) != nullptr; }
     std::string text(const std::string& name) const {
@@ -136,6 +176,16 @@ public:
         if (!i) return false;
         fake->answerOk(*i, body);
         return true;
+    }
+    // The newest unanswered request to the script (an older one may have been given up).
+    bool answerLatest(const std::string& script, const std::string& body) {
+        for (size_t i = fake->requests().size(); i-- > 0;) {
+            const auto& r = fake->requests()[i];
+            if (r.answered || !r.url.ends_with(script)) continue;
+            fake->answerOk(i, body);
+            return true;
+        }
+        return false;
     }
     size_t requestsTo(const std::string& script) const {
         size_t n = 0;

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "HeadlessClient.h"
-#include "botmatch/coinShoot.h"
+#include "botmatch/BotMatchManager.h"
+#include "botmatch/ShotController.h"
 #include "core/Vars.h"
 
 namespace tiltaro::app {
@@ -33,18 +34,17 @@ TEST(HeadlessMatch, ComesFromTheMenuWithTheObjectsThatLiveAcrossScenes) {
 TEST(HeadlessMatch, AFlickThroughThePointerMovesTheCoinTowardTheDrag) {
     HeadlessClient c(guest());
     c.step(2);
-    auto* shot = botmatch::coinShoot::Instance(c.app);
-    ASSERT_NE(shot, nullptr);
+    auto* manager = botmatch::BotMatchManager::Instance(c.app);
+    ASSERT_NE(manager, nullptr);
     GameObject* coinObject = c.app.findWithTag("coin");
     ASSERT_NE(coinObject, nullptr);
     const Vec2 coin = coinObject->transform().position().xy();
     c.flick(coin, coin + Vec2{0.0f, 2.0f}, 1);
     c.step(30);
-    EXPECT_EQ(shot->currentCoin, coinObject);
     const Vec2 moved = coinObject->transform().position().xy();
     EXPECT_GT(moved.y, coin.y + 1.0f);
     EXPECT_NEAR(moved.x, coin.x, 0.05f);
-    EXPECT_TRUE(shot->coinShot);
+    EXPECT_TRUE(manager->match().lastFlickMade());
 }
 
 // Two phones in one process: each context has its own instances, tuning values and scene.
@@ -54,9 +54,9 @@ TEST(TwoPhones, RunSideBySideWithoutSharingState) {
     menu.scene = core::scene::kMenu;
     testing::TwoClients phones(guest(), menu);
     phones.step(30);
-    auto* shotA = botmatch::coinShoot::Instance(phones.a.app);
+    auto* shotA = botmatch::ShotController::Instance(phones.a.app);
     ASSERT_NE(shotA, nullptr);
-    EXPECT_EQ(botmatch::coinShoot::Instance(phones.b.app), nullptr);
+    EXPECT_EQ(botmatch::ShotController::Instance(phones.b.app), nullptr);
     EXPECT_EQ(&shotA->gameObject().app(), &phones.a.app);
     EXPECT_EQ(phones.b.app.activeSceneIndex(), core::scene::kMenu);
     EXPECT_NE(&core::vars(phones.a.app), &core::vars(phones.b.app));
@@ -91,9 +91,9 @@ TEST(HeadlessMatch, ATapOnAPanelOverTheCoinIsNotAFlick) {
     c.app.input().beginFrame();
     c.app.input().pointerUp(at);
     c.app.tick(HeadlessClient::kFrame);
-    auto* shot = botmatch::coinShoot::Instance(c.app);
-    EXPECT_FALSE(shot->coinShot) << "the shot was spent by a tap on the panel";
-    EXPECT_EQ(shot->doubleShot, 1);
+    const match::Match& m = botmatch::BotMatchManager::Instance(c.app)->match();
+    EXPECT_FALSE(m.lastFlickMade()) << "the shot was spent by a tap on the panel";
+    EXPECT_EQ(m.shotsLeft(), 1);
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "HeadlessClient.h"
-#include "botmatch/coinShoot.h"
-#include "botmatch/vexoBehaviour.h"
+#include "botmatch/BotMatchManager.h"
+#include "botmatch/BotShooter.h"
 #include "core/Vars.h"
 #include "platform/device/Device.h"
 #include "platform/physics/Physics2D.h"
@@ -36,19 +36,20 @@ TEST(OfflineMatchScene, WarnsAtTheFirstCheckAndReturnsToTheMenuAtTheFourth) {
         EXPECT_FALSE(connected());
 
         if (scene == core::scene::kBotMatch) {
-            auto* shot = botmatch::coinShoot::Instance(c.app);
+            auto* manager = botmatch::BotMatchManager::Instance(c.app);
             GameObject* coin = c.app.findWithTag("coin");
-            ASSERT_TRUE(shot && coin);
+            ASSERT_TRUE(manager && coin);
+            match::Match& m = manager->match();
             const Vec2 at = coin->transform().position().xy();
             c.flick(at, at + Vec2{0.0f, 2.0f});
             c.step(20);
-            EXPECT_FALSE(shot->coinShot) << "the coin refuses presses";
+            EXPECT_FALSE(m.lastFlickMade()) << "the coin refuses presses";
             EXPECT_NEAR(coin->transform().position().y, at.y, 0.01f);
             // The bot's turn: it does not shoot while the connection is missing.
-            shot->EndTurn();
+            m.endTurn();
             c.stepSeconds(5.0f);
-            ASSERT_TRUE(shot->inactive);
-            EXPECT_FALSE(botmatch::vexoBehaviour::Instance(c.app)->shotPrepared);
+            ASSERT_EQ(m.shooter(), match::Side::Opponent);
+            EXPECT_FALSE(botmatch::BotShooter::Instance(c.app)->shotPrepared());
             EXPECT_LT(coin->getComponent<Rigidbody2D>()->velocity().length(), 0.01f);
         }
 

@@ -3,44 +3,15 @@
 // play modes, the prompts that come over the menu, and the replies that outlive a match.
 #include <gtest/gtest.h>
 
-#include "botmatch/coinShoot.h"
-#include "botmatch/dungeonKeeper.h"
+#include "botmatch/BotMatchManager.h"
 #include "core/ProfileStore.h"
 #include "tests/app/MenuClient.h"
 
 namespace tiltaro::testing {
 namespace {
 
-// A logged-in profile as a login check leaves it.
-void account(AppContext& app) {
-    IPreferences& p = app.prefs();
-    const std::pair<const char*, const char*> keys[] = {
-        {"id", "42"},
-        {"username", "ada"},
-        {"country", "Chile"},
-        {"rating", "150"},
-        {"wins", "4"},
-        {"losses", "3"},
-        {"scored", "17"},
-        {"received", "12"},
-        {"league", "7"},
-        {"league_type", "0"},
-        {"league_ranking", "4"},
-        {"country_ranking", "12"},
-        {"global_ranking", "88"},
-        {"level", "2"},
-        {"winstreak", "1"},
-        {"losestreak", "0"},
-        {"matchtutored", "1"},
-        {"askedtorate", "1"},
-    };
-    for (const auto& [k, v] : keys) p.setString(k, v);
-    core::profile::writeKey(p, app.credentials(), "password", "Secret123");
-}
-
-const char* kWelcome =
-    R"({"id":"42","username":"ada","password":"Secret123","country":"Chile","rating":"150","league":"7",
-        "league_type":"0","winstreak":"0","losestreak":"0","matchtutored":"1","askedtorate":"1","session":"s"})";
+const auto account = storedAccount;
+const std::string kWelcome = kAdaWelcome;
 
 TEST(MenuSceneTest, FirstStartShowsTheSplashThenTheGuestScreen) {
     MenuClient c;
@@ -113,8 +84,12 @@ TEST(MenuSceneTest, AStoredLoginTheBackendRefusesLeadsToTheLoginForm) {
     c.frame();
     EXPECT_TRUE(c.shown("LoginForm"));
     EXPECT_FALSE(c.shown("SplashScreen"));
-    EXPECT_EQ(c.text("ErrorText"), "Wrong username or password.");
-    EXPECT_NEAR(c.shownFor("ErrorText"), 2.0f, 0.05f);
+    // The message stays on the form until the player changes it.
+    EXPECT_EQ(c.text("LoginMessage"), "Wrong username or password.");
+    c.seconds(5.0f);
+    EXPECT_EQ(c.text("LoginMessage"), "Wrong username or password.");
+    EXPECT_TRUE(c.type("login_username", "ada2"));
+    EXPECT_EQ(c.text("LoginMessage"), "");
     EXPECT_FALSE(c.prefs().hasKey("username"));
     EXPECT_FALSE(core::profile::hasPassword(c.app.credentials()));
     EXPECT_EQ(c.prefs().getString("rating"), "150");
@@ -224,37 +199,63 @@ TEST(MenuSceneTest, FriendPlayIsClosedWhileTheBotPlaysNearlyEveryMatch) {
     EXPECT_TRUE(c.shown("GuestScreen"));
 }
 
-TEST(MenuSceneTest, TheForgottenPasswordScreensAskForWhatTheyNeed) {
+TEST(MenuSceneTest, TheForgottenPasswordScreensCheckTheirFieldsAndKeepTheirMessages) {
     MenuClient c({.firstRun = false});
     c.frame();
     ASSERT_TRUE(c.tap("GuestLoginButton"));
     ASSERT_TRUE(c.tap("ForgotPasswordLink"));
     ASSERT_TRUE(c.shown("ForgotPasswordScreen"));
-    // No address: the reset screen all the same, and nothing sent.
+    // No address: said on the form, nothing sent, and the problem follows the typing.
     ASSERT_TRUE(c.tap("SendCodeButton"));
-    EXPECT_TRUE(c.shown("ResetPasswordScreen"));
+    EXPECT_TRUE(c.shown("ForgotPasswordScreen"));
+    EXPECT_EQ(c.text("ForgotMessage"), "Please enter a valid e-mail address.");
     EXPECT_EQ(c.requestsTo("passresetmail.php"), 0u);
-    ASSERT_TRUE(c.type("resetpass_phrase", "123456"));
-    ASSERT_TRUE(c.tap("ResetButton"));
-    EXPECT_EQ(c.requestsTo("passresetaction.php"), 0u);
-
-    ASSERT_TRUE(c.tap("ResetBackButton"));
-    ASSERT_TRUE(c.tap("ForgotPasswordLink"));
+    ASSERT_TRUE(c.type("forgotpass_email", "ada@"));
+    EXPECT_EQ(c.text("ForgotMessage"), "Please enter a valid e-mail address.");
     ASSERT_TRUE(c.type("forgotpass_email", "ada@example.org"));
+    EXPECT_EQ(c.text("ForgotMessage"), "");
+
     ASSERT_TRUE(c.tap("SendCodeButton"));
     const auto& mail = c.fake->requests().back();
     ASSERT_TRUE(mail.url.ends_with("passresetmail.php"));
-    const std::string phrase = mail.field("phrase").value_or("");
-    EXPECT_EQ(phrase.size(), 6u);
+    EXPECT_EQ(mail.field("phrase").value_or("").size(), 6u);
+    EXPECT_TRUE(c.shown("ResetPasswordScreen"));
+    EXPECT_EQ(c.field("resetpass_email")->text, "ada@example.org");
     ASSERT_TRUE(c.answer("passresetmail.php", "A code is on its way."));
-    c.frame();
-    EXPECT_EQ(c.text("ForgotStatus"), "A code is on its way.");
-    EXPECT_NEAR(c.shownFor("ForgotStatus"), 4.0f, 0.05f);
+    c.seconds(6.0f);
+    EXPECT_EQ(c.text("ResetMessage"), "A code is on its way.");
+
+    ASSERT_TRUE(c.type("resetpass_phrase", "123456"));
+    ASSERT_TRUE(c.type("resetpass_new", "short"));
+    ASSERT_TRUE(c.tap("ResetButton"));
+    EXPECT_EQ(c.requestsTo("passresetaction.php"), 0u);
+    EXPECT_EQ(c.text("ResetMessage"), "Your password needs at least 6 characters.");
     ASSERT_TRUE(c.type("resetpass_new", "Brand-new-1"));
+    EXPECT_EQ(c.text("ResetMessage"), "");
     ASSERT_TRUE(c.tap("ResetButton"));
     const auto& reset = c.fake->requests().back();
     EXPECT_EQ(reset.field("email"), "ada@example.org");
     EXPECT_EQ(reset.field("phrase"), "123456");
+    // A wrong code: the service's reason, not the status line.
+    c.fake->answerHttpError(c.fake->requests().size() - 1, 400, {},
+                            "The reset code is wrong or has expired.");
+    c.seconds(5.0f);
+    EXPECT_EQ(c.text("ResetMessage"), "The reset code is wrong or has expired.");
+}
+
+// After the app restarted the code still works: the reset screen asks for the address.
+TEST(MenuSceneTest, ACodeTypedAfterARestartGoesWithItsAddress) {
+    MenuClient c({.firstRun = false});
+    c.frame();
+    ASSERT_TRUE(c.tap("GuestLoginButton"));
+    ASSERT_TRUE(c.tap("ForgotPasswordLink"));
+    ASSERT_TRUE(c.tap("HaveACodeLink"));
+    ASSERT_TRUE(c.type("resetpass_email", "ada@example.org"));
+    ASSERT_TRUE(c.type("resetpass_phrase", "654321"));
+    ASSERT_TRUE(c.type("resetpass_new", "Brand-new-1"));
+    ASSERT_TRUE(c.tap("ResetButton"));
+    ASSERT_EQ(c.requestsTo("passresetaction.php"), 1u);
+    EXPECT_EQ(c.fake->requests().back().field("email"), "ada@example.org");
 }
 
 TEST(MenuSceneTest, TheMaintenancePromptComesAndGoesWithTheSwitch) {
@@ -346,6 +347,8 @@ TEST(MenuSceneTest, TheSoundToggleRemembersMuting) {
         {.before = [](AppContext& a) { a.prefs().setInt("volume", 0); }, .firstRun = false});
     c.frame();
     EXPECT_TRUE(c.app.audio().paused());
+    EXPECT_EQ(c.sprite("SoundButton"), "ui/volume_off");
+    ASSERT_TRUE(c.tap("SoundButton"));
     EXPECT_FALSE(c.shown("VolumeUp"));
     ASSERT_TRUE(c.tap("VolumeDown"));
     EXPECT_FALSE(c.app.audio().paused());
@@ -376,8 +379,9 @@ TEST(MenuSceneTest, ResultRepliesOutliveTheMatchThatAsked) {
     ASSERT_TRUE(c.tap("PlayButton"));
     c.seconds(5.0f);
     ASSERT_EQ(c.app.activeSceneIndex(), core::scene::kBotMatch);
-    botmatch::coinShoot::Instance(c.app)->playerScore = 3.0f;
-    botmatch::dungeonKeeper::Instance(c.app)->EndGameWithScore();
+    auto& match = botmatch::BotMatchManager::Instance(c.app)->match();
+    match.setGoals(match::Side::Own, 3);
+    match.finish();
     ASSERT_TRUE(c.untilShown("WinScreenMenuButton", 10.0f));
     ASSERT_EQ(c.requestsTo("increaserating.php"), 1u);
     const std::string gain =

@@ -4,8 +4,7 @@
 // profile edits, and a bot match whose rating gain reaches the menu and the rankings.
 #include <gtest/gtest.h>
 
-#include "botmatch/coinShoot.h"
-#include "botmatch/dungeonKeeper.h"
+#include "botmatch/BotMatchManager.h"
 #include "core/ProfileStore.h"
 #include "core/Rules.h"
 #include "platform/ui/Dropdown.h"
@@ -134,16 +133,17 @@ TEST_F(MenuServiceTest, RegisterLogOutAndLogInAgain) {
     EXPECT_EQ(c->prefs().getString("email"), "ann@example.org");
 }
 
-TEST_F(MenuServiceTest, RefusalsShowTheServicesTextForTheirTime) {
+TEST_F(MenuServiceTest, RefusalsStayOnTheirFormUntilThePlayerChangesIt) {
     auto c = phone();
     registerByTaps(*c, "menu_bea", "bea@example.org");
     logoutByTaps(*c);
 
     loginByTaps(*c, "menu_bea", "not-her-password");
-    ASSERT_TRUE(c->untilShown("ErrorText"));
+    ASSERT_TRUE(c->until([&] { return c->shown("LoginForm") && c->text("LoginMessage") != ""; }));
     EXPECT_TRUE(c->shown("LoginForm"));
-    EXPECT_EQ(c->text("ErrorText"), "Wrong username or password.");
-    EXPECT_NEAR(c->shownFor("ErrorText"), 2.0f, 0.05f);
+    EXPECT_EQ(c->text("LoginMessage"), "Wrong username or password.");
+    c->seconds(4.0f);
+    EXPECT_EQ(c->text("LoginMessage"), "Wrong username or password.");
     EXPECT_FALSE(c->prefs().hasKey("username"));
 
     ASSERT_TRUE(c->tap("CreateAccountButton"));
@@ -151,10 +151,12 @@ TEST_F(MenuServiceTest, RefusalsShowTheServicesTextForTheirTime) {
     ASSERT_TRUE(c->type("register_password", "Secret123"));
     ASSERT_TRUE(c->type("register_email", "bea2@example.org"));
     ASSERT_TRUE(c->tap("RegisterButton"));
-    ASSERT_TRUE(c->untilShown("ErrorText"));
+    ASSERT_TRUE(
+        c->until([&] { return c->text("RegisterMessage").find("taken") != std::string::npos; }));
     EXPECT_TRUE(c->shown("RegisterForm"));
-    EXPECT_EQ(c->text("ErrorText"), "This username or e-mail address is already taken.");
-    EXPECT_NEAR(c->shownFor("ErrorText"), 3.0f, 0.05f);
+    EXPECT_EQ(c->text("RegisterMessage"), "This username or e-mail address is already taken.");
+    c->seconds(4.0f);
+    EXPECT_EQ(c->text("RegisterMessage"), "This username or e-mail address is already taken.");
 }
 
 TEST_F(MenuServiceTest, ForgottenPasswordByTheMailedCode) {
@@ -168,8 +170,8 @@ TEST_F(MenuServiceTest, ForgottenPasswordByTheMailedCode) {
     ASSERT_TRUE(c->type("forgotpass_email", "cid@example.org"));
     ASSERT_TRUE(c->tap("SendCodeButton"));
     ASSERT_TRUE(c->shown("ResetPasswordScreen"));
-    ASSERT_TRUE(c->untilShown("ForgotStatus"));
-    EXPECT_EQ(c->text("ForgotStatus"),
+    ASSERT_TRUE(c->until([&] { return c->text("ResetMessage") != ""; }));
+    EXPECT_EQ(c->text("ResetMessage"),
               "If an account uses this e-mail address, a reset code is on its way to it.");
     auto code = service_->mailedCode("cid@example.org");
     ASSERT_TRUE(code) << "no reset mail in the outbox";
@@ -376,8 +378,9 @@ TEST_F(MenuServiceTest, ABotMatchWinShowsInTheMenuAndTheRankings) {
     ASSERT_TRUE(c->tap("PlayButton"));
     c->seconds(5.0f);
     ASSERT_EQ(c->app.activeSceneIndex(), core::scene::kBotMatch);
-    botmatch::coinShoot::Instance(c->app)->playerScore = 3.0f;
-    botmatch::dungeonKeeper::Instance(c->app)->EndGameWithScore();
+    auto& match = botmatch::BotMatchManager::Instance(c->app)->match();
+    match.setGoals(match::Side::Own, 3);
+    match.finish();
     ASSERT_TRUE(c->untilShown("WinScreenMenuButton"));
     ASSERT_TRUE(c->tap("WinScreenMenuButton"));
     ASSERT_TRUE(c->untilShown("LoggedIn"));

@@ -83,6 +83,16 @@ public:
         menu->LeagueListScroll = leagueRows;
         menu->CountryListScroll = countryRows;
         menu->GlobalListScroll = globalRows;
+        menu->LoginMessage = loginMessage = &app.createObject("LoginMessage").addComponent<Text>();
+        menu->RegisterMessage = registerMessage =
+            &app.createObject("RegisterMessage").addComponent<Text>();
+        menu->ResetMessage = resetMessage = &app.createObject("ResetMessage").addComponent<Text>();
+        for (int i = 0; i < 3; ++i) {
+            GameObject& state = app.createObject("ListState" + std::to_string(i));
+            listState[i] = &app.createObject("Text", "Untagged", &state).addComponent<Text>();
+            menu->ListState[i] = &state;
+            menu->ListStateText[i] = listState[i];
+        }
     }
 
     // Records a login or registration reply as the old callback told it: 1 and the whole body,
@@ -156,6 +166,10 @@ public:
     Text* errorLine = nullptr;
     Text* statusLine = nullptr;
     Text* leagueInfo = nullptr;
+    // The forms' messages.
+    Text *loginMessage = nullptr, *registerMessage = nullptr, *resetMessage = nullptr;
+    // What each list's panel says (league, country, global).
+    Text* listState[3] = {};
     ScrollList* leagueRows = nullptr;
     ScrollList* countryRows = nullptr;
     ScrollList* globalRows = nullptr;

@@ -6,12 +6,26 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "core/ProfileStore.h"
 #include "platform/http/CurlHttpClient.h"
 #include "tests/backend/BackendApp.h"
 #include "tests/backend/FaultServer.h"
 
 namespace tiltaro::testing {
 namespace {
+
+// A loopback port nobody listens on.
+int closedPort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return 9;
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(fd);
+    return ntohs(addr.sin_port);
+}
 
 std::unique_ptr<BackendApp> clientOf(const std::string& baseUrl) {
     auto client = std::make_unique<BackendApp>(std::make_unique<CurlHttpClient>(), baseUrl);
@@ -81,24 +95,63 @@ TEST(FaultServerTest, FormArrivesEncodedInOrderWithSessionAndTokenLast) {
 }
 
 TEST(FaultServerTest, DeadPortGivesTheClientsErrorText) {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    auto client =
-        clientOf("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/backend2/");
+    auto client = clientOf("http://127.0.0.1:" + std::to_string(closedPort()) + "/backend2/");
     client->menu->checkLogin("ann", "pw1234", client->loginCallback());
     client->menu->fetchLeagueList("42", "7");
     ASSERT_TRUE(client->tickUntilIdle());
     ASSERT_EQ(client->logins.size(), 1u);
     EXPECT_EQ(client->logins[0].status, 0);
     EXPECT_FALSE(client->logins[0].text.empty());
-    EXPECT_EQ(client->errorLine->text, client->logins[0].text);
+    EXPECT_EQ(client->listState[0]->text, "Couldn't load the list. " + client->logins[0].text);
 }
+
+// The stored login checked at the menu's start, over real sockets: only the service's "wrong
+// login" forgets it. A dead port, a busy or throttling service, a page that is no answer of the
+// service and silence all keep it for the next try.
+struct StoredLoginCase {
+    const char* name;
+    int status;  // 0: the request is held and never answered
+    std::string body;
+    bool deadPort = false;
+    bool forgets = false;
+};
+void PrintTo(const StoredLoginCase& c, std::ostream* os) { *os << c.name; }
+
+const StoredLoginCase kStoredLogins[] = {
+    {"DeadPort", 200, "", true},
+    {"Busy503", 503, "the service is busy, please try again in a moment"},
+    {"TooMany429", 429, "too many requests"},
+    {"WrongLogin", 200, R"({"status":"0","error":"Wrong username or password."})", false, true},
+    {"PortalPage", 200, "<!DOCTYPE html><title>Sign in to the Wi-Fi</title>"},
+    {"Silence", 0, ""},
+};
+
+class StoredLoginTest : public ::testing::TestWithParam<StoredLoginCase> {};
+
+TEST_P(StoredLoginTest, OnlyTheServicesWrongLoginForgetsIt) {
+    const StoredLoginCase& c = GetParam();
+    FaultServer server;
+    if (c.status == 0)
+        server.hold("getuser.php");
+    else
+        server.reply("getuser.php", c.status, c.body);
+    auto client =
+        clientOf(c.deadPort ? "http://127.0.0.1:" + std::to_string(closedPort()) + "/backend2/"
+                            : server.baseUrl());
+    client->prefs->setString("username", "ann");
+    core::profile::writeKey(*client->prefs, *client->credentials, "password", "pw1234");
+    client->menu->startLoginCheck();
+    // Ended within the wait of a screen, in game time, whatever the service does.
+    const double start = client->app.time().unscaledTime;
+    ASSERT_TRUE(client->tickUntil([&] { return client->client().waiting() == 0; }));
+    EXPECT_LE(client->app.time().unscaledTime - start, backend::BackendClient::kScreenWait + 0.1);
+    EXPECT_EQ(core::profile::hasStoredLogin(*client->prefs, *client->credentials), !c.forgets);
+    EXPECT_EQ(backend::menuSession(client->app).loginUnconfirmed, !c.forgets);
+    server.shutdown();
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, StoredLoginTest, ::testing::ValuesIn(kStoredLogins),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FaultServerTest, SystemStatusGarbageKeepsTheSwitches) {
     FaultServer server;

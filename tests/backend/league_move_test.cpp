@@ -1,6 +1,6 @@
 // The league tests of the logged-in menu: qualification after the right streak at the right level,
 // the drop window after six losses in a row, the tier moved around the reports as each needs it,
-// and the chained re-test when a window is closed.
+// and one tier per run.
 #include <gtest/gtest.h>
 
 #include "tests/backend/FakeBackend.h"
@@ -85,27 +85,43 @@ TEST_P(LeagueMoveTest, OpensItsWindowAndReportsTheTier) {
 INSTANTIATE_TEST_SUITE_P(Streaks, LeagueMoveTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(LeagueMoveTest, ClosingTheWindowTestsAgainWithTheNewTier) {
-    FakeBackend b;
-    LeagueWindows w(*b);
-    b->prefs->setString("league_type", "0");
-    b->prefs->setString("winstreak", "4");
-    b->prefs->setString("level", "9");
-    b->menu->showLoggedInMenu();
-    for (const char* league : {"Bronze", "Silver", "Gold"}) {
-        SCOPED_TRACE(league);
-        ASSERT_TRUE(w.qualify->activeSelf());
-        EXPECT_EQ(w.qualifyText->text, std::string("You are qualified for ") + league + " league!");
-        b->menu->closeLeagueMoveWindow();
+// One run of wins or losses moves one tier: the run starts again after the move, so closing the
+// window and every later visit to the menu leave the player where the move put them.
+TEST(LeagueMoveTest, OneRunMovesOneTier) {
+    struct Run {
+        const char* name;
+        int tier, winstreak, losestreak, level;
+        std::string tierAfter;
+        const char* window;
+        const char* sent;  // "current_league" of the one report
+    } runs[] = {
+        {"GoldLosesSix", 3, 0, 6, 8, "2", "drop", "3"},
+        {"GoldLosesTen", 3, 0, 10, 8, "2", "drop", "3"},
+        {"WoodenWinsFourAtLevelNine", 0, 4, 0, 9, "1", "qualify", "1"},
+    };
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.name);
+        FakeBackend b;
+        LeagueWindows w(*b);
+        b->prefs->setString("league_type", std::to_string(r.tier));
+        b->prefs->setString("winstreak", std::to_string(r.winstreak));
+        b->prefs->setString("losestreak", std::to_string(r.losestreak));
+        b->prefs->setString("level", std::to_string(r.level));
+        b->menu->showLoggedInMenu();
+        GameObject* window = std::string(r.window) == "drop" ? w.drop : w.qualify;
+        ASSERT_TRUE(window->activeSelf());
+        for (int visit = 0; visit < 3; ++visit) {
+            b->menu->closeLeagueMoveWindow();
+            EXPECT_FALSE(w.drop->activeSelf());
+            EXPECT_FALSE(w.qualify->activeSelf());
+            b->menu->showLoggedInMenu();
+        }
+        EXPECT_EQ(b->prefs->getString("league_type"), r.tierAfter);
+        EXPECT_EQ(b->prefs->getString("winstreak"), "0");
+        EXPECT_EQ(b->prefs->getString("losestreak"), "0");
+        ASSERT_EQ(b.fake->requests().size(), 1u);
+        EXPECT_EQ(b.fake->requests()[0].field("current_league"), r.sent);
     }
-    // Gold needs five wins in a row.
-    EXPECT_FALSE(w.qualify->activeSelf());
-    EXPECT_EQ(b->prefs->getString("league_type"), "3");
-    std::vector<std::string> sent;
-    for (const auto& r : b.fake->requests())
-        sent.push_back(r.field("current_league").value_or("?"));
-    EXPECT_EQ(sent, (std::vector<std::string>{"1", "2", "3"}));
-    EXPECT_EQ(b->leagueInfo->text, "Gold League #7");
 }
 
 TEST(LeagueMoveTest, TheReplyGivesTheNewGroupToTheLabel) {

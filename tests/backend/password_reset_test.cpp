@@ -2,41 +2,37 @@
 // new credentials and restarts the menu with a login check.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/ProfileStore.h"
 #include "tests/backend/FakeBackend.h"
 
 namespace tiltaro::testing {
 namespace {
 
-// Ticks until just before and just after `seconds` from now; the line is shown, then gone.
-void expectShownFor(BackendApp& b, const Text* line, const std::string& text, float seconds) {
-    const double from = b.app.time().time;
-    while (b.app.time().time - from < seconds - 0.05) {
-        ASSERT_EQ(BackendApp::shown(line), text) << "at " << b.app.time().time - from;
-        b.tick();
+// The reset screen says what came of the mail, and keeps saying it while the player waits for it.
+TEST(PasswordResetTest, TheMailReplyOrItsFailureStaysOnTheResetScreen) {
+    struct Case {
+        const char* name;
+        std::function<void(FakeHttpClient&)> answer;
+        std::string message;
+    } cases[] = {
+        {"sent", [](FakeHttpClient& f) { f.answerOk(0, "A code is on its way."); },
+         "A code is on its way."},
+        {"busy", [](FakeHttpClient& f) { f.answerHttpError(0, 503); },
+         "No code was sent. " + backend::outcomeMessage(backend::WebOutcome::Busy)},
+        {"portal", [](FakeHttpClient& f) { f.answerOk(0, "<html>Hotel Wi-Fi</html>"); },
+         "No code was sent. " + backend::outcomeMessage(backend::WebOutcome::Unreadable)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeBackend b;
+        b->menu->requestResetCode("ann@example.org", "123456");
+        c.answer(*b.fake);
+        b->tick(600);
+        EXPECT_EQ(b->resetMessage->text, c.message);
+        EXPECT_FALSE(b->errorLine->gameObject().activeSelf());
     }
-    b.tick(6);
-    EXPECT_EQ(BackendApp::shown(line), std::nullopt);
-    EXPECT_EQ(line->text, "");
-}
-
-TEST(PasswordResetTest, MailReplyGoesToTheStatusLineForFourSeconds) {
-    FakeBackend b;
-    b->menu->requestResetCode("ann@example.org", "123456");
-    b.fake->answerOk(0, "A code is on its way.");
-    b->tick();
-    expectShownFor(*b, b->statusLine, "A code is on its way.", 4.0f);
-    EXPECT_FALSE(b->errorLine->gameObject().activeSelf());
-}
-
-TEST(PasswordResetTest, MailFailureShowsAndLogsTheErrorText) {
-    FakeBackend b;
-    b->menu->requestResetCode("ann@example.org", "123456");
-    b.fake->answerHttpError(0, 503);
-    b->tick();
-    EXPECT_TRUE(b->app.log().contains("HTTP/1.1 503 Service Unavailable"));
-    expectShownFor(*b, b->errorLine, backend::outcomeMessage(backend::WebOutcome::Busy), 2.9f);
-    EXPECT_FALSE(b->statusLine->gameObject().activeSelf());
 }
 
 TEST(PasswordResetTest, AnEarlierHideAlsoHidesALaterLine) {
@@ -72,13 +68,13 @@ TEST(PasswordResetTest, RefusedResetShowsTheErrorLineAndChangesNothing) {
     b->credentials->store({"ann", "old-pass"});
     backend::menuSession(b->app).firstRun = false;
     b->menu->resetPassword("ann@example.org", "000000", "n3w-pass");
-    // The service's own reason, not the status line.
+    // The service's own reason, not the status line, and it stays.
     b.fake->answerHttpError(0, 400, {}, "The reset code is wrong or has expired.");
-    b->tick();
+    b->tick(600);
     EXPECT_EQ(b->prefs->getString("username"), "ann");
     EXPECT_EQ(core::profile::readPassword(*b->credentials), "old-pass");
     EXPECT_FALSE(backend::menuSession(b->app).firstRun);
-    expectShownFor(*b, b->errorLine, "The reset code is wrong or has expired.", 3.0f);
+    EXPECT_EQ(b->resetMessage->text, "The reset code is wrong or has expired.");
 }
 
 TEST(PasswordResetTest, ReplyThatIsNoUsernameIsLoggedAndStoresNothing) {
@@ -93,7 +89,7 @@ TEST(PasswordResetTest, ReplyThatIsNoUsernameIsLoggedAndStoresNothing) {
         EXPECT_EQ(b->prefs->getString("username"), "ann");
         EXPECT_EQ(core::profile::readPassword(*b->credentials), "old-pass");
         EXPECT_FALSE(backend::menuSession(b->app).firstRun);
-        EXPECT_FALSE(b->errorLine->gameObject().activeSelf());
+        EXPECT_EQ(b->resetMessage->text, backend::outcomeMessage(backend::WebOutcome::Unreadable));
         EXPECT_EQ(b->errorCount(), 1u);
     }
 }

@@ -14,16 +14,17 @@ struct ListKind {
     std::function<void(backend::MenuController&)> start;
     ScrollList* BackendApp::*rows;
     bool country;
+    int index;  // league, country, global
 };
 void PrintTo(const ListKind& k, std::ostream* os) { *os << k.name; }
 
 const ListKind kKinds[] = {
     {"league", [](backend::MenuController& w) { w.fetchLeagueList("42", "7"); },
-     &BackendApp::leagueRows, false},
+     &BackendApp::leagueRows, false, 0},
     {"country", [](backend::MenuController& w) { w.fetchCountryList("42", "7", "Turkey", "30"); },
-     &BackendApp::countryRows, true},
+     &BackendApp::countryRows, true, 1},
     {"global", [](backend::MenuController& w) { w.fetchGlobalList(); }, &BackendApp::globalRows,
-     false},
+     false, 2},
 };
 
 class RankingListTest : public ::testing::TestWithParam<ListKind> {};
@@ -79,28 +80,30 @@ TEST_P(RankingListTest, EmptyListBuildsNoRows) {
     EXPECT_EQ(b->errorCount(), 0u);
 }
 
-TEST_P(RankingListTest, FailurePutsItsMessageIntoTheHiddenErrorLine) {
-    FakeBackend b;
-    GetParam().start(*b->menu);
-    b.fake->answerNetworkError(0, "Could not resolve host: games.example.org");
-    b->tick();
-    EXPECT_EQ(((*b).*GetParam().rows)->rowCount(), 0);
-    EXPECT_EQ(b->errorLine->text, backend::outcomeMessage(backend::WebOutcome::Offline));
-    EXPECT_FALSE(b->errorLine->gameObject().activeSelf());
-    EXPECT_TRUE(b->app.log().contains("Could not resolve host"));
-}
-
-TEST_P(RankingListTest, UnreadableListIsLoggedAndShowsNothing) {
-    for (const char* body :
-         {"[]", R"({"players":{"username":"ann"}})", R"({"players":[{"username":"a"},7]})",
-          R"({"players":[{"rating":[1]}]})", "not json"}) {
-        SCOPED_TRACE(body);
+// A list that cannot be had says so over the list, with the reason, and shows no rows.
+TEST_P(RankingListTest, AFailedOrUnreadableListSaysSoAndShowsNothing) {
+    const std::pair<std::function<void(FakeHttpClient&)>, backend::WebOutcome> failures[] = {
+        {[](FakeHttpClient& f) { f.answerNetworkError(0, "Could not resolve host: x.org"); },
+         backend::WebOutcome::Offline},
+        {[](FakeHttpClient& f) { f.answerHttpError(0, 500); }, backend::WebOutcome::Broken},
+        {[](FakeHttpClient& f) { f.answerOk(0, "[]"); }, backend::WebOutcome::Unreadable},
+        {[](FakeHttpClient& f) { f.answerOk(0, R"({"players":{"username":"ann"}})"); },
+         backend::WebOutcome::Unreadable},
+        {[](FakeHttpClient& f) { f.answerOk(0, R"({"players":[{"username":"a"},7]})"); },
+         backend::WebOutcome::Unreadable},
+        {[](FakeHttpClient& f) { f.answerOk(0, R"({"players":[{"rating":[1]}]})"); },
+         backend::WebOutcome::Unreadable},
+        {[](FakeHttpClient& f) { f.answerOk(0, "not json"); }, backend::WebOutcome::Unreadable},
+    };
+    for (const auto& [answer, outcome] : failures) {
+        SCOPED_TRACE(backend::outcomeName(outcome));
         FakeBackend b;
         GetParam().start(*b->menu);
-        b.fake->answerOk(0, body);
+        answer(*b.fake);
         b->tick();
         EXPECT_EQ(((*b).*GetParam().rows)->rowCount(), 0);
-        EXPECT_EQ(b->errorLine->text, "");
+        EXPECT_EQ(b->listState[GetParam().index]->text,
+                  "Couldn't load the list. " + backend::outcomeMessage(outcome));
         EXPECT_EQ(b->errorCount(), 1u);
     }
 }

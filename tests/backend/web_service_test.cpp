@@ -156,6 +156,25 @@ TEST_F(WebServiceTest, RoutesEveryCatalogueExchange) {
     EXPECT_EQ(statusOf(kUnknown), 404);
 }
 
+// Pushed out by ten newer sessions (ten other phones logging in), the phone's session is renewed
+// with its stored login the next time it names the player, and the list still comes.
+TEST_F(WebServiceTest, AnEvictedSessionIsRenewedWithTheStoredLogin) {
+    backend::Player gus = registerAccount("e2e_gus", "gus@example.org");
+    keepProfile(gus);
+    core::profile::writeKey(*client->prefs, *client->credentials, "password", "Secret123");
+    const std::string old = gus.session;
+    for (int i = 0; i < 10; ++i)
+        expectWelcome(
+            [&] { client->menu->checkLogin("e2e_gus", "Secret123", client->loginCallback()); });
+    client->credentials->storeSecret("session", old);
+    client->menu->fetchLeagueList(gus.id, gus.league);
+    runToIdle();
+    // The list (which the service may answer from its short cache) came instead of a refusal.
+    EXPECT_GT(client->leagueRows->rowCount(), 0);
+    EXPECT_NE(client->credentials->readSecret("session").value_or(old), old);
+    EXPECT_TRUE(client->app.log().contains("Session expired"));
+}
+
 TEST_F(WebServiceTest, RefusedRegistrationAndLoginComeBackThroughTheCallback) {
     registerAccount("e2e_cat", "cat@example.org");
     client->menu->registerAccount("e2e_cat", "Secret123", "cat2@example.org", "Turkey",
@@ -219,8 +238,8 @@ TEST_F(WebServiceTest, PasswordResetWithTheMailedCode) {
 
     client->menu->requestResetCode("dan@example.org", "111111");
     runToIdle();
-    ASSERT_TRUE(BackendApp::shown(client->statusLine));
-    EXPECT_FALSE(client->statusLine->text.empty());
+    EXPECT_EQ(client->resetMessage->text,
+              "If an account uses this e-mail address, a reset code is on its way to it.");
     auto code = service_->mailedCode("dan@example.org");
     ASSERT_TRUE(code) << "no reset mail in the outbox";
 
@@ -228,7 +247,7 @@ TEST_F(WebServiceTest, PasswordResetWithTheMailedCode) {
     std::string wrong = *code == "111111" ? "222222" : "111111";
     client->menu->resetPassword("dan@example.org", wrong, "Brand-new-1");
     runToIdle();
-    EXPECT_EQ(BackendApp::shown(client->errorLine), "The reset code is wrong or has expired.");
+    EXPECT_EQ(client->resetMessage->text, "The reset code is wrong or has expired.");
     EXPECT_FALSE(client->prefs->hasKey("username"));
     EXPECT_FALSE(core::profile::hasPassword(*client->credentials));
 

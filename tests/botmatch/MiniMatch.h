@@ -1,14 +1,15 @@
 // A bot-match scene with only the objects a test asks for, on the shared headless client: the
-// manager (its own frame step switched off so turns stay where the test puts them), the coin
-// with its shot controller, and a physics double that records forces. Tests add the rest.
+// manager with its match (its own frame step switched off, so turns and clocks stay where the test
+// puts them through the match), the coin with its body and sounds, and a physics double that
+// records forces. Tests add the rest.
 #pragma once
 
 #include <memory>
 
 #include "HeadlessClient.h"
 #include "RecordingPhysics.h"
-#include "botmatch/coinShoot.h"
-#include "botmatch/dungeonKeeper.h"
+#include "botmatch/BotMatchManager.h"
+#include "match/Match.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Physics2D.h"
 
@@ -20,25 +21,25 @@ public:
         : HeadlessClient(options(seed)), physics(static_cast<RecordingPhysics*>(&app.physics())) {}
 
     // The manager, awake, with the bot's league set before the bot's components start.
-    botmatch::dungeonKeeper& addManager(int botLeague) {
+    botmatch::BotMatchManager& addManager(int botLeague) {
         GameObject& o = app.createObject("Manager");
-        auto& m = o.addComponent<botmatch::dungeonKeeper>();
+        auto& m = o.addComponent<botmatch::BotMatchManager>();
         app.flushPending();
-        m.BotLeagueType = botLeague;
+        m.setBotLeague(botLeague);
         m.setEnabled(false);
+        manager = &m;
         return m;
     }
+    match::Match& match() { return manager->match(); }
 
-    // The coin: a body, the slide and shot sounds, and its shot controller (frame step off).
+    // The coin: a body, the slide and shot sounds.
     GameObject& addCoin() {
         GameObject& o = app.createObject("Coin", "coin");
         coinBody = &o.addComponent<Rigidbody2D>();
         o.addComponent<AudioSource>().clip = "sounds/coin_slide";
         shotSound = &o.addComponent<AudioSource>();
         shotSound->clip = "sounds/coin_shot";
-        shooter = &o.addComponent<botmatch::coinShoot>();
         app.flushPending();
-        shooter->setEnabled(false);
         coin = &o;
         return o;
     }
@@ -48,10 +49,10 @@ public:
     void seconds(float s) { stepSeconds(s); }
 
     RecordingPhysics* physics = nullptr;
+    botmatch::BotMatchManager* manager = nullptr;
     GameObject* coin = nullptr;
     Rigidbody2D* coinBody = nullptr;
     AudioSource* shotSound = nullptr;
-    botmatch::coinShoot* shooter = nullptr;
 
 private:
     static ClientOptions options(uint64_t seed) {

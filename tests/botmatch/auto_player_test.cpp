@@ -28,14 +28,16 @@ struct MatchRun {
 MatchRun playMatch(DeskScene& s, tiltaro::app::AutoPlayerSkill skill, uint64_t seed) {
     tiltaro::app::AutoPlayer player(s.app, skill, seed);
     MatchRun run;
-    float mine = 0, bots = 0;
-    for (int frame = 0; frame < 60 * 240 && !s.shot().MatchFinished; ++frame) {
+    int mine = 0, bots = 0;
+    for (int frame = 0; frame < 60 * 240 && !s.match().finished(); ++frame) {
         player.beforeFrame();
         s.app.tick(DeskScene::kFrame);
-        if (s.shot().playerScore != mine) run.goals.push_back({false, s.manager().GameTimer});
-        if (s.shot().vexoScore != bots) run.goals.push_back({true, s.manager().GameTimer});
-        mine = s.shot().playerScore;
-        bots = s.shot().vexoScore;
+        if (s.goals(tiltaro::match::Side::Own) != mine)
+            run.goals.push_back({false, s.match().gameClock()});
+        if (s.goals(tiltaro::match::Side::Opponent) != bots)
+            run.goals.push_back({true, s.match().gameClock()});
+        mine = s.goals(tiltaro::match::Side::Own);
+        bots = s.goals(tiltaro::match::Side::Opponent);
     }
     run.scoreAtFinish = s.text("ScoreBoard");
     for (int frame = 0; frame < 90; ++frame) {  // the end screens settle; the player keeps poking
@@ -43,7 +45,7 @@ MatchRun playMatch(DeskScene& s, tiltaro::app::AutoPlayerSkill skill, uint64_t s
         s.app.tick(DeskScene::kFrame);
     }
     run.shots = player.shotsTaken();
-    run.finished = s.shot().MatchFinished;
+    run.finished = s.match().finished();
     return run;
 }
 
@@ -59,14 +61,14 @@ TEST_P(FullMatch, RunsToAFinishedStateWithAConsistentScore) {
     const auto mine =
         std::count_if(run.goals.begin(), run.goals.end(), [](const Goal& g) { return !g.byBot; });
     const auto bots = static_cast<long>(run.goals.size()) - mine;
-    EXPECT_EQ(s.shot().playerScore, static_cast<float>(mine));
-    EXPECT_EQ(s.shot().vexoScore, static_cast<float>(bots));
+    EXPECT_EQ(s.goals(tiltaro::match::Side::Own), mine);
+    EXPECT_EQ(s.goals(tiltaro::match::Side::Opponent), bots);
     EXPECT_EQ(s.text("ScoreBoard"), std::to_string(mine) + "-" + std::to_string(bots));
     EXPECT_NE(mine, bots);
     EXPECT_EQ(s.shown("WinScreen"), mine > bots);
     EXPECT_EQ(s.shown("LostScreen"), mine < bots);
     EXPECT_GE(run.shots, 5) << "the player took its turns";
-    if (s.shot().overTime) {
+    if (s.match().overtime()) {
         EXPECT_EQ(s.text("TimeBoard"), "OVERTIME");
         EXPECT_EQ(std::abs(mine - bots), 1);
     } else {
@@ -101,12 +103,12 @@ TEST(AutoPlayerSkill, AStrongPlayerOutscoresAWeakOne) {
         {
             DeskScene s(o);
             playMatch(s, {1.0f, 1.0f}, seed);
-            strong += static_cast<int>(s.shot().playerScore) - static_cast<int>(s.shot().vexoScore);
+            strong += s.goals(tiltaro::match::Side::Own) - s.goals(tiltaro::match::Side::Opponent);
         }
         {
             DeskScene s(o);
             playMatch(s, {0.0f, 0.0f}, seed);
-            weak += static_cast<int>(s.shot().playerScore) - static_cast<int>(s.shot().vexoScore);
+            weak += s.goals(tiltaro::match::Side::Own) - s.goals(tiltaro::match::Side::Opponent);
         }
     }
     EXPECT_GT(strong, weak);
@@ -121,9 +123,9 @@ TEST(BotShots, SpreadBelowTheSpeedCapFromTheCentre) {
             DeskScene::Options o;
             o.seed = 500 + i;
             DeskScene s(o);
+            // Before the bot's shooter starts and reads it.
+            s.manager().setBotLeague(league);
             s.step();
-            s.manager().BotLeagueType = league;
-            s.bot().VexoLevel = league + 1;
             s.placeCoin({0.0f, 0.0f});
             s.step();
             s.bot().MakeTheShot();

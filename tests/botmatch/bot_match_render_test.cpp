@@ -6,6 +6,7 @@
 
 #include "DeskScene.h"
 #include "app/sim/AutoPlayer.h"
+#include "botmatch/BotEmotes.h"
 #include "platform/render/sdl/HeadlessRenderer.h"
 
 namespace {
@@ -59,17 +60,17 @@ TEST_F(SceneRender, EveryMomentOfAMatchDrawsWithItsArt) {
     s.app.input().pointerUp(s.screen(coin + Vec2{-0.6f, -2.2f}));
     s.app.tick(DeskScene::kFrame);
 
-    s.manager().ActivateCollectible(1.2f, 0.8f);
-    s.meters().ownPowerUpSliderValue = 70.0f;
-    s.meters().opponentPowerUpSliderValue = 100.0f;
-    s.shot().DoubleShot();
-    s.shot().botPowerupName = "BotFreezeKeeper";
+    s.match().showCollectible(1.2f, 0.8f);
+    s.match().setMeter(tiltaro::match::Side::Own, 70.0f);
+    s.match().setMeter(tiltaro::match::Side::Opponent, 100.0f);
+    s.match().takeEffect(tiltaro::match::Side::Own, tiltaro::match::PowerUp::DoubleShot);
+
     s.step(5);
     shoot("botmatch_powerups");
 
-    ASSERT_TRUE(s.runUntil([&] { return s.shot().inactive; }, 6.0f));
+    ASSERT_TRUE(s.runUntil([&] { return s.botShoots(); }, 6.0f));
     s.stepSeconds(0.5f);
-    s.bot().SendSmiley("happy", 100.0f);
+    s.bot().gameObject().getComponent<tiltaro::botmatch::BotEmotes>()->SendSmiley("happy", 100.0f);
     s.app.find("EmojiButton")->getComponent<tiltaro::Button>()->click();
     s.stepSeconds(1.9f);
     shoot("botmatch_bot_turn");
@@ -78,8 +79,8 @@ TEST_F(SceneRender, EveryMomentOfAMatchDrawsWithItsArt) {
     s.stepSeconds(0.3f);
     shoot("botmatch_goal");
 
-    s.shot().playerScore = 3.0f;
-    s.manager().EndGameWithScore();
+    s.match().setGoals(tiltaro::match::Side::Own, 3);
+    s.match().finish();
     s.stepSeconds(1.2f);
     shoot("botmatch_win");
     EXPECT_TRUE(noMissingImages(s.app.log()));
@@ -103,10 +104,10 @@ TEST(SceneRenderClassroom2, TheLossScreenAfterAnAutomaticMatch) {
     };
     tiltaro::app::AutoPlayer player(s.app, {0.0f, 0.0f}, 5);
     bool shotBotTurn = false;
-    for (int i = 0; i < 60 * 200 && !s.shot().MatchFinished; ++i) {
+    for (int i = 0; i < 60 * 200 && !s.match().finished(); ++i) {
         player.beforeFrame();
         s.app.tick(DeskScene::kFrame);
-        if (!shotBotTurn && s.shot().inactive && s.manager().GameTimer < 100.0f) {
+        if (!shotBotTurn && s.botShoots() && s.match().gameClock() < 100.0f) {
             s.stepSeconds(1.0f);
             shoot("botmatch_class2_bot_turn");
             shotBotTurn = true;
@@ -114,7 +115,7 @@ TEST(SceneRenderClassroom2, TheLossScreenAfterAnAutomaticMatch) {
     }
     s.stepSeconds(1.2f);
     shoot("botmatch_class2_end");
-    EXPECT_TRUE(s.shot().MatchFinished);
+    EXPECT_TRUE(s.match().finished());
     EXPECT_TRUE(noMissingImages(s.app.log()));
 }
 

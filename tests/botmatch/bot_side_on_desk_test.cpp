@@ -14,27 +14,27 @@ TEST(BotTurnOnTheDesk, FlicksTowardThePlayersGoalAndHandsTheTurnBack) {
     DeskScene s;
     s.step();
     s.placeCoin({0.5f, 1.0f});  // where the player's shot came to rest
-    s.shot().EndTurn();
+    s.match().endTurn();
     const double turnStart = s.app.time().time;
     ASSERT_TRUE(s.runUntil([&] { return s.body().velocity().length() > 1.0f; }, 3.5f));
     const double delay = s.app.time().time - turnStart;
     EXPECT_GE(delay, 1.5 - 1e-3);
     EXPECT_LE(delay, 2.8 + 3 * DeskScene::kFrame);
     EXPECT_LT(s.body().velocity().y, 0.0f) << "toward the player's goal";
-    EXPECT_TRUE(botmatch::keeperFaceMouseLocal::Instance(s.app)->gameObject().activeInHierarchy());
-    EXPECT_FALSE(botmatch::VexoKeeper::Instance(s.app)->gameObject().activeInHierarchy());
+    EXPECT_TRUE(botmatch::PlayerKeeper::Instance(s.app)->gameObject().activeInHierarchy());
+    EXPECT_FALSE(botmatch::BotKeeper::Instance(s.app)->gameObject().activeInHierarchy());
 
-    EXPECT_TRUE(s.runUntil([&] { return !s.shot().inactive; }, 12.0f));
-    EXPECT_FALSE(s.bot().shotMade);
-    EXPECT_FALSE(s.bot().shotPrepared);
+    EXPECT_TRUE(s.runUntil([&] { return !s.botShoots(); }, 12.0f));
+    EXPECT_FALSE(s.match().lastFlickMade());
+    EXPECT_FALSE(s.bot().shotPrepared());
 }
 
 TEST(PlayerKeeperOnTheDesk, FollowsTheFingerWithinThirtyDegreesOfUp) {
     DeskScene s;
     s.step();
-    s.shot().EndTurn();
+    s.match().endTurn();
     s.step();  // the keeper, hidden so far, wakes when the manager shows it
-    auto* shown = botmatch::keeperFaceMouseLocal::Instance(s.app);
+    auto* shown = botmatch::PlayerKeeper::Instance(s.app);
     ASSERT_NE(shown, nullptr);
     auto& keeper = *shown;
     s.app.input().pointerMove(s.screen({-2.0f, -3.0f}));
@@ -48,17 +48,26 @@ TEST(PlayerKeeperOnTheDesk, FollowsTheFingerWithinThirtyDegreesOfUp) {
     EXPECT_NEAR(keeper.transform().rotation(), aimed, 0.05f);
 }
 
+// A league-0 keeper dives on about two flicks in three; every dive starts at the flick.
 TEST(BotKeeperOnTheDesk, DivesOnThePlayersFlick) {
-    DeskScene s;
-    s.step();
-    auto& keeper = *botmatch::VexoKeeper::Instance(s.app);
-    keeper.PlungeProbability = 100.0f;
-    s.flick({0.0f, -3.0f}, {0.4f, -1.0f});
-    EXPECT_FALSE(keeper.plungeFinished);
-    s.stepSeconds(0.6f);
-    EXPECT_TRUE(keeper.plungeFinished);
-    const float offDown = wrapAngle(keeper.transform().rotation() - 180.0f);
-    EXPECT_GE(std::abs(offDown), 10.0f) << "the dive turned the finger off straight down";
+    int dives = 0;
+    for (uint64_t seed = 1; seed <= 12; ++seed) {
+        DeskScene::Options o;
+        o.seed = seed;
+        DeskScene s(o);
+        s.step();
+        auto& keeper = *botmatch::BotKeeper::Instance(s.app);
+        EXPECT_TRUE(keeper.plungeFinished());
+        s.flick({0.0f, -3.0f}, {0.4f, -1.0f});
+        if (keeper.plungeFinished()) continue;
+        ++dives;
+        s.stepSeconds(0.6f);
+        EXPECT_TRUE(keeper.plungeFinished());
+        const float offDown = wrapAngle(keeper.transform().rotation() - 180.0f);
+        EXPECT_GE(std::abs(offDown), 10.0f) << "the dive turned the finger off straight down";
+    }
+    EXPECT_GE(dives, 4);
+    EXPECT_LE(dives, 11);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ TEST_P(PictureOverTheCoin, DoesNotTakeThePressAway) {
     ASSERT_LT((press - coin).length(), 0.6f) << c.picture << " lies off the desk";
     s.placeCoin(coin);
     s.flick(press, press + Vec2{0.0f, -1.0f});
-    EXPECT_TRUE(s.shot().coinShot) << "the flick under " << c.picture << " was refused";
+    EXPECT_TRUE(s.match().lastFlickMade()) << "the flick under " << c.picture << " was refused";
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, PictureOverTheCoin,
@@ -61,7 +61,7 @@ TEST(PanelOverTheCoin, TakesThePressAway) {
             worldUnder(s, panel == std::string("SureQuitPanel") ? "SureQuitBox" : panel);
         s.placeCoin(at);
         s.flick(at, at + Vec2{0.0f, -1.0f});
-        EXPECT_FALSE(s.shot().coinShot) << panel;
+        EXPECT_FALSE(s.match().lastFlickMade()) << panel;
     }
 }
 

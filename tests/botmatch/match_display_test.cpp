@@ -6,9 +6,9 @@
 
 #include "DeskScene.h"
 #include "app/kit/DeskLayout.h"
-#include "app/kit/MatchHudView.h"
 #include "app/kit/TextFit.h"
 #include "app/kit/UiKit.h"
+#include "match/view/HudView.h"
 #include "platform/ui/UiInput.h"
 
 namespace {
@@ -73,14 +73,14 @@ TEST(MatchDisplay, TheTurnPlateShowsWhoShootsInTheirColour) {
     EXPECT_EQ(plate(), kit::kOwn);
     EXPECT_EQ(s.text("TurnLabel"), "YOUR SHOT");
     EXPECT_TRUE(s.shown("ShotClockBadge"));
-    s.shot().EndTurn();
+    s.match().endTurn();
     s.step(2);
     EXPECT_EQ(plate(), kit::kOpponent);
     EXPECT_EQ(s.text("TurnLabel"), "THEIR SHOT");
     EXPECT_FALSE(s.shown("ShotClockBadge")) << "the bot's shot clock is not shown";
     // The last eight seconds: no shot clock, but whose turn it is still shows.
-    s.bot().EndTurn();
-    s.manager().GameTimer = 7.0f;
+    s.match().endTurn();
+    s.match().setGameClock(7.0f);
     s.step(2);
     EXPECT_TRUE(s.shown("TurnPlate"));
     EXPECT_EQ(s.text("TurnLabel"), "YOUR SHOT");
@@ -90,8 +90,7 @@ TEST(MatchDisplay, TheTurnPlateShowsWhoShootsInTheirColour) {
 TEST(MatchDisplay, APowerUpBannerPopsUpMidDeskInItsSidesColourAndLeaves) {
     DeskScene s;
     s.step(2);
-    s.shot().ActivatePowerupText("Double Shot!!");
-    s.shot().DoubleShot();
+    s.match().takeEffect(tiltaro::match::Side::Own, tiltaro::match::PowerUp::DoubleShot);
     s.step();
     ASSERT_TRUE(s.shown("DoubleShotText"));
     EXPECT_EQ(s.object("DoubleShotText")->getComponent<Image>()->sprite, "powerups/banner_own");
@@ -99,14 +98,15 @@ TEST(MatchDisplay, APowerUpBannerPopsUpMidDeskInItsSidesColourAndLeaves) {
     EXPECT_NEAR(banner.center().y, d::kDeskMiddle - 60, 2.0f) << "mid-desk, off the keeper shot at";
     EXPECT_TRUE(s.shown("ShotsLeft"));
     EXPECT_GT(uiRect(s, "ShotsLeft").y, 1200.0f) << "the badge sits at the player's end";
-    s.stepSeconds(kit::MatchHudView::kBannerSeconds + kit::MatchHudView::kBannerFade + 0.1f);
+    s.stepSeconds(tiltaro::match::HudView::kBannerSeconds + tiltaro::match::HudView::kBannerFade +
+                  0.1f);
     EXPECT_FALSE(s.shown("DoubleShotText")) << "the banner is brief";
     EXPECT_TRUE(s.shown("ShotsLeft")) << "the shots left stay for the turn";
 
     // The bot's double shot: coral, at the bot's end.
-    s.shot().EndTurn();
+    s.match().endTurn();
     s.step();
-    s.shot().BotDoubleShot();
+    s.match().takeEffect(tiltaro::match::Side::Opponent, tiltaro::match::PowerUp::DoubleShot);
     s.step();
     EXPECT_EQ(s.object("DoubleShotText")->getComponent<Image>()->sprite,
               "powerups/banner_opponent");
@@ -117,7 +117,7 @@ TEST(MatchDisplay, APowerUpBannerPopsUpMidDeskInItsSidesColourAndLeaves) {
 TEST(MatchDisplay, AFullMeterGlowsInItsSidesColour) {
     DeskScene s;
     s.step();
-    s.meters().ownPowerUpSliderValue = 100.0f;
+    s.match().setMeter(tiltaro::match::Side::Own, 100.0f);
     s.step();
     EXPECT_TRUE(s.shown("OwnPowerUpSliderGlow"));
     EXPECT_EQ(s.object("OwnPowerUpSliderGlow")->getComponent<Image>()->color, kit::kOwn);
@@ -138,13 +138,13 @@ TEST_P(EndScreenLook, ShowsTheResultAloneAndNothingTouchesAnEdge) {
     if (c.loggedIn) o.prefs = [](IPreferences& p) { tiltaro::testing::loggedIn(p, "398", "2"); };
     DeskScene s(o);
     s.step();
-    s.shot().DoubleShot();
-    s.shot().FreezeKeeper();
-    s.meters().ownPowerUpSliderValue = 100.0f;
+    s.match().takeEffect(tiltaro::match::Side::Own, tiltaro::match::PowerUp::DoubleShot);
+    s.match().takeEffect(tiltaro::match::Side::Own, tiltaro::match::PowerUp::FreezeKeeper);
+    s.match().setMeter(tiltaro::match::Side::Own, 100.0f);
     s.step();
     ASSERT_TRUE(s.shown("DoubleShotText") && s.shown("VexoIce") && s.shown("OwnPowerUpReelBox"));
-    (c.win ? s.shot().playerScore : s.shot().vexoScore) = 1.0f;
-    s.manager().EndGameWithScore();
+    s.match().setGoals(c.win ? tiltaro::match::Side::Own : tiltaro::match::Side::Opponent, 1);
+    s.match().finish();
     s.step(2);
     for (const char* gone :
          {"DoubleShotText", "ShotsLeft", "VexoIce", "MyIce", "OwnPowerUpReelBox", "TurnPlate"})
@@ -201,7 +201,7 @@ TEST(CoinOnWood, StopsFirmlyAndTheTurnPassesRightAfterTheWait) {
     const Vec2 from = s.coinAt();
     s.flick(from, from + Vec2{d::kCameraSize, 0.0f});
     const double shotAt = s.app.time().time;
-    ASSERT_TRUE(s.runUntil([&] { return s.shot().inactive; }, 6.0f));
+    ASSERT_TRUE(s.runUntil([&] { return s.botShoots(); }, 6.0f));
     EXPECT_LT(s.app.time().time - shotAt, 3.2) << "the turn waited for a creeping coin";
 }
 

@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "DeskScene.h"
-#include "botmatch/PowerUpReelWindow.h"
+#include "match/view/PowerUpReel.h"
 
 namespace {
 
 using tiltaro::Image;
-using tiltaro::botmatch::PowerUpReelWindow;
+using PowerUpReelWindow = tiltaro::match::PowerUpReel;
 using tiltaro::testing::DeskScene;
 
 TEST(PowerUpReel, StripPositionsAndIconsFollowTheRollerAndTheName) {
@@ -30,9 +30,9 @@ TEST(PowerUpReel, SpinsThenShowsTheRolledPowerUpUntilItIsApplied) {
     DeskScene s;
     s.step();
     EXPECT_FALSE(s.shown("OwnPowerUpReelBox"));
-    s.meters().ownPowerUpSliderValue = 100.0f;
+    s.match().setMeter(tiltaro::match::Side::Own, 100.0f);
     s.step(2);
-    ASSERT_TRUE(s.shot().powerUpActive);
+    ASSERT_TRUE(s.match().powerUpWaiting(tiltaro::match::Side::Own));
     EXPECT_TRUE(s.shown("OwnPowerUpReelBox"));
     EXPECT_TRUE(s.shown("OwnPowerUpReelFast"));
     EXPECT_FALSE(s.shown("OwnPowerUpReelResult"));
@@ -43,9 +43,9 @@ TEST(PowerUpReel, SpinsThenShowsTheRolledPowerUpUntilItIsApplied) {
     EXPECT_FALSE(s.shown("OwnPowerUpReelFast"));
     EXPECT_FALSE(s.shown("OwnPowerUpReelSlow"));
     EXPECT_EQ(s.app.find("OwnPowerUpReelResult")->getComponent<Image>()->sprite,
-              PowerUpReelWindow::iconFor(s.shot().powerUpName));
+              PowerUpReelWindow::iconFor(s.manager().powerUpName(tiltaro::core::Side::Own)));
 
-    s.meters().resetMyPowerUpSlider();
+    s.match().setMeter(tiltaro::match::Side::Own, 0.0f);
     s.step(2);
     EXPECT_FALSE(s.shown("OwnPowerUpReelBox"));
 }

@@ -2,216 +2,179 @@
 #include <gtest/gtest.h>
 
 #include "DeskScene.h"
-#include "botmatch/PowerUpRollers.h"
+#include "match/view/ReelStrip.h"
+#include "platform/ui/Widgets.h"
 
 namespace {
 
 using tiltaro::Vec2;
+using tiltaro::match::PowerUp;
+using tiltaro::match::Side;
 using tiltaro::testing::DeskScene;
 
-TEST(PowerUpMeter, AddsOnlyBelowFullAndShowsFullPastTheTop) {
+tiltaro::AudioSource* soundOf(DeskScene& s, const char* clip) {
+    for (auto* a : s.object("MatchSounds")->getComponents<tiltaro::AudioSource>())
+        if (a->clip == clip) return a;
+    return nullptr;
+}
+
+// The bars show the meters; a full one glows and has its power-up rolled.
+TEST(PowerUpMeter, TheBarsShowTheMetersAndAFullOneGlows) {
     DeskScene s;
     s.step();
-    auto& m = s.meters();
-    struct Case {
-        float start;
-        bool collectible;
-        float expected;
-    };
-    for (Case c : {Case{95, false, 125}, Case{100, false, 100}, Case{40, true, 100},
-                   Case{110, true, 110}, Case{0, false, 30}}) {
-        m.ownPowerUpSliderValue = c.start;
-        if (c.collectible)
-            m.fillMyPowerupSlider();
-        else
-            m.increaseMyPowerUpSlider(30.0f);
-        EXPECT_EQ(m.ownPowerUpSliderValue, c.expected) << c.start;
+    auto* bar = s.object("OwnPowerUpSlider")->getComponent<tiltaro::Slider>();
+    for (float value : {30.0f, 99.0f, 100.0f, 125.0f}) {
+        s.match().setMeter(Side::Own, value);
         s.step();
-        const bool full = c.expected >= 100.0f;
-        EXPECT_EQ(s.shot().powerUpActive, full) << c.start;
-        EXPECT_EQ(m.ownPowerUpSlider->normalized(), full ? 1.0f : c.expected / 100.0f);
-        EXPECT_EQ(m.myGlow->activeSelf(), full) << "a full meter glows";
-        m.resetMyPowerUpSlider();
-        s.step();
+        const bool full = value >= 100.0f;
+        EXPECT_EQ(s.match().powerUpWaiting(Side::Own), full) << value;
+        EXPECT_EQ(bar->normalized(), full ? 1.0f : value / 100.0f);
+        EXPECT_EQ(s.shown("OwnPowerUpSliderGlow"), full) << "a full meter glows";
     }
 }
 
 TEST(PowerUpMeter, AFullMeterRollsOnePowerUpAndKeepsIt) {
     DeskScene s;
     s.step();
-    s.meters().opponentPowerUpSliderValue = 100.0f;
+    s.match().setMeter(Side::Opponent, 100.0f);
     s.step();
-    ASSERT_TRUE(s.shot().botPowerupActive);
-    const std::string rolled = s.shot().botPowerupName;
-    EXPECT_TRUE(rolled == "BotDoubleShot" || rolled == "BotPenalty" || rolled == "BotFreezeKeeper")
-        << rolled;
+    ASSERT_TRUE(s.match().powerUpWaiting(Side::Opponent));
+    const auto rolled = s.match().powerUp(Side::Opponent);
+    ASSERT_TRUE(rolled.has_value());
     s.step(30);
-    EXPECT_EQ(s.shot().botPowerupName, rolled);
+    EXPECT_EQ(s.match().powerUp(Side::Opponent), rolled);
+    EXPECT_EQ(s.manager().powerUpName(tiltaro::core::Side::Opponent).rfind("Bot", 0), 0u)
+        << "the bot's power-ups go by their Bot names";
 }
 
 struct PowerUpCase {
     const char* name;
     bool bot;
+    PowerUp powerUp;
     std::function<void(DeskScene&)> check;
 };
 
-class PowerUp : public ::testing::TestWithParam<PowerUpCase> {};
+class PowerUpEffect : public ::testing::TestWithParam<PowerUpCase> {};
 
-// The meter fills in the side's own turn or the other side's; the power-up takes effect 0.3 s into
-// the side's next turn and lasts until that turn's end.
-TEST_P(PowerUp, TakesEffectEarlyInTheNextTurnAndEndsWithIt) {
+// A full meter rolls its power-up and waits for its side's next turn: the power-up takes effect
+// 0.3 s into that turn and lasts until the turn's end.
+TEST_P(PowerUpEffect, TakesEffectEarlyInTheNextTurnAndEndsWithIt) {
     const PowerUpCase& c = GetParam();
+    const Side side = c.bot ? Side::Opponent : Side::Own;
     DeskScene s;
     s.step();
-    if (c.bot) {
-        s.meters().opponentPowerUpSliderValue = 100.0f;
-        s.step();
-        s.shot().botPowerupName = c.name;
-        s.shot().EndTurn();  // the bot's turn begins
-    } else {
-        s.shot().EndTurn();
-        s.bot().shotPrepared = true;
-        s.step();
-        s.meters().ownPowerUpSliderValue = 100.0f;
-        s.step();
-        s.shot().powerUpName = c.name;
-        s.bot().EndTurn();  // the player's turn begins
-    }
+    if (!c.bot) s.botsTurnOnHold();
+    s.match().setMeter(side, 100.0f);
     s.step();
-    EXPECT_EQ(c.bot ? s.shot().botPowerupThisTurn : s.shot().powerUpThisTurn, true);
-    EXPECT_EQ(s.shot().PowerupSound->playCount(), 1);
+    s.match().powerUpAnnounced(side, c.powerUp);  // whatever the roll was, this one
+    s.match().endTurn();                          // the side's turn begins
+    if (c.bot) s.bot().holdThisTurn();
+    s.step();
+    EXPECT_TRUE(s.match().powerUpThisTurn(side));
+    EXPECT_EQ(soundOf(s, "sounds/powerup")->playCount(), 1);
     s.stepSeconds(0.25f);
     EXPECT_FALSE(s.shown("DoubleShotText")) << "not before 0.3 s";
     s.stepSeconds(0.1f);
     ASSERT_TRUE(s.shown("DoubleShotText"));
-    EXPECT_EQ(c.bot ? s.meters().opponentPowerUpSliderValue : s.meters().ownPowerUpSliderValue,
-              0.0f);
+    EXPECT_EQ(s.meter(side), 0.0f);
     c.check(s);
     s.step();
-    EXPECT_FALSE(c.bot ? s.shot().botPowerupActive : s.shot().powerUpActive)
-        << "the emptied meter clears the roll";
+    EXPECT_FALSE(s.match().powerUpWaiting(side)) << "the emptied meter clears the roll";
 
-    s.shot().CancelPowerUps();
+    s.match().endTurn();
     EXPECT_FALSE(s.shown("DoubleShotText"));
     EXPECT_FALSE(s.shown("ShotsLeft"));
     EXPECT_FALSE(s.shown("MyIce"));
     EXPECT_FALSE(s.shown("VexoIce"));
-    EXPECT_EQ(s.shot().doubleShot, 1);
-    EXPECT_FALSE(tiltaro::botmatch::VexoKeeper::Instance(s.app)->frozen);
-    if (auto* k = tiltaro::botmatch::keeperFaceMouseLocal::Instance(s.app)) {
-        EXPECT_FALSE(k->frozen);
+    EXPECT_EQ(s.match().shotsLeft(), 1);
+    EXPECT_FALSE(tiltaro::botmatch::BotKeeper::Instance(s.app)->frozen());
+    if (auto* k = tiltaro::botmatch::PlayerKeeper::Instance(s.app)) {
+        EXPECT_FALSE(k->frozen());
     }
-    EXPECT_FALSE(s.shot().powerUpThisTurn);
-    EXPECT_FALSE(s.shot().botPowerupThisTurn);
+    EXPECT_FALSE(s.match().powerUpThisTurn(Side::Own));
+    EXPECT_FALSE(s.match().powerUpThisTurn(Side::Opponent));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    BothSides, PowerUp,
+    BothSides, PowerUpEffect,
     ::testing::Values(
-        PowerUpCase{"DoubleShot", false,
+        PowerUpCase{"DoubleShot", false, PowerUp::DoubleShot,
                     [](DeskScene& s) {
                         EXPECT_EQ(s.text("DoubleShotText"), "Double Shot!!");
-                        EXPECT_EQ(s.shot().doubleShot, 2);
+                        EXPECT_EQ(s.match().shotsLeft(), 2);
                         EXPECT_EQ(s.text("ShotsLeft"), "x2");
                     }},
         PowerUpCase{
-            "FreezeKeeper", false,
+            "FreezeKeeper", false, PowerUp::FreezeKeeper,
             [](DeskScene& s) {
                 EXPECT_EQ(s.text("DoubleShotText"), "Keeper Frozen!!");
-                EXPECT_TRUE(tiltaro::botmatch::VexoKeeper::Instance(s.app)->frozen);
+                EXPECT_TRUE(tiltaro::botmatch::BotKeeper::Instance(s.app)->frozen());
                 EXPECT_TRUE(s.shown("VexoIce"));
                 EXPECT_EQ(
                     s.app.find("VexoIce")->getComponents<tiltaro::AudioSource>()[0]->playCount(),
                     1);
             }},
-        PowerUpCase{"Penalty", false,
+        PowerUpCase{"Penalty", false, PowerUp::Penalty,
                     [](DeskScene& s) {
                         EXPECT_EQ(s.text("DoubleShotText"), "Counter Attack!!");
                         EXPECT_NEAR(s.coinAt().x, 0.0f, 1e-3f);
                         EXPECT_NEAR(s.coinAt().y, 1.8f, 1e-3f);
-                        EXPECT_EQ(s.shot().ballY, 1.8f);
                     }},
-        PowerUpCase{"BotDoubleShot", true,
+        PowerUpCase{"BotDoubleShot", true, PowerUp::DoubleShot,
                     [](DeskScene& s) {
                         EXPECT_EQ(s.text("DoubleShotText"), "Double Shot!!");
-                        EXPECT_EQ(s.bot().doubleShot, 2);
+                        EXPECT_EQ(s.match().shotsLeft(), 2);
                         EXPECT_EQ(s.text("ShotsLeft"), "x2");
                     }},
-        PowerUpCase{"BotFreezeKeeper", true,
+        PowerUpCase{"BotFreezeKeeper", true, PowerUp::FreezeKeeper,
                     [](DeskScene& s) {
                         EXPECT_EQ(s.text("DoubleShotText"), "Keeper Frozen!!");
-                        EXPECT_TRUE(
-                            tiltaro::botmatch::keeperFaceMouseLocal::Instance(s.app)->frozen);
+                        EXPECT_TRUE(tiltaro::botmatch::PlayerKeeper::Instance(s.app)->frozen());
                         EXPECT_TRUE(s.shown("MyIce"));
                     }},
-        PowerUpCase{"BotPenalty", true,
+        PowerUpCase{"BotPenalty", true, PowerUp::Penalty,
                     [](DeskScene& s) {
                         EXPECT_EQ(s.text("DoubleShotText"), "Counter Attack!!");
                         EXPECT_NEAR(s.coinAt().y, -2.1f, 1e-3f);
-                        EXPECT_EQ(s.shot().ballY, -2.1f);
                     }}),
     [](const auto& info) { return info.param.name; });
 
-TEST(PowerUp, APlayerTurnEndCancelsTheEffects) {
-    DeskScene s;
-    s.step();
-    s.shot().EndTurn();
-    s.bot().shotPrepared = true;
-    s.step();
-    s.meters().ownPowerUpSliderValue = 100.0f;
-    s.step();
-    s.shot().powerUpName = "FreezeKeeper";
-    s.bot().EndTurn();
-    s.stepSeconds(0.4f);
-    ASSERT_TRUE(tiltaro::botmatch::VexoKeeper::Instance(s.app)->frozen);
-    // The shot clock runs out: the player's turn ends and the keeper thaws.
-    ASSERT_TRUE(s.runUntil([&] { return s.shot().inactive; }, 8.5f));
-    EXPECT_FALSE(tiltaro::botmatch::VexoKeeper::Instance(s.app)->frozen);
-    EXPECT_FALSE(s.shown("VexoIce"));
-    EXPECT_FALSE(s.shown("DoubleShotText"));
-}
-
-TEST(PowerUp, ABotTurnEndedByTheShotClockLeavesTheEffectsInPlace) {
-    DeskScene s;
-    s.step();
-    s.meters().opponentPowerUpSliderValue = 100.0f;
-    s.step();
-    s.shot().botPowerupName = "BotFreezeKeeper";
-    s.shot().EndTurn();
-    s.stepSeconds(0.4f);
-    auto* keeper = tiltaro::botmatch::keeperFaceMouseLocal::Instance(s.app);
-    ASSERT_NE(keeper, nullptr);
-    ASSERT_TRUE(keeper->frozen);
-    // The bot never got its flick off before the clock ran out.
-    s.bot().shotPrepared = true;
-    s.manager().ShotClockTimer = 0.01f;
-    s.step(2);
-    ASSERT_FALSE(s.shot().inactive) << "the player's turn began";
-    EXPECT_TRUE(keeper->frozen);
-    EXPECT_TRUE(s.shot().MyIce->activeSelf());
-    EXPECT_TRUE(s.shown("DoubleShotText"));
-    // The player's own turn end cancels it.
-    s.shot().EndTurn();
-    EXPECT_FALSE(keeper->frozen);
-    EXPECT_FALSE(s.shot().MyIce->activeSelf());
+// Whichever way a turn ends, its power-up's effects end with it: the shot clock running out in
+// the player's turn or in the bot's.
+TEST(PowerUpEffects, EndWithTheTurnWhenTheShotClockRunsOut) {
+    for (bool botsTurn : {false, true}) {
+        DeskScene s;
+        s.step();
+        const Side side = botsTurn ? Side::Opponent : Side::Own;
+        if (!botsTurn) s.botsTurnOnHold();
+        s.match().setMeter(side, 100.0f);
+        s.step();
+        s.match().powerUpAnnounced(side, PowerUp::FreezeKeeper);
+        s.match().endTurn();
+        if (botsTurn) s.bot().holdThisTurn();
+        s.stepSeconds(0.4f);
+        ASSERT_TRUE(s.match().keeperFrozen(other(side)));
+        ASSERT_TRUE(s.runUntil([&] { return s.match().shooter() != side; }, 8.5f));
+        EXPECT_FALSE(s.match().keeperFrozen(other(side)));
+        EXPECT_FALSE(s.shown("VexoIce"));
+        EXPECT_FALSE(s.shown("MyIce"));
+        EXPECT_FALSE(s.shown("DoubleShotText"));
+    }
 }
 
 TEST(PowerUpReels, TheEndlessReelWrapsAndTheStoppingReelRests) {
     tiltaro::AppContext app;
-    auto& endless =
-        app.createObject("Reel").addComponent<tiltaro::botmatch::PowerUpRollerSlideDown>();
-    auto& slow =
-        app.createObject("SlowReel").addComponent<tiltaro::botmatch::PowerUpRollerSlideDownSlow>();
-    auto& stop =
-        app.createObject("StopReel").addComponent<tiltaro::botmatch::PowerUpRollerSlideDownStop>();
+    using tiltaro::match::ReelStrip;
+    auto& endless = app.createObject("Reel").addComponent<ReelStrip>();
+    auto& slow = app.createObject("SlowReel").addComponent<ReelStrip>(ReelStrip::Def{.speed = 300});
+    auto& stop = app.createObject("StopReel").addComponent<tiltaro::match::StoppingReelStrip>();
     stop.transform().localPosition = {5, 100, 0};
     app.tick(0.0f);
     for (int i = 0; i < 17; ++i) app.tick(0.0175f);  // 0.2975 s: past -297
     EXPECT_FLOAT_EQ(endless.transform().localPosition.y, 168.0f);
     EXPECT_NEAR(slow.transform().localPosition.y, -300.0f * 0.2975f, 0.01f);
     EXPECT_EQ(stop.transform().localPosition.y, 100.0f) << "still until started";
-    EXPECT_EQ(tiltaro::botmatch::PowerUpRollerSlideDownStop::Instance(app), &stop);
-    stop.startTask(stop.SlideDown());
+    stop.slideDown();
     for (int i = 0; i < 120; ++i) app.tick(1.0f / 60.0f);
     EXPECT_LE(stop.transform().localPosition.y, -77.0f);
     EXPECT_GT(stop.transform().localPosition.y, -77.0f - 250.0f / 60.0f - 0.01f);

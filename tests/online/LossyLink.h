@@ -2,12 +2,14 @@
 // the service listens on 127.0.0.2, the clients talk to the same ports on 127.0.0.1, and a thread
 // forwards each datagram both ways, dropping a share of them at random. Under it ENet resends
 // what its reliable channel carries and loses what the unsequenced channel carries, as on a bad
-// mobile network.
+// mobile network. It can also keep a copy of everything that passes, as anyone on a shared
+// network could.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <random>
 #include <thread>
 #include <vector>
@@ -46,6 +48,12 @@ public:
         return true;
     }
     std::uint64_t dropped() const { return dropped_; }
+    // From now on every forwarded datagram is kept.
+    void record() { recording_ = true; }
+    std::vector<std::vector<std::uint8_t>> recorded() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return recorded_;
+    }
     std::uint64_t forwarded() const { return forwarded_; }
 
     // A UDP port free on both loopback addresses, with `count` free ports from it.
@@ -91,12 +99,16 @@ private:
         return s;
     }
 
-    bool drop() {
+    bool drop(const std::uint8_t* data, ssize_t size) {
         if (std::uniform_real_distribution<double>(0.0, 1.0)(rng_) < loss_) {
             ++dropped_;
             return true;
         }
         ++forwarded_;
+        if (recording_) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            recorded_.emplace_back(data, data + size);
+        }
         return false;
     }
 
@@ -130,14 +142,14 @@ private:
                         up = bound("127.0.0.1", 0);
                         f.clientOf[up] = from;
                     }
-                    if (drop()) continue;
+                    if (drop(buf.data(), got)) continue;
                     sockaddr_in to{};
                     to.sin_family = AF_INET;
                     to.sin_port = htons(f.port);
                     inet_pton(AF_INET, "127.0.0.2", &to.sin_addr);
                     ::sendto(up, buf.data(), got, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
                 } else {
-                    if (drop()) continue;
+                    if (drop(buf.data(), got)) continue;
                     const sockaddr_in& to = f.clientOf[owners[i].second];
                     ::sendto(f.socket, buf.data(), got, 0, reinterpret_cast<const sockaddr*>(&to),
                              sizeof to);
@@ -152,6 +164,9 @@ private:
     std::thread thread_;
     std::atomic<bool> stop_{false};
     std::atomic<std::uint64_t> dropped_{0}, forwarded_{0};
+    std::atomic<bool> recording_{false};
+    mutable std::mutex mutex_;
+    std::vector<std::vector<std::uint8_t>> recorded_;
 };
 
 }  // namespace tiltaro::testing

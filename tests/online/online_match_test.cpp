@@ -476,9 +476,9 @@ TEST(OnlineMatch, TheMatchBarsButtonsStayInTheBarAndTheCoinAlongTheDesksTopCanBe
             c.app.input().beginFrame();
             c.app.input().pointerDown(c.screen(spot));
             c.app.tick(HeadlessClient::kFrame);
-            EXPECT_TRUE(coin->coinClicked);
+            EXPECT_TRUE(coin->dragging());
             // Let go without a shot.
-            coin->coinClicked = false;
+            coin->dropDrag();
             c.app.input().beginFrame();
             c.app.input().pointerUp(c.screen(spot));
             c.app.tick(HeadlessClient::kFrame);

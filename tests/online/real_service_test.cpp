@@ -31,10 +31,8 @@ struct RealService {
     }
     bool up() const { return link && link->ok(); }
     NetworkMaker maker() {
-        const std::string address = "127.0.0.1:" + std::to_string(process->port());
-        return [address](AppContext& app) {
-            return makeEnetNetwork(app, NetSettings{address, "tiltaro-local"});
-        };
+        const NetSettings settings = process->settings();
+        return [settings](AppContext& app) { return makeEnetNetwork(app, settings); };
     }
 
     std::uint16_t relays = 0;

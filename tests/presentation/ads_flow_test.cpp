@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "HeadlessClient.h"
-#include "botmatch/dungeonKeeper.h"
+#include "botmatch/BotMatchManager.h"
 #include "platform/ads/FailingAdsPlatform.h"
 #include "platform/ads/LocalAdsPlatform.h"
 #include "presentation/AdsManager.h"
@@ -49,7 +49,7 @@ ClientOptions withAds(std::function<std::unique_ptr<IAdsPlatform>(AppContext&)> 
 // Ends the bot match at once (nil-nil, a loss) and taps the end screen's way on through the ad.
 void finishAndContinue(HeadlessClient& c) {
     c.step(2);
-    botmatch::dungeonKeeper::Instance(c.app)->EndGameWithScore();
+    botmatch::BotMatchManager::Instance(c.app)->match().finish();
     c.step();
     ASSERT_TRUE(c.shown("LostScreen"));
     ASSERT_TRUE(c.tap("LostScreenContinueButton"));

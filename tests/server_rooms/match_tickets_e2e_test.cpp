@@ -3,9 +3,6 @@
 // service as the game does, meet in a room and report the result.
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-
 #include "RoomHarness.h"
 #include "RoomsProcess.h"
 #include "core/ProfileStore.h"
@@ -23,30 +20,17 @@ constexpr const char* kServiceToken = "rooms-e2e-service-token-0123456789abc";
 
 std::string roomsSettings(const std::string& webUrl) {
     return "[web]\nurl = \"" + webUrl + "\"\nservice_token = \"" + kServiceToken +
-           "\"\nticket_interval_seconds = 0\n";
-}
-
-int count(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (std::size_t at = 0; (at = text.find(part, at)) != std::string::npos; at += part.size())
-        ++n;
-    return n;
+           "\"\nproof_key = \"" + std::string(64, 'a') + "\"\n";
 }
 
 // One phone: the game's backend client, and its network as the desktop game installs it.
 class Player {
 public:
-    Player(const std::string& webBase, int roomsPort)
+    Player(const std::string& webBase, const RoomsProcess& rooms)
         : backend(std::make_unique<CurlHttpClient>(), webBase) {
         AppContext& app = backend.app;
-        NetSettings settings{"127.0.0.1:" + std::to_string(roomsPort), "tiltaro-local"};
-        settings.account = [&app]() -> std::optional<NetAccount> {
-            auto stored = core::profile::storedAccountSession(app.prefs(), app.credentials());
-            if (!stored) return std::nullopt;
-            return NetAccount{stored->playerId, stored->session};
-        };
-        app.setNetwork(
-            std::make_unique<NetClient>(app, settings, std::make_unique<EnetTransport>()));
+        NetSettings settings = rooms.settings();
+        app.setNetwork(std::make_unique<NetClient>(app, settings, rooms.transport()));
         app.network().setGameVersion("1.09");
         subscription = app.network().subscribe(events);
         GameObject& manager = app.createObject("manager");
@@ -61,7 +45,7 @@ public:
     std::string signUp(const std::string& name) {
         const std::size_t before = backend.logins.size();
         backend.menu->registerAccount(name, "Secret123", name + "@example.org", "Turkey",
-                                   backend.loginCallback());
+                                      backend.loginCallback());
         if (!backend.tickUntil([&] { return backend.logins.size() > before; })) return {};
         auto p = backend::parsePlayer(backend.logins.back().text);
         if (!p) return {};
@@ -70,15 +54,6 @@ public:
         id = p->id;
         return id;
     }
-    // A fake account the web service has never heard of.
-    void pretend(const std::string& playerId) {
-        backend.prefs->setString("id", playerId);
-        backend.prefs->setString("username", "nobody" + playerId);
-        backend.credentials->storeSecret(core::profile::kSessionSecret,
-                                         "made-up-session-" + playerId);
-        id = playerId;
-    }
-
     INetwork& net() { return backend.app.network(); }
     std::size_t stored() { return backend.logCount("Match Stored."); }
     std::size_t refused() { return backend.logCount("409"); }
@@ -129,52 +104,11 @@ protected:
             roomsSettings("http://127.0.0.1:" + std::to_string(web->port()) + "/service/v1/"));
         ASSERT_NE(rooms->port(), 0) << rooms->logText();
     }
-    std::unique_ptr<Player> player() {
-        return std::make_unique<Player>(web->baseUrl(), rooms->port());
-    }
+    std::unique_ptr<Player> player() { return std::make_unique<Player>(web->baseUrl(), *rooms); }
 
     std::unique_ptr<WebServiceProcess> web;
     std::unique_ptr<RoomsProcess> rooms;
 };
-
-TEST_F(MatchTicketsEndToEnd, TwoAccountsWhoMeetCanReportEachMatchOnce) {
-    auto alice = player(), bob = player();
-    ASSERT_FALSE(alice->signUp("e2e_alice").empty()) << web->logText();
-    ASSERT_FALSE(bob->signUp("e2e_bob").empty()) << web->logText();
-
-    // No match yet: a report naming Bob is refused.
-    alice->backend.client().storeFriendlyMatch(alice->id, bob->id, alice->id, "3", "0");
-    ASSERT_TRUE(until({alice.get()}, [&] { return alice->refused() == 1; })) << web->logText();
-    EXPECT_EQ(alice->stored(), 0u);
-
-    ASSERT_TRUE(meet(*alice, *bob, "duel")) << alice->events.text() << " / " << bob->events.text();
-    const std::string filed =
-        "ticket filed for the match in room duel (accounts " + alice->id + " and " + bob->id + ")";
-    ASSERT_TRUE(until({alice.get(), bob.get()}, [&] {
-        return rooms->logText().find(filed) != std::string::npos;
-    })) << rooms->logText();
-
-    alice->backend.client().storeFriendlyMatch(alice->id, bob->id, alice->id, "3", "1");
-    ASSERT_TRUE(until({alice.get()}, [&] { return alice->stored() == 1; })) << web->logText();
-    alice->backend.client().storeFriendlyMatch(alice->id, bob->id, alice->id, "3", "1");
-    ASSERT_TRUE(until({alice.get()}, [&] { return alice->refused() == 2; }))
-        << "one report per match";
-
-    // A rematch in the same room: one more ticket, one more report, this time Bob's.
-    alice->view->rpc("StartTheRematch", RpcTarget::All, {});
-    bob->view->rpc("StartTheRematch", RpcTarget::All, {});
-    ASSERT_TRUE(until({alice.get(), bob.get()}, [&] {
-        return count(rooms->logText(), filed) >= 2;
-    })) << rooms->logText();
-    bob->backend.client().storeFriendlyMatch(bob->id, alice->id, bob->id, "2", "1");
-    ASSERT_TRUE(until({bob.get()}, [&] { return bob->stored() == 1; })) << web->logText();
-
-    const std::string log = rooms->logText() + web->logText();
-    EXPECT_EQ(log.find(kServiceToken), std::string::npos) << "the token is never logged";
-    EXPECT_EQ(log.find(bob->backend.credentials->readSecret("session").value_or("?")),
-              std::string::npos)
-        << "nor a session";
-}
 
 TEST_F(MatchTicketsEndToEnd, AGuestsMatchNeedsNoTicketAndGetsNone) {
     auto alice = player(), guest = player();
@@ -187,36 +121,6 @@ TEST_F(MatchTicketsEndToEnd, AGuestsMatchNeedsNoTicketAndGetsNone) {
     ASSERT_TRUE(until({alice.get()}, [&] { return alice->stored() == 1; })) << web->logText();
     EXPECT_EQ(rooms->logText().find("ticket filed"), std::string::npos) << rooms->logText();
     EXPECT_EQ(rooms->logText().find("no ticket"), std::string::npos) << rooms->logText();
-}
-
-TEST(MatchTicketsWithoutTheWebService, TheMatchStillPlaysAndTheLogSaysWhy) {
-    // A port nobody listens on.
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    const int deadPort = ntohs(a.sin_port);
-    close(s);
-
-    RoomsProcess rooms(
-        TILTARO_ROOMS_EXE,
-        roomsSettings("http://127.0.0.1:" + std::to_string(deadPort) + "/service/v1/"));
-    ASSERT_NE(rooms.port(), 0) << rooms.logText();
-    Player alice("http://127.0.0.1:9/backend2/", rooms.port()),
-        bob("http://127.0.0.1:9/backend2/", rooms.port());
-    alice.pretend("12");
-    bob.pretend("13");
-    ASSERT_TRUE(meet(alice, bob, "offline-web"));
-    alice.view->rpc("Hello", RpcTarget::Others, {});
-    ASSERT_TRUE(until({&alice, &bob}, [&] { return bob.hellos == 1; }));
-    ASSERT_TRUE(until({&alice, &bob}, [&] {
-        return count(rooms.logText(), "web: cannot check account") == 2;
-    })) << rooms.logText();
-    EXPECT_EQ(rooms.logText().find("ticket filed"), std::string::npos);
-    EXPECT_EQ(rooms.logText().find("made-up-session"), std::string::npos);
 }
 
 }  // namespace

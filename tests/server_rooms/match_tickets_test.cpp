@@ -1,5 +1,6 @@
-// Which matches a relay files tickets for: two checked accounts in a room when a match starts,
-// with the web service's answers arriving whenever they do.
+// Which matches a relay vouches for: only a match that ended, with the result both phones saw (or
+// the present one's after the other was away past the countdown), once per match; a rematch only
+// when both asked; and both phones told when a result will not count.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -11,22 +12,13 @@
 namespace tiltaro::rooms {
 namespace {
 
-using Result = AccountChecked::Result;
-
 struct FakeDesk : AccountDesk {
-    struct Check {
-        std::uint64_t entry;
-        wire::AccountProof proof;
-    };
-    std::vector<Check> checks;
-    std::vector<std::string> tickets;  // "room: id1+id2"
-
-    void check(std::size_t, std::uint64_t entry, const wire::AccountProof& proof) override {
-        checks.push_back({entry, proof});
-    }
-    void fileTicket(const std::string& room, const wire::AccountProof& a,
-                    const wire::AccountProof& b) override {
-        tickets.push_back(room + ": " + a.playerId + "+" + b.playerId);
+    std::vector<std::string> tickets;  // "kind 12 3-1 13, won by 12"
+    std::vector<MatchTicket> filed;
+    void fileTicket(std::size_t, RoomId, MatchTicket t) override {
+        tickets.push_back(t.kind + " " + t.player1 + " " + std::to_string(t.score1) + "-" +
+                          std::to_string(t.score2) + " " + t.player2 + ", won by " + t.winner);
+        filed.push_back(std::move(t));
     }
 };
 
@@ -38,13 +30,24 @@ std::vector<std::uint8_t> bundleOf(const wire::ClientMessage& m) {
     return b;
 }
 
-wire::AccountProof account(const std::string& id) { return {id, "session-of-" + id}; }
+const auto kWebKey = AccountProofs::newSigningKey();
 
-// One two-player room "r" on a relay whose matches are ticketed at a fake desk.
+wire::AccountProof proofOf(const std::string& id, std::uint64_t life = 300) {
+    return {AccountProofs::issue(kWebKey.second, id, unixSeconds() + life)};
+}
+
+wire::MatchResult result(int own, int opponent, bool forfeit = false) {
+    return {own, opponent, "random", forfeit};
+}
+
+// One two-player room "r" on a relay whose settled matches go to a fake desk.
 class TicketRoom {
 public:
-    explicit TicketRoom(TicketRules t = {}) {
-        relay.setTickets(std::make_unique<MatchTickets>(0, desk, std::move(t), LogSink{}));
+    TicketRoom() {
+        rules.absenceSeconds = 10;
+        relay.setTickets(std::make_unique<MatchTickets>(
+            0, desk, TicketRules{}, AccountProofs(kWebKey.first), LogSink{},
+            [this](RoomId r) { relay.tellNotCounted(r); }));
         relay.command(OpenRoom{1,
                                "r",
                                "Globby",
@@ -58,38 +61,43 @@ public:
             relay.command(ReserveSeat{1, {ticketOf(conn), {"app", "1"}, wire::RoomOp::Join, false}},
                           now);
         relay.connected(conn, now);
-        relay.received(conn,
-                       bundleOf(wire::EnterRoom{ticketOf(conn), "p" + std::to_string(conn), {}, a}),
-                       now);
-        drain();
+        send(conn, wire::EnterRoom{ticketOf(conn), "p" + std::to_string(conn), {}, a});
         ASSERT_NE(relay.room(1), nullptr);
         ASSERT_NE(relay.room(1)->member(conn), nullptr) << "conn " << conn << " entered";
     }
-    void answer(const std::string& playerId, Result r) {
-        for (auto it = desk.checks.rbegin(); it != desk.checks.rend(); ++it)
-            if (it->proof.playerId == playerId)
-                return relay.command(AccountChecked{it->entry, r}, now);
-        ADD_FAILURE() << "no check of " << playerId;
+    void send(ConnId conn, const wire::ClientMessage& m) {
+        relay.received(conn, bundleOf(m), now);
+        drain();
     }
     void call(ConnId conn, const std::string& method) {
-        relay.received(conn, bundleOf(wire::Rpc{wire::RpcTarget::All, 1, method, {}}), now);
-        drain();
+        send(conn, wire::Rpc{wire::RpcTarget::All, 1, method, {}});
     }
     void leave(ConnId conn) {
         relay.disconnected(conn);
         drain();
     }
+    void pass(std::uint64_t ms) {
+        now += ms;
+        relay.tick(now);
+        drain();
+    }
     void drain() {
         out.drain([&](ConnId c, std::span<const std::uint8_t> reliable,
-                      std::span<const std::uint8_t> streams, bool) {
-            heard[c].insert(heard[c].end(), reliable.begin(), reliable.end());
-            heard[c].insert(heard[c].end(), streams.begin(), streams.end());
+                      std::span<const std::uint8_t>, bool) {
+            wire::forEachMessage(reliable, [&](std::span<const std::uint8_t> b) {
+                if (auto d = wire::decodeServerMessage(b))
+                    if (auto* n = std::get_if<wire::Notice>(&*d.value))
+                        notices[c].push_back(n->message);
+            });
         });
     }
-    bool heardText(ConnId conn, const std::string& text) const {
-        auto it = heard.find(conn);
-        return it != heard.end() && std::search(it->second.begin(), it->second.end(), text.begin(),
-                                                text.end()) != it->second.end();
+    bool told(ConnId conn, const std::string& text) const {
+        auto it = notices.find(conn);
+        return it != notices.end() &&
+               std::find(it->second.begin(), it->second.end(), text) != it->second.end();
+    }
+    bool toldNotCounted() const {
+        return told(0, "This match will not count") && told(1, "This match will not count");
     }
 
     static wire::Ticket ticketOf(ConnId conn) {
@@ -103,102 +111,156 @@ public:
     FakeDesk desk;
     Relay relay{0, rules, out, {}, [](LobbyNotice&&) {}};
     std::uint64_t now = 1000;
-    std::map<ConnId, std::vector<std::uint8_t>> heard;
+    std::map<ConnId, std::vector<std::string>> notices;
 };
 
-TEST(MatchTickets, ATicketOnlyForTwoCheckedAccounts) {
+TEST(MatchTickets, AMatchIsFiledOnceWhenBothPhonesReportTheSameResult) {
+    TicketRoom room;
+    room.enter(0, proofOf("12"));
+    room.enter(1, proofOf("13"));
+    EXPECT_TRUE(room.desk.tickets.empty()) << "nothing when the second player arrives";
+    room.send(1, result(3, 1));
+    EXPECT_TRUE(room.desk.tickets.empty()) << "one phone's word is not enough";
+    room.send(0, result(1, 3));
+    ASSERT_EQ(room.desk.tickets, std::vector<std::string>{"random 12 1-3 13, won by 13"});
+    const MatchTicket& t = room.desk.filed.front();
+    EXPECT_EQ(t.roomName, "r");
+    EXPECT_EQ(t.match.size(), 32u) << "an id of its own, for a safe retry";
+
+    room.send(0, result(1, 3));
+    EXPECT_TRUE(room.told(0, "Match result not taken: no match in this room awaits a result"));
+    EXPECT_EQ(room.desk.tickets.size(), 1u);
+}
+
+TEST(MatchTickets, ResultsThatCannotCountAreNotFiledAndBothPhonesAreTold) {
     const struct {
         const char* what;
         std::optional<wire::AccountProof> first, second;
-        Result firstAnswer, secondAnswer;
-        std::vector<std::string> tickets;
+        wire::MatchResult fromFirst, fromSecond;
     } cases[] = {
-        {"two accounts", account("12"), account("13"), Result::Valid, Result::Valid, {"r: 12+13"}},
-        {"an account and a guest", account("12"), std::nullopt, Result::Valid, Result::Valid, {}},
-        {"two guests", std::nullopt, std::nullopt, Result::Valid, Result::Valid, {}},
-        {"a session the web service refuses",
-         account("12"),
-         account("13"),
-         Result::Valid,
-         Result::Invalid,
-         {}},
-        {"the web service unreachable",
-         account("12"),
-         account("13"),
-         Result::Unavailable,
-         Result::Valid,
-         {}},
-        {"one account on both phones",
-         account("12"),
-         account("12"),
-         Result::Valid,
-         Result::Valid,
-         {}},
+        {"the phones disagree", proofOf("12"), proofOf("13"), result(3, 0), result(3, 0)},
+        {"a level score", proofOf("12"), proofOf("13"), result(2, 2), result(2, 2)},
+        {"a forfeit claimed with both present", proofOf("12"), proofOf("13"), result(0, 0, true),
+         result(0, 0)},
+        {"other kinds of match",
+         proofOf("12"),
+         proofOf("13"),
+         result(1, 0),
+         {0, 1, "friendly", false}},
+        {"an expired proof", proofOf("12", 0), proofOf("13"), result(1, 0), result(0, 1)},
+        {"a forged proof", wire::AccountProof{proofOf("12").proof + "x"}, proofOf("13"),
+         result(1, 0), result(0, 1)},
     };
     for (const auto& c : cases) {
         TicketRoom room;
         room.enter(0, c.first);
         room.enter(1, c.second);
-        EXPECT_TRUE(room.desk.tickets.empty()) << c.what << ": not before the answers";
-        if (c.second) room.answer(c.second->playerId, c.secondAnswer);
-        if (c.first) room.answer(c.first->playerId, c.firstAnswer);
-        EXPECT_EQ(room.desk.tickets, c.tickets) << c.what;
-        std::size_t accounts = (c.first ? 1 : 0) + (c.second ? 1 : 0);
-        EXPECT_EQ(room.desk.checks.size(), accounts) << c.what << ": each account checked once";
+        room.send(0, c.fromFirst);
+        room.send(1, c.fromSecond);
+        EXPECT_TRUE(room.desk.tickets.empty()) << c.what;
+        EXPECT_TRUE(room.toldNotCounted()) << c.what;
     }
 }
 
-TEST(MatchTickets, EachRematchInTheRoomGetsOneTicketAndNoMore) {
-    TicketRoom room(TicketRules{30'000, "StartTheRematch"});
-    room.enter(0, account("12"));
-    room.answer("12", Result::Valid);
-    room.enter(1, account("13"));
-    room.answer("13", Result::Valid);
-    ASSERT_EQ(room.desk.tickets.size(), 1u);
-
-    room.now += 120'000;
-    room.call(0, "StartTheRematch");  // both devices send it
-    room.call(1, "StartTheRematch");
-    EXPECT_EQ(room.desk.tickets.size(), 2u);
-    room.now += 1'000;
-    for (int i = 0; i < 50; ++i) room.call(1, "StartTheRematch");
-    EXPECT_EQ(room.desk.tickets.size(), 2u)
-        << "a room that keeps announcing rematches gets no more tickets";
-    room.call(0, "ShootTheBall");
-    room.now += 30'000;
-    room.call(1, "StartTheRematch");
-    EXPECT_EQ(room.desk.tickets, (std::vector<std::string>{"r: 12+13", "r: 12+13", "r: 12+13"}));
+TEST(MatchTickets, GuestsAndOneAccountOnBothPhonesHaveNoMatchToVouchFor) {
+    for (auto second : {std::optional<wire::AccountProof>{}, std::optional(proofOf("12"))}) {
+        TicketRoom room;
+        room.enter(0, proofOf("12"));
+        room.enter(1, second);
+        room.send(0, result(1, 0));
+        room.send(1, result(0, 1));
+        room.pass(20'000);
+        EXPECT_TRUE(room.desk.tickets.empty());
+        EXPECT_FALSE(room.told(0, "This match will not count")) << "a guest's match counts nowhere";
+    }
 }
 
-TEST(MatchTickets, APlayerWhoLeavesTakesTheirCheckAlongAndANewcomerStartsAMatch) {
-    TicketRoom room(TicketRules{0, "StartTheRematch"});
-    room.enter(0, account("12"));
-    room.answer("12", Result::Valid);
-    room.enter(1, account("13"));
-    room.leave(1);
-    room.answer("13", Result::Valid);  // arrives after the player has gone
-    EXPECT_TRUE(room.desk.tickets.empty());
+// The present player's result settles the match once the other has been away for the countdown
+// (10 s), however it went away; a player who leaves settles nothing for itself.
+TEST(MatchTickets, ThePresentSideSettlesAloneOnlyAfterTheCountdown) {
+    const struct {
+        const char* what;
+        std::function<void(TicketRoom&)> away;  // conn 1 goes
+        std::function<void(TicketRoom&)> back;  // and returns (empty: never)
+    } ways[] = {
+        {"left the room", [](TicketRoom& r) { r.leave(1); }, {}},
+        {"connection silent", [](TicketRoom& r) { r.relay.silence(1, true, r.now); },
+         [](TicketRoom& r) { r.relay.silence(1, false, r.now); }},
+        {"said it is away", [](TicketRoom& r) { r.call(1, "StartCountDown"); },
+         [](TicketRoom& r) { r.call(1, "StopCountdown"); }},
+    };
+    for (const auto& w : ways) {
+        TicketRoom room;
+        room.enter(0, proofOf("12"));
+        room.enter(1, proofOf("13"));
+        w.away(room);
+        room.send(0, result(0, 2, true));
+        room.pass(9'000);
+        EXPECT_TRUE(room.desk.tickets.empty()) << w.what << ": before the countdown";
+        if (w.back) {
+            w.back(room);
+            room.pass(5'000);
+            EXPECT_TRUE(room.desk.tickets.empty()) << w.what << ": it came back in time";
+            w.away(room);
+            room.pass(9'000);
+            EXPECT_TRUE(room.desk.tickets.empty()) << w.what << ": a new countdown";
+        }
+        room.pass(1'500);
+        EXPECT_EQ(room.desk.tickets, std::vector<std::string>{"random 12 0-2 13, won by 12"})
+            << w.what;
+    }
 
-    room.enter(2, account("14"));
-    room.answer("14", Result::Valid);
-    EXPECT_EQ(room.desk.tickets, std::vector<std::string>{"r: 12+14"});
-    room.leave(0);
-    room.call(2, "StartTheRematch");
-    EXPECT_EQ(room.desk.tickets.size(), 1u) << "alone in the room: no match";
-}
-
-TEST(MatchTickets, TheSessionGoesToTheDeskAndNeverToTheOtherPlayer) {
+    // A joiner that reports a win and leaves at once: the match stays open for the one present.
     TicketRoom room;
-    room.enter(0, account("12"));
-    room.enter(1, account("13"));
-    room.answer("12", Result::Valid);
-    room.answer("13", Result::Valid);
-    room.call(0, "SetOpponentName");
-    ASSERT_EQ(room.desk.checks.size(), 2u);
-    EXPECT_EQ(room.desk.checks[0].proof.session, "session-of-12");
-    EXPECT_TRUE(room.heardText(1, "p0")) << "the other player hears of the first one";
-    EXPECT_FALSE(room.heardText(1, "session-of-12"));
-    EXPECT_FALSE(room.heardText(0, "session-of-13"));
+    room.enter(0, proofOf("12"));
+    room.enter(1, proofOf("13"));
+    room.pass(300);
+    room.send(1, result(3, 0));
+    room.leave(1);
+    room.pass(60'000);
+    EXPECT_TRUE(room.desk.tickets.empty()) << "the absent side's word settles nothing";
+    room.send(0, result(0, 0, true));
+    EXPECT_TRUE(room.desk.tickets.empty()) << "two stories: neither is filed";
+    EXPECT_TRUE(room.told(0, "This match will not count"));
+}
+
+TEST(MatchTickets, ANextMatchInTheRoomOnlyWhenBothAskedForIt) {
+    TicketRoom room;
+    room.enter(0, proofOf("12"));
+    room.enter(1, proofOf("13"));
+    room.send(0, result(2, 1));
+    room.send(1, result(1, 2));
+    ASSERT_EQ(room.desk.tickets.size(), 1u);
+    for (int i = 0; i < 3; ++i) {
+        room.pass(31'000);
+        room.call(1, "StartTheRematch");  // one side alone, again and again
+        room.send(1, result(5, 0));
+        room.send(0, result(0, 5));
+    }
+    EXPECT_EQ(room.desk.tickets.size(), 1u);
+    room.call(0, "StartTheRematch");
+    room.send(1, result(1, 0));
+    room.send(0, result(0, 1));
+    EXPECT_EQ(room.desk.tickets, (std::vector<std::string>{"random 12 2-1 13, won by 12",
+                                                           "random 12 0-1 13, won by 13"}));
+}
+
+TEST(MatchTickets, ResultsOutsideWhatAMatchHoldsAreRefusedAndAnUnfiledTicketIsToldToBoth) {
+    TicketRoom room;
+    room.enter(0, proofOf("12"));
+    room.enter(1, proofOf("13"));
+    for (const auto& bad :
+         {wire::MatchResult{40, 24, "random", false}, wire::MatchResult{-1, 0, "random", false},
+          wire::MatchResult{1, 0, "ranked", false}})
+        room.send(0, bad);
+    EXPECT_EQ(room.notices[0].size(), 3u);
+    room.send(0, result(1, 0));
+    room.send(1, result(0, 1));
+    ASSERT_EQ(room.desk.tickets.size(), 1u);
+    EXPECT_FALSE(room.told(1, "This match will not count"));
+    room.relay.command(TicketNotFiled{1, "409 refused"}, room.now);
+    room.drain();
+    EXPECT_TRUE(room.toldNotCounted());
 }
 
 }  // namespace

@@ -13,15 +13,13 @@ public:
     explicit RealServiceBackend(const std::string& toml = {}) : process(TILTARO_ROOMS_EXE, toml) {}
 
     std::unique_ptr<INetwork> network(AppContext& app, const std::string& appId) override {
-        auto transport = std::make_unique<EnetTransport>();
-        transports_[&app] = transport.get();
-        NetSettings s{"127.0.0.1:" + std::to_string(process.port()),
-                      appId.empty() ? "tiltaro-local" : appId};
-        return std::make_unique<NetClient>(app, s, std::move(transport));
+        auto transport = process.transport();
+        transports_[&app] =
+            static_cast<EnetTransport*>(&static_cast<SecureTransport&>(*transport).inner());
+        return std::make_unique<NetClient>(
+            app, process.settings(appId.empty() ? "tiltaro-local" : appId), std::move(transport));
     }
-    std::unique_ptr<INetTransport> transport() override {
-        return std::make_unique<EnetTransport>();
-    }
+    std::unique_ptr<INetTransport> transport() override { return process.transport(); }
     std::string lobbyHost() const override { return "127.0.0.1"; }
     std::uint16_t lobbyPort() const override { return static_cast<std::uint16_t>(process.port()); }
     void vanish(Phone& phone) override { transports_.at(&phone.app)->abandon(); }
@@ -178,7 +176,8 @@ TEST(RoomService, NoServiceMeansCannotConnect) {
     AppContext app;
     app.log().setEcho(false);
     EventLog events;
-    app.setNetwork(makeEnetNetwork(app, {"127.0.0.1:9", "tiltaro-local", 1000}));
+    app.setNetwork(makeEnetNetwork(
+        app, {"127.0.0.1:9", "tiltaro-local", 1000, wire::secure::keyText(wire::secure::Key{})}));
     auto sub = app.network().subscribe(events);
     app.network().setGameVersion("1.09");
     ASSERT_TRUE(app.network().connectUsingSettings());

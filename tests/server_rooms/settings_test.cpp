@@ -41,9 +41,11 @@ TEST(RoomsSettings, TomlThenFlagsOverTheDefaults) {
 
     auto web = parseWith(
         "[web]\nurl = \"https://web.example.org/service/v1/\"\nservice_token = \"t\"\n"
-        "ticket_interval_seconds = 5\n");
+        "proof_key = "
+        "\"000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f\"\nticket_retry_"
+        "seconds = 5\n");
     ASSERT_TRUE(web.value) << web.error;
-    EXPECT_EQ(web.value->settings.tickets.intervalMillis, 5000u);
+    EXPECT_EQ(web.value->settings.web.retrySeconds, 5);
     EXPECT_EQ(web.value->settings.tickets.rematchCall, "StartTheRematch");
 
     auto shared = parseWith("[redis]\naddress = \"10.0.0.5:6380\"\nprefix = \"eu1:\"\n");
@@ -85,6 +87,9 @@ TEST(RoomsSettings, BadValuesAreRefusedWithTheirName) {
         {"[web]\nurl = \"http://127.0.0.1:8081/service/v1/\"\n",
          {},
          "web.url needs the room service's token"},
+        {"[web]\nurl = \"https://web.example.org/service/v1/\"\nservice_token = \"t\"\n",
+         {},
+         "web.url needs web.proof_key"},
         {"[web]\nurl = \"http://web.internal/service/v1/\"\nservice_token = \"t\"\n",
          {},
          "web.url must use https"},

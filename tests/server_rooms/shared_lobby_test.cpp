@@ -49,20 +49,20 @@ class TwoNodes : public Backend {
 public:
     // `extra`: more settings for both nodes.
     explicit TwoNodes(const std::string& extra = {})
-        : a(TILTARO_ROOMS_EXE, nodeSettings(redis) + extra),
-          b(TILTARO_ROOMS_EXE, nodeSettings(redis) + extra) {}
+        : key(wire::secure::newKeyPair()),
+          a(TILTARO_ROOMS_EXE, nodeSettings(redis) + extra, key),
+          b(TILTARO_ROOMS_EXE, nodeSettings(redis) + extra, key) {}
     bool up() { return redis.port() && a.port() && b.port() && registered(a) && registered(b); }
 
     std::unique_ptr<INetwork> network(AppContext& app, const std::string& appId) override {
-        auto transport = std::make_unique<EnetTransport>();
-        transports_[&app] = transport.get();
-        const int port = (next_++ % 2 == 0 ? a : b).port();
-        NetSettings s{"127.0.0.1:" + std::to_string(port), appId.empty() ? "tiltaro-local" : appId};
-        return std::make_unique<NetClient>(app, s, std::move(transport));
+        const RoomsProcess& node = next_++ % 2 == 0 ? a : b;
+        auto transport = node.transport();
+        transports_[&app] =
+            static_cast<EnetTransport*>(&static_cast<SecureTransport&>(*transport).inner());
+        return std::make_unique<NetClient>(
+            app, node.settings(appId.empty() ? "tiltaro-local" : appId), std::move(transport));
     }
-    std::unique_ptr<INetTransport> transport() override {
-        return std::make_unique<EnetTransport>();
-    }
+    std::unique_ptr<INetTransport> transport() override { return b.transport(); }
     std::string lobbyHost() const override { return "127.0.0.1"; }
     std::uint16_t lobbyPort() const override { return static_cast<std::uint16_t>(b.port()); }
     void vanish(Phone& phone) override { transports_.at(&phone.app)->abandon(); }
@@ -72,6 +72,7 @@ public:
     }
 
     RedisProcess redis;
+    wire::secure::KeyPair key;  // one service: both nodes prove the same key
     RoomsProcess a, b;
 
 private:
@@ -89,24 +90,11 @@ INSTANTIATE_TEST_SUITE_P(OnTwoNodesOfOneRedisLobby, RoomScenarios,
                          ::testing::Values(BackendParam{"TwoNodes", twoNodes}), backendName);
 
 // Raw clients on the nodes' lobbies, stepped together.
-struct Crowd {
-    std::vector<std::unique_ptr<RawClient>> clients;
-
-    RawClient& add() {
-        clients.push_back(std::make_unique<RawClient>(std::make_unique<EnetTransport>()));
-        return *clients.back();
-    }
-    void step() {
-        for (auto& c : clients) c->poll();
-    }
-    bool until(const std::function<bool()>& done, double seconds = 10) {
-        return waitFor(done, seconds, [this] { step(); });
-    }
-    bool all(const std::function<bool(RawClient&)>& f) {
-        for (auto& c : clients)
-            if (!f(*c)) return false;
-        return true;
-    }
+struct NodeCrowd : Crowd {
+    explicit NodeCrowd(const RoomsProcess& service) : service(service) {}
+    const RoomsProcess& service;  // whose key the clients pin (the nodes of a lobby share it)
+    using Crowd::add;
+    RawClient& add() { return add(service.transport()); }
 };
 
 bool hello(Crowd& crowd, const std::vector<RawClient*>& who, const std::vector<int>& ports) {
@@ -170,10 +158,18 @@ TEST(SharedLobby, APlayerOnOneNodeFindsARoomCreatedThroughTheOther) {
     ASSERT_TRUE(world.until([&] { return guest.events.count("connected") == 2; }))
         << guest.events.text();
     ASSERT_TRUE(world.until([&] { return host.events.has("playerLeft 2"); }));
-    world.settle(0.1);  // the relay's report of the free seat reaches the lobby
-    guest.net().joinRoom(host.net().currentRoom()->name);
-    ASSERT_TRUE(world.until([&] { return guest.events.count("joined") == 2; }))
-        << guest.events.text();
+    // The relay's report of the free seat reaches the lobby a moment later; until then the
+    // room is full.
+    const std::string roomFull = "joinFailed " + std::to_string(code(wire::ReturnCode::RoomFull));
+    for (int tries = 0; tries < 50 && guest.events.count("joined") < 2; ++tries) {
+        const int failed = guest.events.count(roomFull);
+        guest.net().joinRoom(host.net().currentRoom()->name);
+        ASSERT_TRUE(world.until([&] {
+            return guest.events.count("joined") == 2 || guest.events.count(roomFull) > failed;
+        })) << guest.events.text();
+        if (guest.events.count("joined") < 2) world.settle(0.05);
+    }
+    ASSERT_EQ(guest.events.count("joined"), 2) << guest.events.text();
     const std::string log = nodes.a.logText();
     EXPECT_NE(log.find("room opened"), std::string::npos);
     EXPECT_EQ(nodes.b.logText().find("room opened"), std::string::npos)
@@ -184,7 +180,7 @@ TEST(SharedLobby, HundredSearchersOnTwoNodesFillFiftySeatsExactly) {
     TwoNodes nodes;
     ASSERT_TRUE(nodes.up()) << nodes.serviceLog();
     const std::vector<int> ports = {nodes.a.port(), nodes.b.port()};
-    Crowd crowd;
+    NodeCrowd crowd(nodes.a);
     std::vector<RawClient*> hosts, searchers;
     for (int i = 0; i < 50; ++i) hosts.push_back(&crowd.add());
     for (int i = 0; i < 100; ++i) searchers.push_back(&crowd.add());
@@ -236,7 +232,7 @@ TEST(SharedLobby, HundredSearchersOnTwoNodesFillFiftySeatsExactly) {
 TEST(SharedLobby, JoinOrCreateBurstIsNotRefusedForRelaysHeldByJoiners) {
     TwoNodes nodes("[rooms]\nmax_rooms_per_relay = 13\n");  // 26 rooms a node
     ASSERT_TRUE(nodes.up()) << nodes.serviceLog();
-    Crowd crowd;
+    NodeCrowd crowd(nodes.a);
     std::vector<RawClient*> makers, burst;
     for (int i = 0; i < 20; ++i) makers.push_back(&crowd.add());
     for (int i = 0; i < 40; ++i) burst.push_back(&crowd.add());
@@ -276,7 +272,7 @@ TEST(SharedLobby, AFullRoomLeavesTheSearchIndexAndARoomWithAPlaceReturns) {
     ASSERT_TRUE(nodes.up()) << nodes.serviceLog();
     auto open = [&] { return openRooms(nodes.redis); };
     auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); };
-    Crowd crowd;
+    NodeCrowd crowd(nodes.a);
     RawClient& host = crowd.add();
     RawClient& guest = crowd.add();
     ASSERT_TRUE(hello(crowd, {&host}, {nodes.a.port()}));
@@ -306,7 +302,7 @@ TEST(SharedLobby, ARoomWhoseHandedOutSeatGoesUnusedIsFoundAgain) {
     TwoNodes nodes("[rooms]\nticket_seconds = 1\n");
     ASSERT_TRUE(nodes.up()) << nodes.serviceLog();
     auto open = [&] { return openRooms(nodes.redis); };
-    Crowd crowd;
+    NodeCrowd crowd(nodes.a);
     // Waits with every connection kept alive (a relay drops a connection silent for a second).
     auto wait = [&](int ms) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -346,8 +342,9 @@ TEST(SharedLobby, AKilledNodeLeavesTheLobbyAndItsPlayersAreDisconnected) {
     AppContext app;
     app.log().setEcho(false);
     EventLog events;
-    NetSettings s{"127.0.0.1:" + std::to_string(nodes.b.port()), "tiltaro-local", 1500};
-    app.setNetwork(std::make_unique<NetClient>(app, s, std::make_unique<EnetTransport>(1500)));
+    NetSettings s = nodes.b.settings();
+    s.timeoutMillis = 1500;
+    app.setNetwork(std::make_unique<NetClient>(app, s, nodes.b.transport(1500)));
     auto sub = app.network().subscribe(events);
     app.network().setGameVersion("1.09");
     auto step = [&] { app.tick(1.0f / 60.0f); };
@@ -358,7 +355,7 @@ TEST(SharedLobby, AKilledNodeLeavesTheLobbyAndItsPlayersAreDisconnected) {
 
     // Seen from node a, by name.
     auto lookUp = [&] {
-        Crowd crowd;
+        NodeCrowd crowd(nodes.a);
         RawClient& c = crowd.add();
         if (!hello(crowd, {&c}, {nodes.a.port()})) return -1;
         c.send(wire::JoinRoom{"doomed"});
@@ -422,7 +419,7 @@ TEST(SharedLobby, WithRedisGoneRequestsAreRefusedMatchesPlayOnAndRoomsComeBackWi
 TEST(SharedLobby, ATicketForAnotherNodesRoomIsRefusedAtThisNodesRelay) {
     TwoNodes nodes;
     ASSERT_TRUE(nodes.up()) << nodes.serviceLog();
-    Crowd crowd;
+    NodeCrowd crowd(nodes.a);
     RawClient& victim = crowd.add();
     RawClient& owner = crowd.add();
     RawClient& intruder = crowd.add();
@@ -461,7 +458,7 @@ TEST(SharedLobby, ATicketForAnotherNodesRoomIsRefusedAtThisNodesRelay) {
 TEST(SharedLobby, AMalformedRoomInRedisIsSkippedWithALogLine) {
     TwoNodes nodes;
     ASSERT_TRUE(nodes.up()) << nodes.serviceLog();
-    Crowd crowd;
+    NodeCrowd crowd(nodes.a);
     RawClient& host = crowd.add();
     ASSERT_TRUE(hello(crowd, {&host}, {nodes.a.port()}));
     host.send(wire::CreateRoom{"broken", "Globby", kGuestRoom});

@@ -17,10 +17,18 @@ TEST(ServiceToken, AShortOneStopsTheServiceAndWrongOnesAreThrottled) {
 
     WebChild web;
     ASSERT_GT(web.port(), 0) << web.log();
-    ChildPlayer a = signUp(web, "Alice");
+    ChildPlayer a = signUp(web, "Alice"), b = signUp(web, "Bob");
     auto check = [&](const std::string& from, const std::string& token) {
         return web
-            .service(from, "checksession", {{"playerid", a.id}, {"session", a.session}}, token)
+            .service(from, "ticket",
+                     {{"match", "m1"},
+                      {"player1", a.id},
+                      {"player2", b.id},
+                      {"winner", a.id},
+                      {"player1_score", "1"},
+                      {"player2_score", "0"},
+                      {"kind", "random"}},
+                     token)
             .status;
     };
     for (int i = 0; i < 20; ++i)
@@ -40,20 +48,18 @@ TEST(ForwardedAddress, IsBelievedOnlyFromTheProxyTheSettingsName) {
     ASSERT_GT(web.port(), 0) << web.log();
     signUp(web, "Alice");
     auto login = [&](const std::string& from, const std::string& claimed, const char* password) {
-        return jsonOf(postFrom(
+        return postFrom(
             from, web.port(), "/backend2/getuser.php",
             formBody({{"username", "Alice"}, {"password", password}, {"token", kGameToken}}),
-            {{"X-Real-IP", claimed}}));
+            {{"X-Real-IP", claimed}});
     };
     // A local program claims a new address for each guess: counted as itself all the same.
     for (int i = 1; i <= 3; ++i) login("127.0.0.1", "198.51.100." + std::to_string(i), "wrong");
-    EXPECT_NE(text(login("127.0.0.1", "198.51.100.9", "secret1"), "error").find("wait"),
-              std::string::npos);
+    EXPECT_EQ(login("127.0.0.1", "198.51.100.9", "secret1").status, 429);
     // The proxy's forwarded address counts, its own does not.
     for (int i = 1; i <= 3; ++i) login("127.0.0.2", "203.0.113.7", "wrong");
-    EXPECT_NE(text(login("127.0.0.2", "203.0.113.7", "secret1"), "error").find("wait"),
-              std::string::npos);
-    EXPECT_EQ(text(login("127.0.0.2", "203.0.113.8", "secret1"), "status"), "1");
+    EXPECT_EQ(login("127.0.0.2", "203.0.113.7", "secret1").status, 429);
+    EXPECT_EQ(text(jsonOf(login("127.0.0.2", "203.0.113.8", "secret1")), "status"), "1");
     EXPECT_NE(web.log().find("trusted_proxies"), std::string::npos)
         << "a proxy on a loopback address is warned about";
 }

@@ -27,7 +27,7 @@ using Fields = std::vector<std::pair<std::string, std::string>>;
 struct Res {
     int status = 0;
     std::string body;
-    Json json() const { return Json::parse(body); }
+    Json json() const { return Json::parse(body, nullptr, false); }
 };
 
 struct Player {
@@ -124,12 +124,18 @@ protected:
         return {r->status, r->body};
     }
 
-    Res ticket(const Player& a, const Player& b) {
-        return serviceCall("ticket", {{"player1", a.id},
-                                      {"session1", a.session},
+    // What the room service files at the end of a match of a and b (a's score first).
+    Res ticket(const Player& a, const Player& b, const std::string& winner, const char* scoreA,
+               const char* scoreB, const char* kind = "random") {
+        return serviceCall("ticket", {{"match", "m" + std::to_string(++matches)},
+                                      {"player1", a.id},
                                       {"player2", b.id},
-                                      {"session2", b.session}});
+                                      {"winner", winner},
+                                      {"player1_score", scoreA},
+                                      {"player2_score", scoreB},
+                                      {"kind", kind}});
     }
+    int matches = 0;
 
     Res report(const char* script, const Player& reporter, const std::string& opponentId,
                const std::string& winner, const char* s1 = "3", const char* s2 = "1") {
@@ -268,26 +274,28 @@ TEST_P(HttpTest, WrongLoginsAreRefusedAndThenSlowedDown) {
     }
     login("Alice", "wrong-again");
     login("Alice", "and-again");
-    Json locked = login("Alice", "secret1");
-    EXPECT_EQ(locked["status"], "0");
-    EXPECT_NE(locked["error"].get<std::string>().find("wait"), std::string::npos);
+    Res locked = post("getuser.php", {{"username", "Alice"}, {"password", "secret1"}});
+    EXPECT_EQ(locked.status, 429);  // the game keeps its stored login and tries later
+    EXPECT_NE(locked.body.find("wait"), std::string::npos);
     EXPECT_EQ(login("Nobody2", "whatever")["error"], "Wrong username or password.");
 }
 
 TEST_P(HttpTest, WrongPasswordsFromManyAddressesDoNotLockOutTheOwnersDevice) {
     Player a = registerPlayer("Alice");
     for (int i = 0; i < 6; ++i) loginFrom("198.51.100.7", "Alice", "guess" + std::to_string(i));
-    EXPECT_NE(
-        loginFrom("198.51.100.7", "Alice", "secret1")["error"].get<std::string>().find("wait"),
-        std::string::npos);
+    EXPECT_EQ(
+        postFrom("198.51.100.7", "getuser.php", {{"username", "Alice"}, {"password", "secret1"}})
+            .status,
+        429);
     EXPECT_EQ(loginFrom("203.0.113.20", "Alice", "secret1")["status"], "1");  // another address
     // Many addresses pause the name for devices it does not know; the owner's phone goes in.
     for (int n = 1; n <= 20; ++n)
         for (int i = 0; i < 3; ++i)
             loginFrom("198.51.100." + std::to_string(100 + n), "Alice", "guess");
-    EXPECT_NE(
-        loginFrom("203.0.113.21", "Alice", "secret1")["error"].get<std::string>().find("wait"),
-        std::string::npos);
+    EXPECT_EQ(
+        postFrom("203.0.113.21", "getuser.php", {{"username", "Alice"}, {"password", "secret1"}})
+            .status,
+        429);
     EXPECT_EQ(loginFrom("203.0.113.21", "Alice", "secret1", a.device)["status"], "1");
 }
 
@@ -418,14 +426,14 @@ TEST_P(HttpTest, RequestsNamingAPlayerNeedThatPlayersSession) {
 TEST_P(HttpTest, MatchesAndRatingShowAtTheNextLogin) {
     Player a = registerPlayer("Alice");
     Player b = registerPlayer("Bob");
-    ASSERT_EQ(ticket(a, b).status, 200);
+    ASSERT_EQ(ticket(a, b, a.id, "3", "1").status, 200);
     EXPECT_EQ(report("storematch.php", a, b.id, a.id, "3", "1").status, 200);
     EXPECT_EQ(increase(a, "5").status, 200);
     now += 120;
-    ASSERT_EQ(ticket(b, a).status, 200);
+    ASSERT_EQ(ticket(b, a, a.id, "0", "2").status, 200);
     EXPECT_EQ(report("storematch.php", a, b.id, a.id, "2", "0").status, 200);
     now += 120;
-    ASSERT_EQ(ticket(a, b).status, 200);
+    ASSERT_EQ(ticket(a, b, b.id, "1", "4", "friendly").status, 200);
     EXPECT_EQ(report("storefriendlymatch.php", a, b.id, b.id, "1", "4").status, 200);
     now += 120;
     EXPECT_EQ(report("storematch.php", a, "0", "0", "0", "2").status, 200);
@@ -479,7 +487,7 @@ TEST_P(HttpTest, AnIncreaseSentJustBeforeItsMatchReportWaitsForIt) {
     Player b = registerPlayer("Bob");
     post("increaserating.php", {{"playerid", b.id}, {"increment", "5"}, {"session", b.session}});
     storage->addRating(std::stoll(b.id), 100);
-    ASSERT_EQ(ticket(a, b).status, 200);
+    ASSERT_EQ(ticket(a, b, a.id, "3", "1").status, 200);
     // As the game sends them: the increase first, the report at once after it.
     std::thread early([&] {
         httplib::Client c("127.0.0.1", port);
@@ -495,40 +503,21 @@ TEST_P(HttpTest, AnIncreaseSentJustBeforeItsMatchReportWaitsForIt) {
     EXPECT_EQ(storage->accountById(std::stoll(a.id))->rating, 20);  // (100 - 0) / 5
 }
 
-TEST_P(HttpTest, TheRoomServiceChecksSessionsAndFilesTicketsWithItsOwnToken) {
+TEST_P(HttpTest, TheRoomServiceFilesResultsWithItsOwnToken) {
     Player a = registerPlayer("Alice");
     Player b = registerPlayer("Bob");
-    Res ok = serviceCall("checksession", {{"playerid", a.id}, {"session", a.session}});
-    ASSERT_EQ(ok.status, 200);
-    EXPECT_EQ(ok.json()["valid"], true);
-    EXPECT_EQ(ok.json()["playerid"], a.id);
-    EXPECT_EQ(ok.json()["username"], "Alice");
-    EXPECT_EQ(
-        serviceCall("checksession", {{"playerid", a.id}, {"session", b.session}}).json()["valid"],
-        false);
-    EXPECT_EQ(serviceCall("checksession", {{"playerid", a.id}, {"session", a.session}},
-                          "TK-00000000000-0")
-                  .status,
-              403);
-    EXPECT_EQ(serviceCall("checksession", {{"playerid", a.id}, {"session", a.session}}, "").status,
-              403);
+    Fields result = {{"match", "m1"},   {"player1", a.id},      {"player2", b.id},
+                     {"winner", b.id},  {"player1_score", "1"}, {"player2_score", "3"},
+                     {"kind", "random"}};
+    for (const std::string& wrong : {std::string("TK-00000000000-0"), std::string("")})
+        EXPECT_EQ(serviceCall("ticket", result, wrong).status, 403) << wrong;
     // The game's token opens no service call, and the service token no game script.
     EXPECT_EQ(post("getsystemvars.php", {}, kServiceToken).status, 403);
     EXPECT_EQ(serviceCall("nothing", {}).status, 404);
+    EXPECT_EQ(serviceCall("checksession", {{"playerid", a.id}, {"session", a.session}}).status,
+              404);  // proofs took its place
 
-    EXPECT_EQ(serviceCall("ticket", {{"player1", a.id},
-                                     {"session1", a.session},
-                                     {"player2", b.id},
-                                     {"session2", a.session}})
-                  .status,
-              409);  // Bob's session is not checked
-    EXPECT_EQ(serviceCall("ticket", {{"player1", a.id},
-                                     {"session1", a.session},
-                                     {"player2", a.id},
-                                     {"session2", a.session}})
-                  .status,
-              400);
-    Res filed = ticket(a, b);
+    Res filed = serviceCall("ticket", result);
     ASSERT_EQ(filed.status, 200);
     EXPECT_EQ(filed.json()["expires_at"], now.load() + db->settings().limits.ticketLifetimeSeconds);
     EXPECT_EQ(report("storematch.php", b, a.id, b.id).status, 200);

@@ -19,15 +19,16 @@ protected:
         ASSERT_EQ(alice.device.size(), 43u) << "a device token comes with the account";
     }
 
-    nlohmann::json login(const std::string& from, const std::string& password,
-                         const std::string& device = "", const std::string& name = "Alice") {
+    HttpAnswer login(const std::string& from, const std::string& password,
+                     const std::string& device = "", const std::string& name = "Alice") {
         FormFields f = {{"username", name}, {"password", password}};
         if (!device.empty()) f.emplace_back("device", device);
-        return jsonOf(web.game(from, "getuser.php", f));
+        return web.game(from, "getuser.php", f);
     }
-    bool waits(const nlohmann::json& j) {
-        return text(j, "status") == "0" && text(j, "error").find("wait") != std::string::npos;
+    static bool waits(const HttpAnswer& a) {
+        return a.status == 429 && a.body.find("wait") != std::string::npos;
     }
+    static bool welcomed(const HttpAnswer& a) { return text(jsonOf(a), "status") == "1"; }
     // `n` wrong passwords for Alice, each from its own address in 127.0.<base>.x.
     void guess(int n, int base) {
         for (int i = 0; i < n; ++i) login(address(i, base), "wrong" + std::to_string(i));
@@ -45,10 +46,10 @@ TEST_F(Lockout, AKnownDeviceIsNeverLockedOutByFailuresFromElsewhere) {
     guess(120, 110);  // 120 addresses, one wrong password each
     EXPECT_TRUE(waits(login("127.0.6.9", alice.password))) << "a stranger's device waits";
     // The owner's phone, at home or on another network, with its device token.
-    auto home = login("127.0.5.1", alice.password, alice.device);
-    EXPECT_EQ(text(home, "status"), "1") << home.dump();
-    EXPECT_EQ(text(home, "device"), alice.device);
-    EXPECT_EQ(text(login("127.0.7.7", alice.password, alice.device), "status"), "1");
+    HttpAnswer home = login("127.0.5.1", alice.password, alice.device);
+    EXPECT_TRUE(welcomed(home)) << home.body;
+    EXPECT_EQ(text(jsonOf(home), "device"), alice.device);
+    EXPECT_TRUE(welcomed(login("127.0.7.7", alice.password, alice.device)));
     // Another account's device token is no key to Alice's account.
     ChildPlayer bob = signUp(web, "Bob", "127.0.5.2");
     guess(20, 120);
@@ -58,7 +59,7 @@ TEST_F(Lockout, AKnownDeviceIsNeverLockedOutByFailuresFromElsewhere) {
     for (int i = 0; i < 5; ++i)
         login("127.0.8.1", "stolen-phone" + std::to_string(i), bob.device, "Bob");
     EXPECT_TRUE(waits(login("127.0.8.1", bob.password, bob.device, "Bob")));
-    EXPECT_EQ(text(login("127.0.8.2", bob.password, "", "Bob"), "status"), "1");
+    EXPECT_TRUE(welcomed(login("127.0.8.2", bob.password, "", "Bob")));
 }
 
 TEST_F(Lockout, ANamesPauseGrowsButAnExpiredPauseDoesNotReArmOnOneFailure) {
@@ -66,11 +67,11 @@ TEST_F(Lockout, ANamesPauseGrowsButAnExpiredPauseDoesNotReArmOnOneFailure) {
     EXPECT_TRUE(waits(login("127.0.6.1", alice.password)));
     std::this_thread::sleep_for(1100ms);
     guess(10, 131);
-    auto grown = login("127.0.6.2", alice.password);
-    EXPECT_NE(text(grown, "error").find("wait 2 seconds"), std::string::npos) << grown.dump();
+    HttpAnswer grown = login("127.0.6.2", alice.password);
+    EXPECT_NE(grown.body.find("wait 2 seconds"), std::string::npos) << grown.body;
     std::this_thread::sleep_for(2100ms);
     guess(1, 132);
-    EXPECT_EQ(text(login("127.0.6.3", alice.password), "status"), "1");
+    EXPECT_TRUE(welcomed(login("127.0.6.3", alice.password)));
 }
 
 TEST_F(Lockout, OneAddressPrefixGuessingManyNamesWaitsAsAWhole) {
@@ -78,8 +79,8 @@ TEST_F(Lockout, OneAddressPrefixGuessingManyNamesWaitsAsAWhole) {
     for (int i = 0; i < 20; ++i)
         login(address(i, 140), "wrong", "", "name" + std::to_string(i));  // 127.0.140.x
     EXPECT_TRUE(waits(login("127.0.140.200", carol.password, "", "Carol")));
-    EXPECT_EQ(text(login("127.0.141.200", carol.password, "", "Carol"), "status"), "1");
-    EXPECT_EQ(text(login("127.0.140.201", carol.password, carol.device, "Carol"), "status"), "1");
+    EXPECT_TRUE(welcomed(login("127.0.141.200", carol.password, "", "Carol")));
+    EXPECT_TRUE(welcomed(login("127.0.140.201", carol.password, carol.device, "Carol")));
 }
 
 }  // namespace

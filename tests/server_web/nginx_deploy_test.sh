@@ -105,7 +105,8 @@ curl -s -H "X-Real-IP: 198.51.100.9" --data "username=Alice&password=secret1&tok
   fail "a local program's forged X-Real-IP was believed"
 
 status=$("${CURL[@]}" -o /dev/null -w '%{http_code}' -H "Authorization: Bearer deploy-test-service-token-0123456789ab" \
-  --data "playerid=1&session=x" "$URL/service/v1/checksession")
+  --data "match=m1&player1=1&player2=2&winner=1&player1_score=1&player2_score=0&kind=random" \
+  "$URL/service/v1/ticket")
 [ "$status" = 404 ] || fail "the room service's path answered $status through nginx"
 
 # A request whose headers never finish is nginx's to end (408 in its log).

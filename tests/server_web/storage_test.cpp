@@ -16,7 +16,12 @@ namespace {
 
 using test::Backend;
 
-MatchTicket pairTicket(std::int64_t a, std::int64_t b) { return {"", a, b, 0, 0, 0, std::nullopt}; }
+// What the room service saw of a match of a and b.
+MatchTicket seen(std::int64_t a, std::int64_t b, std::int64_t winner, std::int64_t aScore,
+                 std::int64_t bScore, bool friendly = false) {
+    static int matches = 0;
+    return {"m" + std::to_string(++matches), a, b, winner, aScore, bScore, friendly};
+}
 bool filed(const TicketResult& r) { return r.outcome == TicketOutcome::Filed; }
 
 class StorageTest : public ::testing::TestWithParam<Backend> {
@@ -45,7 +50,9 @@ protected:
     // A report as the service stores it once the room service has seen the match.
     MatchOutcome match(const MatchReport& m, std::int64_t now, MatchRules rules = {}) {
         if (m.player2 != 0)
-            storage->fileTicket(pairTicket(m.player1, m.player2), now - 1, now + 600);
+            storage->fileTicket(
+                seen(m.player1, m.player2, m.winner, m.player1Score, m.player2Score, m.friendly),
+                now - 1, now + 600);
         return storage->recordMatch(m, now, rules);
     }
 
@@ -220,14 +227,29 @@ TEST_P(StorageTest, LeagueMovesNeedTheStreaksAndLevelTheGameAsksFor) {
         for (int i = 0; i < c.losses; ++i) match({p, 0, 0, 0, 1, false}, t++);
         EXPECT_EQ(storage->moveTier(p, c.from, c.to, 50).outcome, c.expected) << c.what;
     }
-    // The streaks stay after a move, so a long one carries the player up tier by tier.
-    std::int64_t p = make("climber");
-    storage->addRating(p, 6400);  // level 9
-    for (int i = 0; i < 4; ++i) match({p, 0, p, 1, 0, false}, 200 + i);
-    for (int tier = 0; tier < 3; ++tier)
-        EXPECT_EQ(storage->moveTier(p, tier, tier + 1, 50).outcome, MoveOutcome::Moved);
-    EXPECT_EQ(storage->moveTier(p, 3, 4, 50).outcome,
-              MoveOutcome::NotEarned);  // tier 3 needs five wins
+}
+
+// One run moves one tier: a move starts its streak again, so a long run of wins (or losses) that
+// allowed it allows no second move.
+TEST_P(StorageTest, AMoveStartsItsStreakAgain) {
+    std::int64_t climber = make("climber");
+    storage->addRating(climber, 6400);  // level 9
+    for (int i = 0; i < 4; ++i) match({climber, 0, climber, 1, 0, false}, 200 + i);
+    EXPECT_EQ(storage->moveTier(climber, 0, 1, 50).outcome, MoveOutcome::Moved);
+    EXPECT_EQ(get(climber).winstreak, 0);
+    EXPECT_EQ(storage->moveTier(climber, 1, 2, 50).outcome, MoveOutcome::NotEarned);
+    for (int i = 0; i < 3; ++i) match({climber, 0, climber, 1, 0, false}, 210 + i);
+    EXPECT_EQ(storage->moveTier(climber, 1, 2, 50).outcome, MoveOutcome::Moved);
+
+    std::int64_t faller = make("faller");
+    storage->addRating(faller, 6400);
+    for (int i = 0; i < 4; ++i) match({faller, 0, faller, 1, 0, false}, 300 + i);
+    ASSERT_EQ(storage->moveTier(faller, 0, 1, 50).outcome, MoveOutcome::Moved);
+    ASSERT_EQ(storage->moveTier(faller, 1, 2, 50).outcome, MoveOutcome::NotEarned);
+    for (int i = 0; i < 10; ++i) match({faller, 0, 0, 0, 1, false}, 310 + i);
+    EXPECT_EQ(storage->moveTier(faller, 1, 0, 50).outcome, MoveOutcome::Moved);
+    EXPECT_EQ(get(faller).losestreak, 0);
+    EXPECT_EQ(get(faller).leagueType, 0);
 }
 
 TEST_P(StorageTest, ReportsFollowTheIntervalTheBotCeilingAndTheTickets) {
@@ -240,23 +262,27 @@ TEST_P(StorageTest, ReportsFollowTheIntervalTheBotCeilingAndTheTickets) {
     EXPECT_EQ(storage->recordMatch({a, 0, a, 1, 0, false}, 1000 + 86401, rules),
               MatchOutcome::Stored);
 
-    // Two players: one fresh ticket of the pair, in either order, for one report.
+    // Two players: the pair's open ticket, in either order, for one report telling its result.
     EXPECT_EQ(storage->recordMatch({b, c, b, 1, 0, false}, 2000, {}), MatchOutcome::NoTicket);
-    ASSERT_TRUE(filed(storage->fileTicket(pairTicket(c, b), 2000, 2600)));
-    EXPECT_FALSE(filed(storage->fileTicket(pairTicket(b, 999), 2000, 2600)));
+    ASSERT_TRUE(filed(storage->fileTicket(seen(c, b, b, 0, 1), 2000, 2600)));
+    EXPECT_FALSE(filed(storage->fileTicket(seen(b, 999, b, 1, 0), 2000, 2600)));
     EXPECT_EQ(storage->recordMatch({b, a, b, 1, 0, false}, 2100, {}),
               MatchOutcome::NoTicket);  // another pair
+    EXPECT_EQ(storage->recordMatch({b, c, c, 0, 1, false}, 2100, {}),
+              MatchOutcome::ResultMismatch);  // not what was seen; the ticket stays
+    EXPECT_EQ(storage->recordMatch({b, c, b, 1, 0, true}, 2100, {}),
+              MatchOutcome::ResultMismatch);  // another kind
     EXPECT_EQ(storage->recordMatch({b, c, b, 1, 0, false}, 2100, {}), MatchOutcome::Stored);
-    EXPECT_EQ(storage->recordMatch({c, b, c, 1, 0, true}, 2200, {}),
+    EXPECT_EQ(storage->recordMatch({c, b, b, 0, 1, false}, 2200, {}),
               MatchOutcome::NoTicket);  // used up
-    ASSERT_TRUE(filed(storage->fileTicket(pairTicket(b, c), 3000, 3600)));
+    ASSERT_TRUE(filed(storage->fileTicket(seen(b, c, c, 0, 1, true), 3000, 3600)));
     EXPECT_EQ(storage->recordMatch({c, b, c, 1, 0, true}, 3600, {}),
               MatchOutcome::NoTicket);  // expired
     EXPECT_EQ(get(b).matches, 1);
     EXPECT_EQ(get(c).matches, 1);
-    // The interval holds for the opponent named in the report as well.
-    ASSERT_TRUE(filed(storage->fileTicket(pairTicket(a, c), 2150, 2800)));
-    EXPECT_EQ(storage->recordMatch({a, c, a, 1, 0, false}, 2150, rules), MatchOutcome::TooSoon);
+    // A witnessed match is never too soon, though both played moments ago.
+    ASSERT_TRUE(filed(storage->fileTicket(seen(a, c, a, 1, 0), 2150, 2800)));
+    EXPECT_EQ(storage->recordMatch({a, c, a, 1, 0, false}, 2150, rules), MatchOutcome::Stored);
 }
 
 TEST_P(StorageTest, ConcurrentReportsOfOnePlayerStoreOneAndClaimOne) {

@@ -197,7 +197,7 @@ http {{
         for i in range(3):
             c.script("getuser.php", [("username", "Alice"), ("password", "wrong%d" % i)])
         s, body = c.script("getuser.php", [("username", "Alice"), ("password", "secret1")])
-        check("wait" in json.loads(body).get("error", ""), "throttled after three failures on two nodes")
+        check(s == 429 and "wait" in body, "throttled after three failures on two nodes")
         s, body = Client(port, cafile, "127.0.0.2").script("getuser.php", [("username", "Alice"), ("password", "secret1")])
         check(json.loads(body).get("status") == "1", "the owner on another address")
 

@@ -50,6 +50,7 @@ public:
             close(out[1]);
             for (const auto& [name, value] : how.env) setenv(name.c_str(), value.c_str(), 1);
             std::vector<char*> argv;
+            argv.reserve(how.args.size() + 1);
             for (const auto& a : how.args) argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
             execv(argv[0], argv.data());

@@ -5,6 +5,7 @@
 // scene loads. Frames are a fixed 1/60 s. Nothing is global, so two clients run side by side.
 #pragma once
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -42,7 +43,7 @@ public:
     static constexpr float kFrame = 1.0f / 60.0f;
     using Options = ClientOptions;
 
-    explicit HeadlessClient(Options options = {}) {
+    explicit HeadlessClient(const Options& options = {}) {
         app.log().setEcho(false);
         http = &app::installHeadlessServices(app, options.resourceDir, options.seed);
         if (options.services) options.services(app);
@@ -76,7 +77,7 @@ public:
             app.tick(kFrame);
         }
     }
-    void stepSeconds(float s) { step(static_cast<int>(s / kFrame + 0.5f)); }
+    void stepSeconds(float s) { step(static_cast<int>(std::lround(s / kFrame))); }
     // Runs until the predicate holds or the time is up; true when it held.
     bool runUntil(const std::function<bool()>& done, float maxSeconds) {
         for (int i = 0; i < static_cast<int>(maxSeconds / kFrame); ++i) {
@@ -153,8 +154,7 @@ public:
 
 // Two phones in one process, stepped frame by frame together.
 struct TwoClients {
-    TwoClients(ClientOptions first, ClientOptions second)
-        : a(std::move(first)), b(std::move(second)) {}
+    TwoClients(const ClientOptions& first, const ClientOptions& second) : a(first), b(second) {}
     void step(int frames = 1) {
         for (int i = 0; i < frames; ++i) {
             a.step();

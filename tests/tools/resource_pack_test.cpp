@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -64,7 +65,8 @@ public:
     };
     Px at(int x, int y) const {
         const unsigned char* row =
-            cairo_image_surface_get_data(surface_) + y * cairo_image_surface_get_stride(surface_);
+            cairo_image_surface_get_data(surface_) +
+            static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(surface_);
         const std::uint32_t v = reinterpret_cast<const std::uint32_t*>(row)[x];
         return {((v >> 24) & 0xFF) / 255.0, ((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0,
                 (v & 0xFF) / 255.0};

@@ -6,8 +6,9 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/ui/Widgets.h"
 #include "tutorial/KFMTutorial.h"
+#include "tutorial/TutorialLesson.h"
 #include "tutorial/TutorialManager.h"
-#include "tutorial/coinShootTutorial.h"
+#include "tutorial/TutorialMatch.h"
 
 namespace tiltaro::testing {
 
@@ -22,13 +23,15 @@ public:
         step();
     }
 
-    tutorial::coinShootTutorial& shot() { return *tutorial::coinShootTutorial::Instance(app); }
+    tutorial::TutorialMatch& shot() { return *tutorial::TutorialMatch::Instance(app); }
+    match::Match& match() { return shot().match(); }
+    int goals() { return shot().goals(); }
     tutorial::TutorialManager& guide() { return *tutorial::TutorialManager::Instance(app); }
     GameObject& coin() { return shot().gameObject(); }
     Rigidbody2D& body() { return *coin().getComponent<Rigidbody2D>(); }
     Vec2 coinAt() { return coin().transform().position().xy(); }
-    std::string prompt() { return shot().TutorialPrompt->text; }
-    float meter() { return shot().PowerUpSlider->value(); }
+    std::string prompt() { return object("TutorialPrompt")->getComponent<Text>()->text; }
+    float meter() { return object("PowerUpSlider")->getComponent<Slider>()->value(); }
     bool on(GameObject* o) { return o && o->activeInHierarchy(); }
 
     void placeCoin(Vec2 at) {

@@ -39,19 +39,19 @@ TEST(TutorialMatch, TheLessonRunsToItsEndWithFlicksAndReportsTheStartOnce) {
     // First goal: the meter fills to half and the player is asked again.
     t.flickTo({0.0f, 1.0f});
     EXPECT_FALSE(t.shown("Gesture")) << "touching the coin hides the guide";
-    ASSERT_TRUE(t.runUntil([&] { return t.shot().goals == 1; }, 4.0f));
-    EXPECT_FALSE(t.shot().active) << "the lesson talks";
+    ASSERT_TRUE(t.runUntil([&] { return t.goals() == 1; }, 4.0f));
+    EXPECT_FALSE(t.shot().flicksAllowed()) << "the lesson talks";
     ASSERT_TRUE(t.runUntil([&] { return t.prompt() == "Score again!"; }, 5.0f));
     EXPECT_NEAR(t.meter(), 50.0f, 1.0f);
     EXPECT_LT(t.meter(), 50.0f) << "the fill stops a frame short";
     EXPECT_FALSE(t.shown("PowerUpShader"));
     EXPECT_TRUE(t.shown("Gesture"));
-    EXPECT_TRUE(t.shot().active);
+    EXPECT_TRUE(t.shot().flicksAllowed());
     EXPECT_FLOAT_EQ(t.coinAt().y, -3.0f) << "back on the kick-off spot";
 
     // Second goal: the meter fills up, rolls, and the coin goes to the penalty spot.
     t.flickTo({0.0f, 1.0f});
-    ASSERT_TRUE(t.runUntil([&] { return t.shot().goals == 2; }, 4.0f));
+    ASSERT_TRUE(t.runUntil([&] { return t.goals() == 2; }, 4.0f));
     ASSERT_TRUE(t.runUntil([&] { return t.shown("FastSlideDown"); }, 5.0f));
     EXPECT_NEAR(t.meter(), 100.0f, 1.0f);
     EXPECT_EQ(t.prompt(), "");
@@ -65,7 +65,7 @@ TEST(TutorialMatch, TheLessonRunsToItsEndWithFlicksAndReportsTheStartOnce) {
 
     // The counter-attack brings the energy out, and the guide strokes toward it.
     t.flickTo({0.0f, 3.75f});
-    ASSERT_TRUE(t.runUntil([&] { return t.shot().goals == 3; }, 3.0f));
+    ASSERT_TRUE(t.runUntil([&] { return t.goals() == 3; }, 3.0f));
     EXPECT_TRUE(t.shown("Collectible"));
     EXPECT_FALSE(t.shown("StopSlideDown"));
     ASSERT_TRUE(t.runUntil([&] { return t.prompt() == "Get the Energy!"; }, 3.0f));
@@ -80,7 +80,7 @@ TEST(TutorialMatch, TheLessonRunsToItsEndWithFlicksAndReportsTheStartOnce) {
     t.flickTo(t.coinAt() + toEnergy * 0.6f);
     ASSERT_TRUE(t.runUntil([&] { return !t.shown("Collectible"); }, 3.0f));
     EXPECT_TRUE(t.guide().EnergyGot);
-    EXPECT_FALSE(t.shot().active);
+    EXPECT_FALSE(t.shot().flicksAllowed());
     EXPECT_EQ(t.prompt(), "");
     ASSERT_TRUE(t.runUntil([&] { return t.shown("StopSlideDownDS"); }, 5.5f));
 
@@ -119,7 +119,7 @@ TEST(TutorialMatch, LeavingMidwayKeepsTheStartAndSendsNothingMore) {
     const std::string tutored = t.prefs().getString("tutored");
     const size_t menuReports = t.requestsTo("settutored.php");
     t.flickTo({0.0f, 1.0f});
-    ASSERT_TRUE(t.runUntil([&] { return t.shot().goals == 1; }, 4.0f));
+    ASSERT_TRUE(t.runUntil([&] { return t.goals() == 1; }, 4.0f));
     t.stepSeconds(1.5f);                      // the meter is filling
     t.app.loadScene(core::scene::kBotMatch);  // any way out of the scene
     t.stepSeconds(5.0f);
@@ -133,11 +133,11 @@ TEST(TutorialMatch, LeavingMidwayKeepsTheStartAndSendsNothingMore) {
 TEST(TutorialMatch, RestartBeginsAgainAtNoGoalsAndReportsTheNewStart) {
     TutorialDesk t(signedIn());
     t.flickTo({0.0f, 1.0f});
-    ASSERT_TRUE(t.runUntil([&] { return t.shot().goals == 1; }, 4.0f));
+    ASSERT_TRUE(t.runUntil([&] { return t.goals() == 1; }, 4.0f));
     t.shot().Restart();
     t.step(2);
-    EXPECT_EQ(t.shot().goals, 0);
-    EXPECT_TRUE(t.shot().active);
+    EXPECT_EQ(t.goals(), 0);
+    EXPECT_TRUE(t.shot().flicksAllowed());
     EXPECT_EQ(t.prompt(), "Flick the coin into the goal!");
     EXPECT_FLOAT_EQ(t.meter(), 0.0f);
     EXPECT_EQ(t.requestsTo("setmatchtutored.php"), 2u);
@@ -145,9 +145,9 @@ TEST(TutorialMatch, RestartBeginsAgainAtNoGoalsAndReportsTheNewStart) {
 
 TEST(TutorialMatch, APressWhileTheLessonTalksNeitherPicksTheCoinNorHidesTheGuide) {
     TutorialDesk t;
-    t.shot().active = false;
+    t.shot().allowFlicks(false);
     t.flickTo({0.0f, 1.0f});
-    EXPECT_FALSE(t.shot().coinShot);
+    EXPECT_FALSE(t.match().lastFlickMade());
     EXPECT_TRUE(t.shown("Gesture"));
     EXPECT_FALSE(t.guide().firstShotTaken);
     EXPECT_FLOAT_EQ(t.coinAt().y, -3.0f);
@@ -156,45 +156,44 @@ TEST(TutorialMatch, APressWhileTheLessonTalksNeitherPicksTheCoinNorHidesTheGuide
 TEST(TutorialMatch, ATapShootsWithNoForceAndTheCoinIsStillOnlyAfterASecond) {
     TutorialDesk t;
     t.flick(t.coinAt(), t.coinAt(), 0);
-    ASSERT_TRUE(t.shot().coinShot);
+    ASSERT_TRUE(t.match().lastFlickMade());
     EXPECT_FLOAT_EQ(t.body().velocity().length(), 0.0f);
     // Still from the start, yet not judged at rest within the first second.
     t.stepSeconds(0.95f);
-    EXPECT_TRUE(t.shot().coinShot);
-    EXPECT_FALSE(t.shot().getOffMyHands);
-    ASSERT_TRUE(t.runUntil([&] { return !t.shot().coinShot; }, 0.2f));
-    EXPECT_TRUE(t.shot().getOffMyHands);
-    EXPECT_FLOAT_EQ(t.shot().coinWait, 0.0f);
+    EXPECT_TRUE(t.match().lastFlickMade());
+    EXPECT_FALSE(t.match().inGrace());
+    ASSERT_TRUE(t.runUntil([&] { return !t.match().lastFlickMade(); }, 0.2f));
+    EXPECT_TRUE(t.match().inGrace());
     t.stepSeconds(0.12f);
-    EXPECT_FALSE(t.shot().getOffMyHands);
+    EXPECT_FALSE(t.match().inGrace());
     // The coin stays where it rests, and may be shot again from there.
-    EXPECT_TRUE(t.shot().active);
+    EXPECT_TRUE(t.shot().flicksAllowed());
 }
 
 TEST(TutorialMatch, ASlidingCoinIsJudgedAtRestOnlyOnceItHasStopped) {
     TutorialDesk t;
     t.flickTo({0.0f, -0.5f});
-    ASSERT_TRUE(t.shot().coinShot);
+    ASSERT_TRUE(t.match().lastFlickMade());
     t.stepSeconds(1.2f);
-    EXPECT_TRUE(t.shot().coinShot) << "still sliding";
+    EXPECT_TRUE(t.match().lastFlickMade()) << "still sliding";
     EXPECT_GT(t.body().velocity().length(), 0.0f);
-    ASSERT_TRUE(t.runUntil([&] { return !t.shot().coinShot; }, 4.0f));
+    ASSERT_TRUE(t.runUntil([&] { return !t.match().lastFlickMade(); }, 4.0f));
     EXPECT_EQ(t.body().velocity().length(), 0.0f);
 }
 
 TEST(TutorialMatch, GoalsAfterTheThirdCelebrateAndReturnTheCoinButStartNoStep) {
     TutorialDesk t;
-    t.shot().goals = 3;
+    t.match().setGoals(match::Side::Own, 3);
     const std::string prompt = t.prompt();
     auto* cheer = t.coin().getComponents<AudioSource>()[0];
     t.pushIntoTopGoal();
-    ASSERT_TRUE(t.runUntil([&] { return t.shot().goals == 4; }, 1.0f));
+    ASSERT_TRUE(t.runUntil([&] { return t.goals() == 4; }, 1.0f));
     EXPECT_TRUE(cheer->isPlaying());
     EXPECT_TRUE(t.shown("GoalSign"));
     EXPECT_NE(t.app.mainCamera()->transform().position().x, 0.0f) << "the camera shakes";
     t.stepSeconds(2.5f);
     EXPECT_EQ(t.prompt(), prompt);
-    EXPECT_TRUE(t.shot().active);
+    EXPECT_TRUE(t.shot().flicksAllowed());
     EXPECT_FALSE(t.shown("Collectible"));
     ASSERT_TRUE(t.runUntil([&] { return t.coinAt().y == -3.0f; }, 1.0f));
     EXPECT_FLOAT_EQ(t.body().velocity().length(), 0.0f);
@@ -204,27 +203,26 @@ TEST(TutorialMatch, GoalsAfterTheThirdCelebrateAndReturnTheCoinButStartNoStep) {
 TEST(TutorialMatch, TheSameCoinBouncingInTheNetScoresOnce) {
     TutorialDesk t;
     t.pushIntoTopGoal();
-    ASSERT_TRUE(t.runUntil([&] { return t.shot().goals == 1; }, 1.0f));
+    ASSERT_TRUE(t.runUntil([&] { return t.goals() == 1; }, 1.0f));
     // Out of the net and back in before it has been put back.
     t.placeCoin({0.0f, 2.5f});
     t.step(3);
     t.pushIntoTopGoal();
     t.stepSeconds(1.0f);
-    EXPECT_EQ(t.shot().goals, 1);
+    EXPECT_EQ(t.goals(), 1);
     EXPECT_FALSE(t.shown("StopSlideDown"));
     ASSERT_TRUE(t.runUntil([&] { return t.prompt() == "Score again!"; }, 4.0f));
     t.pushIntoTopGoal();
-    ASSERT_TRUE(t.runUntil([&] { return t.shot().goals == 2; }, 1.0f))
-        << "the next goal counts again";
+    ASSERT_TRUE(t.runUntil([&] { return t.goals() == 2; }, 1.0f)) << "the next goal counts again";
 }
 
 TEST(TutorialMatch, AGoalRightAfterTheCoinCameToRestIsIgnored) {
     TutorialDesk t;
-    t.shot().EndTurn();
+    t.match().endTurn();
     t.pushIntoTopGoal();
     t.step(4);
     EXPECT_TRUE(inTopGoal(t.coinAt()));
-    EXPECT_EQ(t.shot().goals, 0);
+    EXPECT_EQ(t.goals(), 0);
     EXPECT_FALSE(t.shown("GoalSign"));
 }
 
@@ -239,7 +237,7 @@ TEST(TutorialMatch, TheCoinIsKeptInItsBoxAndLeavesTheHandsRightAfterItRests) {
     t.object("Hand")->transform().setPosition({-0.13f, -5.5f, -2.0f});
     t.placeCoin({-2.3f, -4.5f});  // on the palm, clear of the fingers
     t.step(2);
-    t.shot().EndTurn();
+    t.match().endTurn();
     t.step(2);
     EXPECT_FLOAT_EQ(t.coinAt().x, 0.0f);
     EXPECT_FLOAT_EQ(t.coinAt().y, 0.0f);

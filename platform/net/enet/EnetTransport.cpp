@@ -7,6 +7,7 @@
 #include <enet/enet.h>
 
 #include "platform/net/NetClient.h"
+#include "platform/net/SecureTransport.h"
 
 namespace tiltaro {
 namespace {
@@ -150,8 +151,14 @@ void EnetTransport::poll(std::vector<TransportEvent>& events) {
     }
 }
 
+std::unique_ptr<INetTransport> makeSecureEnetTransport(const NetSettings& settings) {
+    return std::make_unique<SecureTransport>(
+        std::make_unique<EnetTransport>(settings.timeoutMillis),
+        wire::secure::parseKey(settings.serviceKey));
+}
+
 std::unique_ptr<INetwork> makeEnetNetwork(AppContext& app, NetSettings settings) {
-    auto transport = std::make_unique<EnetTransport>(settings.timeoutMillis);
+    auto transport = makeSecureEnetTransport(settings);
     return std::make_unique<NetClient>(app, std::move(settings), std::move(transport));
 }
 

@@ -46,7 +46,9 @@ private:
     std::vector<TransportEvent> pending_;
 };
 
-// The networking interface over ENet, for the game.
+// The encrypted connection to the service of `settings` (its address and pinned key) over ENet.
+std::unique_ptr<INetTransport> makeSecureEnetTransport(const NetSettings& settings);
+// The networking interface over it, for the game.
 std::unique_ptr<INetwork> makeEnetNetwork(AppContext& app, NetSettings settings);
 
 }  // namespace tiltaro

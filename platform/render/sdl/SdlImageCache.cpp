@@ -1,5 +1,7 @@
 #include "platform/render/sdl/SdlImageCache.h"
 
+#include <cstddef>
+
 #include <SDL_image.h>
 
 namespace tiltaro::sdl {
@@ -73,7 +75,8 @@ SDL_Texture* ImageCache::placeholder() {
     SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, kCells, kCells, 32, SDL_PIXELFORMAT_RGBA32));
     if (!s) return nullptr;
     for (int y = 0; y < kCells; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
+                                              static_cast<std::ptrdiff_t>(y) * s->pitch);
         for (int x = 0; x < kCells; ++x)
             row[x] = ((x + y) % 2 == 0) ? SDL_MapRGBA(s->format, 255, 0, 255, 255)
                                         : SDL_MapRGBA(s->format, 0, 0, 0, 255);

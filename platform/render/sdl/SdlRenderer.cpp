@@ -74,7 +74,7 @@ struct SdlRenderer::Impl {
           software(isSoftware(r)),
           // Software blits between equal formats are plain copies; the outputs here are ARGB8888.
           images(r, dir, l, o.layered && software ? SDL_PIXELFORMAT_ARGB8888 : 0),
-          texts(r, dir, l),
+          texts(r, std::move(dir), l),
           sprites(r),
           backdrop(outputFormat(r, software)) {}
 

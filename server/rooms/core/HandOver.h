@@ -47,12 +47,12 @@ struct SeatFound {
     std::optional<ReserveSeat> seat;  // none: no such seat (or it was used or has expired)
 };
 
-// The web service's answer about the account of one room entry.
-struct AccountChecked {
-    std::uint64_t entry = 0;
-    enum class Result : std::uint8_t { Valid, Invalid, Unavailable } result = Result::Unavailable;
+// The web service did not take a room's match ticket (refused it, or stayed away too long).
+struct TicketNotFiled {
+    RoomId room = 0;
+    std::string reason;  // for the log
 };
-using RelayCommand = std::variant<OpenRoom, ReserveSeat, SeatFound, AccountChecked>;
+using RelayCommand = std::variant<OpenRoom, ReserveSeat, SeatFound, TicketNotFiled>;
 
 struct RoomStatus {
     RoomId id = 0;

@@ -25,7 +25,6 @@ void Lobby::connected(ConnId conn, std::uint64_t nowMs) {
     s.serial = nextSerial_++;
     s.connectedAt = s.lastMessage = nowMs;
     sessions_[conn] = s;
-    if (draining_) refuse(conn, wire::ReturnCode::ShuttingDown);
 }
 
 void Lobby::disconnected(ConnId conn) { sessions_.erase(conn); }
@@ -147,6 +146,8 @@ void Lobby::answered(ConnId conn, std::uint64_t serial, wire::RoomOp op, PlaceRe
 }
 
 void Lobby::hello(ConnId conn, Session& s, const wire::Hello& m) {
+    // Refused at its first word, which can be answered (a new connection has no session yet).
+    if (draining_) return refuse(conn, wire::ReturnCode::ShuttingDown);
     if (s.introduced) return refuse(conn, wire::ReturnCode::InvalidOperation, "Hello twice");
     if (m.protocol != wire::kProtocolVersion)
         return refuse(conn, wire::ReturnCode::ProtocolMismatch,

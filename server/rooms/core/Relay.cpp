@@ -86,9 +86,9 @@ void Relay::command(RelayCommand&& command, std::uint64_t nowMs) {
         return;
     }
     if (auto* found = std::get_if<SeatFound>(&command)) return seatFound(std::move(*found), nowMs);
-    if (auto* checked = std::get_if<AccountChecked>(&command)) {
-        if (tickets_) tickets_->checked(*checked, nowMs);
-        return;
+    if (auto* notFiled = std::get_if<TicketNotFiled>(&command)) {
+        log(LogLevel::Warning, "a match ticket was not filed (" + notFiled->reason + ")");
+        return tellNotCounted(notFiled->room);
     }
     auto& reserve = std::get<ReserveSeat>(command);
     auto it = rooms_.find(reserve.id);
@@ -127,7 +127,18 @@ void Relay::silence(ConnId id, bool silent, std::uint64_t nowMs) {
     now_ = nowMs;
     if (id >= conns_.size() || !conns_[id].live || !conns_[id].entered) return;
     auto it = rooms_.find(conns_[id].room);
-    if (it != rooms_.end()) it->second.room->setInterrupted(id, silent, nowMs);
+    if (it == rooms_.end()) return;
+    it->second.room->setInterrupted(id, silent, nowMs);
+    if (tickets_) tickets_->silence(it->first, id, silent, nowMs);
+}
+
+void Relay::tellNotCounted(RoomId id) {
+    auto it = rooms_.find(id);
+    if (it == rooms_.end()) return;
+    for (const auto& m : it->second.room->members())
+        out_.send(m.conn, wire::Channel::Reliable,
+                  wire::Notice{code16(wire::ReturnCode::MatchNotCounted),
+                               wire::describe(wire::ReturnCode::MatchNotCounted)});
 }
 
 void Relay::received(ConnId id, std::span<const std::uint8_t> packet, std::uint64_t nowMs) {
@@ -199,7 +210,7 @@ void Relay::handle(ConnId id, Conn& c, std::span<const std::uint8_t> message, st
             if (!call) return protocolError(id, c, error);
             if (!room.call(*me, *call, nowMs)) return;
             ++counters_.callsRelayed;
-            if (tickets_) tickets_->called(c.room, call->method, nowMs);
+            if (tickets_) tickets_->called(c.room, id, call->method, nowMs);
             return;
         }
         case wire::MessageType::Stream: {
@@ -234,6 +245,12 @@ void Relay::handle(ConnId id, Conn& c, std::span<const std::uint8_t> message, st
         if (room.setRoom(*me, *set)) markDirty(c.room);
     } else if (auto* player = std::get_if<wire::SetPlayer>(&m)) {
         room.setPlayer(*me, *player);
+    } else if (auto* result = std::get_if<wire::MatchResult>(&m)) {
+        std::string why;
+        if (tickets_ && !tickets_->reported(c.room, id, *result, nowMs, why))
+            out_.send(id, wire::Channel::Reliable,
+                      wire::Notice{code16(wire::ReturnCode::InvalidOperation),
+                                   "Match result not taken: " + why});
     } else {
         out_.send(id, wire::Channel::Reliable,
                   wire::Notice{code16(wire::ReturnCode::InvalidOperation),
@@ -354,7 +371,7 @@ void Relay::leaveRoom(ConnId id, Conn& c) {
     if (c.waiting) std::erase(it->second.waiting, id);
     if (c.entered) {
         it->second.room->leave(id);
-        if (tickets_) tickets_->left(roomId, id);
+        if (tickets_) tickets_->left(roomId, id, now_);
     }
     c.entered = false;
     c.waiting = false;
@@ -408,6 +425,7 @@ void Relay::tick(std::uint64_t nowMs) {
     now_ = nowMs;
     if (nowMs >= nextScan_) {
         nextScan_ = nowMs + 250;
+        if (tickets_) tickets_->tick(nowMs);
         for (auto it = seats_.begin(); it != seats_.end();) {
             if (it->second.expiresAt > nowMs) {
                 ++it;

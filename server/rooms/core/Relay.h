@@ -45,6 +45,8 @@ public:
     void lookUpUnknownTickets() { lookUp_ = true; }
     // From now on, the accounts of players who enter are checked and their matches ticketed.
     void setTickets(std::unique_ptr<MatchTickets> tickets) { tickets_ = std::move(tickets); }
+    // Tells a room's players that their match will not count.
+    void tellNotCounted(RoomId room);
 
     void command(RelayCommand&& command, std::uint64_t nowMs);
     void connected(ConnId conn, std::uint64_t nowMs);

@@ -23,6 +23,21 @@ constexpr std::uint16_t kFirstRelayPort = 2;
 constexpr const char* kHost = "loopback";
 }  // namespace
 
+// Keeps the tickets the relays file; refused ones go back as tiltaro-web's refusal would.
+struct LoopbackDesk final : rooms::AccountDesk {
+    explicit LoopbackDesk(std::vector<std::deque<rooms::RelayCommand>>& commands)
+        : commands(commands) {}
+    void fileTicket(std::size_t relay, rooms::RoomId room, rooms::MatchTicket ticket) override {
+        if (refuse)
+            commands[relay].push_back(rooms::TicketNotFiled{room, "refused"});
+        else
+            filed.push_back(std::move(ticket));
+    }
+    std::vector<std::deque<rooms::RelayCommand>>& commands;
+    std::vector<rooms::MatchTicket> filed;
+    bool refuse = false;
+};
+
 struct LoopbackCore {
     struct Conn {
         LoopbackTransport* transport = nullptr;
@@ -53,6 +68,9 @@ struct LoopbackCore {
     rooms::Outbox lobbyOut;
     std::vector<std::unique_ptr<rooms::Outbox>> relayOuts;
     std::vector<std::deque<rooms::RelayCommand>> commands;
+    LoopbackDesk desk{commands};
+    std::pair<rooms::AccountProofs::PublicKey, std::array<std::uint8_t, 64>> webKey =
+        rooms::AccountProofs::newSigningKey();
     std::deque<rooms::LobbyNotice> notices;
     std::unique_ptr<rooms::Lobby> lobby;
     std::vector<std::unique_ptr<rooms::Relay>> relays;
@@ -146,6 +164,19 @@ LoopbackCore::LoopbackCore(rooms::ServiceRules r, std::size_t relayCount) : rule
                 if (log) log(l, s);
             },
             [this](rooms::LobbyNotice&& n) { notices.push_back(std::move(n)); }));
+    }
+    rooms::TicketRules tickets;
+    tickets.awayCall = rules.awayCall;
+    tickets.backCall = rules.backCall;
+    tickets.absenceMillis = static_cast<std::uint64_t>(rules.absenceSeconds) * 1000;
+    for (std::size_t i = 0; i < relays.size(); ++i) {
+        rooms::Relay* relay = relays[i].get();
+        relay->setTickets(std::make_unique<rooms::MatchTickets>(
+            i, desk, tickets, rooms::AccountProofs(webKey.first),
+            [this](rooms::LogLevel l, std::string_view s) {
+                if (log) log(l, s);
+            },
+            [relay](rooms::RoomId room) { relay->tellNotCounted(room); }));
     }
     pool = std::make_unique<rooms::RelayPool>(std::move(links), rules.maxRoomsPerRelay);
     directory = std::make_unique<rooms::LocalDirectory>(rules, *pool);
@@ -289,5 +320,13 @@ void LoopbackRoomService::setLog(rooms::LogSink sink) { core_->log = std::move(s
 void LoopbackRoomService::pump() { core_->pump(); }
 std::size_t LoopbackRoomService::roomCount() const { return core_->directory->roomCount(); }
 std::size_t LoopbackRoomService::connectionCount() const { return core_->conns.size(); }
+
+const std::vector<rooms::MatchTicket>& LoopbackRoomService::filedTickets() const {
+    return core_->desk.filed;
+}
+void LoopbackRoomService::refuseTickets(bool refuse) { core_->desk.refuse = refuse; }
+std::string LoopbackRoomService::accountProof(const std::string& playerId) const {
+    return rooms::AccountProofs::issue(core_->webKey.second, playerId, rooms::unixSeconds() + 300);
+}
 
 }  // namespace tiltaro

@@ -9,10 +9,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/net/NetTransport.h"
 #include "platform/net/Network.h"
 #include "server/rooms/core/CoreLog.h"
+#include "server/rooms/core/MatchTickets.h"
 #include "server/rooms/core/ServiceRules.h"
 
 namespace tiltaro {
@@ -45,6 +47,15 @@ public:
 
     std::size_t roomCount() const;
     std::size_t connectionCount() const;
+
+    // The service vouches for matches as tiltaro-rooms does; the tickets it would file with
+    // tiltaro-web are kept here instead.
+    const std::vector<rooms::MatchTicket>& filedTickets() const;
+    // From now on every ticket is refused, as by a tiltaro-web that will not take it: the players
+    // are told their match will not count.
+    void refuseTickets(bool refuse);
+    // An account proof for playerId, as tiltaro-web would sign it for this service.
+    std::string accountProof(const std::string& playerId) const;
 
 private:
     std::shared_ptr<LoopbackCore> core_;

@@ -24,11 +24,11 @@ protected:
     template <class Platform>
     std::shared_ptr<IInterstitial> requestInterstitial(Platform& ads) {
         auto ad = ads.createInterstitial("unit/interstitial");
-        ad->onLoaded = [this] { events.push_back("interstitial loaded"); };
+        ad->onLoaded = [this] { events.emplace_back("interstitial loaded"); };
         ad->onFailedToLoad = [this](const std::string& m) {
             events.push_back("interstitial failed: " + m);
         };
-        ad->onClosed = [this] { events.push_back("interstitial closed"); };
+        ad->onClosed = [this] { events.emplace_back("interstitial closed"); };
         ad->load();
         return ad;
     }
@@ -37,7 +37,7 @@ protected:
         auto banner = ads.createBanner("unit/banner");
         banner->load();
         // The game attaches banner handlers after the load call.
-        banner->onLoaded = [this] { events.push_back("banner loaded"); };
+        banner->onLoaded = [this] { events.emplace_back("banner loaded"); };
         banner->onFailedToLoad = [this](const std::string& m) {
             events.push_back("banner failed: " + m);
         };
@@ -107,7 +107,7 @@ TEST_F(LocalAdsTest, RequestsMadeByAHandlerAnswerOnTheFollowingPoll) {
     std::shared_ptr<IBannerView> banner;
     auto ad = ads.createInterstitial("unit/interstitial");
     ad->onLoaded = [&] {
-        events.push_back("interstitial loaded");
+        events.emplace_back("interstitial loaded");
         banner = requestBanner(ads);
     };
     ad->load();

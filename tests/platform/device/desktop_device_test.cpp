@@ -73,3 +73,27 @@ TEST(DesktopDeviceTest, WithoutAWindowKeepsDefaults) {
 
 }  // namespace
 }  // namespace tiltaro
+
+namespace tiltaro {
+namespace {
+
+// The region the registration's country starts from, out of what a system calls its locale.
+TEST(RegionOfLocale, TakesTheTwoLetterRegionOrNothing) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"tr_TR.UTF-8", "TR"},
+        {"en-US", "US"},
+        {"de_DE@euro", "DE"},
+        {"pt_br", "BR"},
+        {"C", ""},
+        {"POSIX", ""},
+        {"en", ""},
+        {"es_419.UTF-8", ""},
+        {"sr_RS@latin", "RS"},
+        {"", ""},
+        {"x_1A", ""},
+    };
+    for (const auto& [locale, region] : cases) EXPECT_EQ(regionOfLocale(locale), region) << locale;
+}
+
+}  // namespace
+}  // namespace tiltaro

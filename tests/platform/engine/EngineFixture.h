@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,9 @@ struct EngineFixture : ::testing::Test {
     void frames(int n, float dt = 1.0f / 60.0f) {
         for (int i = 0; i < n; ++i) app.tick(dt);
     }
-    void seconds(float s, float dt = 1.0f / 60.0f) { frames(static_cast<int>(s / dt + 0.5f), dt); }
+    void seconds(float s, float dt = 1.0f / 60.0f) {
+        frames(static_cast<int>(std::lround(s / dt)), dt);
+    }
 };
 
 // Records the lifecycle hooks and operations it sees, in order.

@@ -8,17 +8,17 @@ using Tasks = EngineFixture;
 struct Stepper : Component {
     std::vector<std::string> steps;
     Task frameSteps() {
-        steps.push_back("begin");
+        steps.emplace_back("begin");
         co_await nextFrame();
-        steps.push_back("frame");
+        steps.emplace_back("frame");
         co_await seconds(0.5f);
-        steps.push_back("half-second");
+        steps.emplace_back("half-second");
         co_await nextPhysicsStep();
-        steps.push_back("physics");
+        steps.emplace_back("physics");
     }
     Task forever() {
         for (;;) {
-            steps.push_back("tick");
+            steps.emplace_back("tick");
             co_await nextFrame();
         }
     }

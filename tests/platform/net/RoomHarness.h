@@ -197,6 +197,28 @@ private:
     std::unique_ptr<INetTransport> transport_;
 };
 
+// Raw clients stepped together on the wall clock (against a real service).
+struct Crowd {
+    std::vector<std::unique_ptr<RawClient>> clients;
+
+    RawClient& add(std::unique_ptr<INetTransport> transport) {
+        clients.push_back(std::make_unique<RawClient>(std::move(transport)));
+        return *clients.back();
+    }
+    void step() {
+        for (auto& c : clients) c->poll();
+    }
+    bool until(const std::function<bool()>& done, double seconds = 10) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+};
+
 class World {
 public:
     explicit World(Backend& backend) : backend_(backend) {}

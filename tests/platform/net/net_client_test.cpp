@@ -39,10 +39,9 @@ private:
 };
 
 struct ScriptedPhone {
-    explicit ScriptedPhone(std::function<std::optional<NetAccount>()> account = {}) {
+    ScriptedPhone() {
         app.log().setEcho(false);
         NetSettings settings{"127.0.0.1:5056", "tiltaro-local"};
-        settings.account = std::move(account);
         auto client =
             std::make_unique<NetClient>(app, settings, std::make_unique<ScriptedTransport>(wire));
         app.setNetwork(std::move(client));
@@ -128,25 +127,24 @@ TEST(NetClient, AFailureAfterTheHandOverIsReportedBackOnTheMaster) {
     EXPECT_EQ(p.app.network().state(), NetState::ConnectedToMaster);
 }
 
-TEST(NetClient, ARegisteredPlayersAccountGoesWithEachRoomEntryOnly) {
+TEST(NetClient, ARegisteredPlayersProofGoesWithEachRoomEntryOnly) {
     const struct {
         const char* what;
-        std::optional<NetAccount> stored;
+        std::string proof;
         std::optional<wire::AccountProof> sent;
     } cases[] = {
-        {"guest", std::nullopt, std::nullopt},
-        {"registered", NetAccount{"12", "abc_DEF-123"}, wire::AccountProof{"12", "abc_DEF-123"}},
-        {"id not a number", NetAccount{"Alice", "abc"}, std::nullopt},
-        {"session with a newline", NetAccount{"12", "abc\n"}, std::nullopt},
+        {"guest", "", std::nullopt},
+        {"registered", "12.1800000300.c2lnbmF0dXJl",
+         wire::AccountProof{"12.1800000300.c2lnbmF0dXJl"}},
+        {"with a newline", "12.1800000300.c2ln\n", std::nullopt},
+        {"too long", std::string(600, 'a'), std::nullopt},
     };
     for (const auto& c : cases) {
-        int asked = 0;
-        ScriptedPhone p([&] {
-            ++asked;
-            return c.stored;
-        });
+        ScriptedPhone p;
+        p.app.network().setAccountProof(c.proof);
         p.toLobby();
-        EXPECT_EQ(asked, 0) << c.what << ": the lobby never gets it";
+        for (const auto& m : p.wire->sent)
+            EXPECT_FALSE(std::holds_alternative<wire::EnterRoom>(m)) << c.what;
         for (int entry = 0; entry < 2; ++entry) {
             ASSERT_TRUE(p.app.network().joinOrCreateRoom("r", {}, "")) << c.what;
             p.frame();
@@ -166,8 +164,8 @@ TEST(NetClient, ARegisteredPlayersAccountGoesWithEachRoomEntryOnly) {
             p.from(wire::Welcome{});
             p.frame();
         }
-        EXPECT_EQ(asked, 2) << c.what << ": read afresh for every room";
-        EXPECT_EQ(p.app.log().contains("entering as a guest"), c.stored && !c.sent) << c.what;
+        EXPECT_EQ(p.app.log().contains("entering as a guest"), !c.proof.empty() && !c.sent)
+            << c.what;
     }
 }
 

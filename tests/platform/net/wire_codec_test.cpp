@@ -40,7 +40,7 @@ std::vector<ClientMessage> everyClientMessage() {
         JoinRoom{"a1b2c3"},
         JoinOrCreate{"a1b2c3", "Globby", friendRoom},
         EnterRoom{t, "ada", {{"skin", std::string("3")}, {"rating", std::string("")}}},
-        EnterRoom{t, "bob", {}, AccountProof{"12", "Zm9vYmFyLWJhei1xdXV4LTEyMzQ1Njc4OTAtYWJjZA"}},
+        EnterRoom{t, "bob", {}, AccountProof{"12.1800000300.Zm9vYmFyLWJhei1xdXV4LTEyMzQ1Njc4OTA"}},
         LeaveRoom{},
         Rpc{RpcTarget::AllBuffered, 1001, "ShowFreezer", kEveryType},
         Instantiate{2001, "Player", {-0.1f, 5.2f, -2}, {0, 0, 1, 0}, 0},
@@ -48,6 +48,8 @@ std::vector<ClientMessage> everyClientMessage() {
         SetRoom{false, std::nullopt, {{"C1", 4}}},
         SetPlayer{std::string("bob"), {{"country", std::string("Côte d'Ivoire")}}},
         Stream{1001, 77, {true, false, 12.5f}},
+        MatchResult{3, 1, "friendly", false},
+        MatchResult{0, 2, "random", true},
     };
 }
 
@@ -211,17 +213,22 @@ TEST(WireCodec, OutOfRangeFieldsAreRefusedWithAReason) {
          {static_cast<std::uint8_t>(MessageType::SetRoom), 3, 0, 0},
          "flag out of range"},
         {"account flag 2", enterWith([](ByteWriter& w) { w.u8(2); }), "account flag out of range"},
-        {"player id not a number",
-         enterWith([](ByteWriter& w) { w.u8(1), w.string("12a"), w.string("s"); }),
+        {"space in a proof", enterWith([](ByteWriter& w) { w.u8(1), w.string("12 a"); }),
          "account proof malformed"},
-        {"space in a session",
-         enterWith([](ByteWriter& w) { w.u8(1), w.string("12"), w.string("a b"); }),
+        {"empty proof", enterWith([](ByteWriter& w) { w.u8(1), w.string(""); }),
          "account proof malformed"},
-        {"empty session", enterWith([](ByteWriter& w) { w.u8(1), w.string("12"), w.string(""); }),
-         "account proof malformed"},
-        {"session over 128 bytes",
-         enterWith([](ByteWriter& w) { w.u8(1), w.string("12"), w.string(std::string(129, 's')); }),
+        {"proof over 512 bytes",
+         enterWith([](ByteWriter& w) { w.u8(1), w.string(std::string(513, 's')); }),
          "number out of range"},
+        {"result without a kind",
+         [] {
+             std::vector<std::uint8_t> out;
+             ByteWriter w(out);
+             w.u8(static_cast<std::uint8_t>(MessageType::MatchResult)), w.i32(1), w.i32(0);
+             w.string(""), w.u8(0);
+             return out;
+         }(),
+         "empty name"},
         {"unknown message type", {200}, "unknown message type"},
         {"server message from a client", bytesOf(ServerMessage(Welcome{})), "unknown message type"},
     };

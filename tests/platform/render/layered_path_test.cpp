@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -32,7 +33,8 @@ void writeImage(const fs::path& path, int w, int h, const std::function<Uint32(i
     ASSERT_NE(s, nullptr);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] = f(x, y);
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
+                                      static_cast<std::ptrdiff_t>(y) * s->pitch)[x] = f(x, y);
     fs::create_directories(path.parent_path());
     ASSERT_EQ(IMG_SavePNG(s.get(), path.c_str()), 0) << IMG_GetError();
 }
@@ -153,8 +155,8 @@ protected:
     static Difference compare(SDL_Surface* a, SDL_Surface* b) {
         Difference d;
         long far = 0;
-        for (int y = 0; y < a->h; ++y)
-            for (int x = 0; x < a->w; ++x) {
+        for (std::ptrdiff_t y = 0; y < a->h; ++y)
+            for (std::ptrdiff_t x = 0; x < a->w; ++x) {
                 const Uint8* p = static_cast<Uint8*>(a->pixels) + y * a->pitch + x * 4;
                 const Uint8* q = static_cast<Uint8*>(b->pixels) + y * b->pitch + x * 4;
                 int m = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -29,13 +30,15 @@ Surface makeImage(int w, int h) {
 }
 
 void setPixel(SDL_Surface* s, int x, int y, Rgb c) {
-    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
+                                          static_cast<std::ptrdiff_t>(y) * s->pitch);
     row[x] = SDL_MapRGBA(s->format, static_cast<Uint8>(c.r), static_cast<Uint8>(c.g),
                          static_cast<Uint8>(c.b), 255);
 }
 
 Rgb pixel(SDL_Surface* s, int x, int y) {
-    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
+                                          static_cast<std::ptrdiff_t>(y) * s->pitch);
     Uint8 r, g, b, a;
     SDL_GetRGBA(row[x], s->format, &r, &g, &b, &a);
     return {r, g, b};

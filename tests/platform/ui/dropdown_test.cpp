@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <string>
+#include <vector>
+
 #include "UiHarness.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/ScrollList.h"
@@ -13,6 +17,7 @@ using uitest::UiHarness;
 
 std::vector<std::string> manyNames(int n) {
     std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) names.push_back("Country " + std::to_string(i));
     return names;
 }

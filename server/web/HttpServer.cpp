@@ -29,7 +29,7 @@ namespace http = beast::http;
 using tcp = asio::ip::tcp;
 using Millis = std::chrono::milliseconds;
 
-constexpr std::size_t kHeaderLimit = 8 * 1024;
+constexpr std::size_t kHeaderLimit = std::size_t{8} * 1024;
 
 struct Shared {
     const Settings& settings;

@@ -163,6 +163,7 @@ Reply Service::passResetAction(const ServiceRequest& r) {
     std::string device = account ? knownDevice(f, account->id) : "";
     auto keys = resetKeys(email, r.clientAddress, device);
     std::vector<std::string> names;
+    names.reserve(keys.size());
     for (const auto& k : keys) names.push_back(k.first);
     if (std::int64_t until = m_storage.blockedUntil(names); until > now)
         throw HttpError{429, "Too many wrong reset codes. Please try again in " +

@@ -86,7 +86,7 @@ struct Settings {
     int port = 8081;
     std::string basePath = "/backend2/";
     int threads = 0;  // storage workers; 0: 64 (writes wait for their group commit there)
-    std::size_t maxBodyBytes = 16 * 1024;
+    std::size_t maxBodyBytes = std::size_t{16} * 1024;
     HttpSettings http;
 
     DatabaseKind database = DatabaseKind::Sqlite;

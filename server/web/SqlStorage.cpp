@@ -265,7 +265,7 @@ auto SqlStorage::read(F&& body) {
     return body(*c);
 }
 
-SqlStorage::SqlStorage(ConnectionPool::Factory factory, int connections, bool groupCommit)
+SqlStorage::SqlStorage(const ConnectionPool::Factory& factory, int connections, bool groupCommit)
     : m_pool(factory, connections) {
     if (groupCommit) m_committer = std::make_unique<GroupCommitter>(factory());
     createSchema();
@@ -459,7 +459,7 @@ std::int64_t SqlStorage::countFailure(const std::vector<std::pair<std::string, F
         }
         if (++calls % 1024 == 0)
             run(c, "DELETE FROM failure_counts WHERE last_at < ? AND blocked_until < ?",
-                {now - 2 * 86400, now});
+                {now - std::int64_t{2} * 86400, now});
         return until;
     });
 }

@@ -52,7 +52,7 @@ public:
     // `groupCommit`: SQLite has one writer at a time and one sync per commit,
     // so its writes go through one GroupCommitter. PostgreSQL runs concurrent
     // writers and already shares its WAL flushes between concurrent commits.
-    SqlStorage(ConnectionPool::Factory factory, int connections, bool groupCommit);
+    SqlStorage(const ConnectionPool::Factory& factory, int connections, bool groupCommit);
 
     CreateResult createAccount(const NewAccount& account, int groupSize,
                                const std::string& sessionDigest, std::int64_t now) override;

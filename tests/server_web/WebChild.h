@@ -87,8 +87,8 @@ inline std::string postRequest(const std::string& path, const std::string& body,
                     " HTTP/1.1\r\nHost: t\r\nConnection: close\r\n"
                     "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
                     std::to_string(body.size()) + "\r\n";
-    for (const auto& [k, v] : headers) r += k + ": " + v + "\r\n";
-    return r + "\r\n" + body;
+    for (const auto& [k, v] : headers) r.append(k).append(": ").append(v).append("\r\n");
+    return r.append("\r\n").append(body);
 }
 
 // One request on a fresh connection from `source`.
@@ -144,7 +144,7 @@ public:
               std::string("0"), std::string("--outbox"), m_dir + "/outbox"})
             how.args.push_back(std::move(a));
         if (backend == Backend::Sqlite) {
-            how.args.push_back("--sqlite");
+            how.args.emplace_back("--sqlite");
             how.args.push_back(m_dir + "/web.db");
         }
         m_args = how.args;
@@ -172,9 +172,10 @@ public:
             dup2(fd, STDERR_FILENO);
             for (const auto& [k, v] : m_env) setenv(k.c_str(), v.c_str(), 1);
             std::vector<std::string> args(m_args.begin(), m_args.end());
-            args.push_back("admin");
+            args.emplace_back("admin");
             args.insert(args.end(), command.begin(), command.end());
             std::vector<char*> argv;
+            argv.reserve(args.size() + 1);
             for (auto& a : args) argv.push_back(a.data());
             argv.push_back(nullptr);
             execv(argv[0], argv.data());

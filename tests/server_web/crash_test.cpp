@@ -74,6 +74,7 @@ TEST(CrashTest, AcknowledgedWritesSurviveSigkillWhole) {
 
         std::atomic<bool> stop{false};
         std::vector<std::thread> storm;
+        storm.reserve(kPlayers);
         for (int t = 0; t < kPlayers; ++t) {
             storm.emplace_back([&, t] {
                 httplib::Client cl("127.0.0.1", service.port());

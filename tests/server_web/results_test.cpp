@@ -119,6 +119,7 @@ TEST_P(WitnessedResults, RacingReportsOnOneTicketStoreExactlyOne) {
     ASSERT_EQ(file("m1", {b.id, "1", "4"}).status, 200);
     std::atomic<int> stored{0};
     std::vector<std::thread> racers;
+    racers.reserve(30);
     for (int i = 0; i < 30; ++i)
         racers.emplace_back([&, i] {
             if (report(b, a, {b.id, "4", "1"}, "storematch.php", address(i)) == 200) ++stored;

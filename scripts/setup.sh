@@ -22,6 +22,9 @@ PACKAGES=(
   postgresql wrk nginx-light libnginx-mod-stream xvfb curl openssl lld-15
   # scripts/tidy.sh
   clang-tidy-16
+  # the browser build (scripts/build-web.sh) and its tests in a real browser
+  emscripten dpkg-dev autoconf automake libtool vorbis-tools brotli chromium
+  libnginx-mod-http-brotli-static
 )
 
 SUDO=""
@@ -32,10 +35,23 @@ for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 
+# node and npm drive the browser tests; a machine may have them from elsewhere than Debian.
+command -v node >/dev/null 2>&1 || missing+=(nodejs)
+command -v npm >/dev/null 2>&1 || missing+=(npm)
+
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
   $SUDO apt-get update
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
 else
   echo "setup: all packages present"
+fi
+
+# playwright-core drives chromium in the browser tests; it comes from the npm registry at the
+# version of the lock file and downloads no browser of its own.
+WEB_TESTS="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
+if [ ! -f "$WEB_TESTS/node_modules/.package-lock.json" ] ||
+   [ "$WEB_TESTS/package-lock.json" -nt "$WEB_TESTS/node_modules/.package-lock.json" ]; then
+  echo "setup: installing the browser tests' node packages"
+  (cd "$WEB_TESTS" && npm ci --no-audit --no-fund --loglevel=error)
 fi

@@ -36,6 +36,8 @@ for lane in $LANES; do
     sanitize)
       cmake --preset sanitize -B "$BUILD"
       timed "sanitize build" ninja -C "$BUILD" -j "$JOBS"
+      # The browser build, for the browser tests (tests/web) that run against this build's services.
+      TILTARO_WEB_HOST_BUILD=$BUILD TILTARO_JOBS=$JOBS timed "browser build" scripts/build-web.sh
       ;;
     tsan)
       cmake --preset tsan -B "$TSAN_BUILD"

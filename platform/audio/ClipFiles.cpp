@@ -1,7 +1,5 @@
 #include "platform/audio/ClipFiles.h"
 
-#include <filesystem>
-
 #include <sndfile.h>
 
 namespace tiltaro {
@@ -21,18 +19,6 @@ struct SndFile {
 };
 
 }  // namespace
-
-std::optional<std::string> findClipFile(const std::string& resourceDir, const std::string& clip) {
-    if (clip.empty()) return std::nullopt;
-    for (const char* folder : {"", "sounds/"})
-        for (const char* ext : {".wav", ".ogg"}) {
-            std::string path = resourceDir + "/";
-            path.append(folder).append(clip).append(ext);
-            std::error_code ec;
-            if (std::filesystem::is_regular_file(path, ec)) return path;
-        }
-    return std::nullopt;
-}
 
 std::optional<float> readClipSeconds(const std::string& path) {
     SndFile f(path);

@@ -1,4 +1,5 @@
-// Finding a clip's sound file by resource name and reading it with libsndfile.
+// Finding a clip's sound file by resource name and reading it (libsndfile on the desktop, SDL and
+// libvorbisfile in the browser).
 #pragma once
 
 #include <cstddef>

@@ -10,7 +10,7 @@
 
 namespace tiltaro {
 
-enum class PlatformKind { Desktop, Android, Headless };
+enum class PlatformKind { Desktop, Android, Browser, Headless };
 
 class IDevice {
 public:

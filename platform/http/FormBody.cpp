@@ -1,16 +1,24 @@
 #include "platform/http/FormBody.h"
 
-#include <curl/curl.h>
-
 namespace tiltaro {
 
 namespace {
+bool unreserved(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
+}
+
 void appendEscaped(std::string& out, const std::string& text) {
-    if (text.empty()) return;
-    // curl_escape needs no handle; it percent-encodes every byte outside the unreserved set.
-    char* escaped = curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size()));
-    if (escaped) out += escaped;
-    curl_free(escaped);
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (unsigned char c : text) {
+        if (unreserved(c)) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        }
+    }
 }
 }  // namespace
 

@@ -18,6 +18,9 @@ namespace {
 constexpr float kInternetCheckDelay = 0.3f;
 constexpr int kLastBandAttempt = 3;
 constexpr int kAnyRoomAttempt = 4;
+// The last search finds a room of the player's kind or makes one, in one step of the service.
+constexpr int kRegisteredCreateAttempt = 5;
+constexpr int kGuestCreateAttempt = 2;
 
 constexpr const char* kSearching = "Connected to server, searching for room...";
 constexpr const char* kCreating = "Creating a match...";
@@ -25,6 +28,7 @@ constexpr const char* kWaiting = "Waiting for the opponent...";
 constexpr const char* kJoinFailed = "Failed to Join the specified room.";
 constexpr const char* kPreparingRematch = "Preparing desk for rematch...";
 constexpr const char* kDisconnected = "Disconnected from server.";
+constexpr const char* kNoRoomWithCode = "No room with that code";
 
 // The code a friend room is found by.
 std::optional<std::string> friendCode(const NetRoom& room) {
@@ -168,16 +172,31 @@ void Matchmaking::search() {
     }
 }
 
+// A friend's code that finds no room is said so: a random room would be a stranger's.
 void Matchmaking::onJoinRandomFailed(int, const std::string& message) {
     INetwork& net = app().network();
-    ++attempt_;
-    if (attempt_ <= kLastBandAttempt && registered()) {
-        const int league = storedWholeNumber(app().prefs(), "league_type", log());
-        net.joinRandomRoom({std::string(kLobby), registeredFilter(league, attempt_), kMaxPlayers});
+    if (app().prefs().getString("randomHostJoin") == "join") {
+        log().info("No friend room with the code " + app().prefs().getString("room_name") + ": " +
+                   message);
+        show(kNoRoomWithCode);
+        if (def_.retryButton) def_.retryButton->setActive(true);
         return;
     }
-    if (attempt_ == kAnyRoomAttempt) {
-        net.joinRandomRoom();
+    ++attempt_;
+    const bool reg = registered();
+    const std::string lobby(kLobby);
+    if (reg && attempt_ <= kLastBandAttempt) {
+        const int league = storedWholeNumber(app().prefs(), "league_type", log());
+        net.joinRandomRoom({lobby, registeredFilter(league, attempt_), kMaxPlayers});
+        return;
+    }
+    if (reg && attempt_ == kAnyRoomAttempt) {
+        net.joinRandomRoom({lobby, kindFilter(true), kMaxPlayers});
+        return;
+    }
+    if (attempt_ > (reg ? kRegisteredCreateAttempt : kGuestCreateAttempt)) {
+        log().error("Could not find or create a match: " + message);
+        if (def_.retryButton) def_.retryButton->setActive(true);
         return;
     }
     log().warning("Could not join a match: " + message + ". Now attempting to create a match.");
@@ -185,10 +204,13 @@ void Matchmaking::onJoinRandomFailed(int, const std::string& message) {
     createRandomRoom();
 }
 
+// Two players who get here at the same moment meet: the service makes one room and seats the
+// other in it.
 void Matchmaking::createRandomRoom() {
     const bool reg = registered();
-    const int level = reg ? storedWholeNumber(app().prefs(), "level", log()) : 0;
-    app().network().createRoom("", randomRoomOptions(reg, level), std::string(kLobby));
+    const int league = reg ? storedWholeNumber(app().prefs(), "league_type", log()) : 0;
+    app().network().joinRandomOrCreateRoom({std::string(kLobby), kindFilter(reg), kMaxPlayers},
+                                           randomRoomOptions(reg, league));
 }
 
 void Matchmaking::onCreatedRoom() { log().info("Match created"); }

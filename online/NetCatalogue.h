@@ -19,8 +19,9 @@ inline constexpr int kMaxPlayers = 2;
 
 namespace roomkey {
 inline constexpr std::string_view Kind = "C0";  // int: kind of room, below
-inline constexpr std::string_view Level =
-    "C1";  // int: the creator's level (0 for guest and friend rooms)
+// int: the creator's league (0 for guest and friend rooms), the number a searcher's band is
+// around, so creator and searcher compare the same kind of number
+inline constexpr std::string_view League = "C1";
 inline constexpr std::string_view Code =
     "C2";  // string: friend room code, or the previous room's name
 }  // namespace roomkey
@@ -54,16 +55,18 @@ inline std::string registeredFilter(int league, int attempt) {
            std::to_string(league + attempt);
 }
 inline std::string guestFilter() { return "C0 = 0 AND C1 = 0"; }
+// Any random room of the searcher's kind: every registered player's, or a guest's.
+inline std::string kindFilter(bool registered) { return registered ? "C0 = 1" : guestFilter(); }
 inline std::string friendFilter(std::string_view code) {
     return "C0 = 2 AND C1 = 0 AND C2 = " + quoted(code);
 }
 
-inline RoomOptions randomRoomOptions(bool registered, int level) {
+inline RoomOptions randomRoomOptions(bool registered, int league) {
     RoomOptions o;
     o.maxPlayers = kMaxPlayers;
     o.customProperties = {{std::string(roomkey::Kind), registered ? kRegisteredRoom : kGuestRoom},
-                          {std::string(roomkey::Level), registered ? level : 0}};
-    o.lobbyProperties = {std::string(roomkey::Kind), std::string(roomkey::Level)};
+                          {std::string(roomkey::League), registered ? league : 0}};
+    o.lobbyProperties = {std::string(roomkey::Kind), std::string(roomkey::League)};
     return o;
 }
 // Friend rooms (code: the room code) and rematch rooms (code: the previous room's name).
@@ -71,9 +74,9 @@ inline RoomOptions friendRoomOptions(const std::string& code) {
     RoomOptions o;
     o.maxPlayers = kMaxPlayers;
     o.customProperties = {{std::string(roomkey::Kind), kFriendRoom},
-                          {std::string(roomkey::Level), 0},
+                          {std::string(roomkey::League), 0},
                           {std::string(roomkey::Code), code}};
-    o.lobbyProperties = {std::string(roomkey::Kind), std::string(roomkey::Level),
+    o.lobbyProperties = {std::string(roomkey::Kind), std::string(roomkey::League),
                          std::string(roomkey::Code)};
     return o;
 }

@@ -274,7 +274,8 @@ void NetClient::toLobby(const Failure* failure) {
 void NetClient::reportFailure(const Failure& f) {
     emit([&f](INetworkCallbacks& c) {
         switch (f.op) {
-            case wire::RoomOp::JoinRandom: c.onJoinRandomFailed(f.code, f.message); break;
+            case wire::RoomOp::JoinRandom:
+            case wire::RoomOp::JoinRandomOrCreate: c.onJoinRandomFailed(f.code, f.message); break;
             case wire::RoomOp::Create: c.onCreateRoomFailed(f.code, f.message); break;
             default: c.onJoinRoomFailed(f.code, f.message); break;
         }
@@ -458,6 +459,21 @@ bool NetClient::joinOrCreateRoom(const std::string& name, const RoomOptions& opt
     }
     return startOp("joinOrCreateRoom", wire::JoinOrCreate{name, lobby, toWire(options)},
                    wire::RoomOp::JoinOrCreate);
+}
+
+bool NetClient::joinRandomOrCreateRoom(const JoinRandomRequest& r, const RoomOptions& options) {
+    if (!net::validName(r.lobby, true) || !net::validText(r.filter) || r.expectedMaxPlayers < 0 ||
+        r.expectedMaxPlayers > 255 || !net::validOptions(options)) {
+        app_.log().error(
+            "Room service: random join-or-create with an invalid lobby, filter, player count or "
+            "options not sent");
+        return false;
+    }
+    return startOp(
+        "joinRandomOrCreateRoom",
+        wire::JoinRandomOrCreate{r.lobby, r.filter, static_cast<std::uint8_t>(r.expectedMaxPlayers),
+                                 toWire(options)},
+        wire::RoomOp::JoinRandomOrCreate);
 }
 
 bool NetClient::leaveRoom() {

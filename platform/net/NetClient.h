@@ -41,6 +41,8 @@ public:
     bool joinRoom(const std::string& name) override;
     bool joinOrCreateRoom(const std::string& name, const RoomOptions& options,
                           const std::string& lobby) override;
+    bool joinRandomOrCreateRoom(const JoinRandomRequest& request,
+                                const RoomOptions& options) override;
     bool leaveRoom() override;
 
     const NetRoom* currentRoom() const override { return room_ ? &*room_ : nullptr; }

@@ -111,6 +111,11 @@ public:
     virtual bool joinRoom(const std::string& name) = 0;
     virtual bool joinOrCreateRoom(const std::string& name, const RoomOptions& options,
                                   const std::string& lobby) = 0;
+    // A random join that creates an unnamed room with `options` in the request's lobby when
+    // nothing matches, in one step of the service: two searchers at the same moment meet.
+    // Failures come as onJoinRandomFailed.
+    virtual bool joinRandomOrCreateRoom(const JoinRandomRequest& request,
+                                        const RoomOptions& options) = 0;
     // Back to the master: onLeftRoom, then onConnectedToMaster.
     virtual bool leaveRoom() = 0;
 

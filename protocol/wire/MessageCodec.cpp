@@ -192,7 +192,7 @@ void readInstantiate(ByteReader& r, Instantiate& m) {
 
 RoomOp readOp(ByteReader& r) {
     std::uint8_t op = r.u8();
-    if (op < 1 || op > 4) r.fail("room operation out of range");
+    if (op < 1 || op > kLastRoomOp) r.fail("room operation out of range");
     return static_cast<RoomOp>(op);
 }
 
@@ -309,6 +309,13 @@ void encode(const ClientMessage& message, std::vector<std::uint8_t>& out) {
                        type(w, MessageType::JoinOrCreate);
                        writeName(w, m.name);
                        writeName(w, m.lobby);
+                       writeOptions(w, m.options);
+                   },
+                   [&](const JoinRandomOrCreate& m) {
+                       type(w, MessageType::JoinRandomOrCreate);
+                       writeName(w, m.lobby);
+                       w.string(m.filter);
+                       w.u8(m.expectedMaxPlayers);
                        writeOptions(w, m.options);
                    },
                    [&](const EnterRoom& m) {
@@ -496,6 +503,14 @@ Decoded<ClientMessage> decodeClientMessage(std::span<const std::uint8_t> bytes) 
             JoinOrCreate m;
             m.name = readName(r, false);
             m.lobby = readName(r, true);
+            readOptions(r, m.options);
+            return finish<ClientMessage>(r, std::move(m));
+        }
+        case MessageType::JoinRandomOrCreate: {
+            JoinRandomOrCreate m;
+            m.lobby = readName(r, true);
+            m.filter = r.string(kMaxTextBytes);
+            m.expectedMaxPlayers = r.u8();
             readOptions(r, m.options);
             return finish<ClientMessage>(r, std::move(m));
         }

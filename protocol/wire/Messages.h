@@ -17,7 +17,8 @@
 namespace tiltaro::wire {
 
 // 3: EnterRoom carries web's signed account proof (not the session); MatchResult.
-inline constexpr std::uint16_t kProtocolVersion = 3;
+// 4: JoinRandomOrCreate.
+inline constexpr std::uint16_t kProtocolVersion = 4;
 
 // Channel 0 is reliable and ordered; channel 1 carries state streams, unsequenced.
 enum class Channel : std::uint8_t { Reliable = 0, Streams = 1 };
@@ -27,7 +28,8 @@ enum class RpcTarget : std::uint8_t { All = 0, AllViaServer, Others, AllBuffered
 inline constexpr std::uint8_t kRpcTargetCount = 5;
 
 // The lobby operation that led into (or failed to lead into) a room.
-enum class RoomOp : std::uint8_t { JoinRandom = 1, Create, Join, JoinOrCreate };
+enum class RoomOp : std::uint8_t { JoinRandom = 1, Create, Join, JoinOrCreate, JoinRandomOrCreate };
+inline constexpr std::uint8_t kLastRoomOp = static_cast<std::uint8_t>(RoomOp::JoinRandomOrCreate);
 
 using Ticket = std::array<std::uint8_t, 16>;
 
@@ -75,6 +77,16 @@ struct JoinOrCreate {
     std::string lobby;
     RoomOptions options;
     bool operator==(const JoinOrCreate&) const = default;
+};
+// A filtered random join that creates an unnamed room with `options` when nothing matches, in one
+// step of the lobby: two searchers asking at the same moment meet instead of each making a room.
+// A room whose creator is still on its way counts as a match.
+struct JoinRandomOrCreate {
+    std::string lobby;
+    std::string filter;
+    std::uint8_t expectedMaxPlayers = 0;
+    RoomOptions options;
+    bool operator==(const JoinRandomOrCreate&) const = default;
 };
 
 // ---- client to room ----
@@ -260,9 +272,9 @@ struct Notice {
     bool operator==(const Notice&) const = default;
 };
 
-using ClientMessage =
-    std::variant<Hello, JoinRandom, CreateRoom, JoinRoom, JoinOrCreate, EnterRoom, LeaveRoom, Rpc,
-                 Instantiate, RequestOwnership, SetRoom, SetPlayer, Stream, MatchResult>;
+using ClientMessage = std::variant<Hello, JoinRandom, CreateRoom, JoinRoom, JoinOrCreate, EnterRoom,
+                                   LeaveRoom, Rpc, Instantiate, RequestOwnership, SetRoom,
+                                   SetPlayer, Stream, MatchResult, JoinRandomOrCreate>;
 using ServerMessage =
     std::variant<Welcome, Refused, GoToRoom, OpFailed, Joined, PlayerEntered, PlayerLeft,
                  MasterSwitched, RpcEvent, Instantiated, ObjectDestroyed, OwnerChanged, RoomChanged,
@@ -275,6 +287,7 @@ enum class MessageType : std::uint8_t {
     CreateRoom,
     JoinRoom,
     JoinOrCreate,
+    JoinRandomOrCreate,
     EnterRoom = 16,
     LeaveRoom,
     Rpc,

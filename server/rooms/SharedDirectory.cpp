@@ -52,7 +52,7 @@ std::optional<Seat> decodeSeat(const std::string& blob, const wire::Ticket& tick
     const std::uint8_t op = r.u8();
     seat.identity.appId = r.string(wire::kMaxNameBytes);
     seat.identity.gameVersion = r.string(wire::kMaxNameBytes);
-    if (!r.ok() || !r.atEnd() || op < 1 || op > 4) return std::nullopt;
+    if (!r.ok() || !r.atEnd() || op < 1 || op > wire::kLastRoomOp) return std::nullopt;
     seat.op = static_cast<wire::RoomOp>(op);
     return seat;
 }
@@ -165,7 +165,8 @@ void SharedDirectory::place(RoomRequest&& request, Done done) {
     const RoomRequest& r = s->request;
     const std::string partition = r.identity.partition();
     switch (r.op) {
-        case wire::RoomOp::JoinRandom: return searchPage(s);
+        case wire::RoomOp::JoinRandom:
+        case wire::RoomOp::JoinRandomOrCreate: return searchPage(s);
         case wire::RoomOp::Join:
             return eval("join",
                         {nameKey(partition, r.name), ticketText(s->ticket),
@@ -193,7 +194,7 @@ void SharedDirectory::create(std::shared_ptr<Search> s, int attempt) {
     const bool generated = r.name.empty();
     const std::string name = generated ? roomNameFrom(tickets_()) : r.name;
     const std::optional<std::size_t> relay = relays_.pick();
-    if (!relay && r.op == wire::RoomOp::Create)
+    if (!relay && r.op != wire::RoomOp::JoinOrCreate)
         return s->done(RoomRefusal{wire::ReturnCode::ServerFull,
                                    "The room service is full (" + std::to_string(rooms_.size()) +
                                        " rooms here); try again later"});
@@ -300,8 +301,15 @@ void SharedDirectory::searchPage(std::shared_ptr<Search> s) {
          });
 }
 
+// A search that may create makes its room when it finds none. Across the shared lobby this is
+// two steps: two nodes asking at the same moment may each make one.
+void SharedDirectory::noMatch(std::shared_ptr<Search> s) {
+    if (s->request.op == wire::RoomOp::JoinRandomOrCreate) return create(s, 1);
+    s->done(RoomRefusal{wire::ReturnCode::NoMatchFound, {}});
+}
+
 void SharedDirectory::takeBest(std::shared_ptr<Search> s) {
-    if (s->candidates.empty()) return s->done(RoomRefusal{wire::ReturnCode::NoMatchFound, {}});
+    if (s->candidates.empty()) return noMatch(s);
     // Fill-room order: the fullest, then the oldest.
     std::sort(s->candidates.begin(), s->candidates.end(), [](const auto& a, const auto& b) {
         return a.occupied != b.occupied ? a.occupied > b.occupied : a.order < b.order;
@@ -316,8 +324,7 @@ void SharedDirectory::takeBest(std::shared_ptr<Search> s) {
         if (!reply) return unavailable(s->done);
         if (wordOf(*reply) == "none") {
             // Others took every seat we tried; what is left shows in a fresh search.
-            if (++s->rounds >= kSearchRounds)
-                return s->done(RoomRefusal{wire::ReturnCode::NoMatchFound, {}});
+            if (++s->rounds >= kSearchRounds) return noMatch(s);
             s->candidates.clear();
             s->cursor = "-inf";
             s->pages = 0;

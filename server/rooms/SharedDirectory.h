@@ -59,6 +59,7 @@ private:
     void create(std::shared_ptr<Search> s, int attempt);
     void searchPage(std::shared_ptr<Search> s);
     void takeBest(std::shared_ptr<Search> s);
+    void noMatch(std::shared_ptr<Search> s);
     // A seat answer {'ok', node, host, port, name, id, relay} as the client's place.
     std::optional<RoomPlace> placeFrom(const RedisReply& reply, const RoomRequest& request,
                                        const wire::Ticket& ticket);

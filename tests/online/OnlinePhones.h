@@ -102,6 +102,16 @@ public:
         return a.app.network().inRoom();
     }
 
+    // With a negative gap the second phone comes in when this says, `seconds` after now (over a
+    // real service, paced by `between`).
+    void startSecondAfter(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) {
+            stepOne(a, autoA);
+            if (between) between();
+        }
+        b.emplace(onlinePhone(network_, secondSetup_));
+    }
+
     HeadlessClient& second() { return *b; }
 
     void autoPlay(app::AutoPlayerSkill skill = {0.8f, 0.2f}) {

@@ -20,33 +20,61 @@ HeadlessClient lonePhone(LoopbackNetwork& net, PhoneSetup setup) {
     return HeadlessClient(onlinePhone(net.maker(), std::move(setup)));
 }
 
-TEST(Matchmaking, RegisteredPlayersWidenTheLeagueBandUntilARoomOfTheirLevelIsInIt) {
+TEST(Matchmaking, RegisteredPlayersWidenTheLeagueBandThenTakeAnyRegisteredPlayersRoom) {
     struct Case {
-        const char* firstRating;  // its level goes into the room it creates
+        const char* firstRating;  // however high its level, the room holds its league
+        const char* firstLeague;
         const char* secondLeague;
-        int joinedAtAttempt;  // 0: never, the second creates its own room
+        int joinedAtAttempt;
     };
-    // Level 3 (rating 400): league 3 finds it at once, 5 in the band of two, 0 and 6 in the band of
-    // three.
-    for (const Case& k : {Case{"400", "3", 1}, Case{"400", "5", 2}, Case{"400", "0", 3},
-                          Case{"400", "6", 3}, Case{"1600", "0", 0}}) {
-        SCOPED_TRACE(std::string(k.firstRating) + " vs league " + k.secondLeague);
+    // League 3 finds a league-3 room at once, 5 in the band of two, 0 and 6 in the band of three;
+    // leagues further apart meet at the fourth search, in any registered player's room.
+    for (const Case& k :
+         {Case{"400", "3", "3", 1}, Case{"400", "3", "5", 2}, Case{"400", "3", "0", 3},
+          Case{"400", "3", "6", 3}, Case{"1600", "0", "0", 1}, Case{"0", "0", "6", 4}}) {
+        SCOPED_TRACE(std::string(k.firstRating) + " league " + k.firstLeague + " vs league " +
+                     k.secondLeague);
         LoopbackNetwork net;
-        OnlinePhones p(net.maker(),
-                       {.seed = 1, .prefs = accountIn("random", "11", k.firstRating, "3")},
-                       {.seed = 2, .prefs = accountIn("random", "12", "0", k.secondLeague)}, 0.5f);
-        // Alone, the first searched every band and any room, and created on the fifth failure.
+        OnlinePhones p(
+            net.maker(),
+            {.seed = 1, .prefs = accountIn("random", "11", k.firstRating, k.firstLeague)},
+            {.seed = 2, .prefs = accountIn("random", "12", "0", k.secondLeague)}, 0.5f);
+        // Alone, the first searched every band and any room, and created on the fifth step.
         EXPECT_EQ(matchmakingOf(p.a)->attempt(), 5);
+        ASSERT_NE(p.a.app.network().currentRoom(), nullptr);
+        EXPECT_EQ(p.a.app.network().currentRoom()->integer("C1"), std::stoi(k.firstLeague));
         p.stepSeconds(1.0f);
         ASSERT_TRUE(p.second().app.network().inRoom()) << p.logs();
-        if (k.joinedAtAttempt) {
-            EXPECT_EQ(roomOf(p.a), roomOf(p.second()));
-            EXPECT_EQ(matchmakingOf(p.second())->attempt(), k.joinedAtAttempt);
-        } else {
-            // Any random room means the default lobby, never a room of the game's lobby.
-            EXPECT_NE(roomOf(p.a), roomOf(p.second()));
-            EXPECT_EQ(matchmakingOf(p.second())->attempt(), 5);
-        }
+        EXPECT_EQ(roomOf(p.a), roomOf(p.second()));
+        EXPECT_EQ(matchmakingOf(p.second())->attempt(), k.joinedAtAttempt);
+    }
+}
+
+// Pressed in the same frame: both search, both find nothing, and the one step that finds or makes
+// a room seats them together.
+TEST(Matchmaking, PlayersWhoSearchAtTheSameMomentMeet) {
+    struct Case {
+        const char* what;
+        PhoneSetup first, second;
+    };
+    const Case cases[] = {
+        {"one band",
+         {.seed = 1, .prefs = accountIn("random", "11", "100", "2")},
+         {.seed = 2, .prefs = accountIn("random", "12", "900", "2")}},
+        {"leagues apart",
+         {.seed = 1, .prefs = accountIn("random", "11", "100", "0")},
+         {.seed = 2, .prefs = accountIn("random", "12", "100", "6")}},
+        {"guests",
+         {.seed = 1, .prefs = guestIn("random")},
+         {.seed = 2, .prefs = guestIn("random")}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        LoopbackNetwork net;
+        OnlinePhones p(net.maker(), k.first, k.second, 0.0f);
+        ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 3.0f)) << p.logs();
+        EXPECT_EQ(roomOf(p.a), roomOf(p.second()));
+        EXPECT_EQ(net.service.roomCount(), 1u);
     }
 }
 
@@ -81,11 +109,16 @@ TEST(Matchmaking, AFriendCodeIsComparedAsOneValueQuotesAndAll) {
         OnlinePhones p(net.maker(), {.seed = 1, .prefs = guestIn("host", k.hosted)},
                        {.seed = 2, .prefs = guestIn("join", k.typed)}, 0.5f);
         p.stepSeconds(1.0f);
-        ASSERT_TRUE(p.second().app.network().inRoom());
+        ASSERT_EQ(p.second().app.network().inRoom(), k.meet);
         EXPECT_EQ(p.a.app.network().currentRoom()->text("C2"), k.hosted);
         EXPECT_EQ(roomOf(p.a) == roomOf(p.second()), k.meet);
-        // A code that finds no room goes on like a failed random search: a guest makes a room.
-        EXPECT_EQ(matchmakingOf(p.second())->attempt(), k.meet ? 1 : 2);
+        // A code that finds no room is said so; a random room would be a stranger's.
+        EXPECT_EQ(matchmakingOf(p.second())->attempt(), 1);
+        if (!k.meet) {
+            EXPECT_EQ(p.second().text("WaitingPrompt"), "No room with that code");
+            EXPECT_TRUE(p.second().shown("RetryButton"));
+            EXPECT_EQ(net.service.roomCount(), 1u);
+        }
     }
 }
 
@@ -94,7 +127,7 @@ TEST(Matchmaking, OnlyARandomPlayerLeftAloneGoesToTheBot) {
         const char* mode;
         bool toBot;
     };
-    for (const Case& k : {Case{"random", true}, Case{"host", false}, Case{"join", false}}) {
+    for (const Case& k : {Case{"random", true}, Case{"host", false}, Case{"rematch", false}}) {
         SCOPED_TRACE(k.mode);
         LoopbackNetwork net;
         HeadlessClient c = lonePhone(net, {.prefs = guestIn(k.mode, "5150")});

@@ -100,6 +100,34 @@ INSTANTIATE_TEST_SUITE_P(Links, RealServiceMatch, ::testing::Values(0.0, 0.05),
                                                      : std::string("Clean");
                          });
 
+// Two strangers who press PLAY a few seconds apart, or in the same moment, meet in one room: in
+// one league band, and across bands at the search for any registered player's room.
+TEST(RealService, TwoPlayersSearchingAtRandomWithinSecondsOfEachOtherMeet) {
+    struct Case {
+        const char* firstLeague;
+        const char* secondLeague;
+    };
+    for (const Case& k : {Case{"2", "2"}, Case{"0", "6"}})
+        for (float gap : {0.0f, 1.0f, 2.0f, 3.0f}) {
+            SCOPED_TRACE(std::string("leagues ") + k.firstLeague + " and " + k.secondLeague + ", " +
+                         std::to_string(gap) + " s apart");
+            RealService service(0.0);
+            ASSERT_TRUE(service.up());
+            OnlinePhones p(service.maker(),
+                           {.seed = 1, .prefs = accountIn("random", "11", "900", k.firstLeague)},
+                           {.seed = 2, .prefs = accountIn("random", "12", "100", k.secondLeague)},
+                           -1.0f);
+            Pacer pace;
+            p.between = [&] { pace(); };
+            p.startSecondAfter(gap);
+            ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 8.0f))
+                << p.logs() << service.process->logText();
+            EXPECT_EQ(p.a.app.network().currentRoom()->name,
+                      p.second().app.network().currentRoom()->name);
+            EXPECT_EQ(p.a.app.activeSceneIndex(), core::scene::kOnlineMatch);
+        }
+}
+
 TEST(RealService, AnOpponentWhoseConnectionDiesLosesTheMatch) {
     RealService service(0.0);
     ASSERT_TRUE(service.up());

@@ -96,6 +96,11 @@ void Lobby::handle(ConnId conn, Session& s, std::span<const std::uint8_t> messag
         r.name = jc->name;
         r.lobby = jc->lobby;
         r.options = jc->options;
+    } else if (auto* jrc = std::get_if<wire::JoinRandomOrCreate>(&m)) {
+        r.op = wire::RoomOp::JoinRandomOrCreate;
+        r.lobby = jrc->lobby;
+        r.expectedMaxPlayers = jrc->expectedMaxPlayers;
+        r.options = jrc->options;
     } else {
         return fail(conn, wire::RoomOp::Join, wire::ReturnCode::InvalidOperation,
                     "Not a lobby operation");
@@ -105,14 +110,17 @@ void Lobby::handle(ConnId conn, Session& s, std::span<const std::uint8_t> messag
     if (s.asking)
         return fail(conn, r.op, wire::ReturnCode::InvalidOperation, "One room operation at a time");
     if (draining_) return fail(conn, r.op, wire::ReturnCode::ShuttingDown);
-    if (r.op == wire::RoomOp::JoinRandom) {
-        auto parsed = LobbyFilter::parse(std::get<wire::JoinRandom>(m).filter);
+    if (r.op == wire::RoomOp::JoinRandom || r.op == wire::RoomOp::JoinRandomOrCreate) {
+        auto parsed = LobbyFilter::parse(r.op == wire::RoomOp::JoinRandom
+                                             ? std::get<wire::JoinRandom>(m).filter
+                                             : std::get<wire::JoinRandomOrCreate>(m).filter);
         if (auto* err = std::get_if<LobbyFilter::Error>(&parsed))
             return fail(conn, r.op, wire::ReturnCode::InvalidFilter,
                         "Invalid filter " + err->text());
         r.filter = std::move(std::get<LobbyFilter>(parsed));
     }
-    if (r.op == wire::RoomOp::Create || r.op == wire::RoomOp::JoinOrCreate) {
+    if (r.op == wire::RoomOp::Create || r.op == wire::RoomOp::JoinOrCreate ||
+        r.op == wire::RoomOp::JoinRandomOrCreate) {
         auto& max = r.options.maxPlayers;
         if (max == 0) max = static_cast<std::uint8_t>(rules_.maxPlayersPerRoom);
         if (max > rules_.maxPlayersPerRoom)

@@ -23,12 +23,14 @@ IndexedRoom* MemoryLobbyIndex::byId(RoomId id) {
 }
 
 IndexedRoom* MemoryLobbyIndex::bestMatch(std::string_view partition, std::string_view lobby,
-                                         const LobbyFilter& filter, int expectedMaxPlayers) {
+                                         const LobbyFilter& filter, int expectedMaxPlayers,
+                                         bool creatorOnItsWay) {
     auto it = byLobby_.find(key(partition, lobby));
     if (it == byLobby_.end()) return nullptr;
     IndexedRoom* best = nullptr;
     for (IndexedRoom* r : it->second) {
-        if (!r->open || !r->visible || r->members == 0 || !r->hasRoom()) continue;
+        const bool someone = r->members > 0 || (creatorOnItsWay && r->occupancy() > 0);
+        if (!r->open || !r->visible || !someone || !r->hasRoom()) continue;
         if (expectedMaxPlayers > 0 && r->maxPlayers != expectedMaxPlayers) continue;
         if (best && (r->occupancy() < best->occupancy() ||
                      (r->occupancy() == best->occupancy() && r->order > best->order)))

@@ -42,11 +42,12 @@ public:
     virtual ~LobbyIndex() = default;
     virtual IndexedRoom* byName(std::string_view partition, std::string_view name) = 0;
     virtual IndexedRoom* byId(RoomId id) = 0;
-    // Fill-room search: among the open, visible rooms of the lobby that someone is in, have a
-    // free place, hold expectedMaxPlayers (0: any) and match the filter, the fullest, then the
-    // oldest.
+    // Fill-room search: among the open, visible rooms of the lobby that someone is in (or, with
+    // `creatorOnItsWay`, whose creator holds its ticket), have a free place, hold
+    // expectedMaxPlayers (0: any) and match the filter, the fullest, then the oldest.
     virtual IndexedRoom* bestMatch(std::string_view partition, std::string_view lobby,
-                                   const LobbyFilter& filter, int expectedMaxPlayers) = 0;
+                                   const LobbyFilter& filter, int expectedMaxPlayers,
+                                   bool creatorOnItsWay = false) = 0;
     virtual IndexedRoom& add(IndexedRoom room) = 0;
     virtual void remove(RoomId id) = 0;
     virtual std::size_t size() const = 0;
@@ -57,7 +58,8 @@ public:
     IndexedRoom* byName(std::string_view partition, std::string_view name) override;
     IndexedRoom* byId(RoomId id) override;
     IndexedRoom* bestMatch(std::string_view partition, std::string_view lobby,
-                           const LobbyFilter& filter, int expectedMaxPlayers) override;
+                           const LobbyFilter& filter, int expectedMaxPlayers,
+                           bool creatorOnItsWay = false) override;
     IndexedRoom& add(IndexedRoom room) override;
     void remove(RoomId id) override;
     std::size_t size() const override { return rooms_.size(); }

@@ -55,6 +55,13 @@ void LocalDirectory::place(RoomRequest&& r, Done done) {
             if (IndexedRoom* room = index_.byName(partition, r.name)) return done(join(r, *room));
             return done(create(r));
         case wire::RoomOp::Create: return done(create(r));
+        case wire::RoomOp::JoinRandomOrCreate: {
+            // One step of this lobby's thread: whoever asks next finds the room made here.
+            if (IndexedRoom* room =
+                    index_.bestMatch(partition, r.lobby, *r.filter, r.expectedMaxPlayers, true))
+                return done(join(r, *room));
+            return done(create(r));
+        }
     }
 }
 

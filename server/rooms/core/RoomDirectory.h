@@ -20,10 +20,11 @@ struct RoomRequest {
     wire::RoomOp op = wire::RoomOp::Join;
     ClientIdentity identity;
     std::string name;                   // Join, JoinOrCreate; Create: "" lets the service name it
-    std::string lobby;                  // JoinRandom, Create, JoinOrCreate
-    std::optional<LobbyFilter> filter;  // JoinRandom
-    int expectedMaxPlayers = 0;         // JoinRandom; 0: any
-    wire::RoomOptions options;          // Create, JoinOrCreate; maxPlayers already within the rules
+    std::string lobby;                  // JoinRandom, Create, JoinOrCreate, JoinRandomOrCreate
+    std::optional<LobbyFilter> filter;  // JoinRandom, JoinRandomOrCreate
+    int expectedMaxPlayers = 0;         // JoinRandom, JoinRandomOrCreate; 0: any
+    wire::RoomOptions options;  // Create, JoinOrCreate, JoinRandomOrCreate; maxPlayers within the
+                                // rules
 };
 
 struct RoomPlace {

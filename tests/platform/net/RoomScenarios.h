@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "RoomHarness.h"
 #include "online/NetCatalogue.h"
 
@@ -47,12 +50,8 @@ protected:
 // Part of the matchmaking component, enough to drive the service through its escalation.
 class Matchmaker : public INetworkCallbacks {
 public:
-    Matchmaker(INetwork& net, bool registered, int league, int level)
-        : net_(net),
-          registered_(registered),
-          league_(league),
-          level_(level),
-          sub_(net.subscribe(*this)) {}
+    Matchmaker(INetwork& net, bool registered, int league)
+        : net_(net), registered_(registered), league_(league), sub_(net.subscribe(*this)) {}
 
     void start() {
         attempt = 1;
@@ -65,13 +64,13 @@ public:
         ++attempt;
         if (attempt <= 3 && registered_) {
             search("band " + std::to_string(attempt), online::registeredFilter(league_, attempt));
-        } else if (attempt == 4) {
-            steps.push_back("any");
-            net_.joinRandomRoom();
+        } else if (attempt == 4 && registered_) {
+            search("any", online::kindFilter(true));
         } else {
             steps.push_back("create");
-            net_.createRoom("", online::randomRoomOptions(registered_, level_),
-                            std::string(online::kLobby));
+            net_.joinRandomOrCreateRoom(
+                {std::string(online::kLobby), online::kindFilter(registered_), online::kMaxPlayers},
+                online::randomRoomOptions(registered_, league_));
         }
     }
     void onJoinedRoom() override { steps.push_back("in room"); }
@@ -86,7 +85,7 @@ private:
     }
     INetwork& net_;
     bool registered_;
-    int league_, level_;
+    int league_;
     NetSubscription sub_;
 };
 
@@ -339,7 +338,7 @@ TEST_P(RoomScenarios, OnlyTheCoinChangesOwnerAndOnlyTheMasterRunsTheMatch) {
 
 TEST_P(RoomScenarios, RegisteredPlayerWidensItsBandThenTakesAnyRoomThenCreates) {
     Phone& alone = world->connected();
-    Matchmaker m(alone.net(), true, 0, 3);
+    Matchmaker m(alone.net(), true, 3);
     m.start();
     ASSERT_TRUE(world->until([&] { return alone.events.has("joined"); })) << alone.events.text();
     EXPECT_EQ(m.steps,
@@ -349,13 +348,13 @@ TEST_P(RoomScenarios, RegisteredPlayerWidensItsBandThenTakesAnyRoomThenCreates) 
         4);
     const NetRoom* room = alone.net().currentRoom();
     EXPECT_EQ(room->integer("C0"), 1);
-    EXPECT_EQ(room->integer("C1"), 3) << "the creator's level";
+    EXPECT_EQ(room->integer("C1"), 3) << "the creator's league, what searchers compare";
     EXPECT_EQ(room->lobby, "Globby");
     EXPECT_FALSE(room->name.empty()) << "the service names the room";
 
-    // A league-0 player finds that level-3 room only with the widest band (-3 to 3).
+    // A league-0 player finds that league-3 room only with the widest band (-3 to 3).
     Phone& seeker = world->connected();
-    Matchmaker s(seeker.net(), true, 0, 1);
+    Matchmaker s(seeker.net(), true, 0);
     s.start();
     ASSERT_TRUE(world->until([&] { return seeker.events.has("joined"); }));
     EXPECT_EQ(s.steps, (std::vector<std::string>{"band 1", "band 2", "band 3", "in room"}));
@@ -363,9 +362,9 @@ TEST_P(RoomScenarios, RegisteredPlayerWidensItsBandThenTakesAnyRoomThenCreates) 
     EXPECT_EQ(seeker.net().currentRoom()->playerCount, 2);
 }
 
-TEST_P(RoomScenarios, GuestsMeetInGuestRoomsAndTheAnyRoomStepStaysInTheDefaultLobby) {
+TEST_P(RoomScenarios, GuestsMeetInGuestRoomsAndTheAnyRoomStepTakesAnyRegisteredRoom) {
     Phone& g1 = world->connected();
-    Matchmaker m1(g1.net(), false, 0, 0);
+    Matchmaker m1(g1.net(), false, 0);
     m1.start();
     ASSERT_TRUE(world->until([&] { return g1.events.has("joined"); }));
     EXPECT_EQ(m1.steps, (std::vector<std::string>{"guest", "create", "in room"}))
@@ -373,29 +372,47 @@ TEST_P(RoomScenarios, GuestsMeetInGuestRoomsAndTheAnyRoomStepStaysInTheDefaultLo
 
     // A registered player never lands in the guest room, not even at the any-room step.
     Phone& r = world->connected();
-    Matchmaker mr(r.net(), true, 1, 4);
+    Matchmaker mr(r.net(), true, 1);
     mr.start();
     ASSERT_TRUE(world->until([&] { return r.events.has("joined"); }));
     EXPECT_EQ(mr.steps.back(), "in room");
     EXPECT_EQ(mr.steps[mr.steps.size() - 2], "create");
 
     Phone& g2 = world->connected();
-    Matchmaker m2(g2.net(), false, 0, 0);
+    Matchmaker m2(g2.net(), false, 0);
     m2.start();
     ASSERT_TRUE(world->until([&] { return g2.events.has("joined"); }));
     EXPECT_EQ(m2.steps, (std::vector<std::string>{"guest", "in room"}));
     EXPECT_EQ(g2.net().currentRoom()->name, g1.net().currentRoom()->name);
 
-    // A room made without a lobby is what the any-room step finds.
-    Phone& host = world->connected();
-    host.net().createRoom("plain", {}, "");
-    ASSERT_TRUE(world->until([&] { return host.events.has("joined"); }));
+    // A player of a league far from every band finds the registered room at the any-room step.
     Phone& late = world->connected();
-    Matchmaker ml(late.net(), true, 50, 20);
+    Matchmaker ml(late.net(), true, 50);
     ml.start();
     ASSERT_TRUE(world->until([&] { return late.events.has("joined"); }));
     EXPECT_EQ(ml.steps, (std::vector<std::string>{"band 1", "band 2", "band 3", "any", "in room"}));
-    EXPECT_EQ(late.net().currentRoom()->name, "plain");
+    EXPECT_EQ(late.net().currentRoom()->name, r.net().currentRoom()->name);
+}
+
+TEST_P(RoomScenarios, SearchersWhoFindOrMakeARoomAtTheSameMomentShareOne) {
+    if (GetParam().name == "TwoNodes")
+        GTEST_SKIP() << "a lobby shared by nodes searches and makes in two steps";
+    std::vector<Phone*> searchers;
+    for (int i = 0; i < 4; ++i) searchers.push_back(&world->connected());
+    for (Phone* p : searchers)
+        p->net().joinRandomOrCreateRoom({std::string(online::kLobby), online::guestFilter(), 2},
+                                        online::randomRoomOptions(false, 0));
+    ASSERT_TRUE(world->until([&] {
+        return std::all_of(searchers.begin(), searchers.end(),
+                           [](Phone* p) { return p->events.has("joined"); });
+    }));
+    std::map<std::string, int> rooms;
+    for (Phone* p : searchers) ++rooms[p->net().currentRoom()->name];
+    ASSERT_EQ(rooms.size(), 2u) << "four searchers, two rooms of two";
+    for (const auto& [name, players] : rooms) EXPECT_EQ(players, 2) << name;
+    int created = 0;
+    for (Phone* p : searchers) created += p->events.count("created");
+    EXPECT_EQ(created, 2);
 }
 
 TEST_P(RoomScenarios, FriendCodesAreComparedAsOneValueEvenWithQuotes) {

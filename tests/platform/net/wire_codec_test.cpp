@@ -39,6 +39,7 @@ std::vector<ClientMessage> everyClientMessage() {
         CreateRoom{"", "Globby", friendRoom},
         JoinRoom{"a1b2c3"},
         JoinOrCreate{"a1b2c3", "Globby", friendRoom},
+        JoinRandomOrCreate{"Globby", "C0 = 0 AND C1 = 0", 2, friendRoom},
         EnterRoom{t, "ada", {{"skin", std::string("3")}, {"rating", std::string("")}}},
         EnterRoom{t, "bob", {}, AccountProof{"12.1800000300.Zm9vYmFyLWJhei1xdXV4LTEyMzQ1Njc4OTA"}},
         LeaveRoom{},

@@ -16,7 +16,12 @@ namespace {
 
 constexpr double kSpeed = 2.0;
 
-void shortMatch(AppContext& a) { core::vars(a).GameTime = 20.0f; }
+// A loaded machine may take seconds to bring the second phone in: the first waits for it rather
+// than leave for the bot.
+void shortMatch(AppContext& a) {
+    core::vars(a).GameTime = 20.0f;
+    core::vars(a).TimeToActivateBot = 60.0f;
+}
 
 struct RealService {
     explicit RealService(double loss) {

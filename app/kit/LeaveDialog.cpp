@@ -2,9 +2,11 @@
 
 #include "app/kit/DeskLayout.h"
 #include "app/kit/UiKit.h"
+#include "platform/engine/AppContext.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/Widgets.h"
+#include "presentation/SureQuit.h"
 
 namespace tiltaro::app::kit {
 
@@ -61,6 +63,15 @@ GameObject& buildLeaveDialog(AppContext& app, const LeaveDialogDef& def) {
                  .onClick = def.onLeave});
     screen.setActive(false);
     return screen;
+}
+
+void buildMatchLeaveDialog(AppContext& app, GameObject* canvas, AudioSource* click) {
+    auto& sureQuit = app.createObject("SureQuit").addComponent<presentation::SureQuit>();
+    sureQuit.SurePanel = &buildLeaveDialog(app, {.canvas = canvas,
+                                                 .click = click,
+                                                 .onQuit = [&sureQuit] { sureQuit.QuitMatch(); },
+                                                 .onStay = [&sureQuit] { sureQuit.NoSorry(); },
+                                                 .onLeave = [&sureQuit] { sureQuit.YesQuit(); }});
 }
 
 }  // namespace tiltaro::app::kit

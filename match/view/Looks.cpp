@@ -1,7 +1,6 @@
 #include "match/view/Looks.h"
 
 #include "core/ResourceNames.h"
-#include "core/Rules.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Widgets.h"
 
@@ -11,9 +10,9 @@ void dressClassroom(int classroom, SpriteRenderer* backdrop, SpriteRenderer* des
                     Text* gameClock) {
     if (backdrop) backdrop->setSprite(core::classroomResource(classroom));
     if (desk) desk->setSprite(core::deskResource(classroom));
-    if (gameClock) gameClock->color = core::ToColor(classroom == 2 ? "FDBB30" : "5E5E9A");
+    if (gameClock) gameClock->color = classroom == 2 ? kClassroom2Accent : kClassroom1Accent;
 }
 
-Color shotClockColor(bool warned) { return warned ? Color::red() : core::ToColor("FF8C42"); }
+Color shotClockColor(bool warned) { return warned ? Color::red() : kShotClockOrange; }
 
 }  // namespace tiltaro::match

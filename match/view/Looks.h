@@ -11,6 +11,10 @@ class Text;
 
 namespace tiltaro::match {
 
+inline constexpr Color kShotClockOrange = Color::rgb(0xFF8C42);
+inline constexpr Color kClassroom1Accent = Color::rgb(0x5E5E9A);  // slate
+inline constexpr Color kClassroom2Accent = Color::rgb(0xFDBB30);  // gold
+
 // Classroom 1 or 2: its backdrop and desk art, and the match clock in its accent.
 void dressClassroom(int classroom, SpriteRenderer* backdrop, SpriteRenderer* desk, Text* gameClock);
 

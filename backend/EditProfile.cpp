@@ -5,6 +5,7 @@
 
 #include "backend/BackendClient.h"
 #include "backend/Countries.h"
+#include "backend/FormChecks.h"
 #include "backend/MenuWidgets.h"
 #include "core/ProfileStore.h"
 #include "core/ResourceNames.h"
@@ -40,8 +41,8 @@ void EditProfile::click() {
     if (Click) Click->play();
 }
 
-// Only sets the text: the label stays as shown or hidden as it was.
-void EditProfile::connectionError() { setText(ErrorText, "Connection Error"); }
+// Why a change failed, in the error label, until a later change goes through.
+void EditProfile::failed(const WebReply& r) { setText(ErrorText, r.message); }
 
 Text* EditProfile::skinLabel(int skin) const {
     Button* buttons[] = {Skin1Button, Skin2Button, Skin3Button, Skin4Button};
@@ -53,7 +54,12 @@ template <std::size_t N>
 void EditProfile::post(const webapi::Exchange<N>& exchange,
                        const std::array<std::string, N>& values,
                        std::function<void(const WebReply&)> done) {
-    BackendClient::of(app()).send(exchange, values, gameObject().lifeToken(), std::move(done));
+    BackendClient::of(app()).send(exchange, values, gameObject().lifeToken(),
+                                  [this, done = std::move(done)](const WebReply& r) {
+                                      // A change that went through ends the last one's error.
+                                      if (r.ok()) setText(ErrorText, "");
+                                      done(r);
+                                  });
 }
 
 void EditProfile::CallScreen() {
@@ -86,7 +92,7 @@ void EditProfile::ClearStatus() { setText(StatusText, ""); }
 void EditProfile::getSkin(bool newSkin) {
     post(webapi::kGetSkin, {app().prefs().getString("id")}, [this, newSkin](const WebReply& r) {
         if (!r.ok()) {
-            connectionError();
+            failed(r);
             return;
         }
         if (r.body == kNoSkin) {
@@ -111,7 +117,7 @@ void EditProfile::getSkin(bool newSkin) {
 void EditProfile::setSkin(std::string skin) {
     post(webapi::kChangeSkin, {skin, app().prefs().getString("id")}, [this](const WebReply& r) {
         if (!r.ok()) {
-            connectionError();
+            failed(r);
             return;
         }
         // The backend's answer, not the button pressed, decides the skin.
@@ -128,7 +134,7 @@ void EditProfile::setPassword(std::string pass) {
     post(webapi::kChangePassword, {pass, app().prefs().getString("id")},
          [this, pass](const WebReply& r) {
              if (!r.ok()) {
-                 connectionError();
+                 failed(r);
                  return;
              }
              setText(StatusText, r.body);
@@ -138,15 +144,21 @@ void EditProfile::setPassword(std::string pass) {
 }
 
 void EditProfile::ChangePassword() {
-    setPassword(newPassword ? newPassword->text : std::string());
     click();
+    const std::string typed = newPassword ? newPassword->text : std::string();
+    // Said at once rather than sent for the service to refuse.
+    if (auto problem = passwordProblem(typed)) {
+        setText(ErrorText, *problem);
+        return;
+    }
+    setPassword(typed);
 }
 
 void EditProfile::SetNewCountry(std::string country) {
     post(webapi::kChangeCountry, {country, app().prefs().getString("id")},
          [this, country](const WebReply& r) {
              if (!r.ok()) {
-                 connectionError();
+                 failed(r);
                  return;
              }
              setText(StatusText, "Flag Set!");

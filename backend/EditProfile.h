@@ -61,7 +61,7 @@ public:
 private:
     void SetSkin(int skin);
     void click();
-    void connectionError();
+    void failed(const WebReply& reply);
     Text* skinLabel(int skin) const;
     template <std::size_t N>
     void post(const webapi::Exchange<N>& exchange, const std::array<std::string, N>& values,

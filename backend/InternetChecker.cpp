@@ -88,8 +88,8 @@ void InternetChecker::InternetAvailable() {
 }
 
 void InternetChecker::InternetWeak() {
-    // A slow connection counts as missing only outside the menu.
-    if (app().activeSceneIndex() == core::scene::kMenu)
+    // A slow connection counts as missing only where a match needs it.
+    if (app().activeSceneIndex() == core::scene::kMenu || !needsConnection)
         ClearInternetWarnings();
     else
         InternetIsNotAvailable();
@@ -100,7 +100,7 @@ void InternetChecker::InternetIsNotAvailable() {
     setActive(NoInternet, true);
     core::vars(a).ConnectedToInternet = false;
     ++failedAttempts;
-    if (failedAttempts > 3 && a.activeSceneIndex() != core::scene::kMenu) {
+    if (failedAttempts > 3 && a.activeSceneIndex() != core::scene::kMenu && needsConnection) {
         a.time().timeScale = 1.0f;
         a.loadScene(core::scene::kMenu);
     }

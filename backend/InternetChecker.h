@@ -22,6 +22,9 @@ public:
     int failedAttempts = 0;
     double pingStartTime = 0.0;
     int responseTime = 0;  // of the last answered probe, ms
+    // A match needs the connection: outside the menu a slow one counts as none, and four offline
+    // checks in a row end the scene. A lesson on the phone alone (the tutorial) does not.
+    bool needsConnection = true;
 
     InternetChecker();
     void start() override;

@@ -84,6 +84,8 @@ public:
 
     // --- play modes ---
     void playRandomMatch();
+    // The tutorial match again; its end goes on to a random match, as the first time.
+    void replayTutorial();
     // Loads the online scene with whatever mode is stored.
     void playStoredMode();
     void openFriendMatch();

@@ -31,6 +31,12 @@ void MenuController::playRandomMatch() {
                                                          : core::scene::kTutorial);
 }
 
+void MenuController::replayTutorial() {
+    app().prefs().setString("randomHostJoin", "random");
+    click();
+    loadPlayScene(core::scene::kTutorial);
+}
+
 void MenuController::playStoredMode() {
     // Before the load: a load between frames takes this controller with its scene at once.
     click();

@@ -87,10 +87,13 @@ void BotMatchManager::awake() {
     setActive(def_.playerIce, false);
     setActive(def_.botIce, false);
 
-    if (auto* p = app().registry().find<core::IMatchPresentation>())
+    if (auto* p = app().registry().find<core::IMatchPresentation>()) {
         p->showBanner();
-    else
+        // As in an online match: the music must not tell the player the opponent is a bot.
+        p->fadeOutMenuMusic();
+    } else {
         log().warning("No ads in the bot match; banner not shown.");
+    }
 }
 
 void BotMatchManager::onDestroy() {

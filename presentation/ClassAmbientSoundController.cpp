@@ -8,6 +8,13 @@
 
 namespace tiltaro::presentation {
 
+namespace {
+// Draws of its own: the classroom's pitch and start must not shift the draws of the match.
+struct AmbienceDraws {
+    Random random{0xC1A55u};
+};
+}  // namespace
+
 void ClassAmbientSoundController::awake() {
     app().dontDestroyOnLoad(gameObject());
     // The older copy may be switched off (the menu does that), so it is tracked here, not looked
@@ -23,8 +30,9 @@ void ClassAmbientSoundController::onDestroy() {
 }
 
 void ClassAmbientSoundController::onEnable() {
-    pitch = random().rangeFloat(0.85f, 1.15f);
-    time = random().rangeFloat(0.0f, 15.0f);
+    Random& draws = app().service<AmbienceDraws>().random;
+    pitch = draws.rangeFloat(0.85f, 1.15f);
+    time = draws.rangeFloat(0.0f, 15.0f);
     if (!AmbientSound) return;
     // A clip shorter than the offset starts where the offset falls in its loop.
     float start = time;

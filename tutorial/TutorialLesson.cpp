@@ -67,6 +67,7 @@ void TutorialLesson::allowFlicks(bool allowed) {
 
 // The goals so far select the step; after the third, goals start none.
 void TutorialLesson::goalScored(match::Side) {
+    setActive(def_.skip, false);
     switch (match_->goals()) {
         case 1: startTask(FirstScore()); break;
         case 2:

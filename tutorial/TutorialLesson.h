@@ -39,6 +39,7 @@ public:
         GameObject* endScreen = nullptr;
         GameObject* hand =
             nullptr;  // the player's hand with the keeper, off the desk until the end
+        GameObject* skip = nullptr;  // the way out, until the first goal
     };
 
     TutorialLesson() = default;

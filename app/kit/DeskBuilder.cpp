@@ -13,6 +13,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/SpriteRenderer.h"
+#include "presentation/ClassAmbientSoundController.h"
 
 namespace tiltaro::app::kit {
 
@@ -152,13 +153,13 @@ Desk buildDesk(AppContext& app, DeskOptions options) {
 
     desk.sounds = &app.createObject("MatchSounds");
     desk.click = &addSound(*desk.sounds, "sounds/click", 0.8f);
-    // The classroom ambience lives across scenes; the first match scene brings it.
-    if (!app.findWithTag("ambientsounds")) {
-        GameObject& ambience = app.createObject("ClassroomAmbience", "ambientsounds");
-        auto& a = addSound(ambience, "ambience/classroom", 0.35f);
-        a.loop = true;
-        a.playOnAwake = true;
-    }
+    // The classroom ambience lives across scenes; each match scene brings a copy that replaces the
+    // older one and starts at a pitch and a point of its own.
+    GameObject& ambience = app.createObject("ClassroomAmbience", "ambientsounds");
+    auto& a = addSound(ambience, "ambience/classroom", 0.35f);
+    a.loop = true;
+    ambience.addComponent<presentation::ClassAmbientSoundController>().AmbientSound = &a;
+    desk.ambience = &ambience;
 
     const float e = d::kEdgeX, m = d::kMouthHalfWidth;
     addDeskEdge(app, "DeskEdgeLeft", {{-e, d::kPlayerGoalLine}, {-e, d::kBotGoalLine}});

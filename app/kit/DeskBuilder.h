@@ -24,6 +24,7 @@ struct Desk {
     SpriteRenderer* classroom = nullptr;
     SpriteRenderer* deskOverlay = nullptr;
     GameObject* sounds = nullptr;           // holds the match's own sounds
+    GameObject* ambience = nullptr;         // the classroom's sound, tag "ambientsounds"
     AudioSource* click = nullptr;           // the UI click
     GameObject* bottomHand = nullptr;       // "PlayerHand"
     GameObject* topHand = nullptr;          // "OppoHand"

@@ -16,7 +16,7 @@ namespace {
 constexpr float kPanelTop = 300.0f;
 constexpr float kFirstField = 170.0f;  // below the panel's title
 constexpr float kFieldStep = kFieldHeight + 26.0f;
-constexpr float kMessageHeight = 104.0f;  // two lines of the message
+constexpr float kMessageHeight = 120.0f;  // three lines of the message
 
 // A form panel tall enough for its rows (fields, or a hint and fields), the message and the button
 // under them.
@@ -58,7 +58,7 @@ Text& message(MenuScene& m, GameObject& form, const std::string& name, int rows)
                                  .anchor = {0.5f, 0.0f},
                                  .position = {0, messageTop(rows) + kMessageHeight / 2},
                                  .size = {kWide - 100, kMessageHeight}},
-                         .style = body(32, Color::rgb(0xC0392B))});
+                         .style = body(30, Color::rgb(0xC0392B))});
 }
 
 void buildLoginForm(MenuScene& m) {
@@ -89,10 +89,10 @@ void buildRegisterForm(MenuScene& m) {
     GameObject& form = panel(m, s, "RegisterPanel", kPanelTop, formHeight(4), "Create an account");
     controller.register_username =
         &formField(m, form, Form::Register, "register_username", 0,
-                   {.placeholder = "Username (3 to 20 letters or digits)", .characterLimit = 20});
+                   {.placeholder = "Username: 3 to 20 letters", .characterLimit = 20});
     controller.register_password =
         &formField(m, form, Form::Register, "register_password", 1,
-                   {.placeholder = "Password (6 characters or more)", .password = true});
+                   {.placeholder = "Password (6 or more)", .password = true});
     controller.register_email =
         &formField(m, form, Form::Register, "register_email", 2, {.placeholder = "E-mail address"});
     CountryField country =

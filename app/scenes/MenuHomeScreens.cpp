@@ -43,6 +43,17 @@ void playButtons(MenuScene& m, GameObject& s, const std::string& prefix, float t
                [&controller] { controller.openFriendMatch(); });
 }
 
+// The tutorial again, whenever the player likes; narrow enough to keep clear of the corner
+// buttons.
+void howToPlay(MenuScene& m, GameObject& s, const std::string& name, float top) {
+    backend::MenuController& controller = m.controller;
+    Button& b =
+        linkButton(m, s, name, top, "How to play", [&controller] { controller.replayTutorial(); });
+    UiRect::on(b.gameObject()).size.x = 500;
+    b.gameObject().getComponentInChildren<Text>()->setText("HOW TO PLAY");
+    b.gameObject().getComponentInChildren<Text>()->font = "display";
+}
+
 // One of the three ranks in the card's ranking part.
 Text& rank(MenuScene& m, GameObject& parent, const std::string& name, float x,
            const std::string& caption) {
@@ -126,6 +137,7 @@ void buildGuestScreen(MenuScene& m) {
           {.box = {.name = "GuestWhyText", .parent = &hint.gameObject(), .size = {kWide - 60, 120}},
            .text = "Log in to keep your rating, climb the leagues and show up in the rankings.",
            .style = body(34, kInk)});
+    howToPlay(m, s, "GuestHowToPlayButton", row + kButtonHeight + 40 + 140 + 14);
 }
 
 void buildLoggedInScreen(MenuScene& m) {
@@ -211,6 +223,7 @@ void buildLoggedInScreen(MenuScene& m) {
                    .caption = "PROFILE",
                    .captionStyle = heading(46),
                    .onClick = [&controller] { controller.openProfile(); }});
+    howToPlay(m, s, "HowToPlayButton", row + kButtonHeight + 30);
 }
 
 // The join code's own keypad: two rows of six keys, the last one JOIN.

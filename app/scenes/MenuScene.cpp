@@ -13,6 +13,7 @@
 #include "platform/ui/UiRect.h"
 #include "platform/ui/Widgets.h"
 #include "presentation/AdsManager.h"
+#include "presentation/BackgroundPause.h"
 #include "presentation/LoadingTextAnimator.h"
 #include "presentation/MenuMusic.h"
 #include "tutorial/TutorialManagerScript.h"
@@ -29,6 +30,7 @@ void buildMusic(AppContext& app) {
     music.loop = true;
     music.group = SoundGroup::Music;
     player.addComponent<presentation::MenuMusic>().music = &music;
+    player.addComponent<presentation::BackgroundPause>();
     app.createObject("StartMusic").addComponent<presentation::StartMusic>();
 }
 
@@ -78,6 +80,9 @@ void buildMenuScene(AppContext& app) {
     click.clip = "sounds/click";
     controller.Click = &click;
 
+    // The classroom floor around the desk, for phones taller or wider than the layout: the desk
+    // stays whole in the middle and the floor fills the rest of the screen.
+    kit::plate(app, {.box = {.name = "Backdrop", .size = {1350, 2400}}, .sprite = "desks/class2"});
     GameObject& canvas = kit::stretch(app, "Canvas", nullptr);
     auto& editor = app.createObject("EditProfile").addComponent<backend::EditProfile>();
     menu::MenuScene m{app, canvas, click, controller, editor, {}};

@@ -211,7 +211,8 @@ void buildOnlineMatchScene(AppContext& app) {
     manager.Bell = &addSound(*desk.sounds, "sounds/bell");
     manager.Collectible = desk.collectible;
     manager.Coin = desk.coin;
-    manager.ClassAmbientSound = app.findWithTag("ambientsounds");
+    // This scene's copy: an older one found by its tag goes when this one wakes.
+    manager.ClassAmbientSound = desk.ambience;
     for (int i = 0; i < kit::kBatteryFrames; ++i)
         manager.Battery.push_back("collectible/battery" + std::to_string(i));
 

@@ -247,6 +247,17 @@ Panels buildPanels(AppContext& app, const PanelsDef& def) {
                             .style = prompt(68, kPaper),
                             .fit = true});
     p.endScreen = &buildEndScreen(app, canvas, def);
+    // Across from the title: a player who knows the game already leaves at once.
+    p.skip = &button(app, {.box = {.name = "SkipTutorialButton",
+                                   .parent = &canvas,
+                                   .anchor = {1, 0},
+                                   .position = {-24 - 110, d::kBannerHeight + 16 + 48},
+                                   .size = {220, 96}},
+                           .caption = "SKIP",
+                           .captionStyle = heading(40, kSlate),
+                           .click = def.click,
+                           .onClick = def.onSkip})
+                  .gameObject();
     return p;
 }
 

@@ -24,12 +24,14 @@ struct Panels {
     GameObject* stopStrip = nullptr;    // comes to rest on the counter-attack
     GameObject* stopStripDS = nullptr;  // comes to rest on the double shot
     GameObject* endScreen = nullptr;    // "EndTutorialScreen", hidden
+    GameObject* skip = nullptr;         // "SkipTutorialButton", while the first goal is to come
 };
 
 struct PanelsDef {
     AudioSource* click = nullptr;
     std::function<void()> onPlay;     // on to the online match
     std::function<void()> onRestart;  // the tutorial again
+    std::function<void()> onSkip;     // out of the tutorial from its first page
 };
 
 Panels buildPanels(AppContext& app, const PanelsDef& def);

@@ -6,6 +6,7 @@
 #include "app/kit/DeskBuilder.h"
 #include "app/kit/DeskLayout.h"
 #include "app/scenes/TutorialPanels.h"
+#include "backend/InternetChecker.h"
 #include "backend/TutorialReports.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/AppContext.h"
@@ -92,7 +93,8 @@ void buildTutorialScene(AppContext& app) {
     tutorialscene::Panels panels =
         tutorialscene::buildPanels(app, {.click = desk.click,
                                          .onPlay = [&shot] { shot.EndTutorial(); },
-                                         .onRestart = [&shot] { shot.Restart(); }});
+                                         .onRestart = [&shot] { shot.Restart(); },
+                                         .onSkip = [&shot] { shot.EndTutorial(); }});
     app.createObject("TutorialLesson")
         .addComponent<TutorialLesson>(TutorialLesson::Def{.gesture = &guide,
                                                           .meterHighlight = panels.meterHighlight,
@@ -104,10 +106,11 @@ void buildTutorialScene(AppContext& app) {
                                                           .stopStripDS = panels.stopStripDS,
                                                           .collectible = desk.collectible,
                                                           .endScreen = panels.endScreen,
-                                                          .hand = &hand});
+                                                          .hand = &hand,
+                                                          .skip = panels.skip});
 
-    // A lesson that stays offline ends in the menu, as a match does.
-    kit::buildConnectionCheck(app);
+    // The lesson needs no connection: offline or slow, the warning shows and the lesson goes on.
+    kit::buildConnectionCheck(app).checker->needsConnection = false;
 }
 
 }  // namespace tiltaro::app

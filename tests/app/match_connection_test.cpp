@@ -1,5 +1,6 @@
 // A match scene that loses its connection: the warning over the ad strip at the first failed
 // check, two seconds in; meanwhile no flick and no bot shot; the menu at the fourth failed check.
+// The tutorial, a lesson on the phone alone, shows the warning and goes on.
 #include <gtest/gtest.h>
 
 #include "HeadlessClient.h"
@@ -56,7 +57,8 @@ TEST(OfflineMatchScene, WarnsAtTheFirstCheckAndReturnsToTheMenuAtTheFourth) {
         c.runUntil([&] { return c.app.time().time >= 7.9; }, 8.0f);
         EXPECT_EQ(c.app.activeSceneIndex(), scene) << "three failed checks";
         c.stepSeconds(0.2f);
-        EXPECT_EQ(c.app.activeSceneIndex(), core::scene::kMenu) << "the fourth";
+        const bool lesson = scene == core::scene::kTutorial;
+        EXPECT_EQ(c.app.activeSceneIndex(), lesson ? scene : core::scene::kMenu) << "the fourth";
         EXPECT_FLOAT_EQ(c.app.time().timeScale, 1.0f);
     }
 }

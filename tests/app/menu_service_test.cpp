@@ -353,10 +353,10 @@ TEST_F(MenuServiceTest, ProfileEditsReachTheService) {
         c->until([&] { return c->text("StatusText") == "Your password has been changed."; }));
     EXPECT_EQ(core::profile::readPassword(c->app.credentials()), "Other-pass-2");
 
-    // A password the service refuses is not kept.
+    // A password the service would refuse says why on the screen and is not kept.
     ASSERT_TRUE(c->type("newPassword", "abc"));
     ASSERT_TRUE(c->tap("ChangePasswordButton"));
-    ASSERT_TRUE(c->until([&] { return c->text("EditProfileErrorText") == "Connection Error"; }));
+    EXPECT_EQ(c->text("EditProfileErrorText"), "Your password needs at least 6 characters.");
     EXPECT_EQ(core::profile::readPassword(c->app.credentials()), "Other-pass-2");
 
     // The next login check brings back all three from the service.

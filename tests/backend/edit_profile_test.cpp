@@ -1,5 +1,5 @@
 // The profile editor: the picker preset, the skin buttons following the backend's answer, the
-// password kept only after the backend took it, the country with its flag, and "Connection Error".
+// password kept only after the backend took it, the country with its flag, and why a change failed.
 #include <gtest/gtest.h>
 
 #include "backend/EditProfile.h"
@@ -155,12 +155,15 @@ TEST_F(EditProfileTest, PasswordIsKeptOnlyAfterTheBackendTookIt) {
     EXPECT_EQ(core::profile::readPassword(*b->credentials), "n3w-pass");
     EXPECT_EQ(editor->StatusText->text, "Your password has been changed.");
 
-    editor->newPassword->setText("");
-    editor->ChangePassword();
-    EXPECT_EQ(b.fake->requests().back().field("pass"), "");
-    fail("changepassword.php");
+    // A password the service would refuse is not sent: the editor says why at once.
+    const size_t sent = b.fake->requests().size();
+    for (const char* typed : {"", "abc"}) {
+        editor->newPassword->setText(typed);
+        editor->ChangePassword();
+        EXPECT_EQ(b.fake->requests().size(), sent) << typed;
+        EXPECT_EQ(editor->ErrorText->text, "Your password needs at least 6 characters.");
+    }
     EXPECT_EQ(core::profile::readPassword(*b->credentials), "n3w-pass");
-    EXPECT_EQ(editor->ErrorText->text, "Connection Error");
 }
 
 TEST_F(EditProfileTest, CountryChangeSetsTheFlagAfterTheBackendTookIt) {
@@ -181,25 +184,46 @@ TEST_F(EditProfileTest, CountryChangeSetsTheFlagAfterTheBackendTookIt) {
     EXPECT_EQ(editor->StatusText->text, "");
 }
 
-TEST_F(EditProfileTest, EveryExchangeFailingSaysConnectionErrorAndStoresNothing) {
+// A failed change says why: the service's own reason when it refused, else what kept it from
+// the service. It stays until a later change goes through, and nothing is stored.
+TEST_F(EditProfileTest, AFailedChangeSaysWhyUntilOneGoesThrough) {
     const std::pair<const char*, std::function<void()>> starts[] = {
         {"changeskin.php", [&] { editor->SetSkin3(); }},
         {"getskin.php", [&] { editor->getSkin(true); }},
         {"changecountry.php", [&] { editor->ChangeCountry(); }},
-        {"changepassword.php", [&] { editor->ChangePassword(); }},
+        {"changepassword.php",
+         [&] {
+             editor->newPassword->setText("Long-enough-1");
+             editor->ChangePassword();
+         }},
+    };
+    const std::pair<std::function<void(FakeHttpClient&, size_t)>, std::string> failures[] = {
+        {[](FakeHttpClient& f, size_t i) { f.answerHttpError(i, 400, {}, "unknown country"); },
+         "Unknown country."},
+        {[](FakeHttpClient& f, size_t i) { f.answerHttpError(i, 500); },
+         backend::outcomeMessage(backend::WebOutcome::Broken)},
+        {[](FakeHttpClient& f, size_t i) { f.answerNetworkError(i); },
+         backend::outcomeMessage(backend::WebOutcome::Offline)},
     };
     b->credentials->store({"ann", "old-pass"});
     for (const auto& [script, start] : starts) {
-        SCOPED_TRACE(script);
-        editor->ErrorText->text = "";
-        start();
-        fail(script);
-        EXPECT_EQ(editor->ErrorText->text, "Connection Error");
-        EXPECT_FALSE(b.fake->findPending("getskin.php"));
+        for (const auto& [failure, message] : failures) {
+            SCOPED_TRACE(std::string(script) + ": " + message);
+            start();
+            auto i = b.fake->findPending(script);
+            ASSERT_TRUE(i);
+            failure(*b.fake, *i);
+            b->tick(200);
+            EXPECT_EQ(editor->ErrorText->text, message);
+            EXPECT_FALSE(b.fake->findPending("getskin.php"));
+        }
     }
     EXPECT_EQ(b->prefs->getString("country"), "Turkey");
     EXPECT_FALSE(b->prefs->hasKey("skincolor"));
     EXPECT_EQ(core::profile::readPassword(*b->credentials), "old-pass");
+    editor->ChangeCountry();
+    answer("changecountry.php", "Country Set");
+    EXPECT_EQ(editor->ErrorText->text, "");
 }
 
 }  // namespace

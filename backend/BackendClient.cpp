@@ -66,8 +66,8 @@ void BackendClient::renewSession() {
     log().info("Session expired; logging in again.");
     send(
         webapi::kGetUser,
-        {a.prefs().getString("username"),
-         core::profile::readPassword(a.credentials()).value_or("")},
+        {a.prefs().getString("username"), core::profile::readPassword(a.credentials()).value_or(""),
+         deviceToken()},
         {}, [this](const WebReply& login) { renewed(login); }, kScreenWait);
 }
 
@@ -110,6 +110,10 @@ void BackendClient::logFailure(std::string_view script, const WebReply& reply) {
         log().error(line);
 }
 
+std::string BackendClient::deviceToken() {
+    return app().credentials().readSecret(webapi::kDeviceField).value_or("");
+}
+
 // A reply nobody waits for any more is neither handled nor logged.
 void BackendClient::deliver(Pending pending, const WebReply& reply) {
     if (pending.owned && pending.owner.expired()) return;
@@ -117,6 +121,8 @@ void BackendClient::deliver(Pending pending, const WebReply& reply) {
     // Kept for the requests that name this player from now on.
     if (reply.ok() && reply.player && !reply.player->session.empty())
         app().credentials().storeSecret(core::profile::kSessionSecret, reply.player->session);
+    if (reply.ok() && reply.player && !reply.player->device.empty())
+        app().credentials().storeSecret(webapi::kDeviceField, reply.player->device);
     if (pending.done) pending.done(reply);
 }
 

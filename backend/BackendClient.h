@@ -56,6 +56,10 @@ public:
     // Exchanges sent and not yet ended.
     size_t waiting() const { return pending_.size(); }
 
+    // The phone's device token from its first login or sign-up (empty before), which logins and
+    // password resets carry so that the account knows this phone.
+    std::string deviceToken();
+
 private:
     struct Pending {
         webapi::ExchangeView exchange;

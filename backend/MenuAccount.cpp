@@ -44,33 +44,35 @@ void MenuController::registerAccount(std::string username, std::string password,
 
 void MenuController::requestResetCode(std::string email, std::string code) {
     AppContext& a = app();
-    BackendClient::of(a).send(webapi::kPasswordResetMail, {std::move(email), std::move(code)},
-                              life(), [this](const WebReply& r) {
-                                  // On the reset screen, where the player waits for the mail.
-                                  setText(ResetMessage,
-                                          r.ok() ? r.body : "No code was sent. " + r.message);
-                              });
+    BackendClient& client = BackendClient::of(a);
+    client.send(webapi::kPasswordResetMail,
+                {std::move(email), std::move(code), client.deviceToken()}, life(),
+                [this](const WebReply& r) {
+                    // On the reset screen, where the player waits for the mail.
+                    setText(ResetMessage, r.ok() ? r.body : "No code was sent. " + r.message);
+                });
 }
 
 void MenuController::resetPassword(std::string email, std::string code, std::string newPassword) {
     AppContext& a = app();
-    BackendClient::of(a).send(
-        webapi::kPasswordReset, {std::move(email), std::move(code), newPassword}, life(),
-        [this, &a, newPassword](const WebReply& r) {
-            if (!r.ok()) {
-                setText(ResetMessage, r.message);
-                return;
-            }
-            if (!isUsername(r.body)) {
-                a.log().error("Password reset reply is not a username");
-                setText(ResetMessage, outcomeMessage(WebOutcome::Unreadable));
-                return;
-            }
-            core::profile::writeKey(a.prefs(), a.credentials(), "username", r.body);
-            core::profile::writeKey(a.prefs(), a.credentials(), "password", newPassword);
-            menuSession(a).firstRun = true;
-            a.loadScene(core::scene::kMenu);
-        });
+    BackendClient& client = BackendClient::of(a);
+    client.send(webapi::kPasswordReset,
+                {std::move(email), std::move(code), newPassword, client.deviceToken()}, life(),
+                [this, &a, newPassword](const WebReply& r) {
+                    if (!r.ok()) {
+                        setText(ResetMessage, r.message);
+                        return;
+                    }
+                    if (!isUsername(r.body)) {
+                        a.log().error("Password reset reply is not a username");
+                        setText(ResetMessage, outcomeMessage(WebOutcome::Unreadable));
+                        return;
+                    }
+                    core::profile::writeKey(a.prefs(), a.credentials(), "username", r.body);
+                    core::profile::writeKey(a.prefs(), a.credentials(), "password", newPassword);
+                    menuSession(a).firstRun = true;
+                    a.loadScene(core::scene::kMenu);
+                });
 }
 
 void MenuController::endSession() {

@@ -111,8 +111,9 @@ void MenuController::logLoginEvent() {
 
 void MenuController::checkLogin(std::string username, std::string password, Done done,
                                 float waitSeconds) {
-    BackendClient::of(app()).send(webapi::kGetUser, {std::move(username), std::move(password)},
-                                  life(), std::move(done), waitSeconds);
+    BackendClient& client = BackendClient::of(app());
+    client.send(webapi::kGetUser, {std::move(username), std::move(password), client.deviceToken()},
+                life(), std::move(done), waitSeconds);
 }
 
 // Handled for the app: the switches hold for every scene, whichever shows when they come.

@@ -102,6 +102,7 @@ bool fillPlayer(const json& o, Player& p, std::string* why) {
         &Player::matchtutored,
         &Player::askedtorate,
         &Player::session,
+        &Player::device,
     };
     static_assert(std::size(kMembers) == webapi::kPlayerKeys.size());
     for (size_t i = 0; i < std::size(kMembers); ++i)

@@ -15,6 +15,8 @@ struct Player {
         global_ranking, winstreak, losestreak, tutored, matchtutored, askedtorate;
     // The service's session credential, sent back with requests that name this player.
     std::string session;
+    // The phone's device token, sent back with later logins and password resets.
+    std::string device;
 };
 
 struct TopList {

@@ -65,7 +65,8 @@ bool readRecord(WebReply& reply, webapi::ReplyKind kind, std::string* why) {
             reply.versions = parseVersions(reply.body, why);
             return !!reply.versions;
         case ReplyKind::Text:
-        case ReplyKind::Ignored: return true;
+        case ReplyKind::Ignored:
+        case ReplyKind::RoomProof: return true;  // the room-proof fetch reads its own record
     }
     return true;
 }

@@ -29,11 +29,14 @@ DATA=${XDG_DATA_HOME:-$HOME/.local/share}/tiltaro
 mkdir -p "$DATA/outbox"
 # The room service files match tickets with the web service, under a token of this run's own.
 SERVICE_TOKEN=$(head -c 24 /dev/urandom | base64 | tr '+/' '-_')
-printf '[web]\nurl = "http://127.0.0.1:8081/service/v1/"\n' >"$DATA/rooms.toml"
+# The web service signs the account proofs the room service checks, with a key of this run's own.
+ROOM_PROOF_KEY=$("$BUILD"/server/web/tiltaro-web admin new-room-proof-key)
+ROOM_PROOF_PUBLIC=$(TILTARO_WEB_ROOM_PROOF_KEY=$ROOM_PROOF_KEY "$BUILD"/server/web/tiltaro-web admin room-proof-public-key)
+printf '[web]\nurl = "http://127.0.0.1:8081/service/v1/"\nproof_key = "%s"\n' "$ROOM_PROOF_PUBLIC" >"$DATA/rooms.toml"
 # The browser build's nginx passes the player's address on; the web service believes only it.
 printf '[server]\ntrusted_proxies = ["127.0.0.1"]\n' >"$DATA/web.toml"
-TILTARO_WEB_SERVICE_TOKEN=$SERVICE_TOKEN "$BUILD"/server/web/tiltaro-web --config "$DATA/web.toml" \
-  --listen 127.0.0.1 --port 8081 \
+TILTARO_WEB_ROOM_PROOF_KEY=$ROOM_PROOF_KEY TILTARO_WEB_SERVICE_TOKEN=$SERVICE_TOKEN \
+  "$BUILD"/server/web/tiltaro-web --config "$DATA/web.toml" --listen 127.0.0.1 --port 8081 \
   --sqlite "$DATA/web.db" --outbox "$DATA/outbox" >"$DATA/web.log" 2>&1 &
 WEB_PID=$!
 # The room service's key pair is made once; the game pins its public half in its settings.

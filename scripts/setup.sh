@@ -19,7 +19,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-comfortaa fonts-open-sans iso-flags-svg
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  postgresql wrk nginx-light xvfb curl openssl lld-15
+  postgresql wrk nginx-light libnginx-mod-stream xvfb curl openssl lld-15
   # scripts/tidy.sh
   clang-tidy-16
   # the browser build (scripts/build-web.sh) and its tests in a real browser

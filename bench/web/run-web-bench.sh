@@ -50,6 +50,9 @@ match_interval_seconds = 0
 bot_matches_per_day = 0
 # wrk's many logins come from one address; the flood run restarts the service without this.
 hashes_per_client = 1000
+# The fifty bench players sign up from this one address.
+register_tries_per_address = 1000
+register_tries_per_prefix = 1000
 CONF
 start_web() {
   : >"$WORK/web.out"

@@ -15,12 +15,16 @@ namespace tiltaro::webapi {
 inline constexpr std::string_view kTokenField = "token";
 // The web session, sent just before "token" by every exchange that names a player.
 inline constexpr std::string_view kSessionField = "session";
+// The phone's long-lived device token from its first login or sign-up (the player record's
+// "device"); a device the account knows is never held back by failed logins from elsewhere.
+inline constexpr std::string_view kDeviceField = "device";
 
 enum class ReplyKind {
     Player,        // a JSON player record
     TopList,       // a JSON object with "players", a list of player records in rank order
     SystemStatus,  // a JSON object with the two system switches
     Versions,      // a JSON object with "versions", the released versions
+    RoomProof,     // a JSON object with the account proof for the room service
     Text,          // a plain-text body the game reads
     Ignored,       // any body counts as success
 };
@@ -47,16 +51,19 @@ struct ExchangeView {
 };
 
 // --- accounts and password reset ---
-inline constexpr Exchange<2> kGetUser{
-    "getuser.php", {"username", "password"}, ReplyKind::Player, false};
+inline constexpr Exchange<3> kGetUser{
+    "getuser.php", {"username", "password", kDeviceField}, ReplyKind::Player, false};
 inline constexpr Exchange<4> kRegister{
     "register.php", {"username", "password", "email", "country"}, ReplyKind::Player, false};
-inline constexpr Exchange<2> kPasswordResetMail{
-    "passresetmail.php", {"email", "phrase"}, ReplyKind::Text, false};
+inline constexpr Exchange<3> kPasswordResetMail{
+    "passresetmail.php", {"email", "phrase", kDeviceField}, ReplyKind::Text, false};
 // The reply is the account's username.
-inline constexpr Exchange<3> kPasswordReset{
-    "passresetaction.php", {"email", "phrase", "pass"}, ReplyKind::Text, false};
+inline constexpr Exchange<4> kPasswordReset{
+    "passresetaction.php", {"email", "phrase", "pass", kDeviceField}, ReplyKind::Text, false};
 inline constexpr Exchange<1> kLogout{"logout.php", {"playerid"}, ReplyKind::Ignored, true};
+// A short-lived signed proof of the account for the room service: a JSON object with
+// kRoomProofKey and kRoomProofExpiresKey.
+inline constexpr Exchange<1> kRoomProof{"roomproof.php", {"playerid"}, ReplyKind::RoomProof, true};
 
 // --- results, rating and leagues ---
 inline constexpr Exchange<5> kStoreMatch{
@@ -129,21 +136,25 @@ inline constexpr ExchangeView kAllExchanges[] = {
     kSetRated,
     kVersionCheck,
     kLogout,
+    kRoomProof,
 };
 
 // --- reply keys ---
 // A player record, in this order; "status" "0" marks a refusal with its message in "error".
-inline constexpr std::array<std::string_view, 25> kPlayerKeys = {
+inline constexpr std::array<std::string_view, 26> kPlayerKeys = {
     "id",         "username",    "password",        "country",        "email",
     "scored",     "received",    "rating",          "matches",        "wins",
     "status",     "losses",      "error",           "skincolor",      "league_ranking",
     "league",     "league_type", "country_ranking", "global_ranking", "winstreak",
-    "losestreak", "tutored",     "matchtutored",    "askedtorate",    "session"};
+    "losestreak", "tutored",     "matchtutored",    "askedtorate",    "session",
+    kDeviceField};
 inline constexpr std::string_view kRefusedStatus = "0";
 inline constexpr std::string_view kPlayersKey = "players";
 inline constexpr std::string_view kBotPercentageKey = "botpercentage";
 inline constexpr std::string_view kMaintenanceKey = "maintenance";
 inline constexpr std::string_view kVersionsKey = "versions";
+inline constexpr std::string_view kRoomProofKey = "proof";
+inline constexpr std::string_view kRoomProofExpiresKey = "expires_at";
 inline constexpr std::array<std::string_view, 4> kVersionKeys = {"id", "version", "date",
                                                                  "forceupdate"};
 

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "Records.h"
+#include "RoomProof.h"
 #include "Validation.h"
 
 namespace tiltaro::web {
@@ -26,6 +27,26 @@ bool isDate(const std::string& d) {
 }
 
 }  // namespace
+
+std::optional<int> runKeyAdmin(const CommandLine& cl, std::ostream& out, std::ostream& err) {
+    const auto& p = cl.positional;
+    if (p.size() != 2) return std::nullopt;
+    if (p[1] == "new-room-proof-key") {
+        out << RoomProofSigner::newSeedHex() << "\n";
+        return 0;
+    }
+    if (p[1] == "room-proof-public-key") {
+        auto signer = RoomProofSigner::fromSeedHex(cl.settings.roomProofKey);
+        if (!signer) {
+            err << "no room proof key is set (TILTARO_WEB_ROOM_PROOF_KEY or "
+                   "server.room_proof_key)\n";
+            return 2;
+        }
+        out << signer->publicKeyHex() << "\n";
+        return 0;
+    }
+    return std::nullopt;
+}
 
 int runAdmin(const CommandLine& cl, Storage& storage, std::ostream& out, std::ostream& err) {
     const auto& p = cl.positional;

@@ -12,7 +12,10 @@
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <unistd.h>
 
+#include "AddressPrefix.h"
+#include "ConnectionTable.h"
 #include "Form.h"
 #include "Log.h"
 #include "WorkerPool.h"
@@ -26,45 +29,13 @@ namespace http = beast::http;
 using tcp = asio::ip::tcp;
 using Millis = std::chrono::milliseconds;
 
-constexpr std::size_t kHeaderLimit = 8 * 1024;
-
-// Open connections, in total and per client address.
-class ConnectionCounts {
-public:
-    ConnectionCounts(int total, int perClient) : m_total(total), m_perClient(perClient) {}
-
-    bool admit(const std::string& peer, bool exempt) {
-        std::lock_guard lock(m_mutex);
-        if (m_open >= m_total) return false;
-        int& mine = m_byPeer[peer];
-        if (!exempt && mine >= m_perClient) {
-            if (mine == 0) m_byPeer.erase(peer);
-            return false;
-        }
-        ++mine;
-        ++m_open;
-        return true;
-    }
-
-    void release(const std::string& peer) {
-        std::lock_guard lock(m_mutex);
-        --m_open;
-        auto it = m_byPeer.find(peer);
-        if (it != m_byPeer.end() && --it->second <= 0) m_byPeer.erase(it);
-    }
-
-private:
-    int m_total, m_perClient;
-    std::mutex m_mutex;
-    int m_open = 0;
-    std::unordered_map<std::string, int> m_byPeer;
-};
+constexpr std::size_t kHeaderLimit = std::size_t{8} * 1024;
 
 struct Shared {
     const Settings& settings;
     Service& service;
     WorkerPool& workers;
-    ConnectionCounts& counts;
+    ConnectionTable& connections;
 };
 
 bool isFormContent(std::string_view type) {
@@ -77,7 +48,7 @@ bool startsWith(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
 }
 
-class Connection : public std::enable_shared_from_this<Connection> {
+class Connection : public std::enable_shared_from_this<Connection>, public ConnectionTable::Member {
 public:
     Connection(tcp::socket socket, Shared& shared, std::string peer, bool trustedPeer)
         : m_socket(std::move(socket)),
@@ -86,9 +57,16 @@ public:
           m_peer(std::move(peer)),
           m_trustedPeer(trustedPeer) {}
 
-    ~Connection() { m_shared.counts.release(m_peer); }
+    ~Connection() override { m_shared.connections.release(m_peer, m_trustedPeer); }
 
     void start() { waitForRequest(); }
+
+    bool waitingForClient() const override { return m_waitingForClient; }
+    void shed() override {
+        asio::post(m_socket.get_executor(), [self = shared_from_this()] {
+            if (self->m_waitingForClient) self->close();
+        });
+    }
 
 private:
     enum class Phase { Idle, Header, Body, Working, Writing };
@@ -97,6 +75,7 @@ private:
     // a kept-alive connection may then sit idle for the keep-alive limit.
     void waitForRequest() {
         m_phase = Phase::Idle;
+        m_waitingForClient = true;
         const auto& h = m_shared.settings.http;
         arm(Millis(m_requests == 0 ? h.headerTimeoutMillis : h.keepAliveIdleMillis));
         if (m_buffer.size() > 0) return readHeader();
@@ -165,6 +144,7 @@ private:
 
     void route() {
         m_phase = Phase::Working;
+        m_waitingForClient = false;
         auto& req = m_parser->get();
         m_keepAlive = req.keep_alive();
         std::string_view target(req.target().data(), req.target().size());
@@ -216,19 +196,36 @@ private:
         return ec ? m_peer : address.to_string();
     }
 
+    // A form that carries a session (or a device token) claims the first lane; a false claim
+    // gains nothing past the worker queue, where the session or device is checked.
+    FairLane laneOf(const ServiceRequest& request) const {
+        auto claims = [&](const char* field) {
+            auto it = request.form.find(field);
+            return it != request.form.end() && !it->second.empty();
+        };
+        return {claims("session") || claims("device"), addressPrefix(request.clientAddress),
+                request.clientAddress};
+    }
+
     void submit() {
         auto self = shared_from_this();
-        bool queued = m_shared.workers.tryPost([self, call = m_call] {
+        WorkerPool::Task task;
+        task.run = [self, call = m_call] {
             Reply r = call->serviceCall ? self->m_shared.service.handleServiceCall(
                                               call->request, call->authorization)
                                         : self->m_shared.service.handle(call->request);
             asio::post(self->m_socket.get_executor(),
                        [self, r = std::move(r)]() mutable { self->reply(std::move(r)); });
-        });
-        if (!queued) {
-            log::warning(m_call->request.script + ": refused, every worker is busy");
-            answer(503, "the service is busy, please try again", false, m_keepAlive);
-        }
+        };
+        task.refuse = [self] {
+            asio::post(self->m_socket.get_executor(), [self] { self->refuseBusy(); });
+        };
+        if (!m_shared.workers.tryPost(std::move(task), laneOf(m_call->request))) refuseBusy();
+    }
+
+    void refuseBusy() {
+        log::warning(m_call->request.script + ": refused, every worker is busy");
+        answer(503, "the service is busy, please try again", false, m_keepAlive);
     }
 
     // A reply may ask to run the request again later (a rating increase
@@ -249,6 +246,7 @@ private:
 
     void answer(int status, std::string body, bool json, bool keepAlive, bool allowPost = false) {
         m_phase = Phase::Writing;
+        m_waitingForClient = false;
         arm(Millis(m_shared.settings.http.writeTimeoutMillis));
         m_keepAlive = keepAlive;
         m_response = {};
@@ -310,6 +308,7 @@ private:
     http::response<http::string_body> m_response;
     std::shared_ptr<Call> m_call;
     Phase m_phase = Phase::Idle;
+    std::atomic<bool> m_waitingForClient{true};
     bool m_timedOut = false;
     bool m_keepAlive = true;
     unsigned m_generation = 0;
@@ -335,9 +334,9 @@ void refuse(tcp::socket socket) {
 struct HttpServer::Impl {
     Impl(const Settings& s, Service& service)
         : settings(s),
-          counts(s.http.maxConnections, s.http.maxConnectionsPerClient),
+          connections(s.http.maxConnections, s.http.maxConnectionsPerClient),
           workers(workerThreads(s), static_cast<std::size_t>(s.http.queue)),
-          shared{settings, service, workers, counts} {
+          shared{settings, service, workers, connections} {
         int loops = ioThreads(s);
         for (int i = 0; i < loops; ++i) {
             contexts.push_back(std::make_unique<asio::io_context>(1));
@@ -346,23 +345,44 @@ struct HttpServer::Impl {
         for (const auto& p : s.http.trustedProxies) {
             beast::error_code ec;
             auto a = asio::ip::make_address(p, ec);
-            if (ec)
+            if (ec) {
                 log::warning("server.trusted_proxies: " + p + " is not an address, ignored");
-            else
-                trusted.push_back(a.to_string());
+                continue;
+            }
+            if (a.is_loopback())
+                log::warning("server.trusted_proxies: " + p +
+                             " is a loopback address, so any program on this machine may claim "
+                             "any client address; name the proxy's own address (see deploy/)");
+            trusted.push_back(a.to_string());
         }
     }
 
-    void accept() {
-        auto& next = *contexts[nextContext++ % contexts.size()];
-        acceptor->async_accept(next, [this](beast::error_code ec, tcp::socket socket) {
+    // Every event loop accepts from the one listening socket, so that a storm of connections
+    // is taken in by all of them and a newcomer does not queue behind it for one thread.
+    void listenOnEveryLoop() {
+        for (std::size_t i = 1; i < contexts.size(); ++i) {
+            auto a = std::make_unique<tcp::acceptor>(*contexts[i]);
+            beast::error_code ec;
+            a->assign(acceptors[0]->local_endpoint().protocol(),
+                      ::dup(acceptors[0]->native_handle()), ec);
+            if (ec) break;
+            acceptors.push_back(std::move(a));
+        }
+        for (std::size_t i = 0; i < acceptors.size(); ++i) {
+            pauses.push_back(std::make_unique<asio::steady_timer>(*contexts[i]));
+            asio::post(*contexts[i], [this, i] { accept(i); });
+        }
+    }
+
+    void accept(std::size_t i) {
+        acceptors[i]->async_accept([this, i](beast::error_code ec, tcp::socket socket) {
             if (ec == asio::error::operation_aborted) return;
             if (ec) {
                 // Out of descriptors, most likely: pause rather than spin.
                 log::warning("accept failed: " + ec.message());
-                acceptPause = std::make_unique<asio::steady_timer>(*contexts[0], Millis(50));
-                acceptPause->async_wait([this](beast::error_code e) {
-                    if (!e) accept();
+                pauses[i]->expires_after(Millis(50));
+                pauses[i]->async_wait([this, i](beast::error_code e) {
+                    if (!e) accept(i);
                 });
                 return;
             }
@@ -370,27 +390,28 @@ struct HttpServer::Impl {
             auto endpoint = socket.remote_endpoint(pe);
             std::string peer = pe ? std::string("?") : endpoint.address().to_string();
             bool exempt = std::find(trusted.begin(), trusted.end(), peer) != trusted.end();
-            if (!counts.admit(peer, exempt)) {
+            if (!connections.admit(peer, exempt)) {
                 refuse(std::move(socket));
             } else {
                 socket.set_option(tcp::no_delay(true), pe);
-                std::make_shared<Connection>(std::move(socket), shared, peer, exempt)->start();
+                auto c = std::make_shared<Connection>(std::move(socket), shared, peer, exempt);
+                if (!exempt) connections.join(peer, c);
+                c->start();
             }
-            accept();
+            accept(i);
         });
     }
 
     Settings settings;
-    ConnectionCounts counts;
+    ConnectionTable connections;
     std::vector<std::unique_ptr<asio::io_context>> contexts;
     std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards;
     WorkerPool workers;
     Shared shared;
     std::vector<std::string> trusted;
-    std::unique_ptr<tcp::acceptor> acceptor;
-    std::unique_ptr<asio::steady_timer> acceptPause;
+    std::vector<std::unique_ptr<tcp::acceptor>> acceptors;  // [0] bound, the others its copies
+    std::vector<std::unique_ptr<asio::steady_timer>> pauses;
     std::unique_ptr<asio::signal_set> signals;
-    std::size_t nextContext = 0;
 };
 
 HttpServer::HttpServer(const Settings& settings, Service& service)
@@ -399,8 +420,8 @@ HttpServer::HttpServer(const Settings& settings, Service& service)
 HttpServer::~HttpServer() {
     stop();
     // Pending handlers own connections; they go with their loops, before the counts.
-    m_impl->acceptor.reset();
-    m_impl->acceptPause.reset();
+    m_impl->acceptors.clear();
+    m_impl->pauses.clear();
     m_impl->signals.reset();
 }
 
@@ -418,7 +439,7 @@ std::optional<int> HttpServer::bind() {
     if (!ec) acceptor->listen(asio::socket_base::max_listen_connections, ec);
     if (ec) return std::nullopt;
     int port = acceptor->local_endpoint().port();
-    im.acceptor = std::move(acceptor);
+    im.acceptors.push_back(std::move(acceptor));
     return port;
 }
 
@@ -432,8 +453,8 @@ void HttpServer::stopOnTerminationSignals() {
 
 void HttpServer::run() {
     auto& im = *m_impl;
-    if (!im.acceptor) return;
-    asio::post(*im.contexts[0], [&im] { im.accept(); });
+    if (im.acceptors.empty()) return;
+    im.listenOnEveryLoop();
     std::vector<std::thread> loops;
     for (std::size_t i = 1; i < im.contexts.size(); ++i)
         loops.emplace_back([ctx = im.contexts[i].get()] { ctx->run(); });

@@ -2,47 +2,56 @@
 
 #include <algorithm>
 
+#include "AddressPrefix.h"
 #include "Log.h"
 #include "Validation.h"
 
 namespace tiltaro::web {
 namespace {
 
-std::string pairKey(const std::string& address, const std::string& name) {
-    return "p:" + address + "|" + foldCase(name);
-}
-std::string addressKey(const std::string& address) { return "a:" + address; }
+constexpr std::int64_t kDay = 86400;
+
 std::string nameKey(const std::string& name) { return "n:" + foldCase(name); }
 
 }  // namespace
 
 LoginThrottle::LoginThrottle(Storage& storage, const LimitSettings& l)
     : m_storage(storage),
-      m_pair{l.loginFailuresBeforeLock, l.loginLockSeconds, l.loginLockMaxSeconds, 86400},
-      m_address{l.loginAddressFailuresBeforeLock, l.loginLockSeconds, l.loginLockMaxSeconds, 86400},
-      m_name{l.loginNameFailuresPerDay, l.loginLockMaxSeconds, l.loginLockMaxSeconds, 86400} {}
+      m_device{l.loginFailuresBeforeLock, l.loginLockSeconds, l.loginLockMaxSeconds, kDay},
+      m_pair{l.loginFailuresBeforeLock, l.loginLockSeconds, l.loginLockMaxSeconds, kDay},
+      m_address{l.loginAddressFailuresBeforeLock, l.loginLockSeconds, l.loginLockMaxSeconds, kDay},
+      m_prefix{l.loginPrefixFailuresBeforeLock, l.loginLockSeconds, l.loginLockMaxSeconds, kDay},
+      m_name{l.loginNameFailuresBeforeLock, l.loginNameLockSeconds, l.loginNameLockMaxSeconds,
+             kDay} {}
 
-std::int64_t LoginThrottle::waitSeconds(const std::string& address, const std::string& name,
+std::vector<std::pair<std::string, FailureRule>> LoginThrottle::keys(
+    const LoginOrigin& o, const std::string& name) const {
+    if (!o.knownDevice.empty()) return {{"d:" + o.knownDevice, m_device}};
+    return {{"p:" + o.address + "|" + foldCase(name), m_pair},
+            {"a:" + o.address, m_address},
+            {"x:" + addressPrefix(o.address), m_prefix},
+            {nameKey(name), m_name}};
+}
+
+std::int64_t LoginThrottle::waitSeconds(const LoginOrigin& origin, const std::string& name,
                                         std::int64_t now) {
-    std::int64_t until =
-        m_storage.blockedUntil({pairKey(address, name), addressKey(address), nameKey(name)});
-    return std::max<std::int64_t>(0, until - now);
+    std::vector<std::string> names;
+    for (auto& [key, rule] : keys(origin, name)) names.push_back(key);
+    return std::max<std::int64_t>(0, m_storage.blockedUntil(names) - now);
 }
 
-void LoginThrottle::recordFailure(const std::string& address, const std::string& name,
+void LoginThrottle::recordFailure(const LoginOrigin& origin, const std::string& name,
                                   std::int64_t now) {
-    m_storage.countFailure({{pairKey(address, name), m_pair},
-                            {addressKey(address), m_address},
-                            {nameKey(name), m_name}},
-                           now);
-    if (m_storage.blockedUntil({nameKey(name)}) > now)
+    m_storage.countFailure(keys(origin, name), now);
+    if (origin.knownDevice.empty() && m_storage.blockedUntil({nameKey(name)}) > now)
         log::warning(
-            "getuser.php: a name has reached its daily ceiling of failed logins and waits for "
-            "everyone");
+            "getuser.php: a name is paused for unknown devices after failed logins "
+            "from many addresses");
 }
 
-void LoginThrottle::recordSuccess(const std::string& address, const std::string& name) {
-    m_storage.clearFailures({pairKey(address, name), nameKey(name)});
+// The name's count stays: a success says nothing about the guessers elsewhere.
+void LoginThrottle::recordSuccess(const LoginOrigin& origin, const std::string& name) {
+    m_storage.clearFailures({keys(origin, name).front().first});
 }
 
 }  // namespace tiltaro::web

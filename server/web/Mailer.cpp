@@ -79,7 +79,7 @@ public:
         auto reader = +[](char* buf, std::size_t size, std::size_t n, void* user) -> std::size_t {
             auto* p = static_cast<Payload*>(user);
             std::size_t len = std::min(size * n, p->text.size() - p->pos);
-            std::memcpy(buf, p->text.data() + p->pos, len);
+            p->text.copy(buf, len, p->pos);
             p->pos += len;
             return len;
         };

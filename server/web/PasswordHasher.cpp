@@ -8,6 +8,8 @@
 
 #include <argon2.h>
 #include <sodium.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace tiltaro::web {
 namespace {
@@ -128,55 +130,94 @@ int defaultHashQueue(int hashWorkers, int storageWorkers) {
     return std::max(1, std::min(4 * hashWorkers, storageWorkers / 2 - hashWorkers));
 }
 
-class PasswordHasher::Lease {
-public:
-    Lease(PasswordHasher& owner, std::unique_ptr<std::uint8_t[]> buffer)
-        : m_owner(&owner), m_buffer(std::move(buffer)) {
-        t_lent = m_buffer.get();
-        t_lentSize = owner.m_cost.memLimit;
-    }
-    Lease(Lease&& o) noexcept
-        : m_owner(std::exchange(o.m_owner, nullptr)), m_buffer(std::move(o.m_buffer)) {}
-    Lease& operator=(Lease&&) = delete;
-    ~Lease() {
-        if (!m_owner) return;
-        t_lent = nullptr;
-        t_lentSize = 0;
-        {
-            std::lock_guard lock(m_owner->m_mutex);
-            m_owner->m_free.push_back(std::move(m_buffer));
-            --m_owner->m_admitted;
-        }
-        m_owner->m_freed.notify_one();
-    }
-
-private:
-    PasswordHasher* m_owner;
-    std::unique_ptr<std::uint8_t[]> m_buffer;
+struct PasswordHasher::Job {
+    std::function<void()> work;
+    enum class State { Waiting, Done, PushedOut } state = State::Waiting;
+    std::exception_ptr failure;
+    std::condition_variable finished;
 };
 
-PasswordHasher::PasswordHasher(HashCost cost, int workers, int queue)
-    : m_cost(cost), m_workers(std::max(1, workers)), m_capacity(m_workers + std::max(0, queue)) {}
-
-std::optional<PasswordHasher::Lease> PasswordHasher::admit() {
-    std::unique_lock lock(m_mutex);
-    if (m_admitted >= m_capacity) return std::nullopt;
-    ++m_admitted;
-    m_freed.wait(lock, [&] { return !m_free.empty() || m_made < m_workers; });
-    std::unique_ptr<std::uint8_t[]> buffer;
-    if (!m_free.empty()) {
-        buffer = std::move(m_free.back());
-        m_free.pop_back();
-    } else {
-        ++m_made;
-        buffer.reset(new std::uint8_t[m_cost.memLimit]);  // made on first use, then kept
-    }
-    return std::optional<Lease>(std::in_place, *this, std::move(buffer));
+PasswordHasher::PasswordHasher(HashCost cost, int threads, int queue)
+    : m_cost(cost),
+      m_workers(std::max(1, threads)),
+      m_waiting(static_cast<std::size_t>(std::max(0, queue))) {
+    for (int i = 0; i < m_workers; ++i) m_threads.emplace_back([this] { hashing(false); });
+    for (int i = 0; i < std::max(1, m_workers / 4); ++i)
+        m_threads.emplace_back([this] { hashing(true); });
 }
 
-std::optional<std::string> PasswordHasher::hash(std::string_view secret) {
-    auto lease = admit();
-    if (!lease) return std::nullopt;
+PasswordHasher::~PasswordHasher() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_ready.notify_all();
+    for (auto& t : m_threads) t.join();
+}
+
+bool PasswordHasher::run(const FairLane& lane, std::function<void()> work) {
+    auto job = std::make_shared<Job>();
+    job->work = std::move(work);
+    std::unique_lock lock(m_mutex);
+    if (m_stopping) return false;
+    auto pushed = m_waiting.push(job, lane);
+    if (!pushed.admitted) return false;
+    if (pushed.out) {
+        (*pushed.out)->state = Job::State::PushedOut;
+        (*pushed.out)->finished.notify_one();
+    }
+    m_ready.notify_all();
+    job->finished.wait(lock, [&] { return job->state != Job::State::Waiting; });
+    if (job->failure) std::rethrow_exception(job->failure);
+    return job->state == Job::State::Done;
+}
+
+void PasswordHasher::hashing(bool firstOnly) {
+    // A nicer thread: event loops and storage workers come first when the cores are busy.
+    // Failing to lower our own priority only costs that advantage.
+    if (!firstOnly) setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+    std::unique_ptr<std::uint8_t[]> buffer;  // made on first use, then kept
+    for (;;) {
+        std::shared_ptr<Job> job;
+        {
+            std::unique_lock lock(m_mutex);
+            m_ready.wait(lock, [&] {
+                return m_stopping || (firstOnly ? m_waiting.firstCount() : m_waiting.size()) > 0;
+            });
+            auto next = firstOnly ? m_waiting.popFirst() : m_waiting.pop();
+            if (!next) return;
+            job = std::move(*next);
+        }
+        if (!buffer) buffer.reset(new std::uint8_t[m_cost.memLimit]);
+        t_lent = buffer.get();
+        t_lentSize = m_cost.memLimit;
+        try {
+            job->work();
+        } catch (...) {
+            job->failure = std::current_exception();
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            job->state = Job::State::Done;
+        }
+        job->finished.notify_one();
+    }
+}
+
+std::optional<std::string> PasswordHasher::hash(std::string_view secret, const FairLane& lane) {
+    std::string out;
+    if (!run(lane, [&] { out = hashNow(secret); })) return std::nullopt;
+    return out;
+}
+
+std::optional<bool> PasswordHasher::verify(const std::string& storedHash, std::string_view secret,
+                                           const FairLane& lane) {
+    bool ok = false;
+    if (!run(lane, [&] { ok = verifyNow(storedHash, secret); })) return std::nullopt;
+    return ok;
+}
+
+std::string PasswordHasher::hashNow(std::string_view secret) {
     ++m_runs;
     std::uint8_t salt[kSaltBytes];
     std::uint8_t out[kHashBytes];
@@ -190,9 +231,7 @@ std::optional<std::string> PasswordHasher::hash(std::string_view secret) {
            base64(salt, sizeof salt) + "$" + base64(out, sizeof out);
 }
 
-std::optional<bool> PasswordHasher::verify(const std::string& storedHash, std::string_view secret) {
-    auto lease = admit();
-    if (!lease) return std::nullopt;
+bool PasswordHasher::verifyNow(const std::string& storedHash, std::string_view secret) {
     ++m_runs;
     auto e = decode(storedHash);
     if (!e) return false;

@@ -45,7 +45,7 @@ void appendJsonString(std::string& out, const std::string& s) {
 }  // namespace
 
 std::string playerJson(const Account& a, const Ranks& r, const std::string& password,
-                       const std::string& session) {
+                       const std::string& session, const std::string& device) {
     Json j = emptyPlayer();
     j["id"] = text(a.id);
     j["username"] = a.username;
@@ -72,6 +72,7 @@ std::string playerJson(const Account& a, const Ranks& r, const std::string& pass
     j["matchtutored"] = flag(a.matchtutored);
     j["askedtorate"] = flag(a.askedtorate);
     j["session"] = session;
+    j["device"] = device;
     return dump(j);
 }
 
@@ -111,14 +112,6 @@ std::string topListJson(const std::vector<ListRow>& rows, ListKind kind, std::in
     }
     out += "]}";
     return out;
-}
-
-std::string sessionCheckJson(const Account& a) {
-    Json j = Json::object();
-    j["valid"] = true;
-    j["playerid"] = text(a.id);
-    j["username"] = a.username;
-    return dump(j);
 }
 
 std::string systemStatusJson(const SystemSwitches& s) {

@@ -1,9 +1,11 @@
 #include "Service.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <thread>
 
+#include "AddressPrefix.h"
 #include "Crypto.h"
 #include "Log.h"
 #include "Validation.h"
@@ -54,16 +56,28 @@ Service::Service(const Settings& settings, Storage& storage, Mailer& mailer, Uni
                    : defaultHashQueue(hashWorkers(settings), workerThreads(settings))),
       m_hashingClients(settings.limits.hashesPerClient),
       m_lists(std::chrono::milliseconds(settings.limits.listsCacheMillis)),
-      m_dummyHash(m_hasher.hash(randomSessionCredential()).value_or("")) {}
+      m_ranks(storage, std::chrono::milliseconds(settings.limits.ranksCacheMillis)),
+      m_dummyHash(m_hasher.hash(randomSessionCredential()).value_or("")),
+      m_roomProofs(RoomProofSigner::fromSeedHex(settings.roomProofKey)),
+      m_wrongServiceTokens({5, 1, 300, 3600}, 100'000) {}
 
-std::string Service::hash(std::string_view secret) {
-    auto result = m_hasher.hash(secret);
+namespace {
+
+FairLane laneOf(const ServiceRequest& r, bool first) {
+    return {first, addressPrefix(r.clientAddress), r.clientAddress};
+}
+
+}  // namespace
+
+std::string Service::hash(std::string_view secret, const ServiceRequest& r, bool first) {
+    auto result = m_hasher.hash(secret, laneOf(r, first));
     if (!result) throw HttpError{503, "the service is busy, please try again in a moment"};
     return *result;
 }
 
-bool Service::verify(const std::string& storedHash, std::string_view secret) {
-    auto result = m_hasher.verify(storedHash, secret);
+bool Service::verify(const std::string& storedHash, std::string_view secret,
+                     const ServiceRequest& r, bool first) {
+    auto result = m_hasher.verify(storedHash, secret, laneOf(r, first));
     if (!result) throw HttpError{503, "the service is busy, please try again in a moment"};
     return *result;
 }
@@ -93,13 +107,13 @@ const std::unordered_map<std::string_view, Service::Handler>& Service::handlers(
         {x::kSetRated.script, &Service::setRated},
         {x::kVersionCheck.script, &Service::versionCheck},
         {x::kLogout.script, &Service::logout},
+        {x::kRoomProof.script, &Service::roomProof},
     };
     return table;
 }
 
 const std::unordered_map<std::string_view, Service::Handler>& Service::serviceCalls() {
     static const std::unordered_map<std::string_view, Handler> table = {
-        {"checksession", &Service::checkSession},
         {"ticket", &Service::fileTicket},
     };
     return table;
@@ -108,12 +122,32 @@ const std::unordered_map<std::string_view, Service::Handler>& Service::serviceCa
 bool Service::knowsScript(std::string_view script) { return handlers().count(script) != 0; }
 bool Service::knowsServiceCall(std::string_view call) { return serviceCalls().count(call) != 0; }
 
+namespace {
+
+// The longest value each field may have; nothing longer is read, counted or stored.
+std::size_t fieldCap(std::string_view name) {
+    static const std::unordered_map<std::string_view, std::size_t> caps = {
+        {"username", 64}, {"password", 128}, {"pass", 128},   {"email", 254},
+        {"country", 64},  {"phrase", 16},    {"session", 64}, {"device", 64},
+        {"token", 64},    {"skin", 4},       {"match", 64},   {"kind", 16},
+    };
+    auto it = caps.find(name);
+    return it != caps.end() ? it->second : 32;  // ids, numbers and fields we do not read
+}
+
+}  // namespace
+
 std::optional<Reply> Service::refusal(const ServiceRequest& r) const {
     const Form& form = r.form;
     for (const auto& [name, value] : form) {
         if (!isValidUtf8(name) || !isValidUtf8(value) || value.find('\0') != std::string::npos) {
             log::warning(r.script + ": refused, a field is not UTF-8 text");
             return Reply{400, "form fields must be UTF-8 text"};
+        }
+        if (name.size() > 32 || value.size() > fieldCap(name)) {
+            log::warning(r.script + ": refused, an overlong field");
+            return Reply{400, "the field \"" + name.substr(0, 32) + "\" is too long (at most " +
+                                  std::to_string(fieldCap(name)) + " characters)"};
         }
     }
     return std::nullopt;
@@ -149,10 +183,18 @@ Reply Service::handleServiceCall(const ServiceRequest& r, std::string_view autho
     if (it == serviceCalls().end()) return Reply{404, "unknown call"};
     if (m_settings.serviceToken.empty())
         return Reply{404, "the room service's calls are not enabled here"};
+    // Every five wrong tokens pause that address, each pause twice the last (up to 5 min);
+    // the log hears of each pause, not of each guess.
+    std::int64_t now = m_clock();
+    if (std::int64_t until = m_wrongServiceTokens.blockedUntil(r.clientAddress); until > now)
+        return Reply{
+            429, "too many wrong service tokens, wait " + std::to_string(until - now) + " seconds"};
     constexpr std::string_view kBearer = "Bearer ";
     if (authorization.substr(0, kBearer.size()) != kBearer ||
         !equalConstantTime(authorization.substr(kBearer.size()), m_settings.serviceToken)) {
-        log::warning(r.script + ": refused, wrong or missing service token");
+        if (m_wrongServiceTokens.countFailure(r.clientAddress, now))
+            log::warning("service calls: wrong service tokens from " + r.clientAddress +
+                         "; that address waits");
         return Reply{403, "wrong service token"};
     }
     if (auto refused = refusal(r)) return *refused;
@@ -201,6 +243,34 @@ std::int64_t Service::authorisedPlayer(const Form& f, const char* idField) {
     if (session == f.end() || !sessionIsValid(id, session->second))
         throw HttpError{403, "this request needs the session of the player it names"};
     return id;
+}
+
+namespace {
+
+// Device tokens are ours: 43 characters of base64url.
+const std::string* deviceToken(const Form& f) {
+    auto it = f.find("device");
+    if (it == f.end() || it->second.size() != 43) return nullptr;
+    for (char c : it->second)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') return nullptr;
+    return &it->second;
+}
+
+}  // namespace
+
+std::string Service::knownDevice(const Form& f, std::int64_t playerId) {
+    const std::string* token = deviceToken(f);
+    if (!token) return {};
+    std::string digest = secretDigest(*token);
+    return m_storage.deviceKnown(playerId, digest) ? digest : std::string();
+}
+
+std::string Service::rememberDevice(const Form& f, std::int64_t playerId) {
+    const std::string* sent = deviceToken(f);
+    std::string token = sent ? *sent : randomSessionCredential();
+    m_storage.rememberDevice(playerId, secretDigest(token), m_clock(),
+                             m_settings.limits.devicesPerPlayer);
+    return token;
 }
 
 std::string Service::newSession(std::int64_t playerId) {

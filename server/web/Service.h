@@ -12,11 +12,14 @@
 #include <unordered_map>
 
 #include "ClientGate.h"
+#include "FailureMemory.h"
 #include "Form.h"
 #include "ListCache.h"
 #include "LoginThrottle.h"
 #include "Mailer.h"
 #include "PasswordHasher.h"
+#include "RankIndex.h"
+#include "RoomProof.h"
 #include "Settings.h"
 #include "Storage.h"
 
@@ -69,6 +72,8 @@ private:
     Reply registerAccount(const ServiceRequest& r);
     Reply passResetMail(const ServiceRequest& r);
     Reply passResetAction(const ServiceRequest& r);
+    std::vector<std::pair<std::string, FailureRule>> resetKeys(
+        const std::string& email, const std::string& address, const std::string& knownDevice) const;
     // Matches, leagues and lists.
     Reply storeMatch(const ServiceRequest& r);
     Reply storeFriendlyMatch(const ServiceRequest& r);
@@ -90,8 +95,8 @@ private:
     std::optional<Reply> cachedSwitches();
     Reply versionCheck(const ServiceRequest& r);
     Reply logout(const ServiceRequest& r);
+    Reply roomProof(const ServiceRequest& r);
     // The room service's calls.
-    Reply checkSession(const ServiceRequest& r);
     Reply fileTicket(const ServiceRequest& r);
 
     Reply recordMatch(const Form& f, bool friendly);
@@ -101,9 +106,15 @@ private:
     std::int64_t authorisedPlayer(const Form& f, const char* idField);
     bool sessionIsValid(std::int64_t playerId, const std::string& session);
     std::string newSession(std::int64_t playerId);
+    // Digest of the form's "device" token when the account knows that device; else empty.
+    std::string knownDevice(const Form& f, std::int64_t playerId);
+    // The form's device token, or a new one when it brings none; remembered for the account.
+    std::string rememberDevice(const Form& f, std::int64_t playerId);
     // argon2id on a bounded set of reused buffers; throws HttpError 503 when the queue is full.
-    std::string hash(std::string_view secret);
-    bool verify(const std::string& storedHash, std::string_view secret);
+    // `first`: for a signed-in player or a known device, which hash before everyone else.
+    std::string hash(std::string_view secret, const ServiceRequest& r, bool first);
+    bool verify(const std::string& storedHash, std::string_view secret, const ServiceRequest& r,
+                bool first);
 
     Settings m_settings;
     Storage& m_storage;
@@ -113,11 +124,14 @@ private:
     PasswordHasher m_hasher;
     ClientGate m_hashingClients;
     ListCache m_lists;
+    RankIndex m_ranks;
     // The system-status reply is asked for at every menu start; it is cached briefly.
     std::mutex m_switchesMutex;
     std::string m_switchesReply;
     std::chrono::steady_clock::time_point m_switchesAt{};
     std::string m_dummyHash;  // verified for unknown names so both paths cost the same
+    std::optional<RoomProofSigner> m_roomProofs;
+    FailureMemory m_wrongServiceTokens;
 };
 
 // Thrown by the form helpers and caught in Service::handle.

@@ -2,6 +2,7 @@
 // is believed only as far as the game's own rules and the room service's
 // tickets allow.
 #include <algorithm>
+#include <cctype>
 
 #include "CountryNames.h"
 #include "LeagueRules.h"
@@ -12,8 +13,27 @@
 namespace tiltaro::web {
 namespace {
 
-constexpr std::int64_t kMaxScore = 1000;
+// A goal puts the coin back only after 1.8 s, so the 110 s of regular time hold at most 62
+// goals and overtime ends with the next one. A forfeit may be won from behind, so the winner's
+// score is not checked against the loser's.
+constexpr std::int64_t kMaxGoalsInAMatch = 63;
 constexpr std::int64_t kMaxRatingIncrement = 1'000'000;
+
+void checkScores(std::int64_t first, std::int64_t second) {
+    if (first + second > kMaxGoalsInAMatch)
+        throw HttpError{400, "more goals than a match can hold (" +
+                                 std::to_string(kMaxGoalsInAMatch) + " together at most)"};
+}
+
+// [A-Za-z0-9._:-], 1 to 64 characters.
+bool isMatchId(const std::string& id) {
+    if (id.empty() || id.size() > 64) return false;
+    for (char c : id)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_' && c != ':' &&
+            c != '-')
+            return false;
+    return true;
+}
 
 }  // namespace
 
@@ -22,12 +42,13 @@ Reply Service::recordMatch(const Form& f, bool friendly) {
     m.player1 = authorisedPlayer(f, "player1");
     m.player2 = integerField(f, "player2", 0, INT64_MAX);
     m.winner = integerField(f, "winner", 0, INT64_MAX);
-    m.player1Score = integerField(f, "player1_score", 0, kMaxScore);
-    m.player2Score = integerField(f, "player2_score", 0, kMaxScore);
+    m.player1Score = integerField(f, "player1_score", 0, kMaxGoalsInAMatch);
+    m.player2Score = integerField(f, "player2_score", 0, kMaxGoalsInAMatch);
     m.friendly = friendly;
     if (m.player2 == m.player1) throw HttpError{400, "a player cannot play against themselves"};
     if (m.winner != m.player1 && m.winner != m.player2)
         throw HttpError{400, "the winner must be one of the players"};
+    checkScores(m.player1Score, m.player2Score);
     const auto& l = m_settings.limits;
     switch (m_storage.recordMatch(m, m_clock(), {l.matchIntervalSeconds, l.botMatchesPerDay})) {
         case MatchOutcome::Stored: return textReply("Match Stored");
@@ -40,6 +61,12 @@ Reply Service::recordMatch(const Form& f, bool friendly) {
                                      " matches without a second player today"};
         case MatchOutcome::NoTicket:
             throw HttpError{409, "the room service has seen no match between these two players"};
+        case MatchOutcome::ResultMismatch:
+            log::warning(std::string(friendly ? "storefriendlymatch.php" : "storematch.php") +
+                         ": account " + std::to_string(m.player1) + " reported a result against " +
+                         std::to_string(m.player2) + " that does not match what the room " +
+                         "service saw; refused, the ticket is kept");
+            throw HttpError{409, "the result does not match what the room service saw"};
     }
     throw std::logic_error("unhandled match outcome");
 }
@@ -123,30 +150,39 @@ Reply Service::getGlobalList(const ServiceRequest&) {
 
 // The room service's calls.
 
-Reply Service::checkSession(const ServiceRequest& r) {
-    std::int64_t id = integerField(r.form, "playerid", 0, INT64_MAX);
-    const std::string& session = requiredField(r.form, "session");
-    if (!sessionIsValid(id, session)) return jsonReply(R"({"valid":false})");
-    auto account = m_storage.accountById(id);
-    if (!account) return jsonReply(R"({"valid":false})");
-    return jsonReply(sessionCheckJson(*account));
-}
-
+// The room service files what it saw at a match's end.
 Reply Service::fileTicket(const ServiceRequest& r) {
     const Form& f = r.form;
-    std::int64_t a = integerField(f, "player1", 1, INT64_MAX);
-    std::int64_t b = integerField(f, "player2", 1, INT64_MAX);
-    if (a == b) throw HttpError{400, "a ticket needs two different players"};
-    if (!sessionIsValid(a, requiredField(f, "session1")) ||
-        !sessionIsValid(b, requiredField(f, "session2")))
-        throw HttpError{409, "a session is not (or no longer) valid for its player"};
+    MatchTicket t;
+    t.player1 = integerField(f, "player1", 1, INT64_MAX);
+    t.player2 = integerField(f, "player2", 1, INT64_MAX);
+    if (t.player1 == t.player2) throw HttpError{400, "a ticket needs two different players"};
+    t.match = requiredField(f, "match");
+    if (!isMatchId(t.match))
+        throw HttpError{400, "match must be 1 to 64 letters, digits or . _ : -"};
+    t.winner = integerField(f, "winner", 1, INT64_MAX);
+    if (t.winner != t.player1 && t.winner != t.player2)
+        throw HttpError{400, "the winner must be one of the players"};
+    t.player1Score = integerField(f, "player1_score", 0, kMaxGoalsInAMatch);
+    t.player2Score = integerField(f, "player2_score", 0, kMaxGoalsInAMatch);
+    checkScores(t.player1Score, t.player2Score);
+    const std::string& kind = requiredField(f, "kind");
+    if (kind != "random" && kind != "friendly")
+        throw HttpError{400, "kind must be random or friendly"};
+    t.friendly = kind == "friendly";
     std::int64_t now = m_clock();
-    std::int64_t expires = now + m_settings.limits.ticketLifetimeSeconds;
-    if (!m_storage.fileTicket(a, b, now, expires))
+    auto filed = m_storage.fileTicket(t, now, now + m_settings.limits.ticketLifetimeSeconds);
+    if (filed.outcome == TicketOutcome::UnknownPlayer)
         throw HttpError{409, "a player is not an account"};
-    log::info("ticket: filed for a match of accounts " + std::to_string(a) + " and " +
-              std::to_string(b));
-    return jsonReply("{\"expires_at\":" + std::to_string(expires) + "}");
+    std::string pair =
+        "accounts " + std::to_string(t.player1) + " and " + std::to_string(t.player2);
+    if (filed.outcome == TicketOutcome::Repeated)
+        log::info("ticket: match " + t.match + " of " + pair + " was filed before; nothing new");
+    else
+        log::info("ticket: filed " + kind + " match " + t.match + " of " + pair + ", won by " +
+                  std::to_string(t.winner) + " " + std::to_string(t.player1Score) + ":" +
+                  std::to_string(t.player2Score));
+    return jsonReply("{\"expires_at\":" + std::to_string(filed.expiresAt) + "}");
 }
 
 }  // namespace tiltaro::web

@@ -12,7 +12,7 @@ Reply Service::changePassword(const ServiceRequest& r) {
     const std::string& pass = requiredField(f, "pass");
     std::int64_t id = authorisedPlayer(f, "id");
     if (auto p = passwordProblem(pass)) throw HttpError{400, *p};
-    std::string newHash = hash(pass);
+    std::string newHash = hash(pass, r, true);
     // Other devices must log in again; this one keeps its session.
     if (!m_storage.setPassword(id, newHash, secretDigest(f.at("session"))))
         throw HttpError{400, "unknown player"};

@@ -11,6 +11,7 @@
 #include <sodium.h>
 #include <toml++/toml.h>
 
+#include "RoomProof.h"
 #include "Validation.h"
 
 namespace tiltaro::web {
@@ -55,9 +56,16 @@ std::string checkRanges(const Settings& s) {
     if (s.limits.resetCodeTries < 1) return "limits.reset_code_tries must be at least 1";
     if (s.limits.sessionsPerPlayer < 1) return "limits.sessions_per_player must be at least 1";
     if (s.limits.loginFailuresBeforeLock < 1 || s.limits.loginAddressFailuresBeforeLock < 1 ||
-        s.limits.loginNameFailuresPerDay < 1 || s.limits.resetFailuresPerDay < 1 ||
-        s.limits.hashesPerClient < 1)
+        s.limits.loginPrefixFailuresBeforeLock < 1 || s.limits.loginNameFailuresBeforeLock < 1 ||
+        s.limits.resetFailuresPerDay < 1 || s.limits.resetFailuresPerAccountAndAddress < 1 ||
+        s.limits.resetFailuresPerAddress < 1 || s.limits.resetFailuresPerPrefix < 1 ||
+        s.limits.hashesPerClient < 1 || s.limits.registerTriesPerAddress < 1 ||
+        s.limits.registerTriesPerPrefix < 1 || s.limits.devicesPerPlayer < 1)
         return "the failure limits must be at least 1";
+    if (s.limits.loginLockSeconds < 1 || s.limits.loginLockMaxSeconds < s.limits.loginLockSeconds ||
+        s.limits.loginNameLockSeconds < 1 ||
+        s.limits.loginNameLockMaxSeconds < s.limits.loginNameLockSeconds)
+        return "login pauses must be at least 1 s, and each maximum at least its first pause";
     if (s.limits.sessionIdleSeconds < 60 || s.limits.sessionLifetimeSeconds < 60)
         return "session lifetimes must be at least 60 seconds";
     if (s.http.headerTimeoutMillis < 1 || s.http.bodyTimeoutMillis < 1 ||
@@ -67,9 +75,15 @@ std::string checkRanges(const Settings& s) {
         return "server.max_connections, max_connections_per_client and queue must be at least 1";
     if (!s.serviceToken.empty() && s.serviceToken == s.token)
         return "the room service's token must differ from the game's token";
+    if (!s.serviceToken.empty() && s.serviceToken.size() < 32)
+        return "the room service's token must be at least 32 characters (or empty: calls off)";
     if (s.servicePath.size() < 2 || s.servicePath.front() != '/' || s.servicePath.back() != '/' ||
         s.servicePath == s.basePath)
         return "server.service_path must start and end with '/' and differ from base_path";
+    if (!s.roomProofKey.empty() && !RoomProofSigner::fromSeedHex(s.roomProofKey))
+        return "the room proof key must be 64 hex characters (a 32-byte Ed25519 seed); "
+               "tiltaro-web admin new-room-proof-key makes one";
+    if (s.limits.roomProofSeconds < 10) return "limits.room_proof_seconds must be at least 10";
     if (s.hashCost.opsLimit < crypto_pwhash_OPSLIMIT_MIN ||
         s.hashCost.memLimit < crypto_pwhash_MEMLIMIT_MIN)
         return "hash.opslimit or hash.memlimit below the library minimum";
@@ -126,6 +140,7 @@ std::string applyTomlText(Settings& s, std::string_view text, const std::string&
     readText(t, "server", "token", s.token, error);
     readText(t, "server", "service_token", s.serviceToken, error);
     readText(t, "server", "service_path", s.servicePath, error);
+    readText(t, "server", "room_proof_key", s.roomProofKey, error);
     readInt(t, "server", "io_threads", s.http.ioThreads, error);
     readInt(t, "server", "queue", s.http.queue, error);
     readInt(t, "server", "header_timeout_ms", s.http.headerTimeoutMillis, error);
@@ -180,8 +195,18 @@ std::string applyTomlText(Settings& s, std::string_view text, const std::string&
     readInt(t, "limits", "login_lock_max_seconds", s.limits.loginLockMaxSeconds, error);
     readInt(t, "limits", "login_address_failures_before_lock",
             s.limits.loginAddressFailuresBeforeLock, error);
-    readInt(t, "limits", "login_name_failures_per_day", s.limits.loginNameFailuresPerDay, error);
+    readInt(t, "limits", "login_prefix_failures_before_lock",
+            s.limits.loginPrefixFailuresBeforeLock, error);
+    readInt(t, "limits", "login_name_failures_before_lock", s.limits.loginNameFailuresBeforeLock,
+            error);
+    readInt(t, "limits", "login_name_lock_seconds", s.limits.loginNameLockSeconds, error);
+    readInt(t, "limits", "login_name_lock_max_seconds", s.limits.loginNameLockMaxSeconds, error);
+    readInt(t, "limits", "devices_per_player", s.limits.devicesPerPlayer, error);
     readInt(t, "limits", "reset_failures_per_day", s.limits.resetFailuresPerDay, error);
+    readInt(t, "limits", "reset_failures_per_account_and_address",
+            s.limits.resetFailuresPerAccountAndAddress, error);
+    readInt(t, "limits", "reset_failures_per_address", s.limits.resetFailuresPerAddress, error);
+    readInt(t, "limits", "reset_failures_per_prefix", s.limits.resetFailuresPerPrefix, error);
     readInt(t, "limits", "session_idle_seconds", s.limits.sessionIdleSeconds, error);
     readInt(t, "limits", "session_lifetime_seconds", s.limits.sessionLifetimeSeconds, error);
     readInt(t, "limits", "hash_queue", s.limits.hashQueue, error);
@@ -191,13 +216,17 @@ std::string applyTomlText(Settings& s, std::string_view text, const std::string&
     readInt(t, "limits", "rating_claim_seconds", s.limits.ratingClaimSeconds, error);
     readInt(t, "limits", "rating_wait_ms", s.limits.ratingWaitMillis, error);
     readInt(t, "limits", "ticket_lifetime_seconds", s.limits.ticketLifetimeSeconds, error);
+    readInt(t, "limits", "room_proof_seconds", s.limits.roomProofSeconds, error);
     readInt(t, "limits", "reset_code_minutes", s.limits.resetCodeMinutes, error);
     readInt(t, "limits", "reset_code_tries", s.limits.resetCodeTries, error);
     readInt(t, "limits", "reset_mail_interval_seconds", s.limits.resetMailIntervalSeconds, error);
     readInt(t, "limits", "sessions_per_player", s.limits.sessionsPerPlayer, error);
+    readInt(t, "limits", "register_tries_per_address", s.limits.registerTriesPerAddress, error);
+    readInt(t, "limits", "register_tries_per_prefix", s.limits.registerTriesPerPrefix, error);
     readInt(t, "limits", "concurrent_hashes", s.limits.concurrentHashes, error);
     readInt(t, "limits", "switches_cache_ms", s.limits.switchesCacheMillis, error);
     readInt(t, "limits", "lists_cache_ms", s.limits.listsCacheMillis, error);
+    readInt(t, "limits", "ranks_cache_ms", s.limits.ranksCacheMillis, error);
 
     readInt(t, "hash", "opslimit", s.hashCost.opsLimit, error);
     readInt(t, "hash", "memlimit", s.hashCost.memLimit, error);
@@ -219,11 +248,14 @@ std::string usageText() {
            "  --group-size N       players per league group\n"
            "  --outbox DIR         folder for mail files when no SMTP is set\n"
            "  --threads N          storage worker threads\n"
+           "environment: TILTARO_WEB_TOKEN, TILTARO_WEB_SERVICE_TOKEN, TILTARO_WEB_ROOM_PROOF_KEY\n"
            "admin commands:\n"
            "  set-bot-percentage P        share of random matches played by the bot, 0-100\n"
            "  set-maintenance 0|1         maintenance switch\n"
            "  publish-version V [--force] [--date YYYY-MM-DD]\n"
-           "  show                        print the switches and versions\n";
+           "  show                        print the switches and versions\n"
+           "  new-room-proof-key          print a fresh key for the room service's account proofs\n"
+           "  room-proof-public-key       print the public key of the configured proof key\n";
 }
 
 SettingsResult parseCommandLine(const std::vector<std::string>& args) {
@@ -240,6 +272,8 @@ SettingsResult parseCommandLine(const std::vector<std::string>& args) {
     if (const char* env = std::getenv("TILTARO_WEB_TOKEN"); env && *env) s.token = env;
     if (const char* env = std::getenv("TILTARO_WEB_SERVICE_TOKEN"); env && *env)
         s.serviceToken = env;
+    if (const char* env = std::getenv("TILTARO_WEB_ROOM_PROOF_KEY"); env && *env)
+        s.roomProofKey = env;
 
     auto needValue = [&](std::size_t& i, const std::string& flag) -> std::optional<std::string> {
         if (i + 1 >= args.size()) return std::nullopt;

@@ -22,24 +22,39 @@ struct MailSettings {
 };
 
 struct LimitSettings {
-    // Failed logins are counted per client address and name: after a few, that
-    // address waits before it may try that name again, the pause doubling.
+    // Failed logins from a device the account does not know are counted per client address
+    // and name: after a few, that address waits before it may try that name again, the pause
+    // doubling. A device that has signed in to the account before counts on its own.
     int loginFailuresBeforeLock = 3;
     int loginLockSeconds = 2;
     int loginLockMaxSeconds = 900;
     int loginAddressFailuresBeforeLock = 30;  // one address trying many names
-    int loginNameFailuresPerDay =
-        200;  // all addresses together; then the name waits loginLockMaxSeconds
+    int loginPrefixFailuresBeforeLock = 100;  // one /24 or /64 trying many names
+    // All unknown devices together against one name; known devices never wait for these.
+    int loginNameFailuresBeforeLock = 10;
+    int loginNameLockSeconds = 60;
+    int loginNameLockMaxSeconds = 3600;
+    int devicesPerPlayer = 20;  // devices an account remembers, the most recently used
     int resetCodeMinutes = 30;
     int resetCodeTries = 5;
-    int resetFailuresPerDay =
-        20;  // wrong codes per account and day; then resets wait for the next day
-    int resetMailIntervalSeconds = 60;  // no second code for an account sooner than this
+    // Wrong reset codes: per account and client address, per address and per /24 or /64 over
+    // all accounts (each then pauses that client), and per account and day from devices it
+    // does not know (then those wait for the next day).
+    int resetFailuresPerAccountAndAddress = 5;
+    int resetFailuresPerAddress = 10;
+    int resetFailuresPerPrefix = 30;
+    int resetFailuresPerDay = 50;
+    int resetMailIntervalSeconds = 60;  // an untried code is not sent again sooner than this
+    // register.php tries, taken or not, per client address and per /24 or /64; then that
+    // client waits an hour, doubling up to a day.
+    int registerTriesPerAddress = 10;
+    int registerTriesPerPrefix = 30;
     int sessionsPerPlayer = 10;
     int sessionIdleSeconds = 7 * 86400;
     int sessionLifetimeSeconds = 30 * 86400;
     int switchesCacheMillis = 1000;  // how stale getsystemvars.php may be after an admin change
     int listsCacheMillis = 1000;     // how stale the league and global lists may be
+    int ranksCacheMillis = 60000;    // how stale the others' ratings behind login ranks may be
     int concurrentHashes = 0;        // argon2id runs at once (each holds memlimit); 0: one per core
     int hashQueue = 0;        // hashes waiting beyond those; then 503. 0: four per running hash
     int hashesPerClient = 2;  // requests of one client address hashing or waiting to hash at once
@@ -49,6 +64,7 @@ struct LimitSettings {
     int ratingWaitMillis =
         10000;  // an increase sent before its match report waits this long for it
     int ticketLifetimeSeconds = 1800;
+    int roomProofSeconds = 300;  // how long an account proof for the room service holds
 };
 
 struct HttpSettings {
@@ -70,7 +86,7 @@ struct Settings {
     int port = 8081;
     std::string basePath = "/backend2/";
     int threads = 0;  // storage workers; 0: 64 (writes wait for their group commit there)
-    std::size_t maxBodyBytes = 16 * 1024;
+    std::size_t maxBodyBytes = std::size_t{16} * 1024;
     HttpSettings http;
 
     DatabaseKind database = DatabaseKind::Sqlite;
@@ -82,6 +98,8 @@ struct Settings {
     // Token of the room service's calls under servicePath; empty: those calls are off.
     std::string serviceToken;
     std::string servicePath = "/service/v1/";
+    // Ed25519 seed (64 hex characters) that signs the room service's account proofs; empty: off.
+    std::string roomProofKey;
 
     int groupSize = 50;
     int leagueListLength = 50;

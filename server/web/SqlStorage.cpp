@@ -1,5 +1,6 @@
 #include "SqlStorage.h"
 
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -47,6 +48,10 @@ CREATE TABLE IF NOT EXISTS sessions (
   player_id BIGINT NOT NULL REFERENCES players (id), created_at BIGINT NOT NULL,
   last_used_at BIGINT NOT NULL DEFAULT 0);
 CREATE INDEX IF NOT EXISTS sessions_by_player ON sessions (player_id, id);
+-- Devices that have signed in to an account; their logins wait for no other failures.
+CREATE TABLE IF NOT EXISTS known_devices (
+  player_id BIGINT NOT NULL REFERENCES players (id), digest TEXT NOT NULL,
+  last_used_at BIGINT NOT NULL, PRIMARY KEY (player_id, digest));
 CREATE TABLE IF NOT EXISTS reset_codes (
   player_id BIGINT PRIMARY KEY REFERENCES players (id), code_hash TEXT NOT NULL,
   expires_at BIGINT NOT NULL, tries_left INTEGER NOT NULL, created_at BIGINT NOT NULL);
@@ -57,11 +62,15 @@ CREATE TABLE IF NOT EXISTS matches (
   rating_bound BIGINT NOT NULL DEFAULT 0, rating_claimed INTEGER NOT NULL DEFAULT 0);
 -- Failed logins and reset codes, by key ("p:address|name", "a:address", "n:name", "r:player").
 CREATE TABLE IF NOT EXISTS failure_counts (
-  key TEXT PRIMARY KEY, failures BIGINT NOT NULL, last_at BIGINT NOT NULL, blocked_until BIGINT NOT NULL);
--- Filed by the room service when two checked players meet; a report of their match uses one up.
+  key TEXT PRIMARY KEY, failures BIGINT NOT NULL, last_at BIGINT NOT NULL, blocked_until BIGINT NOT NULL,
+  pauses BIGINT NOT NULL DEFAULT 0);
+-- Filed by the room service at the end of a match of two accounts, with the result it saw
+-- (scores oriented to player_low and player_high; friendly NULL: an older ticket without one).
+-- A report telling that result uses it up; a newer ticket of the pair voids it.
 CREATE TABLE IF NOT EXISTS match_tickets (
   id {ID}, player_low BIGINT NOT NULL, player_high BIGINT NOT NULL,
-  created_at BIGINT NOT NULL, expires_at BIGINT NOT NULL, used_at BIGINT);
+  created_at BIGINT NOT NULL, expires_at BIGINT NOT NULL, used_at BIGINT,
+  match_key TEXT, winner BIGINT, score_low BIGINT, score_high BIGINT, friendly INTEGER);
 CREATE INDEX IF NOT EXISTS match_tickets_by_pair ON match_tickets (player_low, player_high, used_at, expires_at);
 CREATE TABLE IF NOT EXISTS system_vars (name TEXT PRIMARY KEY, value TEXT NOT NULL);
 INSERT INTO system_vars (name, value) VALUES ('botpercentage', '50'), ('maintenance', '0')
@@ -88,6 +97,12 @@ void migrate(SqlConnection& c) {
         {"sessions", "last_used_at", "BIGINT NOT NULL DEFAULT 0"},
         {"matches", "rating_bound", "BIGINT NOT NULL DEFAULT 0"},
         {"matches", "rating_claimed", "INTEGER NOT NULL DEFAULT 0"},
+        {"failure_counts", "pauses", "BIGINT NOT NULL DEFAULT 0"},
+        {"match_tickets", "match_key", "TEXT"},
+        {"match_tickets", "winner", "BIGINT"},
+        {"match_tickets", "score_low", "BIGINT"},
+        {"match_tickets", "score_high", "BIGINT"},
+        {"match_tickets", "friendly", "INTEGER"},
     };
     for (const auto& col : columns) {
         if (c.dialect() == SqlDialect::Postgres) {
@@ -107,7 +122,8 @@ void migrate(SqlConnection& c) {
         "CREATE INDEX IF NOT EXISTS matches_by_player1 ON matches (player1, played_at);"
         "CREATE INDEX IF NOT EXISTS matches_by_player2 ON matches (player2, played_at);"
         "CREATE INDEX IF NOT EXISTS matches_by_unclaimed_win ON matches (winner, rating_claimed, "
-        "played_at);");
+        "played_at);"
+        "CREATE UNIQUE INDEX IF NOT EXISTS match_tickets_by_match ON match_tickets (match_key);");
 }
 
 constexpr const char* kAccountColumns =
@@ -249,7 +265,7 @@ auto SqlStorage::read(F&& body) {
     return body(*c);
 }
 
-SqlStorage::SqlStorage(ConnectionPool::Factory factory, int connections, bool groupCommit)
+SqlStorage::SqlStorage(const ConnectionPool::Factory& factory, int connections, bool groupCommit)
     : m_pool(factory, connections) {
     if (groupCommit) m_committer = std::make_unique<GroupCommitter>(factory());
     createSchema();
@@ -316,26 +332,27 @@ std::optional<Account> SqlStorage::accountByEmail(const std::string& email) {
     return accountWhere("email_key = lower(?)", email);
 }
 
-Ranks SqlStorage::ranks(const Account& a) {
+std::int64_t SqlStorage::leagueRank(const Account& a) {
     return read([&](SqlConnection& c) {
-        auto above = [&](std::string_view sql, std::initializer_list<SqlParam> params) {
-            return c.query(sql, std::span<const SqlParam>(params.begin(), params.size()))
-                       .at(0)
-                       .integer(0) +
-                   1;
-        };
-        Ranks r;
-        r.league = above(
-            "SELECT COUNT(*) FROM players WHERE league_group = ? AND (rating > ? OR (rating = ? "
-            "AND id < ?))",
-            {a.league, a.rating, a.rating, a.id});
-        r.country = above(
-            "SELECT COUNT(*) FROM players WHERE country = ? AND (rating > ? OR (rating = ? AND id "
-            "< ?))",
-            {a.country, a.rating, a.rating, a.id});
-        r.global = above("SELECT COUNT(*) FROM players WHERE rating > ? OR (rating = ? AND id < ?)",
-                         {a.rating, a.rating, a.id});
-        return r;
+        return run(c,
+                   "SELECT COUNT(*) FROM players WHERE league_group = ? AND (rating > ? OR "
+                   "(rating = ? AND id < ?))",
+                   {a.league, a.rating, a.rating, a.id})
+                   .at(0)
+                   .integer(0) +
+               1;
+    });
+}
+
+std::vector<RankEntry> SqlStorage::rankEntries(std::int64_t afterId, int limit) {
+    return read([&](SqlConnection& c) {
+        std::vector<RankEntry> out;
+        auto rows =
+            run(c, "SELECT id, rating, country FROM players WHERE id > ? ORDER BY id LIMIT ?",
+                {afterId, std::int64_t{limit}});
+        out.reserve(rows.size());
+        for (const auto& r : rows) out.push_back({r.integer(0), r.integer(1), r.text(2)});
+        return out;
     });
 }
 
@@ -384,11 +401,31 @@ void SqlStorage::endSession(std::int64_t playerId, const std::string& digest) {
     });
 }
 
-std::int64_t FailureRule::pauseAfter(std::int64_t failures) const {
-    std::int64_t over = failures - failuresBeforePause;
-    if (over < 0) return 0;
+bool SqlStorage::deviceKnown(std::int64_t playerId, const std::string& digest) {
+    return read([&](SqlConnection& c) {
+        return !run(c, "SELECT 1 FROM known_devices WHERE player_id = ? AND digest = ?",
+                    {playerId, digest})
+                    .empty();
+    });
+}
+
+void SqlStorage::rememberDevice(std::int64_t playerId, const std::string& digest, std::int64_t now,
+                                int keep) {
+    write([&](SqlConnection& c) {
+        run(c,
+            "INSERT INTO known_devices (player_id, digest, last_used_at) VALUES (?, ?, ?) "
+            "ON CONFLICT (player_id, digest) DO UPDATE SET last_used_at = excluded.last_used_at",
+            {playerId, digest, now});
+        run(c,
+            "DELETE FROM known_devices WHERE player_id = ? AND digest NOT IN (SELECT digest FROM "
+            "known_devices WHERE player_id = ? ORDER BY last_used_at DESC, digest LIMIT ?)",
+            {playerId, playerId, std::int64_t{keep}});
+    });
+}
+
+std::int64_t FailureRule::pauseAfter(std::int64_t pausesBefore) const {
     std::int64_t pause = firstPause;
-    for (std::int64_t i = 0; i < over && pause < maxPause; ++i) pause *= 2;
+    for (std::int64_t i = 0; i < pausesBefore && pause < maxPause; ++i) pause *= 2;
     return std::min(pause, maxPause);
 }
 
@@ -402,24 +439,27 @@ std::int64_t SqlStorage::countFailure(const std::vector<std::pair<std::string, F
             // several nodes each count.
             auto rows = run(
                 c,
-                "INSERT INTO failure_counts (key, failures, last_at, blocked_until) VALUES (?, 1, "
-                "?, 0) "
+                "INSERT INTO failure_counts (key, failures, last_at, blocked_until, pauses) "
+                "VALUES (?, 1, ?, 0, 0) "
                 "ON CONFLICT (key) DO UPDATE SET failures = CASE WHEN failure_counts.last_at < ? "
-                "THEN 1 ELSE failure_counts.failures + 1 END, last_at = excluded.last_at "
-                "RETURNING failures, blocked_until",
-                {key, now, now - rule.window});
-            std::int64_t failures = rows.at(0).integer(0);
-            std::int64_t pause = rule.pauseAfter(failures);
-            std::int64_t blocked = rows[0].integer(1);
-            if (pause > 0) {
-                blocked = std::max(blocked, now + pause);
-                run(c, "UPDATE failure_counts SET blocked_until = ? WHERE key = ?", {blocked, key});
+                "THEN 1 ELSE failure_counts.failures + 1 END, pauses = CASE WHEN "
+                "failure_counts.last_at < ? THEN 0 ELSE failure_counts.pauses END, "
+                "last_at = excluded.last_at RETURNING failures, blocked_until, pauses",
+                {key, now, now - rule.window, now - rule.window});
+            std::int64_t blocked = rows.at(0).integer(1);
+            if (rows[0].integer(0) >= rule.failuresBeforePause) {
+                std::int64_t pauses = rows[0].integer(2);
+                blocked = std::max(blocked, now + rule.pauseAfter(pauses));
+                run(c,
+                    "UPDATE failure_counts SET blocked_until = ?, failures = 0, pauses = ? WHERE "
+                    "key = ?",
+                    {blocked, pauses + 1, key});
             }
             until = std::max(until, blocked);
         }
         if (++calls % 1024 == 0)
             run(c, "DELETE FROM failure_counts WHERE last_at < ? AND blocked_until < ?",
-                {now - 2 * 86400, now});
+                {now - std::int64_t{2} * 86400, now});
         return until;
     });
 }
@@ -479,68 +519,93 @@ bool SqlStorage::setFlag(std::int64_t playerId, PlayerFlag flag) {
     return write([&](SqlConnection& c) { return !run(c, sql, {playerId}).empty(); });
 }
 
+namespace {
+
+// Locks both players' rows to the commit on PostgreSQL, lower id first so that two writes of
+// one pair cannot deadlock; answers their ratings, or nothing when one is not an account.
+std::optional<std::array<std::int64_t, 2>> lockPlayers(SqlConnection& c, std::int64_t first,
+                                                       std::int64_t second) {
+    const char* sql = c.dialect() == SqlDialect::Postgres
+                          ? "SELECT rating FROM players WHERE id = ? FOR UPDATE"
+                          : "SELECT rating FROM players WHERE id = ?";
+    std::array<std::int64_t, 2> ratings{0, 0};
+    const std::int64_t players[2] = {first, second};
+    bool secondFirst = second != 0 && second < first;
+    for (int i : {secondFirst ? 1 : 0, secondFirst ? 0 : 1}) {
+        if (players[i] == 0) continue;
+        auto rows = run(c, sql, {players[i]});
+        if (rows.empty()) return std::nullopt;
+        ratings[i] = rows[0].integer(0);
+    }
+    return ratings;
+}
+
+bool playedSince(SqlConnection& c, std::int64_t player, std::int64_t since) {
+    return !run(c, "SELECT 1 FROM matches WHERE player1 = ? AND played_at > ? LIMIT 1",
+                {player, since})
+                .empty() ||
+           !run(c, "SELECT 1 FROM matches WHERE player2 = ? AND played_at > ? LIMIT 1",
+                {player, since})
+                .empty();
+}
+
+// Uses up the pair's open ticket if the report tells its result. Tickets stored before they
+// carried a result (friendly NULL) vouch for none.
+MatchOutcome claimTicket(SqlConnection& c, const MatchReport& m, std::int64_t now) {
+    std::int64_t low = std::min(m.player1, m.player2), high = std::max(m.player1, m.player2);
+    auto rows = run(c,
+                    "SELECT id, friendly, winner, score_low, score_high FROM match_tickets WHERE "
+                    "player_low = ? AND player_high = ? AND used_at IS NULL AND expires_at > ? "
+                    "AND friendly IS NOT NULL ORDER BY id DESC LIMIT 1",
+                    {low, high, now});
+    if (rows.empty()) return MatchOutcome::NoTicket;
+    const SqlRow& t = rows[0];
+    bool firstIsLow = m.player1 == low;
+    bool same = (t.integer(1) != 0) == m.friendly && t.integer(2) == m.winner &&
+                t.integer(3) == (firstIsLow ? m.player1Score : m.player2Score) &&
+                t.integer(4) == (firstIsLow ? m.player2Score : m.player1Score);
+    if (!same) return MatchOutcome::ResultMismatch;
+    if (run(c, "UPDATE match_tickets SET used_at = ? WHERE id = ? AND used_at IS NULL RETURNING id",
+            {now, t.integer(0)})
+            .empty())
+        return MatchOutcome::NoTicket;
+    return MatchOutcome::Stored;
+}
+
+}  // namespace
+
 MatchOutcome SqlStorage::recordMatch(const MatchReport& m, std::int64_t now,
                                      const MatchRules& rules) {
     return write([&](SqlConnection& c) {
-        std::int64_t ratings[2] = {0, 0};
-        const std::int64_t players[2] = {m.player1, m.player2};
-        // PostgreSQL: the rows stay locked to the commit, so two reports of one player on
-        // two workers or nodes pass the interval and ceiling checks one after the other.
-        // Lower id first, so that two reports of one pair cannot deadlock.
-        const char* sql = c.dialect() == SqlDialect::Postgres
-                              ? "SELECT rating FROM players WHERE id = ? FOR UPDATE"
-                              : "SELECT rating FROM players WHERE id = ?";
-        for (int i : {m.player2 != 0 && m.player2 < m.player1 ? 1 : 0,
-                      m.player2 != 0 && m.player2 < m.player1 ? 0 : 1}) {
-            if (players[i] == 0) continue;
-            auto rows = run(c, sql, {players[i]});
-            if (rows.empty()) return MatchOutcome::UnknownPlayer;
-            ratings[i] = rows[0].integer(0);
-        }
+        auto ratings = lockPlayers(c, m.player1, m.player2);
+        if (!ratings) return MatchOutcome::UnknownPlayer;
         if (m.player2 != 0) {
-            std::int64_t low = std::min(m.player1, m.player2),
-                         high = std::max(m.player1, m.player2);
-            if (run(c,
-                    "UPDATE match_tickets SET used_at = ? WHERE id = (SELECT id FROM match_tickets "
-                    "WHERE "
-                    "player_low = ? AND player_high = ? AND used_at IS NULL AND expires_at > ? "
-                    "ORDER BY id LIMIT 1) "
-                    "AND used_at IS NULL RETURNING id",
-                    {now, low, high, now})
-                    .empty())
-                return MatchOutcome::NoTicket;
+            if (auto claimed = claimTicket(c, m, now); claimed != MatchOutcome::Stored)
+                return claimed;
+        } else {
+            if (rules.intervalSeconds > 0 && playedSince(c, m.player1, now - rules.intervalSeconds))
+                return MatchOutcome::TooSoon;
+            if (rules.botMatchesPerDay > 0 &&
+                run(c,
+                    "SELECT COUNT(*) FROM matches WHERE player1 = ? AND played_at > ? AND "
+                    "player2 = 0",
+                    {m.player1, now - 86400})
+                        .at(0)
+                        .integer(0) >= rules.botMatchesPerDay)
+                return MatchOutcome::BotCeiling;
         }
-        if (rules.intervalSeconds > 0)
-            for (std::int64_t p : players) {
-                if (p == 0) continue;
-                if (!run(c, "SELECT 1 FROM matches WHERE player1 = ? AND played_at > ? LIMIT 1",
-                         {p, now - rules.intervalSeconds})
-                         .empty() ||
-                    !run(c, "SELECT 1 FROM matches WHERE player2 = ? AND played_at > ? LIMIT 1",
-                         {p, now - rules.intervalSeconds})
-                         .empty())
-                    return MatchOutcome::TooSoon;
-            }
-        if (m.player2 == 0 && rules.botMatchesPerDay > 0 &&
-            run(c,
-                "SELECT COUNT(*) FROM matches WHERE player1 = ? AND played_at > ? AND player2 = 0",
-                {m.player1, now - 86400})
-                    .at(0)
-                    .integer(0) >= rules.botMatchesPerDay)
-            return MatchOutcome::BotCeiling;
         // What the winner's rating may then rise by, from the ratings as they stand now.
         std::int64_t bound = 0;
         if (!m.friendly && m.winner != 0) {
             bool firstWon = m.winner == m.player1;
-            std::int64_t mine = ratings[firstWon ? 0 : 1];
-            bound = players[firstWon ? 1 : 0] == 0
+            std::int64_t mine = (*ratings)[firstWon ? 0 : 1];
+            bound = (firstWon ? m.player2 : m.player1) == 0
                         ? botRatingGainBound(mine)
-                        : ratingGainBound(mine, ratings[firstWon ? 1 : 0]);
+                        : ratingGainBound(mine, (*ratings)[firstWon ? 1 : 0]);
         }
         run(c,
             "INSERT INTO matches (player1, player2, winner, player1_score, player2_score, "
-            "friendly, played_at, "
-            "rating_bound) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+            "friendly, played_at, rating_bound) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
             {m.player1, m.player2, m.winner, m.player1Score, m.player2Score,
              std::int64_t{m.friendly ? 1 : 0}, now, bound});
         if (m.player1 != 0)
@@ -577,18 +642,41 @@ RatingOutcome SqlStorage::claimWinRating(std::int64_t playerId, std::int64_t inc
     });
 }
 
-bool SqlStorage::fileTicket(std::int64_t a, std::int64_t b, std::int64_t now,
-                            std::int64_t expiresAt) {
-    return write([&](SqlConnection& c) {
-        for (std::int64_t p : {a, b})
-            if (run(c, "SELECT 1 FROM players WHERE id = ?", {p}).empty()) return false;
-        run(c, "DELETE FROM match_tickets WHERE expires_at < ?", {now - 86400});
-        run(c,
-            "INSERT INTO match_tickets (player_low, player_high, created_at, expires_at) VALUES "
-            "(?, ?, ?, ?)",
-            {std::min(a, b), std::max(a, b), now, expiresAt});
-        return true;
-    });
+TicketResult SqlStorage::fileTicket(const MatchTicket& t, std::int64_t now,
+                                    std::int64_t expiresAt) {
+    auto repeated = [&](SqlConnection& c) -> std::optional<TicketResult> {
+        auto rows = run(c, "SELECT expires_at FROM match_tickets WHERE match_key = ?", {t.match});
+        if (rows.empty()) return std::nullopt;
+        return TicketResult{TicketOutcome::Repeated, rows[0].integer(0)};
+    };
+    try {
+        return write([&](SqlConnection& c) -> TicketResult {
+            // The pair's rows stay locked, so two filings of one pair void one another in turn.
+            if (!lockPlayers(c, t.player1, t.player2)) return {TicketOutcome::UnknownPlayer};
+            if (auto r = repeated(c)) return *r;
+            run(c, "DELETE FROM match_tickets WHERE expires_at < ?", {now - 86400});
+            std::int64_t low = std::min(t.player1, t.player2),
+                         high = std::max(t.player1, t.player2);
+            bool firstIsLow = t.player1 == low;
+            run(c,
+                "UPDATE match_tickets SET used_at = ? WHERE player_low = ? AND player_high = ? AND "
+                "used_at IS NULL",
+                {now, low, high});
+            run(c,
+                "INSERT INTO match_tickets (player_low, player_high, created_at, expires_at, "
+                "match_key, winner, score_low, score_high, friendly) VALUES (?, ?, ?, ?, ?, ?, ?, "
+                "?, ?)",
+                {low, high, now, expiresAt, t.match, t.winner,
+                 firstIsLow ? t.player1Score : t.player2Score,
+                 firstIsLow ? t.player2Score : t.player1Score, std::int64_t{t.friendly ? 1 : 0}});
+            return {TicketOutcome::Filed, expiresAt};
+        });
+    } catch (const UniqueViolation&) {
+        // The same match filed at once through another node.
+        auto r = read([&](SqlConnection& c) { return repeated(c); });
+        if (!r) throw;
+        return *r;
+    }
 }
 
 bool SqlStorage::addRating(std::int64_t playerId, std::int64_t increment) {
@@ -654,8 +742,10 @@ std::vector<ListRow> SqlStorage::globalList(int limit) {
 bool SqlStorage::putResetCode(std::int64_t playerId, const ResetCode& code, std::int64_t now,
                               std::int64_t notBefore) {
     return write([&](SqlConnection& c) {
-        auto rows = run(c, "SELECT created_at FROM reset_codes WHERE player_id = ?", {playerId});
-        if (!rows.empty() && rows[0].integer(0) > notBefore) return false;
+        auto rows = run(c, "SELECT created_at, tries_left FROM reset_codes WHERE player_id = ?",
+                        {playerId});
+        if (!rows.empty() && rows[0].integer(0) > notBefore && rows[0].integer(1) >= code.triesLeft)
+            return false;
         run(c,
             "INSERT INTO reset_codes (player_id, code_hash, expires_at, tries_left, created_at) "
             "VALUES (?, ?, ?, ?, ?) "

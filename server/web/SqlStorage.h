@@ -52,19 +52,23 @@ public:
     // `groupCommit`: SQLite has one writer at a time and one sync per commit,
     // so its writes go through one GroupCommitter. PostgreSQL runs concurrent
     // writers and already shares its WAL flushes between concurrent commits.
-    SqlStorage(ConnectionPool::Factory factory, int connections, bool groupCommit);
+    SqlStorage(const ConnectionPool::Factory& factory, int connections, bool groupCommit);
 
     CreateResult createAccount(const NewAccount& account, int groupSize,
                                const std::string& sessionDigest, std::int64_t now) override;
     std::optional<Account> accountByName(const std::string& username) override;
     std::optional<Account> accountById(std::int64_t id) override;
     std::optional<Account> accountByEmail(const std::string& email) override;
-    Ranks ranks(const Account& account) override;
+    std::int64_t leagueRank(const Account& account) override;
+    std::vector<RankEntry> rankEntries(std::int64_t afterId, int limit) override;
     void addSession(std::int64_t playerId, const std::string& digest, std::int64_t now,
                     int keep) override;
     bool sessionBelongsTo(std::int64_t playerId, const std::string& digest,
                           const SessionRules& rules) override;
     void endSession(std::int64_t playerId, const std::string& digest) override;
+    bool deviceKnown(std::int64_t playerId, const std::string& digest) override;
+    void rememberDevice(std::int64_t playerId, const std::string& digest, std::int64_t now,
+                        int keep) override;
     std::int64_t countFailure(const std::vector<std::pair<std::string, FailureRule>>& keys,
                               std::int64_t now) override;
     std::int64_t blockedUntil(const std::vector<std::string>& keys) override;
@@ -79,8 +83,8 @@ public:
     RatingOutcome claimWinRating(std::int64_t playerId, std::int64_t increment,
                                  std::int64_t freshSince) override;
     bool addRating(std::int64_t playerId, std::int64_t increment) override;
-    bool fileTicket(std::int64_t playerA, std::int64_t playerB, std::int64_t now,
-                    std::int64_t expiresAt) override;
+    TicketResult fileTicket(const MatchTicket& ticket, std::int64_t now,
+                            std::int64_t expiresAt) override;
     MoveResult moveTier(std::int64_t playerId, int from, int to, int groupSize) override;
     std::vector<ListRow> leagueList(std::int64_t group, int limit) override;
     std::vector<ListRow> countryList(const std::string& country, std::int64_t offset,

@@ -36,6 +36,12 @@ struct Ranks {
     std::int64_t league = 0, country = 0, global = 0;
 };
 
+// What the ranks are counted from.
+struct RankEntry {
+    std::int64_t id = 0, rating = 0;
+    std::string country;
+};
+
 struct NewAccount {
     std::string username, email, passwordHash, country;
 };
@@ -59,8 +65,22 @@ struct MatchRules {
 };
 
 // Stored; or refused: an opponent that is no account, a reporter who played
-// moments ago, the daily bot ceiling reached, two players with no fresh ticket.
-enum class MatchOutcome { Stored, UnknownPlayer, TooSoon, BotCeiling, NoTicket };
+// moments ago, the daily bot ceiling reached, two players with no fresh ticket,
+// a result other than the one the room service saw.
+enum class MatchOutcome { Stored, UnknownPlayer, TooSoon, BotCeiling, NoTicket, ResultMismatch };
+
+// What the room service saw at the end of a match of two accounts.
+struct MatchTicket {
+    std::string match;  // the room service's id of the match; a repeat files nothing
+    std::int64_t player1 = 0, player2 = 0, winner = 0;
+    std::int64_t player1Score = 0, player2Score = 0;
+    bool friendly = false;  // the kind: friendly or random
+};
+enum class TicketOutcome { Filed, Repeated, UnknownPlayer };
+struct TicketResult {
+    TicketOutcome outcome = TicketOutcome::UnknownPlayer;
+    std::int64_t expiresAt = 0;  // of the new ticket, or of the first filing of a repeat
+};
 enum class RatingOutcome { Raised, NoFreshWin, OutOfBounds };
 
 enum class MoveOutcome { Moved, WrongTier, NotEarned };
@@ -75,12 +95,13 @@ struct SessionRules {
     std::int64_t touchSeconds = 0;  // last use is written at most this often
 };
 
-// How failures under one key turn into a pause: failure number
-// `failuresBeforePause` starts a pause of firstPause, each further one doubles
-// it up to maxPause; a key quiet for `window` seconds starts over.
+// How failures under one key turn into pauses: every `failuresBeforePause` failures start a
+// pause, the first of firstPause, each later one twice the one before up to maxPause. The
+// count starts again with each pause, so one failure after a pause has run out does not
+// start the next; a key quiet for `window` seconds starts over entirely.
 struct FailureRule {
     std::int64_t failuresBeforePause = 1, firstPause = 1, maxPause = 1, window = 86400;
-    std::int64_t pauseAfter(std::int64_t failures) const;
+    std::int64_t pauseAfter(std::int64_t pausesBefore) const;
 };
 
 struct ListRow {
@@ -118,7 +139,10 @@ public:
     virtual std::optional<Account> accountByName(const std::string& username) = 0;
     virtual std::optional<Account> accountById(std::int64_t id) = 0;
     virtual std::optional<Account> accountByEmail(const std::string& email) = 0;
-    virtual Ranks ranks(const Account& account) = 0;
+    // 1 + the players of the account's league group ahead of it (higher rating, then lower id).
+    virtual std::int64_t leagueRank(const Account& account) = 0;
+    // Players with an id above `afterId`, in id order, at most `limit` of them.
+    virtual std::vector<RankEntry> rankEntries(std::int64_t afterId, int limit) = 0;
 
     // Keeps at most `keep` sessions per player, dropping the oldest.
     virtual void addSession(std::int64_t playerId, const std::string& digest, std::int64_t now,
@@ -127,6 +151,12 @@ public:
     virtual bool sessionBelongsTo(std::int64_t playerId, const std::string& digest,
                                   const SessionRules& rules) = 0;
     virtual void endSession(std::int64_t playerId, const std::string& digest) = 0;
+
+    // Devices that have signed in to an account, by the digest of their device token.
+    virtual bool deviceKnown(std::int64_t playerId, const std::string& digest) = 0;
+    // Remembers the device (or its use now), keeping the account's `keep` most recent.
+    virtual void rememberDevice(std::int64_t playerId, const std::string& digest, std::int64_t now,
+                                int keep) = 0;
 
     // Counts one failure under each key; answers the time until which the keys
     // are blocked (the latest of them).
@@ -142,8 +172,10 @@ public:
     virtual bool setCountry(std::int64_t playerId, const std::string& country) = 0;
     virtual bool setFlag(std::int64_t playerId, PlayerFlag flag) = 0;
 
-    // A report naming two accounts uses up a fresh ticket of that pair. A won
-    // random match keeps the rating gain it may bring for one later claim.
+    // A report naming two accounts uses up the pair's open ticket when it tells the
+    // ticket's result (the kind, the winner and both scores); the interval then does not
+    // apply, the room service having seen the match. A won random match keeps the rating gain it
+    // may bring for one later claim.
     virtual MatchOutcome recordMatch(const MatchReport& report, std::int64_t now,
                                      const MatchRules& rules) = 0;
     // Adds `increment` for the oldest unclaimed win stored since `freshSince`,
@@ -151,9 +183,9 @@ public:
     virtual RatingOutcome claimWinRating(std::int64_t playerId, std::int64_t increment,
                                          std::int64_t freshSince) = 0;
     virtual bool addRating(std::int64_t playerId, std::int64_t increment) = 0;
-    // Files one ticket for a match of the two accounts; true when both exist.
-    virtual bool fileTicket(std::int64_t playerA, std::int64_t playerB, std::int64_t now,
-                            std::int64_t expiresAt) = 0;
+    // Files a ticket for a match of two accounts; it voids the pair's open one.
+    virtual TicketResult fileTicket(const MatchTicket& ticket, std::int64_t now,
+                                    std::int64_t expiresAt) = 0;
     // Moves one tier up or down into a group with room, if the player is at
     // tier `from` and the stored streaks (and level, upward) earn the move.
     virtual MoveResult moveTier(std::int64_t playerId, int from, int to, int groupSize) = 0;
@@ -163,8 +195,8 @@ public:
                                              int limit) = 0;
     virtual std::vector<ListRow> globalList(int limit) = 0;
 
-    // Replaces the player's reset code unless one was made after `notBefore`;
-    // false when it was kept.
+    // Replaces the player's reset code unless the current one was made after `notBefore` and
+    // has not been tried yet; false when it was kept.
     virtual bool putResetCode(std::int64_t playerId, const ResetCode& code, std::int64_t now,
                               std::int64_t notBefore) = 0;
     // Uses up one try of an unexpired code and returns it; nullopt when none is left.

@@ -4,7 +4,7 @@
 
 namespace tiltaro::web {
 
-WorkerPool::WorkerPool(int threads, std::size_t queueLimit) : m_queueLimit(queueLimit) {
+WorkerPool::WorkerPool(int threads, std::size_t queueLimit) : m_tasks(queueLimit) {
     for (int i = 0; i < std::max(1, threads); ++i) m_threads.emplace_back([this] { work(); });
 }
 
@@ -17,28 +17,30 @@ WorkerPool::~WorkerPool() {
     for (auto& t : m_threads) t.join();
 }
 
-bool WorkerPool::tryPost(std::function<void()> task) {
+bool WorkerPool::tryPost(Task task, const FairLane& lane) {
+    FairQueue<Task>::Pushed pushed;
     {
         std::lock_guard lock(m_mutex);
-        if (m_stopping || m_tasks.size() >= m_queueLimit) return false;
-        m_tasks.push_back(std::move(task));
+        if (m_stopping) return false;
+        pushed = m_tasks.push(std::move(task), lane);
     }
+    if (!pushed.admitted) return false;
     m_ready.notify_one();
+    if (pushed.out && pushed.out->refuse) pushed.out->refuse();
     return true;
 }
 
 void WorkerPool::work() {
     for (;;) {
-        std::function<void()> task;
+        std::optional<Task> task;
         {
             std::unique_lock lock(m_mutex);
-            m_ready.wait(lock, [&] { return m_stopping || !m_tasks.empty(); });
-            if (m_tasks.empty()) return;
-            task = std::move(m_tasks.front());
-            m_tasks.pop_front();
+            m_ready.wait(lock, [&] { return m_stopping || m_tasks.size() > 0; });
+            task = m_tasks.pop();
+            if (!task) return;
         }
         try {
-            task();
+            task->run();
         } catch (const std::exception& e) {
             log::error(std::string("worker: unexpected failure: ") + e.what());
         } catch (...) {

@@ -5,6 +5,7 @@
 
 #include "Admin.h"
 #include "Crypto.h"
+#include "DescriptorLimit.h"
 #include "HttpServer.h"
 #include "Log.h"
 #include "Mailer.h"
@@ -45,7 +46,17 @@ int main(int argc, char** argv) {
         std::cerr << "tiltaro-web: unexpected argument " << cl.positional[0] << "\n" << usageText();
         return 2;
     }
-    const Settings& settings = cl.settings;
+    if (admin)
+        if (auto done = runKeyAdmin(cl, std::cout, std::cerr)) return *done;
+    Settings settings = cl.settings;
+    DescriptorBudget descriptors;
+    if (!admin) {
+        descriptors = fitConnectionsToDescriptors(settings);
+        if (!descriptors.enough) {
+            log::error(describe(descriptors, settings, cl.settings.http.maxConnections));
+            return 1;
+        }
+    }
     try {
         auto storage = openStorage(settings, admin ? 1 : databaseConnections(settings));
         if (admin) return runAdmin(cl, *storage, std::cout, std::cerr);
@@ -60,6 +71,11 @@ int main(int argc, char** argv) {
             return 1;
         }
         server.stopOnTerminationSignals();
+        log::info(describe(descriptors, settings, cl.settings.http.maxConnections));
+        if (settings.roomProofKey.empty())
+            log::warning(
+                "room proofs are off: no room proof key is set, so roomproof.php answers "
+                "503 and registered players cannot enter the room service");
         log::info("listening on http://" + settings.listenAddress + ":" + std::to_string(*port) +
                   settings.basePath + ", database " + describeDatabase(settings) +
                   (settings.mail.smtpUrl.empty() ? ", mail to outbox " + settings.mail.outboxDir

@@ -35,10 +35,11 @@ public:
         if (!mkdtemp(pattern.data())) return;
         dir_ = pattern;
         // Cheap password hashing keeps registration and login fast in tests; matches may follow
-        // each other at once.
+        // each other at once, and every account of a test signs up from this one address.
         std::ofstream(dir_ + "/controller.toml")
             << "[hash]\nopslimit = 1\nmemlimit = 8192\n"
             << "[limits]\nmatch_interval_seconds = 0\nbot_matches_per_day = 0\n"
+            << "register_tries_per_address = 1000\nregister_tries_per_prefix = 1000\n"
             << extraLimits;
         const std::vector<std::string> args = {
             exe, "--config", dir_ + "/controller.toml", "--listen", "127.0.0.1", "--port",

@@ -41,7 +41,7 @@ const FormCase kForms[] = {
     {"Login",
      [](BackendApp& a) { a.menu->checkLogin("ann", "pa ss&=1", {}); },
      "getuser.php",
-     {{"username", "ann"}, {"password", "pa ss&=1"}},
+     {{"username", "ann"}, {"password", "pa ss&=1"}, {"device", ""}},
      false},
     {"Register",
      [](BackendApp& a) {
@@ -61,12 +61,12 @@ const FormCase kForms[] = {
     {"ResetMail",
      [](BackendApp& a) { a.menu->requestResetCode("ann@example.org", "123456"); },
      "passresetmail.php",
-     {{"email", "ann@example.org"}, {"phrase", "123456"}},
+     {{"email", "ann@example.org"}, {"phrase", "123456"}, {"device", ""}},
      false},
     {"ResetAction",
      [](BackendApp& a) { a.menu->resetPassword("ann@example.org", "123456", "newpass"); },
      "passresetaction.php",
-     {{"email", "ann@example.org"}, {"phrase", "123456"}, {"pass", "newpass"}},
+     {{"email", "ann@example.org"}, {"phrase", "123456"}, {"pass", "newpass"}, {"device", ""}},
      false},
     {"StoreMatch",
      [](BackendApp& a) { a.client().storeMatch("42", "0", "42", "3", "1"); },
@@ -176,6 +176,13 @@ const FormCase kForms[] = {
      "logout.php",
      {{"playerid", "42"}},
      true},
+    {"RoomProof",
+     [](BackendApp& a) {
+         a.client().send(webapi::kRoomProof, {"42"}, {}, {});
+     },
+     "roomproof.php",
+     {{"playerid", "42"}},
+     true},
 };
 
 class RequestFormTest : public ::testing::TestWithParam<FormCase> {};
@@ -245,6 +252,21 @@ TEST(RequestFormTest, ReadsTheSessionStoredByAnEarlierExchange) {
     b->menu->fetchLeagueList("42", "7");
     ASSERT_EQ(b.fake->requests().size(), 2u);
     EXPECT_EQ(b.fake->requests()[1].field("session"), "fresh-one");
+}
+
+// The device token of a login or sign-up reply goes back with the phone's later logins and
+// password resets, so that failures from elsewhere never hold the owner's phone back.
+TEST(RequestFormTest, KeepsTheDeviceTokenForLaterLoginsAndResets) {
+    FakeBackend b;
+    b->menu->registerAccount("ann", "pw1234", "ann@example.org", "Turkey", b->loginCallback());
+    b.fake->answerOk(0, R"({"id":"42","status":"1","session":"s","device":"dev-of-ann"})");
+    b->tick();
+    b->menu->checkLogin("ann", "pw1234", b->loginCallback());
+    b->menu->requestResetCode("ann@example.org", "123456");
+    b->menu->resetPassword("ann@example.org", "123456", "newpass");
+    ASSERT_EQ(b.fake->requests().size(), 4u);
+    for (std::size_t i = 1; i < 4; ++i)
+        EXPECT_EQ(b.fake->requests()[i].field("device"), "dev-of-ann");
 }
 
 }  // namespace

@@ -82,6 +82,10 @@ TEST_F(WebServiceTest, AccountWritesNeedTheSessionOfTheirPlayer) {
         [&] { client->menu->checkLogin("e2e_ann", "Secret123", client->loginCallback()); });
     EXPECT_EQ(login.id, ann.id);
     EXPECT_EQ(login.password, "Secret123");
+    // The phone's device token from the sign-up went along and is known to the account.
+    EXPECT_EQ(ann.device.size(), 43u);
+    EXPECT_EQ(login.device, ann.device);
+    EXPECT_EQ(client->credentials->readSecret("device"), ann.device);
     ASSERT_FALSE(login.session.empty());
     EXPECT_EQ(client->credentials->readSecret("session"), login.session);
     keepProfile(login);

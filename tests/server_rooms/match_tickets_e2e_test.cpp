@@ -16,7 +16,7 @@ namespace tiltaro::testing {
 namespace {
 
 constexpr const char* kGameToken = "TK-00000000000-0";
-constexpr const char* kServiceToken = "rooms-e2e-service-token";
+constexpr const char* kServiceToken = "rooms-e2e-service-token-0123456789abc";
 
 std::string roomsSettings(const std::string& webUrl) {
     return "[web]\nurl = \"" + webUrl + "\"\nservice_token = \"" + kServiceToken +

@@ -34,6 +34,7 @@ TestDatabase::TestDatabase(Backend backend) : m_backend(backend) {
     m_settings.threads = 4;
     m_settings.limits.switchesCacheMillis = 0;
     m_settings.limits.listsCacheMillis = 0;
+    m_settings.limits.ranksCacheMillis = 0;
     m_settings.hashCost = {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
     m_settings.mail.outboxDir = m_dir + "/outbox";
     if (backend == Backend::Sqlite) {

@@ -24,7 +24,7 @@ namespace tiltaro::web {
 namespace {
 
 constexpr const char* kToken = "TK-00000000000-0";
-constexpr const char* kServiceToken = "crash-test-service";
+constexpr const char* kServiceToken = "crash-test-service-token-0123456789ab";
 constexpr const char* kForm = "application/x-www-form-urlencoded";
 
 struct Player {
@@ -74,6 +74,7 @@ TEST(CrashTest, AcknowledgedWritesSurviveSigkillWhole) {
 
         std::atomic<bool> stop{false};
         std::vector<std::thread> storm;
+        storm.reserve(kPlayers);
         for (int t = 0; t < kPlayers; ++t) {
             storm.emplace_back([&, t] {
                 httplib::Client cl("127.0.0.1", service.port());
@@ -86,13 +87,18 @@ TEST(CrashTest, AcknowledgedWritesSurviveSigkillWhole) {
                     if (opponent == t) opponent = -1;
                     std::string p2 = opponent < 0 ? "0" : std::to_string(players[opponent].id);
                     if (opponent >= 0) {
+                        // The room service files the result at the match's end.
                         auto ticket =
                             cl.Post("/service/v1/ticket",
                                     {{"Authorization", std::string("Bearer ") + kServiceToken}},
-                                    form({{"player1", std::to_string(me.id)},
-                                          {"session1", me.session},
+                                    form({{"match", "storm-" + std::to_string(t) + "-" +
+                                                        std::to_string(sentMatches[t].load())},
+                                          {"player1", std::to_string(me.id)},
                                           {"player2", p2},
-                                          {"session2", players[opponent].session}}),
+                                          {"winner", std::to_string(me.id)},
+                                          {"player1_score", "3"},
+                                          {"player2_score", "1"},
+                                          {"kind", "random"}}),
                                     kForm);
                         if (!ticket) {
                             std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -27,14 +27,14 @@ using Fields = std::vector<std::pair<std::string, std::string>>;
 struct Res {
     int status = 0;
     std::string body;
-    Json json() const { return Json::parse(body); }
+    Json json() const { return Json::parse(body, nullptr, false); }
 };
 
 struct Player {
-    std::string id, name, password, session;
+    std::string id, name, password, session, device;
 };
 
-const char* const kServiceToken = "room-service-token";
+const char* const kServiceToken = "room-service-token-0123456789abcdef";
 
 const char* const kPlayerFields[] = {
     "id",         "username",    "password",        "country",        "email",
@@ -104,10 +104,11 @@ protected:
         return raw("/backend2/" + script, body, "application/x-www-form-urlencoded", headers);
     }
 
-    Json loginFrom(const std::string& address, const std::string& name,
-                   const std::string& password) {
-        return postFrom(address, "getuser.php", {{"username", name}, {"password", password}})
-            .json();
+    Json loginFrom(const std::string& address, const std::string& name, const std::string& password,
+                   const std::string& device = "") {
+        Fields f = {{"username", name}, {"password", password}};
+        if (!device.empty()) f.emplace_back("device", device);
+        return postFrom(address, "getuser.php", f).json();
     }
 
     // A call of the room service: its token in the Authorization header.
@@ -123,12 +124,18 @@ protected:
         return {r->status, r->body};
     }
 
-    Res ticket(const Player& a, const Player& b) {
-        return serviceCall("ticket", {{"player1", a.id},
-                                      {"session1", a.session},
+    // What the room service files at the end of a match of a and b (a's score first).
+    Res ticket(const Player& a, const Player& b, const std::string& winner, const char* scoreA,
+               const char* scoreB, const char* kind = "random") {
+        return serviceCall("ticket", {{"match", "m" + std::to_string(++matches)},
+                                      {"player1", a.id},
                                       {"player2", b.id},
-                                      {"session2", b.session}});
+                                      {"winner", winner},
+                                      {"player1_score", scoreA},
+                                      {"player2_score", scoreB},
+                                      {"kind", kind}});
     }
+    int matches = 0;
 
     Res report(const char* script, const Player& reporter, const std::string& opponentId,
                const std::string& winner, const char* s1 = "3", const char* s2 = "1") {
@@ -153,7 +160,7 @@ protected:
         EXPECT_EQ(r.status, 200);
         Json j = r.json();
         EXPECT_EQ(j["status"], "1") << r.body;
-        return {j["id"], name, password, j["session"]};
+        return {j["id"], name, password, j["session"], j["device"]};
     }
 
     Json login(const std::string& name, const std::string& password) {
@@ -267,35 +274,41 @@ TEST_P(HttpTest, WrongLoginsAreRefusedAndThenSlowedDown) {
     }
     login("Alice", "wrong-again");
     login("Alice", "and-again");
-    Json locked = login("Alice", "secret1");
-    EXPECT_EQ(locked["status"], "0");
-    EXPECT_NE(locked["error"].get<std::string>().find("wait"), std::string::npos);
+    Res locked = post("getuser.php", {{"username", "Alice"}, {"password", "secret1"}});
+    EXPECT_EQ(locked.status, 429);  // the game keeps its stored login and tries later
+    EXPECT_NE(locked.body.find("wait"), std::string::npos);
     EXPECT_EQ(login("Nobody2", "whatever")["error"], "Wrong username or password.");
 }
 
-TEST_P(HttpTest, WrongPasswordsFromOneAddressDoNotLockTheOwnerOutElsewhere) {
-    registerPlayer("Alice");
+TEST_P(HttpTest, WrongPasswordsFromManyAddressesDoNotLockOutTheOwnersDevice) {
+    Player a = registerPlayer("Alice");
     for (int i = 0; i < 6; ++i) loginFrom("198.51.100.7", "Alice", "guess" + std::to_string(i));
-    EXPECT_NE(
-        loginFrom("198.51.100.7", "Alice", "secret1")["error"].get<std::string>().find("wait"),
-        std::string::npos);
-    EXPECT_EQ(loginFrom("203.0.113.20", "Alice", "secret1")["status"], "1");  // the owner, at home
-    // Each attacking address waits on its own; the owner is still let in.
-    for (int a = 1; a <= 20; ++a)
+    EXPECT_EQ(
+        postFrom("198.51.100.7", "getuser.php", {{"username", "Alice"}, {"password", "secret1"}})
+            .status,
+        429);
+    EXPECT_EQ(loginFrom("203.0.113.20", "Alice", "secret1")["status"], "1");  // another address
+    // Many addresses pause the name for devices it does not know; the owner's phone goes in.
+    for (int n = 1; n <= 20; ++n)
         for (int i = 0; i < 3; ++i)
-            loginFrom("198.51.100." + std::to_string(100 + a), "Alice", "guess");
-    EXPECT_EQ(loginFrom("203.0.113.21", "Alice", "secret1")["status"], "1");
+            loginFrom("198.51.100." + std::to_string(100 + n), "Alice", "guess");
+    EXPECT_EQ(
+        postFrom("203.0.113.21", "getuser.php", {{"username", "Alice"}, {"password", "secret1"}})
+            .status,
+        429);
+    EXPECT_EQ(loginFrom("203.0.113.21", "Alice", "secret1", a.device)["status"], "1");
 }
 
-TEST_P(HttpTest, WrongResetCodesLockTheAccountsResetsForADay) {
-    registerPlayer("Alice");
+TEST_P(HttpTest, WrongResetCodesFromManyNetworksHoldBackUnknownDevicesOnly) {
+    Player a = registerPlayer("Alice");
     auto request = [&] {
         post("passresetmail.php", {{"email", "alice@example.org"}, {"phrase", "000000"}});
     };
-    auto reset = [&](const std::string& code) {
-        return post("passresetaction.php",
-                    {{"email", "alice@example.org"}, {"phrase", code}, {"pass", "brand-new"}})
-            .status;
+    auto reset = [&](const std::string& from, const std::string& code,
+                     const std::string& device = "") {
+        Fields f = {{"email", "alice@example.org"}, {"phrase", code}, {"pass", "brand-new"}};
+        if (!device.empty()) f.emplace_back("device", device);
+        return postFrom(from, "passresetaction.php", f).status;
     };
     std::set<std::string> seen;
     auto newCode = [&] {  // the code of the one mail not seen before
@@ -304,26 +317,21 @@ TEST_P(HttpTest, WrongResetCodesLockTheAccountsResetsForADay) {
             if (seen.insert(m).second) code = codeIn(m);
         return code;
     };
+    int network = 0;
+    for (int round = 0; round < 2; ++round) {  // seven wrong codes, each from its own network
+        request();
+        std::string code = newCode();
+        ASSERT_EQ(code.size(), 6u) << "a tried code is replaced at once";
+        for (int i = 0; i < (round == 0 ? 5 : 2); ++i)
+            EXPECT_EQ(reset("198.51." + std::to_string(network++) + ".1",
+                            code == "111111" ? "222222" : "111111"),
+                      400);
+    }
     request();
     std::string code = newCode();
-    std::string wrong = code == "111111" ? "222222" : "111111";
-    for (int i = 0; i < 5; ++i) reset(wrong);
-    now += 120;
-    request();
-    code = newCode();
     ASSERT_EQ(code.size(), 6u);
-    wrong = code == "111111" ? "222222" : "111111";
-    reset(wrong);
-    reset(wrong);                 // the seventh wrong code today
-    EXPECT_EQ(reset(code), 400);  // even the right code now
-    now += 120;
-    request();
-    EXPECT_EQ(newCode(), "");  // and no new code is sent
-    now += 86400;
-    request();
-    code = newCode();
-    ASSERT_EQ(code.size(), 6u);
-    EXPECT_EQ(reset(code), 200);
+    EXPECT_EQ(reset("203.0.113.5", code), 429);  // a phone the account does not know
+    EXPECT_EQ(reset("203.0.113.5", code, a.device), 200);
 }
 
 TEST_P(HttpTest, EveryRefusedResetCostsOneHashWhateverTheAddress) {
@@ -418,14 +426,14 @@ TEST_P(HttpTest, RequestsNamingAPlayerNeedThatPlayersSession) {
 TEST_P(HttpTest, MatchesAndRatingShowAtTheNextLogin) {
     Player a = registerPlayer("Alice");
     Player b = registerPlayer("Bob");
-    ASSERT_EQ(ticket(a, b).status, 200);
+    ASSERT_EQ(ticket(a, b, a.id, "3", "1").status, 200);
     EXPECT_EQ(report("storematch.php", a, b.id, a.id, "3", "1").status, 200);
     EXPECT_EQ(increase(a, "5").status, 200);
     now += 120;
-    ASSERT_EQ(ticket(b, a).status, 200);
+    ASSERT_EQ(ticket(b, a, a.id, "0", "2").status, 200);
     EXPECT_EQ(report("storematch.php", a, b.id, a.id, "2", "0").status, 200);
     now += 120;
-    ASSERT_EQ(ticket(a, b).status, 200);
+    ASSERT_EQ(ticket(a, b, b.id, "1", "4", "friendly").status, 200);
     EXPECT_EQ(report("storefriendlymatch.php", a, b.id, b.id, "1", "4").status, 200);
     now += 120;
     EXPECT_EQ(report("storematch.php", a, "0", "0", "0", "2").status, 200);
@@ -479,7 +487,7 @@ TEST_P(HttpTest, AnIncreaseSentJustBeforeItsMatchReportWaitsForIt) {
     Player b = registerPlayer("Bob");
     post("increaserating.php", {{"playerid", b.id}, {"increment", "5"}, {"session", b.session}});
     storage->addRating(std::stoll(b.id), 100);
-    ASSERT_EQ(ticket(a, b).status, 200);
+    ASSERT_EQ(ticket(a, b, a.id, "3", "1").status, 200);
     // As the game sends them: the increase first, the report at once after it.
     std::thread early([&] {
         httplib::Client c("127.0.0.1", port);
@@ -495,40 +503,21 @@ TEST_P(HttpTest, AnIncreaseSentJustBeforeItsMatchReportWaitsForIt) {
     EXPECT_EQ(storage->accountById(std::stoll(a.id))->rating, 20);  // (100 - 0) / 5
 }
 
-TEST_P(HttpTest, TheRoomServiceChecksSessionsAndFilesTicketsWithItsOwnToken) {
+TEST_P(HttpTest, TheRoomServiceFilesResultsWithItsOwnToken) {
     Player a = registerPlayer("Alice");
     Player b = registerPlayer("Bob");
-    Res ok = serviceCall("checksession", {{"playerid", a.id}, {"session", a.session}});
-    ASSERT_EQ(ok.status, 200);
-    EXPECT_EQ(ok.json()["valid"], true);
-    EXPECT_EQ(ok.json()["playerid"], a.id);
-    EXPECT_EQ(ok.json()["username"], "Alice");
-    EXPECT_EQ(
-        serviceCall("checksession", {{"playerid", a.id}, {"session", b.session}}).json()["valid"],
-        false);
-    EXPECT_EQ(serviceCall("checksession", {{"playerid", a.id}, {"session", a.session}},
-                          "TK-00000000000-0")
-                  .status,
-              403);
-    EXPECT_EQ(serviceCall("checksession", {{"playerid", a.id}, {"session", a.session}}, "").status,
-              403);
+    Fields result = {{"match", "m1"},   {"player1", a.id},      {"player2", b.id},
+                     {"winner", b.id},  {"player1_score", "1"}, {"player2_score", "3"},
+                     {"kind", "random"}};
+    for (const std::string& wrong : {std::string("TK-00000000000-0"), std::string("")})
+        EXPECT_EQ(serviceCall("ticket", result, wrong).status, 403) << wrong;
     // The game's token opens no service call, and the service token no game script.
     EXPECT_EQ(post("getsystemvars.php", {}, kServiceToken).status, 403);
     EXPECT_EQ(serviceCall("nothing", {}).status, 404);
+    EXPECT_EQ(serviceCall("checksession", {{"playerid", a.id}, {"session", a.session}}).status,
+              404);  // proofs took its place
 
-    EXPECT_EQ(serviceCall("ticket", {{"player1", a.id},
-                                     {"session1", a.session},
-                                     {"player2", b.id},
-                                     {"session2", a.session}})
-                  .status,
-              409);  // Bob's session is not checked
-    EXPECT_EQ(serviceCall("ticket", {{"player1", a.id},
-                                     {"session1", a.session},
-                                     {"player2", a.id},
-                                     {"session2", a.session}})
-                  .status,
-              400);
-    Res filed = ticket(a, b);
+    Res filed = serviceCall("ticket", result);
     ASSERT_EQ(filed.status, 200);
     EXPECT_EQ(filed.json()["expires_at"], now.load() + db->settings().limits.ticketLifetimeSeconds);
     EXPECT_EQ(report("storematch.php", b, a.id, b.id).status, 200);
@@ -791,7 +780,7 @@ TEST_P(HttpTest, PasswordResetAcceptsOnlyTheMailedCode) {
               403);  // old sessions ended
 }
 
-TEST_P(HttpTest, ResetCodeAllowsFewTriesAndExpires) {
+TEST_P(HttpTest, ResetCodeAllowsFewTriesAndExpiresAndTheNewestReplacesIt) {
     registerPlayer("Alice");
     auto request = [&] {
         return post("passresetmail.php", {{"email", "alice@example.org"}, {"phrase", "000000"}});
@@ -801,25 +790,24 @@ TEST_P(HttpTest, ResetCodeAllowsFewTriesAndExpires) {
         std::sort(mails.begin(), mails.end());
         return mails.empty() ? std::string() : codeIn(mails.back());
     };
-    auto reset = [&](const std::string& phrase) {
-        return post("passresetaction.php",
-                    {{"email", "alice@example.org"}, {"phrase", phrase}, {"pass", "brand-new"}})
+    auto reset = [&](const std::string& from, const std::string& phrase) {
+        return postFrom(from, "passresetaction.php",
+                        {{"email", "alice@example.org"}, {"phrase", phrase}, {"pass", "brand-new"}})
             .status;
     };
     request();
     std::string code = latestCode();
     std::string wrong = code == "111111" ? "222222" : "111111";
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(reset(wrong), 400);
-    EXPECT_EQ(reset(code), 400);  // no tries left
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(reset("198.51.100.1", wrong), 400);
+    EXPECT_EQ(reset("198.51.100.1", code), 429);  // that address waits
+    EXPECT_EQ(reset("198.51.100.2", code), 400);  // and the code has no tries left
 
-    request();  // within the resend pause: no new code
-    EXPECT_EQ(outbox().size(), 1u);
-    now += 120;
-    request();
+    request();  // the last code was tried: a new one goes out at once
     ASSERT_EQ(outbox().size(), 2u);
+    request();  // that one is untried and fresh: the owner has it
+    EXPECT_EQ(outbox().size(), 2u);
     now += 31 * 60;
-    EXPECT_EQ(reset(codeIn(outbox().back()).empty() ? "x" : "000000"), 400);
-    for (const auto& m : outbox()) EXPECT_EQ(reset(codeIn(m)), 400);  // expired
+    EXPECT_EQ(reset("198.51.100.3", latestCode()), 400);  // expired
 }
 
 TEST_P(HttpTest, BadInputGetsAClearErrorAndNoCrash) {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # nginx with deploy/'s configuration in front of a tiltaro-web child process on loopback:
 # TLS with the configured certificate, the client's own address forwarded for the service's
-# per-client limits (a forged X-Real-IP is not), the room service's path kept private, and
-# nginx's own deadline for a slow client.
+# per-client limits (a forged X-Real-IP is not), the room service's path kept private, nginx's
+# own deadline for a slow client, and its cap on a client's connections, finished or not.
 #   tests/server_web/nginx_deploy_test.sh path/to/tiltaro-web
 set -euo pipefail
 EXE=$1
@@ -28,8 +28,8 @@ openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=localhost -addext "s
 cat >"$WORK/web.toml" <<CONF
 [server]
 port = 0
-trusted_proxies = ["127.0.0.1"]
-service_token = "deploy-test-service"
+trusted_proxies = ["127.0.0.2"]
+service_token = "deploy-test-service-token-0123456789ab"
 [database]
 sqlite = "$WORK/web.db"
 [mail]
@@ -48,15 +48,19 @@ WEB_PORT=$(sed -n 's/.*listening on port \([0-9]*\).*/\1/p' "$WORK/web.out")
 
 PORT=$(free_port)
 mkdir -p "$WORK/nginx"
-LISTEN=127.0.0.1:$PORT SERVER_NAME=localhost TLS_CERTIFICATE=$WORK/cert.pem TLS_CERTIFICATE_KEY=$WORK/key.pem \
-  UPSTREAMS=127.0.0.1:$WEB_PORT CLIENT_HEADER_TIMEOUT=1s \
-  "$ROOT/deploy/render-nginx-conf.sh" "$ROOT/deploy/nginx/tiltaro-web.env" >"$WORK/nginx/tiltaro-web.conf"
+export LISTEN=127.0.0.1:$PORT INNER_SOCKET=$WORK/nginx/inner.sock SERVER_NAME=localhost \
+  TLS_CERTIFICATE=$WORK/cert.pem TLS_CERTIFICATE_KEY=$WORK/key.pem UPSTREAMS=127.0.0.1:$WEB_PORT \
+  PROXY_BIND=127.0.0.2 CLIENT_HEADER_TIMEOUT=1s CONNECTIONS_PER_CLIENT=16
+"$ROOT/deploy/render-nginx-conf.sh" "$ROOT/deploy/nginx/tiltaro-web.env" >"$WORK/nginx/tiltaro-web.conf"
+"$ROOT/deploy/render-nginx-conf.sh" --stream "$ROOT/deploy/nginx/tiltaro-web.env" >"$WORK/nginx/tiltaro-web-stream.conf"
 cat >"$WORK/nginx/nginx.conf" <<CONF
+load_module /usr/lib/nginx/modules/ngx_stream_module.so;
 worker_processes 1;
 daemon off;
 pid $WORK/nginx/nginx.pid;
 error_log $WORK/nginx/error.log warn;
-events { worker_connections 256; }
+events { worker_connections 1024; }
+include $WORK/nginx/tiltaro-web-stream.conf;
 http {
   access_log $WORK/nginx/access.log;
   client_body_temp_path $WORK/nginx/body;
@@ -91,8 +95,18 @@ done
 "${CURL[@]}" --interface 127.0.0.2 --data "username=Alice&password=secret1&token=$T" "$URL/backend2/getuser.php" |
   grep -q '"status":"1"' || fail "the owner on another address was locked out"
 
-status=$("${CURL[@]}" -o /dev/null -w '%{http_code}' -H "Authorization: Bearer deploy-test-service" \
-  --data "playerid=1&session=x" "$URL/service/v1/checksession")
+# A program on the node's machine that goes round nginx is not believed either.
+for i in 1 2 3; do
+  curl -s -H "X-Real-IP: 198.51.100.$i" --data "username=Alice&password=wrong$i&token=$T" \
+    "http://127.0.0.1:$WEB_PORT/backend2/getuser.php" >/dev/null
+done
+curl -s -H "X-Real-IP: 198.51.100.9" --data "username=Alice&password=secret1&token=$T" \
+  "http://127.0.0.1:$WEB_PORT/backend2/getuser.php" | grep -q 'wait' ||
+  fail "a local program's forged X-Real-IP was believed"
+
+status=$("${CURL[@]}" -o /dev/null -w '%{http_code}' -H "Authorization: Bearer deploy-test-service-token-0123456789ab" \
+  --data "match=m1&player1=1&player2=2&winner=1&player1_score=1&player2_score=0&kind=random" \
+  "$URL/service/v1/ticket")
 [ "$status" = 404 ] || fail "the room service's path answered $status through nginx"
 
 # A request whose headers never finish is nginx's to end (408 in its log).
@@ -110,4 +124,24 @@ with socket.create_connection(("127.0.0.1", int(sys.argv[1]))) as raw:
             pass
 PY
 grep -q '" 408 ' "$WORK/nginx/access.log" || fail "no 408 for the slow client: $(tail -3 "$WORK/nginx/access.log")"
+
+# Connections that never start TLS count against the client's cap as well; another client
+# is served meanwhile.
+held=$(python3 - "$PORT" <<'PY'
+import select, socket, sys, time
+held = []
+for _ in range(40):
+    s = socket.socket()
+    s.bind(("127.0.0.3", 0))
+    s.connect(("127.0.0.1", int(sys.argv[1])))
+    held.append(s)
+time.sleep(0.5)
+readable, _, _ = select.select(held, [], [], 0)
+print(sum(1 for s in held if s not in readable or s.recv(1) != b""))
+PY
+)
+[ "$held" -le 16 ] || fail "one client held $held idle connections past nginx's cap of 16"
+"${CURL[@]}" --interface 127.0.0.4 -o /dev/null -w '%{http_code}' --data "token=$T" \
+  "$URL/backend2/getsystemvars.php" | grep -q 200 || fail "another client was not served"
+
 echo "nginx deploy test: 1 passed, 0 failed"

@@ -16,6 +16,14 @@ namespace {
 
 using test::Backend;
 
+// What the room service saw of a match of a and b.
+MatchTicket seen(std::int64_t a, std::int64_t b, std::int64_t winner, std::int64_t aScore,
+                 std::int64_t bScore, bool friendly = false) {
+    static int matches = 0;
+    return {"m" + std::to_string(++matches), a, b, winner, aScore, bScore, friendly};
+}
+bool filed(const TicketResult& r) { return r.outcome == TicketOutcome::Filed; }
+
 class StorageTest : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override {
@@ -41,7 +49,10 @@ protected:
 
     // A report as the service stores it once the room service has seen the match.
     MatchOutcome match(const MatchReport& m, std::int64_t now, MatchRules rules = {}) {
-        if (m.player2 != 0) storage->fileTicket(m.player1, m.player2, now - 1, now + 600);
+        if (m.player2 != 0)
+            storage->fileTicket(
+                seen(m.player1, m.player2, m.winner, m.player1Score, m.player2Score, m.friendly),
+                now - 1, now + 600);
         return storage->recordMatch(m, now, rules);
     }
 
@@ -169,24 +180,6 @@ TEST_P(StorageTest, BotIsNoAccountAndUnknownOpponentWritesNothing) {
     EXPECT_EQ(get(a).matches, 1);
 }
 
-TEST_P(StorageTest, RanksCountHigherRatingsThenEarlierAccounts) {
-    std::int64_t a = make("Alice"), b = make("Bob"), c = make("Cem", "Germany"), d = make("Dan");
-    storage->addRating(a, 10);
-    storage->addRating(b, 30);
-    storage->addRating(c, 30);
-    storage->addRating(d, 10);
-    struct Case {
-        std::int64_t id;
-        Ranks expected;
-    } cases[] = {{b, {1, 1, 1}}, {c, {2, 1, 2}}, {a, {3, 2, 3}}, {d, {4, 3, 4}}};
-    for (const auto& k : cases) {
-        Ranks r = storage->ranks(get(k.id));
-        EXPECT_EQ(r.league, k.expected.league) << k.id;
-        EXPECT_EQ(r.country, k.expected.country) << k.id;
-        EXPECT_EQ(r.global, k.expected.global) << k.id;
-    }
-}
-
 TEST_P(StorageTest, MoveTierChecksTheStartingTierAndJoinsAGroupOfTheNewTier) {
     std::int64_t a = make("Alice"), b = make("Bob");
     std::int64_t oldGroup = get(a).league;
@@ -269,23 +262,27 @@ TEST_P(StorageTest, ReportsFollowTheIntervalTheBotCeilingAndTheTickets) {
     EXPECT_EQ(storage->recordMatch({a, 0, a, 1, 0, false}, 1000 + 86401, rules),
               MatchOutcome::Stored);
 
-    // Two players: one fresh ticket of the pair, in either order, for one report.
+    // Two players: the pair's open ticket, in either order, for one report telling its result.
     EXPECT_EQ(storage->recordMatch({b, c, b, 1, 0, false}, 2000, {}), MatchOutcome::NoTicket);
-    ASSERT_TRUE(storage->fileTicket(c, b, 2000, 2600));
-    EXPECT_FALSE(storage->fileTicket(b, 999, 2000, 2600));
+    ASSERT_TRUE(filed(storage->fileTicket(seen(c, b, b, 0, 1), 2000, 2600)));
+    EXPECT_FALSE(filed(storage->fileTicket(seen(b, 999, b, 1, 0), 2000, 2600)));
     EXPECT_EQ(storage->recordMatch({b, a, b, 1, 0, false}, 2100, {}),
               MatchOutcome::NoTicket);  // another pair
+    EXPECT_EQ(storage->recordMatch({b, c, c, 0, 1, false}, 2100, {}),
+              MatchOutcome::ResultMismatch);  // not what was seen; the ticket stays
+    EXPECT_EQ(storage->recordMatch({b, c, b, 1, 0, true}, 2100, {}),
+              MatchOutcome::ResultMismatch);  // another kind
     EXPECT_EQ(storage->recordMatch({b, c, b, 1, 0, false}, 2100, {}), MatchOutcome::Stored);
-    EXPECT_EQ(storage->recordMatch({c, b, c, 1, 0, true}, 2200, {}),
+    EXPECT_EQ(storage->recordMatch({c, b, b, 0, 1, false}, 2200, {}),
               MatchOutcome::NoTicket);  // used up
-    ASSERT_TRUE(storage->fileTicket(b, c, 3000, 3600));
+    ASSERT_TRUE(filed(storage->fileTicket(seen(b, c, c, 0, 1, true), 3000, 3600)));
     EXPECT_EQ(storage->recordMatch({c, b, c, 1, 0, true}, 3600, {}),
               MatchOutcome::NoTicket);  // expired
     EXPECT_EQ(get(b).matches, 1);
     EXPECT_EQ(get(c).matches, 1);
-    // The interval holds for the opponent named in the report as well.
-    ASSERT_TRUE(storage->fileTicket(a, c, 2150, 2800));
-    EXPECT_EQ(storage->recordMatch({a, c, a, 1, 0, false}, 2150, rules), MatchOutcome::TooSoon);
+    // A witnessed match is never too soon, though both played moments ago.
+    ASSERT_TRUE(filed(storage->fileTicket(seen(a, c, a, 1, 0), 2150, 2800)));
+    EXPECT_EQ(storage->recordMatch({a, c, a, 1, 0, false}, 2150, rules), MatchOutcome::Stored);
 }
 
 TEST_P(StorageTest, ConcurrentReportsOfOnePlayerStoreOneAndClaimOne) {
@@ -371,7 +368,7 @@ TEST_P(StorageTest, SessionsEndWhenIdleOrTooOldOrLoggedOut) {
     EXPECT_FALSE(storage->sessionBelongsTo(a, "laptop", rules));
 }
 
-TEST_P(StorageTest, FailuresPauseAKeyAfterTheFreeOnesAndDoubleUpToTheCeiling) {
+TEST_P(StorageTest, EveryFewFailuresPauseAKeyEachPauseTwiceTheLastUpToTheCeiling) {
     FailureRule rule{2, 10, 35, 1000};
     auto fail = [&](std::int64_t now) {
         return storage->countFailure({{"k", rule}, {"other", {100, 1, 1, 1000}}}, now);
@@ -380,10 +377,12 @@ TEST_P(StorageTest, FailuresPauseAKeyAfterTheFreeOnesAndDoubleUpToTheCeiling) {
     EXPECT_EQ(fail(100), 110);
     EXPECT_EQ(storage->blockedUntil({"k"}), 110);
     EXPECT_EQ(storage->blockedUntil({"other"}), 0);
+    EXPECT_EQ(fail(200), 110);  // one failure after a pause starts none
     EXPECT_EQ(fail(200), 220);
-    EXPECT_EQ(fail(300), 335);
-    EXPECT_EQ(fail(400), 435);
+    for (std::int64_t at : {300, 300, 400}) fail(at);
+    EXPECT_EQ(fail(400), 435);   // at the ceiling
     EXPECT_EQ(fail(2000), 435);  // quiet longer than the window: counted afresh
+    EXPECT_EQ(fail(2000), 2010);
     storage->clearFailures({"k"});
     EXPECT_EQ(storage->blockedUntil({"k", "nothing"}), 0);
 }
@@ -417,6 +416,9 @@ TEST_P(StorageTest, ResetCodeHasLimitedTriesExpiryAndResendPause) {
     EXPECT_EQ(first->triesLeft, 1);
     EXPECT_TRUE(storage->claimResetTry(a, 1100));
     EXPECT_FALSE(storage->claimResetTry(a, 1100));
+    // A code that has been tried is replaced even within the pause.
+    ASSERT_TRUE(storage->putResetCode(a, {"code-2", 2000, 2}, 1120, 1100));
+    EXPECT_EQ(storage->claimResetTry(a, 1130)->codeHash, "code-2");
 
     ASSERT_TRUE(storage->putResetCode(a, {"code-3", 2000, 5}, 1500, 1200));
     EXPECT_FALSE(storage->claimResetTry(a, 2000));  // expired

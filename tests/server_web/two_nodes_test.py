@@ -24,7 +24,7 @@ EXE = sys.argv[1]
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 CONNINFO = os.environ.get("TILTARO_TEST_PG", "")
 TOKEN = "TK-00000000000-0"
-SERVICE_TOKEN = "two-nodes-service"
+SERVICE_TOKEN = "two-nodes-service-token-0123456789abc"
 failures = []
 
 
@@ -48,7 +48,7 @@ class Node:
         with open(self.config, "w") as f:
             f.write(f"""[server]
 port = 0
-trusted_proxies = ["127.0.0.1"]
+trusted_proxies = ["127.0.0.2"]
 service_token = "{SERVICE_TOKEN}"
 [database]
 postgres = "{CONNINFO}"
@@ -62,6 +62,7 @@ memlimit = 8192
 login_failures_before_lock = 3
 match_interval_seconds = 0
 bot_matches_per_day = 0
+register_tries_per_address = 100
 switches_cache_ms = 200
 """)
         self.proc = subprocess.Popen([EXE, "--config", self.config], stdout=subprocess.PIPE, stderr=self.log, text=True)
@@ -140,17 +141,21 @@ def main():
         port = free_port()
         os.makedirs(work + "/nginx")
         env = dict(os.environ, LISTEN="127.0.0.1:%d" % port, SERVER_NAME="localhost", TLS_CERTIFICATE=work + "/cert.pem",
-                   TLS_CERTIFICATE_KEY=work + "/key.pem", UPSTREAMS=" ".join("127.0.0.1:%d" % n.port for n in nodes))
-        conf = subprocess.run([ROOT + "/deploy/render-nginx-conf.sh", ROOT + "/deploy/nginx/tiltaro-web.env"], env=env,
-                              check=True, capture_output=True, text=True).stdout
-        with open(work + "/nginx/tiltaro-web.conf", "w") as f:
-            f.write(conf)
+                   TLS_CERTIFICATE_KEY=work + "/key.pem", UPSTREAMS=" ".join("127.0.0.1:%d" % n.port for n in nodes),
+                   PROXY_BIND="127.0.0.2", INNER_SOCKET=work + "/nginx/inner.sock")
+        for part, name in (([], "tiltaro-web.conf"), (["--stream"], "tiltaro-web-stream.conf")):
+            conf = subprocess.run([ROOT + "/deploy/render-nginx-conf.sh"] + part + [ROOT + "/deploy/nginx/tiltaro-web.env"],
+                                  env=env, check=True, capture_output=True, text=True).stdout
+            with open(work + "/nginx/" + name, "w") as f:
+                f.write(conf)
         with open(work + "/nginx/nginx.conf", "w") as f:
-            f.write(f"""worker_processes 2;
+            f.write(f"""load_module /usr/lib/nginx/modules/ngx_stream_module.so;
+worker_processes 2;
 daemon off;
 pid {work}/nginx/nginx.pid;
 error_log {work}/nginx/error.log warn;
-events {{ worker_connections 512; }}
+events {{ worker_connections 1024; }}
+include {work}/nginx/tiltaro-web-stream.conf;
 http {{
   log_format nodes '$status $upstream_addr';
   access_log {work}/nginx/access.log nodes;
@@ -192,7 +197,7 @@ http {{
         for i in range(3):
             c.script("getuser.php", [("username", "Alice"), ("password", "wrong%d" % i)])
         s, body = c.script("getuser.php", [("username", "Alice"), ("password", "secret1")])
-        check("wait" in json.loads(body).get("error", ""), "throttled after three failures on two nodes")
+        check(s == 429 and "wait" in body, "throttled after three failures on two nodes")
         s, body = Client(port, cafile, "127.0.0.2").script("getuser.php", [("username", "Alice"), ("password", "secret1")])
         check(json.loads(body).get("status") == "1", "the owner on another address")
 
@@ -219,14 +224,19 @@ http {{
                                            ("player1_score", "2"), ("player2_score", "0"), ("session", alice["session"])])
         inc.join()
         check(s == 200 and results["inc"][0] == 200, "bot win and its rating: %s %s" % (s, results["inc"]))
-        s, _ = direct(nodes[1], "ticket", [("player1", alice["id"]), ("session1", alice["session"]),
-                                           ("player2", bob["id"]), ("session2", bob["session"])])
+        s, _ = direct(nodes[1], "ticket", [("match", "two-nodes-1"), ("player1", alice["id"]),
+                                           ("player2", bob["id"]), ("winner", bob["id"]), ("player1_score", "1"),
+                                           ("player2_score", "3"), ("kind", "random")])
         check(s == 200, "ticket filed")
         pair = [("player1", bob["id"]), ("player2", alice["id"]), ("winner", bob["id"]), ("player1_score", "3"),
                 ("player2_score", "1"), ("session", bob["session"])]
+        claim = [("player1", alice["id"]), ("player2", bob["id"]), ("winner", alice["id"]), ("player1_score", "3"),
+                 ("player2_score", "1"), ("session", alice["session"])]
+        s0, _ = c.script("storematch.php", claim)
         s1, _ = c.script("storematch.php", pair)
         s2, _ = c.script("storematch.php", pair)
-        check((s1, s2) == (200, 409), "one report per ticket over two nodes: %d %d" % (s1, s2))
+        check((s0, s1, s2) == (409, 200, 409),
+              "only the witnessed result, once, over two nodes: %d %d %d" % (s0, s1, s2))
         s, body = c.script("getuser.php", [("username", "Bob"), ("password", "secret1")])
         check(json.loads(body).get("wins") == "1", "Bob's win is stored")
 

@@ -14,14 +14,6 @@ namespace tiltaro::botmatch {
 
 using match::Side;
 
-namespace {
-
-constexpr float kHandsAreaPushX = 1.5f;
-constexpr int kGoalShake = 35;
-constexpr int kHitShake = 5;
-
-}  // namespace
-
 ShotController* ShotController::Instance(AppContext& app) { return app.instance<ShotController>(); }
 
 Rigidbody2D* ShotController::body() const { return gameObject().getComponent<Rigidbody2D>(); }
@@ -29,14 +21,7 @@ Rigidbody2D* ShotController::body() const { return gameObject().getComponent<Rig
 match::Match& ShotController::match() const { return *match_; }
 
 core::ShotMechanics ShotController::mechanics() const {
-    const auto& v = core::vars(app());
-    core::ShotMechanics m;
-    m.camera = def_.camera;
-    m.aimLine = def_.aimLine;
-    m.bounds = {v.MinX, v.MaxX, v.MinY, v.MaxY};
-    m.speedCap = v.MaxShotVelocity;
-    m.setFullPower(body(), m.speedCap, app().time().fixedDeltaTime);
-    return m;
+    return core::ShotMechanics::forMatch(app(), def_.camera, def_.aimLine, body());
 }
 
 void ShotController::awake() {
@@ -87,7 +72,7 @@ void ShotController::onTriggerEnter2D(Collider2D& other) {
 void ShotController::onTriggerStay2D(Collider2D& other) {
     if (!match_ || !other.gameObject().compareTag("handsarea") || !match_->inGrace()) return;
     Vec3 p = transform().position();
-    transform().setPosition({kHandsAreaPushX, p.y, p.z});
+    transform().setPosition({core::ShotMechanics::kHandsAreaPushX, p.y, p.z});
 }
 
 void ShotController::onCollisionEnter2D(const Collision2D& collision) {
@@ -104,31 +89,20 @@ void ShotController::onCollisionEnter2D(const Collision2D& collision) {
 void ShotController::turnStarted(Side) { mechanics().hideAimLine(); }
 
 void ShotController::goalScored(Side) {
-    if (def_.goalSound) {
-        def_.goalSound->setPitch(random().rangeFloat(0.9f, 1.5f));
-        def_.goalSound->play();
-    }
-    showGoalSign();
-    startTask(core::shakeCamera(def_.camera, kGoalShake));
-}
-
-void ShotController::showGoalSign() {
-    if (!def_.goalSign) return;
-    if (auto* sign = def_.goalSign->getComponent<core::GoalSign>())
-        sign->Show();
-    else
-        def_.goalSign->setActive(true);
+    core::ShotMechanics::playAtRandomPitch(def_.goalSound, random());
+    core::GoalSign::showOn(def_.goalSign);
+    startTask(core::shakeCamera(def_.camera, core::ShotMechanics::kGoalShake));
 }
 
 // The coin goes on the spot in front of the conceding side's goal.
 void ShotController::celebrationOver(Side conceded) {
     const float spot = match_->rules().restartSpot;
     core::ShotMechanics::restCoinAt(coin(), {0.0f, conceded == Side::Own ? -spot : spot});
-    setActive(def_.goalSign, false);
+    core::GoalSign::hideOn(def_.goalSign);
 }
 
 void ShotController::defenderHit(match::Hit) {
-    startTask(core::shakeCamera(def_.camera, kHitShake));
+    startTask(core::shakeCamera(def_.camera, core::ShotMechanics::kHitShake));
 }
 
 // The counter-attack puts the coin on the spot in front of the other side's goal at once.

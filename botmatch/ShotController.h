@@ -60,7 +60,6 @@ private:
     Rigidbody2D* body() const;
     // The coin the flicks push: the one the last press picked, else this object.
     GameObject& coin() { return currentCoin_ ? *currentCoin_ : gameObject(); }
-    void showGoalSign();
 
     Def def_;
     match::Match* match_ = nullptr;

@@ -18,6 +18,22 @@ void GoalSign::Hide() {
     gameObject().setActive(false);
 }
 
+void GoalSign::showOn(GameObject* sign) {
+    if (!sign) return;
+    if (auto* s = sign->getComponent<GoalSign>())
+        s->Show();
+    else
+        sign->setActive(true);
+}
+
+void GoalSign::hideOn(GameObject* sign) {
+    if (!sign) return;
+    if (auto* s = sign->getComponent<GoalSign>())
+        s->Hide();
+    else
+        sign->setActive(false);
+}
+
 Task GoalSign::Grow() {
     float elapsed = 0.0f;
     while (elapsed < kGrowSeconds) {

@@ -16,6 +16,10 @@ public:
     // Opaque again and hidden.
     void Hide();
 
+    // The sign on `sign`, or the bare object where it carries none; null does nothing.
+    static void showOn(GameObject* sign);
+    static void hideOn(GameObject* sign);
+
 private:
     Task Grow();
     Task FadeOut();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Vars.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/AppContext.h"
 #include "platform/physics/Physics2D.h"
@@ -56,6 +57,18 @@ void placeSprite(GameObject* o, Vec3 at, float rotation, Color color, float scal
     if (auto* sprite = o->getComponent<SpriteRenderer>()) sprite->color = color;
 }
 }  // namespace
+
+ShotMechanics ShotMechanics::forMatch(AppContext& app, Camera* camera, GameObject* aimLine,
+                                      const Rigidbody2D* coin) {
+    const auto& v = vars(app);
+    ShotMechanics m;
+    m.camera = camera;
+    m.aimLine = aimLine;
+    m.bounds = {v.MinX, v.MaxX, v.MinY, v.MaxY};
+    m.speedCap = v.MaxShotVelocity;
+    m.setFullPower(coin, m.speedCap, app.time().fixedDeltaTime);
+    return m;
+}
 
 float ShotMechanics::powerOf(Vec2 force) const {
     return fullPowerForce > 0.0f ? std::min(1.0f, force.length() / fullPowerForce) : 0.0f;
@@ -121,10 +134,13 @@ Hit ShotMechanics::classify(const GameObject& struck) {
 }
 
 void ShotMechanics::playHitSound(GameObject& struck, Random& random) {
-    if (auto* sound = struck.getComponent<AudioSource>()) {
-        sound->setPitch(random.rangeFloat(0.9f, 1.5f));
-        sound->play();
-    }
+    playAtRandomPitch(struck.getComponent<AudioSource>(), random);
+}
+
+void ShotMechanics::playAtRandomPitch(AudioSource* sound, Random& random) {
+    if (!sound) return;
+    sound->setPitch(random.rangeFloat(0.9f, 1.5f));
+    sound->play();
 }
 
 void ShotMechanics::bounce(Rigidbody2D& coin, Hit hit) {

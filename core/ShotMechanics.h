@@ -9,6 +9,7 @@
 
 namespace tiltaro {
 class AppContext;
+class AudioSource;
 class Camera;
 class GameObject;
 class Random;
@@ -33,6 +34,11 @@ public:
 
     // The aim arrow grows with the flick's power up to this length, where full power begins.
     static constexpr float kAimFullLength = 2.4f;
+    // The camera's shake, in frames, at a goal and at a hit on the defender.
+    static constexpr int kGoalShake = 35;
+    static constexpr int kHitShake = 5;
+    // A coin left under a hand just laid down is pushed out to this x.
+    static constexpr float kHandsAreaPushX = 1.5f;
 
     Camera* camera = nullptr;
     // The aim arrow, shown only while aiming: a LineRenderer shaft, with the children "AimHead"
@@ -41,6 +47,10 @@ public:
     DeskBounds bounds{};
     float speedCap = 0.0f;        // world units per second; 0 leaves the speed alone
     float fullPowerForce = 1.0f;  // flick force that reaches full power (the speed cap)
+
+    // A match's mechanics for `coin`: the tuned desk bounds and speed cap, full power at the cap.
+    static ShotMechanics forMatch(AppContext& app, Camera* camera, GameObject* aimLine,
+                                  const Rigidbody2D* coin);
 
     // The pointer in world units through the camera (the origin without a camera).
     Vec2 pointerWorld(AppContext& app) const;
@@ -67,8 +77,10 @@ public:
     static void restCoinAt(GameObject& coin, Vec2 at);
 
     static Hit classify(const GameObject& struck);
-    // The struck object's own sound at a random pitch in [0.9, 1.5].
+    // The struck object's own sound at a random pitch.
     static void playHitSound(GameObject& struck, Random& random);
+    // Plays `sound` (when there is one) at a random pitch in [0.9, 1.5]: a goal's cheer, a knock.
+    static void playAtRandomPitch(AudioSource* sound, Random& random);
     // A finger or keeper takes most of the coin's speed, a rail kicks it on (the next frame's
     // speed cap applies again).
     static void bounce(Rigidbody2D& coin, Hit hit);

@@ -35,7 +35,9 @@ public:
     virtual void powerUpsCancelled() {}
     virtual void collectibleShown(float /*x*/, float /*y*/) {}
     virtual void collectibleTaken(Side /*by*/) {}
-    // Where the model does not decide them itself: the shot clock ran out, regular time is over.
+    // Where the model does not decide them itself: the coin came to rest after the shooter's last
+    // flick, the shot clock ran out, regular time is over.
+    virtual void coinAtRest(Side /*shooter*/) {}
     virtual void shotClockRanOut(Side /*shooter*/) {}
     virtual void regularTimeOver() {}
     virtual void overtimeStarted() {}

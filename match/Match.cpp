@@ -42,8 +42,6 @@ void Match::reset() {
 void Match::kickOff(Side firstShooter) {
     shooter_ = firstShooter;
     phase_ = Phase::Playing;
-    gameClock_ = rules_.gameTime;
-    shotClock_ = rules_.shootingTime;
     turnPowerUpHandled_ = false;
 }
 
@@ -59,7 +57,9 @@ void Match::advance(float dt) {
 }
 
 void Match::advanceCollectible(float dt) {
-    if (!rules_.spawnsCollectible || finished() || collectibleShown_) return;
+    if (!rules_.spawnsCollectible || !host_.decidesCollectible() || finished() ||
+        collectibleShown_)
+        return;
     collectibleTimer_ += dt;
     if (collectibleTimer_ < rules_.collectibleInterval) return;
     if (random_.range(0.0f, 100.0f) > rules_.collectibleChance) return;
@@ -134,8 +134,9 @@ void Match::startOvertime() {
     if (overtime_) return;
     overtime_ = true;
     if (phase_ == Phase::Playing) phase_ = Phase::Overtime;
-    // The shot clock runs again in overtime, to the end.
+    // The shot clock runs again in overtime, to the end, from the full shot clock.
     shotClockStopped_ = false;
+    shotClock_ = rules_.shootingTime;
     publish([](Listener& l) { l.overtimeStarted(); });
 }
 
@@ -173,7 +174,12 @@ void Match::coinRolling(Side side, float dt, float speed) {
     wait += dt;
     if (wait < rules_.turnEndWait || speed > rules_.restSpeed) return;
     wait = 0.0f;
-    endTurn();
+    if (rules_.restEndsTurn) {
+        endTurn();
+        return;
+    }
+    lastFlickMade_ = false;
+    publish([&](Listener& l) { l.coinAtRest(side); });
 }
 
 void Match::endTurn() {
@@ -197,19 +203,25 @@ void Match::cancelPowerUps() {
 // A goal counts for the side whose turn it is, whichever goal the coin entered.
 bool Match::goalEntered() {
     if (!kickedOff() || finished() || grace_ || celebrating_ || !host_.connected()) return false;
+    goalReported(true);
+    return true;
+}
+
+void Match::goalReported(bool counts) {
     const Side scorer = shooter_;
     celebrating_ = true;
     conceded_ = other(scorer);
-    phase_ = Phase::GoalCelebration;
-    ++goals_[index(scorer)];
-    ++inARow_[index(scorer)];
-    inARow_[index(other(scorer))] = 0;
-    creditMeter(scorer, rules_.goalPoints);
+    if (phase_ != Phase::Finished) phase_ = Phase::GoalCelebration;
+    if (counts) {
+        ++goals_[index(scorer)];
+        ++inARow_[index(scorer)];
+        inARow_[index(other(scorer))] = 0;
+        creditMeter(scorer, rules_.goalPoints);
+    }
     host_.after(rules_.goalCelebration, Timer::GoalCelebration, other(scorer));
     // In overtime the next goal wins.
-    if (overtime_) finish();
+    if (overtime_ && counts) finish();
     publish([&](Listener& l) { l.goalScored(scorer); });
-    return true;
 }
 
 void Match::defenderHit(Hit hit) {
@@ -229,9 +241,13 @@ void Match::creditHit() {
 
 void Match::collectibleTaken() {
     fillMeter(shooter_);
+    hideCollectible();
+    publish([&](Listener& l) { l.collectibleTaken(shooter_); });
+}
+
+void Match::hideCollectible() {
     collectibleShown_ = opponentSeesCollectible_ = false;
     collectibleTimer_ = 0.0f;
-    publish([&](Listener& l) { l.collectibleTaken(shooter_); });
 }
 
 void Match::timeUp(Timer timer, Side side) {

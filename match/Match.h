@@ -39,6 +39,8 @@ public:
     virtual void after(float seconds, Timer timer, Side side) = 0;
     // Without a connection no flick starts and no goal counts.
     virtual bool connected() const = 0;
+    // This phone draws the collectible (online only the master client does).
+    virtual bool decidesCollectible() const { return true; }
 };
 
 class Match {
@@ -50,7 +52,7 @@ public:
     const Rules& rules() const { return rules_; }
 
     // --- events in ----------------------------------------------------------------------------
-    // The clocks start; `firstShooter` has the first turn.
+    // The match starts; `firstShooter` has the first turn.
     void kickOff(Side firstShooter);
     // A frame of `dt` seconds: the collectible, both clocks, the shot clock running out, the
     // turn's power-up, the end of regular time, the meters' rolls.
@@ -64,10 +66,15 @@ public:
     // nothing (a goal being celebrated, the grace after a change of turn, no connection, the
     // match not running).
     bool goalEntered();
+    // A goal another phone reported: the celebration, and, where `counts` (this phone's shooter's
+    // goal, counted here), the goal for the shooter. In overtime a counted goal ends the match.
+    void goalReported(bool counts);
     // The coin struck the defender's finger or keeper.
     void defenderHit(Hit hit);
     // The coin passed through the collectible: the shooter's meter fills.
     void collectibleTaken();
+    // Gone from the desk, taken on another phone: the wait for the next one starts.
+    void hideCollectible();
     void timeUp(Timer timer, Side side);
     // The shooter's turn ends now, and with it the effects of the turn's power-ups.
     void endTurn();

@@ -25,6 +25,9 @@ struct Rules {
     bool localOpponent = true;
     float turnEndWait = 3.0f;      // the turn ends no sooner after its last flick ...
     float restSpeed = 0.1f;        // ... and only with the coin at or below this speed
+    // The coin at rest ends the turn here; where the shooter's phone tells both phones, the model
+    // only reports it.
+    bool restEndsTurn = true;
     float turnChangeGrace = 0.1f;  // no goal counts this long after a change of turn
     float goalCelebration = 1.8f;  // then the coin goes back on the conceding side's spot
     float hitCreditDelay = 0.3f;   // a hit on the defender is credited this much later

@@ -1,14 +1,14 @@
 #include "online/DeskEnds.h"
 
-#include "online/ConnectionManager.h"
-#include "online/networkCoinShoot.h"
+#include "online/Matchmaking.h"
+#include "online/OnlineMatchManager.h"
 #include "platform/engine/AppContext.h"
 #include "platform/net/Network.h"
 
 namespace tiltaro::online {
 
 DeskEnd ownEnd(AppContext& app) {
-    auto* matchmaking = ConnectionManager::Instance(app);
+    auto* matchmaking = Matchmaking::Instance(app);
     return matchmaking && matchmaking->joinedAsSecond() ? DeskEnd::Top : DeskEnd::Bottom;
 }
 
@@ -23,9 +23,9 @@ int playerAt(AppContext& app, DeskEnd end) {
 }
 
 bool defendsNow(AppContext& app, DeskEnd end) {
-    auto* coin = networkCoinShoot::Instance(app);
-    if (!coin) return false;
-    const bool ownDefends = coin->inactive;
+    auto* manager = OnlineMatchManager::Instance(app);
+    if (!manager) return false;
+    const bool ownDefends = manager->match().shooter() == match::Side::Opponent;
     return end == ownEnd(app) ? ownDefends : !ownDefends;
 }
 

@@ -1,6 +1,7 @@
 #include "online/EmojiExchange.h"
 
 #include "match/view/Emojis.h"
+#include "online/CallGate.h"
 #include "online/NetCatalogue.h"
 #include "platform/engine/AppContext.h"
 #include "platform/net/Network.h"
@@ -12,7 +13,7 @@ void EmojiExchange::awake() {
     view_ = gameObject().getComponent<NetworkView>();
     if (!view_) return;
     for (int n = 1; n <= 8; ++n)
-        net::bind(*view_, rpc::SendEmoji[n - 1], [this, n] {
+        CallGate::bind(app(), *view_, rpc::SendEmoji[n - 1], [this, n] {
             if (auto* emojis = gameObject().getComponent<match::Emojis>()) emojis->showOpponent(n);
         });
 }

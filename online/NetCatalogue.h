@@ -80,23 +80,21 @@ inline RoomOptions friendRoomOptions(const std::string& code) {
 
 // ---- network ids of the scene objects (the same on both devices) ----
 namespace viewid {
-inline constexpr std::uint32_t GameManager = 1;  // networkGameManager
-inline constexpr std::uint32_t PowerUps = 2;     // networkPowerUpController
+inline constexpr std::uint32_t GameManager = 1;  // OnlineMatchManager
+inline constexpr std::uint32_t PowerUps = 2;     // OnlineMeters
 inline constexpr std::uint32_t Emojis = 3;       // EmojiExchange
-inline constexpr std::uint32_t Focus = 4;        // FocusCheck
-inline constexpr std::uint32_t Keeper =
-    5;  // keeperFaceMouse of the bottom goal (the first player's)
-inline constexpr std::uint32_t GoalSign = 6;  // goalSign
-inline constexpr std::uint32_t Coin = 7;      // networkCoinShoot
-inline constexpr std::uint32_t KeeperTop =
-    8;  // keeperFaceMouse of the top goal (the second player's)
+inline constexpr std::uint32_t Focus = 4;        // OnlineFocusCheck
+inline constexpr std::uint32_t Keeper = 5;  // OnlineKeeper of the bottom goal (the first player's)
+inline constexpr std::uint32_t GoalSign = 6;   // GoalSignSync
+inline constexpr std::uint32_t Coin = 7;       // OnlineShotController
+inline constexpr std::uint32_t KeeperTop = 8;  // OnlineKeeper of the top goal (the second player's)
 }  // namespace viewid
 
 // ---- calls, by receiver: name, argument types, usual target ----
 namespace rpc {
 using T = RpcTarget;
 
-// networkGameManager
+// OnlineMatchManager
 inline constexpr RpcDef<std::string, std::string, std::string> SetOpponentName{"SetOpponentName",
                                                                                T::Others};
 inline constexpr RpcDef<int> ChangeDeskColor{"ChangeDeskColor", T::Others};
@@ -117,7 +115,7 @@ inline constexpr RpcDef<> RematchDeclined{"RematchDeclined", T::All};
 inline constexpr RpcDef<> SetOpponentAdClosed{"SetOpponentAdClosed", T::Others};
 inline constexpr RpcDef<> StartTheRematch{"StartTheRematch", T::All};
 
-// networkCoinShoot
+// OnlineShotController
 inline constexpr RpcDef<Vec2> ShootTheBall{"ShootTheBall", T::AllViaServer};
 inline constexpr RpcDef<> SwitchTurns{"SwitchTurns", T::AllBuffered};
 // Others at the end of a turn; all (sendTo) at a keeper contact and at a goal.
@@ -134,15 +132,15 @@ inline constexpr RpcDef<Vec3, Vec3> ShowFreezer{"ShowFreezer", T::All};
 inline constexpr RpcDef<> HideFreezer{"HideFreezer", T::All};
 inline constexpr RpcDef<float> RepositionCoinForPenalty{"RepositionCoinForPenalty", T::All};
 
-// networkPowerUpController
+// OnlineMeters
 inline constexpr RpcDef<float> SetOpponentPowerUpValue{"SetOpponentPowerUpValue", T::Others};
 
-// keeperFaceMouse; KeeperSync on the player object has Freeze and Unfreeze too
+// OnlineKeeper; HandAim on the player object has Freeze and Unfreeze too
 inline constexpr RpcDef<float> TurnFinger{"TurnFinger", T::AllViaServer};
 inline constexpr RpcDef<> Freeze{"Freeze", T::All};
 inline constexpr RpcDef<> Unfreeze{"Unfreeze", T::All};
 
-// HandColor on the player object
+// HandSkinSync on the player object
 inline constexpr RpcDef<std::string> ShowMySkin{"ShowMySkin", T::Others};
 
 // EmojiExchange: SendEmoji[0] is "SendEmoji1", ..., SendEmoji[7] is "SendEmoji8"
@@ -155,18 +153,19 @@ inline constexpr std::array<RpcDef<>, 8> SendEmoji{{{"SendEmoji1", T::Others},
                                                     {"SendEmoji7", T::Others},
                                                     {"SendEmoji8", T::Others}}};
 
-// FocusCheck; the sender pushes StartCountDown and KickMe out at once (sendOutgoingCommands)
+// OnlineFocusCheck; the sender pushes StartCountDown and KickMe out at once (sendOutgoingCommands)
 inline constexpr RpcDef<> StartCountDown{"StartCountDown", T::Others};
 inline constexpr RpcDef<> StopCountdown{"StopCountdown", T::Others};
 inline constexpr RpcDef<> KickMe{"KickMe", T::OthersBuffered};
 }  // namespace rpc
 
 // ---- state streams: values in order, the owner writes and the others read ----
-//   goalSign:   bool (the goal-sign image's renderer enabled)
-//   HandSwitch: bool x 4 (box colliders 1-4), bool (circle collider 1), bool x 2 (sprite renderers
-//   1-2) KeeperSync: float aci (the hand's target angle, degrees)
+//   GoalSignSync:  bool (the goal-sign image's renderer enabled)
+//   DefendingHand: bool x 4 (box colliders 1-4), bool (circle collider 1), bool x 2 (sprite
+//                  renderers 1-2)
+//   HandAim:       float (the hand's target angle, degrees)
 inline constexpr int kGoalSignStreamValues = 1;
-inline constexpr int kHandSwitchStreamValues = 7;
-inline constexpr int kKeeperSyncStreamValues = 1;
+inline constexpr int kDefendingHandStreamValues = 7;
+inline constexpr int kHandAimStreamValues = 1;
 
 }  // namespace tiltaro::online

@@ -16,11 +16,6 @@ namespace tiltaro::tutorial {
 
 using match::Side;
 
-namespace {
-constexpr int kGoalShake = 35;
-constexpr int kHitShake = 5;
-}  // namespace
-
 TutorialMatch* TutorialMatch::Instance(AppContext& app) { return app.instance<TutorialMatch>(); }
 
 match::Rules TutorialMatch::rules() {
@@ -37,14 +32,11 @@ match::Rules TutorialMatch::rules() {
 }
 
 core::ShotMechanics TutorialMatch::mechanics() const {
-    core::ShotMechanics m;
-    m.camera = def_.camera;
-    m.aimLine = def_.aimLine;
+    // The aim arrow shows power on the match's scale, so the lesson teaches the match's feel.
+    core::ShotMechanics m = core::ShotMechanics::forMatch(app(), def_.camera, def_.aimLine,
+                                                          gameObject().getComponent<Rigidbody2D>());
     m.bounds = kBox;
     m.speedCap = 0.0f;  // the tutorial's coin is not capped
-    // The aim arrow shows power on the match's scale, so the lesson teaches the match's feel.
-    m.setFullPower(gameObject().getComponent<Rigidbody2D>(), core::vars(app()).MaxShotVelocity,
-                   app().time().fixedDeltaTime);
     return m;
 }
 
@@ -109,7 +101,7 @@ void TutorialMatch::onCollisionEnter2D(const Collision2D& collision) {
     // Each obstacle knocks at its own pitch; the coin keeps its speed.
     if (auto* sound = struck->getComponent<AudioSource>()) sound->play();
     if (core::ShotMechanics::classify(*struck) == core::Hit::Finger)
-        startTask(core::shakeCamera(def_.camera, kHitShake));
+        startTask(core::shakeCamera(def_.camera, core::ShotMechanics::kHitShake));
 }
 
 void TutorialMatch::onTriggerEnter2D(Collider2D& other) {
@@ -121,7 +113,7 @@ void TutorialMatch::onTriggerEnter2D(Collider2D& other) {
 void TutorialMatch::goalScored(Side) {
     if (auto sounds = gameObject().getComponents<AudioSource>(); !sounds.empty()) sounds[0]->play();
     showGoalSign(true);
-    startTask(core::shakeCamera(def_.camera, kGoalShake));
+    startTask(core::shakeCamera(def_.camera, core::ShotMechanics::kGoalShake));
 }
 
 // Back on the kick-off spot, at rest.
@@ -131,14 +123,10 @@ void TutorialMatch::celebrationOver(Side) {
 }
 
 void TutorialMatch::showGoalSign(bool shown) {
-    if (!def_.goalSign) return;
-    auto* sign = def_.goalSign->getComponent<core::GoalSign>();
-    if (shown && sign)
-        sign->Show();
-    else if (sign)
-        sign->Hide();
+    if (shown)
+        core::GoalSign::showOn(def_.goalSign);
     else
-        def_.goalSign->setActive(shown);
+        core::GoalSign::hideOn(def_.goalSign);
 }
 
 void TutorialMatch::EndTutorial() {

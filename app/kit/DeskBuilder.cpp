@@ -7,6 +7,7 @@
 #include "app/kit/DeskLayout.h"
 #include "core/CoinFriction.h"
 #include "core/GoalSign.h"
+#include "match/view/FreezeSound.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/AppContext.h"
 #include "platform/physics/Physics2D.h"
@@ -29,13 +30,6 @@ SpriteRenderer& addSprite(GameObject& o, std::string sprite, Vec2 size, int orde
     s.pivot = pivot;
     s.sortingOrder = order;
     return s;
-}
-
-AudioSource& addSound(GameObject& o, std::string clip, float volume = 1.0f) {
-    auto& a = o.addComponent<AudioSource>();
-    a.clip = std::move(clip);
-    a.volume = volume;
-    return a;
 }
 
 GameObject& worldObject(AppContext& app, std::string name, Vec3 position,
@@ -130,12 +124,20 @@ GameObject& buildIce(AppContext& app, std::string name, GameObject& keeper) {
     GameObject& ice = worldObject(app, std::move(name), {0, d::kIceSize.y * 0.5f - 0.1f, -0.5f},
                                   "Untagged", &keeper);
     addSprite(ice, "ice", d::kIceSize, d::kOrderIce);
-    addSound(ice, "sounds/freeze");
+    ice.addComponent<match::FreezeSound>(
+        match::FreezeSound::Def{.sound = &addSound(ice, "sounds/freeze")});
     ice.setActive(false);
     return ice;
 }
 
 }  // namespace
+
+AudioSource& addSound(GameObject& o, std::string clip, float volume) {
+    auto& a = o.addComponent<AudioSource>();
+    a.clip = std::move(clip);
+    a.volume = volume;
+    return a;
+}
 
 Desk buildDesk(AppContext& app, DeskOptions options) {
     Desk desk;

@@ -31,8 +31,8 @@ struct Desk {
     GameObject* bottomKeeper = nullptr;     // "PlayerKeeper"
     GameObject* bottomKeeperTip = nullptr;  // marks the tip of the bottom keeper
     GameObject* topKeeper = nullptr;        // "OppoKeeper"
-    GameObject* bottomIce = nullptr;        // over the bottom keeper, hidden ("MyIce")
-    GameObject* topIce = nullptr;           // over the top keeper, hidden ("VexoIce")
+    GameObject* bottomIce = nullptr;        // over the bottom keeper, hidden ("MyIce"), its sound
+    GameObject* topIce = nullptr;           // over the top keeper, hidden ("VexoIce"), its sound
     GameObject* coin = nullptr;             // tagged "coin": body, collider, slide and shot sounds
     GameObject* aimLine = nullptr;          // carries a LineRenderer, hidden
     GameObject* goalSign = nullptr;         // carries a core::GoalSign, hidden
@@ -51,6 +51,9 @@ Desk buildDesk(AppContext& app, DeskOptions options = {});
 // "goal" (thumb, index, middle, ring, little, in that order among its children) and the hands-area
 // trigger under it, the sixth child.
 GameObject& buildHand(AppContext& app, std::string name, Vec3 wrist, float rotation);
+
+// A sound source on `o` playing `clip`.
+AudioSource& addSound(GameObject& o, std::string clip, float volume = 1.0f);
 
 // The battery frames of the collectible, in the order they play.
 inline constexpr int kBatteryFrames = 5;

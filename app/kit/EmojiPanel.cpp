@@ -4,6 +4,7 @@
 
 #include "app/kit/DeskLayout.h"
 #include "app/kit/UiKit.h"
+#include "match/view/Emojis.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Widgets.h"
 
@@ -20,7 +21,9 @@ EmojiPanel buildEmojiPanel(AppContext& app, const EmojiPanelDef& def) {
                  .sprite = "ui/emoji_button",
                  .slice = 0.0f,
                  .click = def.click,
-                 .onClick = def.onToggle});
+                 .onClick = [&app] {
+                     if (auto* e = match::Emojis::Instance(app)) e->toggle();
+                 }});
     for (int i = 0; i < 8; ++i) {
         const std::string n = std::to_string(i + 1);
         Image& bubble = plate(app, {.box = {.name = "Emoji" + n + "Own",
@@ -50,7 +53,6 @@ EmojiPanel buildEmojiPanel(AppContext& app, const EmojiPanelDef& def) {
     for (int i = 0; i < 8; ++i) {
         const Vec2 pos{20 + 48 + (i % 4) * 104.0f, 20 + 48 + (i / 4) * 104.0f};
         const int emoji = i + 1;
-        auto send = def.onSend;
         button(app, {.box = {.name = "SendEmoji" + std::to_string(emoji),
                              .parent = &panel.gameObject(),
                              .anchor = {0, 0},
@@ -59,8 +61,8 @@ EmojiPanel buildEmojiPanel(AppContext& app, const EmojiPanelDef& def) {
                      .sprite = "emojis/" + std::to_string(emoji),
                      .slice = 0.0f,
                      .click = def.click,
-                     .onClick = [send, emoji] {
-                         if (send) send(emoji);
+                     .onClick = [&app, emoji] {
+                         if (auto* e = match::Emojis::Instance(app)) e->send(emoji);
                      }});
     }
     panel.gameObject().setActive(false);

@@ -1,9 +1,9 @@
 // The player's emoji corner of a match: the emoji button at the bottom left, the panel of eight
 // emoji buttons that opens upward, and the bubbles that show the sent emoji on the player's side.
+// The buttons drive the scene's match::Emojis, which the scene builds over the panel.
 #pragma once
 
 #include <array>
-#include <functional>
 
 namespace tiltaro {
 class AppContext;
@@ -16,8 +16,6 @@ namespace tiltaro::app::kit {
 struct EmojiPanelDef {
     GameObject* canvas = nullptr;
     AudioSource* click = nullptr;
-    std::function<void()> onToggle;         // the emoji button
-    std::function<void(int emoji)> onSend;  // a panel button, emoji 1..8
 };
 
 struct EmojiPanel {

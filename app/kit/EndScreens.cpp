@@ -1,5 +1,6 @@
 #include "app/kit/EndScreens.h"
 
+#include "app/kit/DeskBuilder.h"
 #include "app/kit/EndScreenLayout.h"
 #include "app/kit/UiKit.h"
 #include "platform/engine/GameObject.h"
@@ -174,6 +175,17 @@ EndScreen buildEndScreen(AppContext& app, const EndScreenDef& def) {
                  .onClick = def.onMenu});
     screen.setActive(false);
     return s;
+}
+
+match::EndScreen::Def endScreenDefOf(const EndScreen& built, bool win) {
+    return {.win = win,
+            .ratingCounter = built.ratingCounter,
+            .currentLevel = built.currentLevel,
+            .nextLevel = built.nextLevel,
+            .score = built.score,
+            .levelSlider = built.levelSlider,
+            .levelUp = built.levelUp,
+            .horn = &addSound(*built.root, win ? "sounds/win_horn" : "sounds/lose_horn")};
 }
 
 }  // namespace tiltaro::app::kit

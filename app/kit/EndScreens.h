@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "match/view/EndScreen.h"
 #include "platform/engine/Math.h"
 
 namespace tiltaro {
@@ -43,5 +44,8 @@ struct EndScreen {
 };
 
 EndScreen buildEndScreen(AppContext& app, const EndScreenDef& def);
+
+// The shared end screen's definition over a built one, with its horn (win or lose) on the root.
+match::EndScreen::Def endScreenDefOf(const EndScreen& built, bool win);
 
 }  // namespace tiltaro::app::kit

@@ -16,7 +16,6 @@
 #include "botmatch/SinglePlayerFocusCheck.h"
 #include "match/view/Emojis.h"
 #include "match/view/EndScreen.h"
-#include "match/view/FreezeSound.h"
 #include "match/view/HudView.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/AppContext.h"
@@ -25,34 +24,7 @@
 
 namespace tiltaro::app {
 
-namespace {
-
 using namespace botmatch;
-
-AudioSource& addSound(GameObject& o, std::string clip) {
-    auto& a = o.addComponent<AudioSource>();
-    a.clip = std::move(clip);
-    return a;
-}
-
-void addFreeze(GameObject& ice) {
-    ice.addComponent<match::FreezeSound>(
-        match::FreezeSound::Def{.sound = ice.getComponent<AudioSource>()});
-}
-
-// The screen's pieces the end screen fills.
-match::EndScreen::Def endScreenOf(const kit::EndScreen& built, bool win, AudioSource* horn) {
-    return {.win = win,
-            .ratingCounter = built.ratingCounter,
-            .currentLevel = built.currentLevel,
-            .nextLevel = built.nextLevel,
-            .score = built.score,
-            .levelSlider = built.levelSlider,
-            .levelUp = built.levelUp,
-            .horn = horn};
-}
-
-}  // namespace
 
 void buildBotMatchScene(AppContext& app) {
     // The manager is created first: its set-up (the bot's identity and league) runs before the
@@ -65,8 +37,8 @@ void buildBotMatchScene(AppContext& app) {
     kit::Desk desk = kit::buildDesk(app);
     match.classroom = desk.classroom;
     match.deskOverlay = desk.deskOverlay;
-    match.clatter = &addSound(*desk.sounds, "sounds/clatter");
-    match.bell = &addSound(*desk.sounds, "sounds/bell");
+    match.clatter = &kit::addSound(*desk.sounds, "sounds/clatter");
+    match.bell = &kit::addSound(*desk.sounds, "sounds/bell");
     match.playerHand = desk.bottomHand;
     match.playerKeeper = desk.bottomKeeper;
     match.botHand = desk.topHand;
@@ -76,8 +48,6 @@ void buildBotMatchScene(AppContext& app) {
     match.collectible = desk.collectible;
     for (int i = 0; i < kit::kBatteryFrames; ++i)
         match.batteryFrames.push_back("collectible/battery" + std::to_string(i));
-    addFreeze(*desk.bottomIce);
-    addFreeze(*desk.topIce);
 
     desk.bottomKeeper->addComponent<PlayerKeeper>(PlayerKeeper::Def{.camera = desk.camera});
     desk.topKeeper->addComponent<BotKeeper>(BotKeeper::Def{.coin = desk.coin});
@@ -85,27 +55,16 @@ void buildBotMatchScene(AppContext& app) {
         ShotController::Def{.camera = desk.camera,
                             .aimLine = desk.aimLine,
                             .goalSign = desk.goalSign,
-                            .goalSound = &addSound(*desk.sounds, "sounds/cheer")});
-    match.collectibleSound = &addSound(*desk.sounds, "sounds/pickup");
-    match.powerUpSound = &addSound(*desk.sounds, "sounds/powerup");
+                            .goalSound = &kit::addSound(*desk.sounds, "sounds/cheer")});
+    match.collectibleSound = &kit::addSound(*desk.sounds, "sounds/pickup");
+    match.powerUpSound = &kit::addSound(*desk.sounds, "sounds/powerup");
 
     kit::MatchHud hud = kit::buildMatchHud(app);
     match.hud = hud;
     hud.view->setIce(desk.bottomIce, desk.topIce);
 
     GameObject& emojiObject = app.createObject("EmojiManager");
-    kit::EmojiPanel panel =
-        kit::buildEmojiPanel(app, {.canvas = hud.canvas,
-                                   .click = desk.click,
-                                   .onToggle =
-                                       [&app] {
-                                           if (auto* e = match::Emojis::Instance(app)) e->toggle();
-                                       },
-                                   .onSend =
-                                       [&app](int emoji) {
-                                           if (auto* e = match::Emojis::Instance(app))
-                                               e->send(emoji);
-                                       }});
+    kit::EmojiPanel panel = kit::buildEmojiPanel(app, {.canvas = hud.canvas, .click = desk.click});
     emojiObject.addComponent<match::Emojis>(
         match::Emojis::Def{.panel = panel.panel, .own = panel.ownBubbles});
 
@@ -134,8 +93,7 @@ void buildBotMatchScene(AppContext& app) {
                                                    .click = desk.click,
                                                    .onContinue = toAd,
                                                    .onMenu = toMenu});
-    win.root->addComponent<match::EndScreen>(
-        endScreenOf(win, true, &addSound(*win.root, "sounds/win_horn")));
+    win.root->addComponent<match::EndScreen>(kit::endScreenDefOf(win, true));
     kit::EndScreen lost = kit::buildEndScreen(app, {.name = "LostScreen",
                                                     .canvas = hud.canvas,
                                                     .title = "YOU LOST",
@@ -143,8 +101,7 @@ void buildBotMatchScene(AppContext& app) {
                                                     .click = desk.click,
                                                     .onContinue = toAd,
                                                     .onMenu = toMenu});
-    lost.root->addComponent<match::EndScreen>(
-        endScreenOf(lost, false, &addSound(*lost.root, "sounds/lose_horn")));
+    lost.root->addComponent<match::EndScreen>(kit::endScreenDefOf(lost, false));
     match.winScreen = win.root;
     match.lostScreen = lost.root;
     match.winOptionals = win.optionals;

@@ -16,19 +16,18 @@
 #include "backend/InternetChecker.h"
 #include "match/view/Emojis.h"
 #include "match/view/EndScreen.h"
-#include "match/view/FreezeSound.h"
-#include "online/ConnectionManager.h"
+#include "online/DefendingHand.h"
 #include "online/EmojiExchange.h"
-#include "online/FocusCheck.h"
-#include "online/HandColor.h"
-#include "online/HandSwitch.h"
-#include "online/KeeperSync.h"
+#include "online/GoalSignSync.h"
+#include "online/HandAim.h"
+#include "online/HandSkinSync.h"
+#include "online/Matchmaking.h"
 #include "online/NetCatalogue.h"
-#include "online/goalSign.h"
-#include "online/keeperFaceMouse.h"
-#include "online/networkCoinShoot.h"
-#include "online/networkGameManager.h"
-#include "online/networkPowerUpController.h"
+#include "online/OnlineFocusCheck.h"
+#include "online/OnlineKeeper.h"
+#include "online/OnlineMatchManager.h"
+#include "online/OnlineMeters.h"
+#include "online/OnlineShotController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/AppContext.h"
 #include "platform/net/Network.h"
@@ -53,12 +52,6 @@ constexpr float kTapSize = 96.0f;
 constexpr float kOwnCardWidth = 320.0f;
 constexpr float kClockWidth = 136.0f;
 
-AudioSource& addSound(GameObject& o, std::string clip) {
-    auto& a = o.addComponent<AudioSource>();
-    a.clip = std::move(clip);
-    return a;
-}
-
 // An object the two phones share under the same network id.
 GameObject& networked(AppContext& app, std::string name, std::uint32_t id,
                       GameObject* on = nullptr) {
@@ -67,40 +60,24 @@ GameObject& networked(AppContext& app, std::string name, std::uint32_t id,
     return o;
 }
 
-void addFreeze(GameObject& ice) {
-    ice.addComponent<match::FreezeSound>(
-        match::FreezeSound::Def{.sound = ice.getComponent<AudioSource>()});
-}
-
-match::EndScreen::Def endScreenOf(const kit::EndScreen& built, bool win, AudioSource* horn) {
-    return {.win = win,
-            .ratingCounter = built.ratingCounter,
-            .currentLevel = built.currentLevel,
-            .nextLevel = built.nextLevel,
-            .score = built.score,
-            .levelSlider = built.levelSlider,
-            .levelUp = built.levelUp,
-            .horn = horn};
-}
-
 // A player's hand, as each phone builds it for a player entering the room.
 GameObject* buildPlayerHand(AppContext& app, const NetInstantiation& at) {
     const bool bottom = at.position.y < 0.0f;
     GameObject& hand =
         kit::buildHand(app, bottom ? "PlayerHand" : "OppoHand", at.position, at.rotation.angleZ());
     hand.addComponent<NetworkView>();
-    auto& handSwitch = hand.addComponent<HandSwitch>();
-    const auto& parts = hand.children();
+    DefendingHand::Def parts;
+    const auto& fingers = hand.children();
     // The kit's fingers come thumb first; the stream carries the long fingers first.
-    if (parts.size() >= 6) {
-        for (int i = 0; i < 4; ++i)
-            handSwitch.colliders[i] = parts[i + 1]->getComponent<Collider2D>();
-        handSwitch.colliders[4] = parts[0]->getComponent<Collider2D>();
-        handSwitch.handsArea = parts[5]->getComponent<Collider2D>();
+    if (fingers.size() >= 6) {
+        for (int i = 0; i < 4; ++i) parts.colliders[i] = fingers[i + 1]->getComponent<Collider2D>();
+        parts.colliders[4] = fingers[0]->getComponent<Collider2D>();
+        parts.handsArea = fingers[5]->getComponent<Collider2D>();
     }
-    handSwitch.renderers[0] = hand.getComponent<SpriteRenderer>();
-    hand.addComponent<KeeperSync>().MainCamera = app.mainCamera();
-    hand.addComponent<HandColor>();
+    parts.renderers[0] = hand.getComponent<SpriteRenderer>();
+    hand.addComponent<DefendingHand>(parts);
+    hand.addComponent<HandAim>(HandAim::Def{.camera = app.mainCamera()});
+    hand.addComponent<HandSkinSync>();
     // Calls and streams that arrive with the object find their handlers at once.
     app.flushPending();
     return &hand;
@@ -188,88 +165,61 @@ Text& ownNameOnClockCard(AppContext& app, const kit::MatchHud& hud) {
                             .fit = true});
 }
 
-}  // namespace
-
-void buildOnlineMatchScene(AppContext& app) {
-    GameObject& managerObject = networked(app, "GameManager", viewid::GameManager);
-    auto& manager = managerObject.addComponent<networkGameManager>();
-    auto& matchmaking = app.createObject("ConnectionManager").addComponent<ConnectionManager>();
-    auto& meters =
-        networked(app, "PowerUpManager", viewid::PowerUps).addComponent<networkPowerUpController>();
-    GameObject& focusObject = networked(app, "FocusCheck", viewid::Focus);
-    auto& focus = focusObject.addComponent<FocusCheck>();
-    backend::setConnectionListener(
-        app, focusObject, [&focus] { focus.ImAway(); }, [&focus] { focus.ImBack(); });
-    GameObject& emojiObject = networked(app, "EmojiManager", viewid::Emojis);
-    auto& emojiExchange = emojiObject.addComponent<EmojiExchange>();
-
-    kit::Desk desk = kit::buildDesk(app, {.hands = false});
-    manager.MainCamera = desk.camera;
-    manager.Classroom = desk.classroom;
-    manager.DeskOverlay = desk.deskOverlay;
-    manager.Clatter = &addSound(*desk.sounds, "sounds/clatter");
-    manager.Bell = &addSound(*desk.sounds, "sounds/bell");
-    manager.Collectible = desk.collectible;
-    manager.Coin = desk.coin;
+// The shared desk objects of both phones: the keepers, the goal sign's stream and the coin.
+void buildDeskObjects(AppContext& app, const kit::Desk& desk, const kit::MatchHud& hud,
+                      OnlineMatchManager::Def& match) {
+    match.camera = desk.camera;
+    match.classroom = desk.classroom;
+    match.deskOverlay = desk.deskOverlay;
+    match.clatter = &kit::addSound(*desk.sounds, "sounds/clatter");
+    match.bell = &kit::addSound(*desk.sounds, "sounds/bell");
+    match.collectible = desk.collectible;
     // This scene's copy: an older one found by its tag goes when this one wakes.
-    manager.ClassAmbientSound = desk.ambience;
+    match.ambience = desk.ambience;
     for (int i = 0; i < kit::kBatteryFrames; ++i)
-        manager.Battery.push_back("collectible/battery" + std::to_string(i));
+        match.batteryFrames.push_back("collectible/battery" + std::to_string(i));
 
-    auto& bottomKeeper =
-        networked(app, "", viewid::Keeper, desk.bottomKeeper).addComponent<keeperFaceMouse>();
-    bottomKeeper.end = DeskEnd::Bottom;
-    bottomKeeper.MainCamera = desk.camera;
-    auto& topKeeper =
-        networked(app, "", viewid::KeeperTop, desk.topKeeper).addComponent<keeperFaceMouse>();
-    topKeeper.end = DeskEnd::Top;
-    topKeeper.MainCamera = desk.camera;
-    addFreeze(*desk.bottomIce);
-    addFreeze(*desk.topIce);
+    networked(app, "", viewid::Keeper, desk.bottomKeeper)
+        .addComponent<OnlineKeeper>(
+            OnlineKeeper::Def{.end = DeskEnd::Bottom, .camera = desk.camera});
+    networked(app, "", viewid::KeeperTop, desk.topKeeper)
+        .addComponent<OnlineKeeper>(OnlineKeeper::Def{.end = DeskEnd::Top, .camera = desk.camera});
 
-    networked(app, "GoalSignSync", viewid::GoalSign).addComponent<goalSign>().goalSignObject =
-        desk.goalSign;
+    networked(app, "GoalSignSync", viewid::GoalSign)
+        .addComponent<GoalSignSync>(GoalSignSync::Def{.sign = desk.goalSign});
 
     networked(app, "", viewid::Coin, desk.coin);
-    auto& shot = desk.coin->addComponent<networkCoinShoot>();
-    shot.MainCamera = desk.camera;
-    shot.CoinShootNotCurve = desk.aimLine;
-    shot.goalSign = desk.goalSign;
-    shot.Collectible = desk.collectible;
-    shot.BottomFreezer = desk.bottomIce;
-    shot.TopFreezer = desk.topIce;
-    shot.goalSound = &addSound(*desk.sounds, "sounds/cheer");
-    shot.CollectibleSound = &addSound(*desk.sounds, "sounds/pickup");
-    shot.PowerupSound = &addSound(*desk.sounds, "sounds/powerup");
+    desk.coin->addComponent<OnlineShotController>(
+        OnlineShotController::Def{.camera = desk.camera,
+                                  .aimLine = desk.aimLine,
+                                  .goalSign = desk.goalSign,
+                                  .banner = hud.banner,
+                                  .shotsLeft = hud.shotsLeft,
+                                  .bottomFreezer = desk.bottomIce,
+                                  .topFreezer = desk.topIce,
+                                  .goalSound = &kit::addSound(*desk.sounds, "sounds/cheer"),
+                                  .collectibleSound = &kit::addSound(*desk.sounds, "sounds/pickup"),
+                                  .powerUpSound = &kit::addSound(*desk.sounds, "sounds/powerup")});
+}
 
-    kit::MatchHud hud = kit::buildMatchHud(app);
-    GameObject* canvas = hud.canvas;
-    // A lost connection warns the player and, through the focus check, tells the opponent.
-    kit::buildConnectionCheck(app);
-    manager.OpponentCard = hud.opponentName->gameObject().parent();
-    manager.OpponentNameText = hud.opponentName;
-    manager.OpponentLevel = hud.opponentLevel;
-    manager.OpponentFlag = hud.opponentFlag;
-    manager.OpponentBadge = hud.opponentBadge;
-    manager.TimeBoard = hud.gameClock;
-    manager.ShotClockText = hud.shotClock;
-    manager.GamePrompt = hud.shootPrompt;
-    manager.ScoField = hud.score;
-    manager.ownPowerUpSlider = hud.ownMeter.bar;
-    manager.opponentPowerUpSlider = hud.opponentMeter.bar;
-    meters.ownPowerUpSlider = hud.ownMeter.bar;
-    meters.opponentPowerUpSlider = hud.opponentMeter.bar;
-    meters.myGlow = hud.ownMeter.glow;
-    meters.opponentGlow = hud.opponentMeter.glow;
-    shot.DoubleShotText = hud.banner;
-    shot.ShotsLeft = hud.shotsLeft;
+// The opponent's card with its info pop-ups, and the own name on the clock card.
+void buildCards(AppContext& app, const kit::MatchHud& hud, OnlineMatchManager::Def& match) {
+    match.hud = hud;
+    match.opponentCard = hud.opponentName->gameObject().parent();
+    match.countryText = &infoPopup(app, "WhatCountryIsThis", hud.canvas, 12, match.countryInfo);
+    match.badgeText = &infoPopup(app, "WhatBadgeIsThis", hud.canvas, 62, match.badgeInfo);
+    tappable(app, *hud.opponentFlag, "BotFlagTap", [&app] {
+        if (auto* m = OnlineMatchManager::Instance(app)) m->ToggleCountryInfo();
+    });
+    tappable(app, *hud.opponentBadge, "BotBadgeTap", [&app] {
+        if (auto* m = OnlineMatchManager::Instance(app)) m->ShowBadgeName();
+    });
+    match.myName = &ownNameOnClockCard(app, hud);
+}
 
-    manager.CountryText =
-        &infoPopup(app, "WhatCountryIsThis", canvas, 12, manager.WhatCountryIsThis);
-    manager.BadgeText = &infoPopup(app, "WhatBadgeIsThis", canvas, 62, manager.WhatBadgeIsThis);
-    tappable(app, *hud.opponentFlag, "BotFlagTap", [&manager] { manager.ToggleCountryInfo(); });
-    tappable(app, *hud.opponentBadge, "BotBadgeTap", [&manager] { manager.ShowBadgeName(); });
-    manager.MyNameText = &ownNameOnClockCard(app, hud);
+// The matchmaking's status line, its retry button, and where the two players and cameras stand.
+void buildMatchmaking(AppContext& app, const kit::Desk& desk, GameObject* canvas,
+                      GameObject& matchmaking, OnlineMatchManager::Def& match) {
     Text& waiting = kit::label(app, {.box = {.name = "WaitingPrompt",
                                              .parent = canvas,
                                              .position = {0, -120},
@@ -277,26 +227,31 @@ void buildOnlineMatchScene(AppContext& app) {
                                      .style = kit::prompt(88, kit::kGold),
                                      .fit = true,
                                      .minSize = 34.0f});
-    manager.WaitingPrompt = &waiting;
-    matchmaking.waitingPrompt = &waiting;
+    match.waitingPrompt = &waiting;
     Button& retry = kit::button(
         app,
         {.box = {.name = "RetryButton", .parent = canvas, .position = {0, 40}, .size = {300, 112}},
          .sprite = "ui/button_primary",
          .caption = "RETRY",
          .click = desk.click,
-         .onClick = [&matchmaking] { matchmaking.Retry(); }});
-    matchmaking.RetryButton = &retry.gameObject();
-    matchmaking.MainCam = &desk.camera->gameObject();
-    matchmaking.playerPrefab = kPlayerTemplate;
-    matchmaking.firstPlacement = {d::kPlayerWrist, {0, 0, 0}};
-    matchmaking.secondPlacement = {d::kBotWrist, {0, 0, d::kBotHandRotation}};
-    // The second player's view is the first's turned about the middle of the desk.
-    matchmaking.secondCameraPosition = {d::kCameraPosition.x,
-                                        d::kPlayerGoalLine + d::kBotGoalLine - d::kCameraPosition.y,
-                                        d::kCameraPosition.z};
+         .onClick = [&app] {
+             if (auto* m = Matchmaking::Instance(app)) m->Retry();
+         }});
+    matchmaking.addComponent<Matchmaking>(Matchmaking::Def{
+        .playerTemplate = kPlayerTemplate,
+        .status = &waiting,
+        .camera = &desk.camera->gameObject(),
+        .retryButton = &retry.gameObject(),
+        .firstPlacement = {d::kPlayerWrist, {0, 0, 0}},
+        .secondPlacement = {d::kBotWrist, {0, 0, d::kBotHandRotation}},
+        // The second player's view is the first's turned about the middle of the desk.
+        .secondCameraPosition = {d::kCameraPosition.x,
+                                 d::kPlayerGoalLine + d::kBotGoalLine - d::kCameraPosition.y,
+                                 d::kCameraPosition.z}});
+}
 
-    // The opponent is away: the panel with the countdown.
+// The opponent is away: the panel with the countdown.
+void buildAwayPanel(AppContext& app, GameObject* canvas, GameObject& focus) {
     GameObject& gone = kit::dimmer(app, "OpponentGonePanel", canvas, 0.35f);
     Image& goneCard =
         kit::plate(app, {.box = {.name = "OpponentGoneCard", .parent = &gone, .size = {620, 360}},
@@ -309,31 +264,27 @@ void buildOnlineMatchScene(AppContext& app) {
                              .size = {560, 80}},
                      .text = "OPPONENT AWAY",
                      .style = kit::heading(60, kit::kOpponent)});
-    focus.OpponentGoneCountdownText = &kit::label(app, {.box = {.name = "OpponentGoneCountdown",
-                                                                .parent = &goneCard.gameObject(),
-                                                                .anchor = {0.5f, 0},
-                                                                .position = {0, 220},
-                                                                .size = {300, 150}},
-                                                        .style = kit::heading(130, kit::kInk)});
-    focus.OpponentGonePanel = &gone;
+    Text& countdown = kit::label(app, {.box = {.name = "OpponentGoneCountdown",
+                                               .parent = &goneCard.gameObject(),
+                                               .anchor = {0.5f, 0},
+                                               .position = {0, 220},
+                                               .size = {300, 150}},
+                                       .style = kit::heading(130, kit::kInk)});
+    focus.addComponent<OnlineFocusCheck>(
+        OnlineFocusCheck::Def{.awayPanel = &gone, .countdown = &countdown});
+}
 
-    kit::EmojiPanel panel =
-        kit::buildEmojiPanel(app, {.canvas = canvas,
-                                   .click = desk.click,
-                                   .onToggle =
-                                       [&app] {
-                                           if (auto* e = match::Emojis::Instance(app)) e->toggle();
-                                       },
-                                   .onSend =
-                                       [&app](int n) {
-                                           if (auto* e = match::Emojis::Instance(app)) e->send(n);
-                                       }});
+void buildEmojis(AppContext& app, const kit::Desk& desk, const kit::MatchHud& hud,
+                 GameObject& emojiObject, EmojiExchange& exchange) {
+    kit::EmojiPanel panel = kit::buildEmojiPanel(app, {.canvas = hud.canvas, .click = desk.click});
     emojiObject.addComponent<match::Emojis>(
         match::Emojis::Def{.panel = panel.panel,
                            .own = panel.ownBubbles,
                            .opponent = hud.opponentEmotes,
-                           .sent = [&emojiExchange](int n) { emojiExchange.send(n); }});
+                           .sent = [&exchange](int n) { exchange.send(n); }});
+}
 
+void buildLeaveDialog(AppContext& app, const kit::Desk& desk, GameObject* canvas) {
     auto& sureQuit = app.createObject("SureQuit").addComponent<presentation::SureQuit>();
     sureQuit.SurePanel =
         &kit::buildLeaveDialog(app, {.canvas = canvas,
@@ -341,16 +292,23 @@ void buildOnlineMatchScene(AppContext& app) {
                                      .onQuit = [&sureQuit] { sureQuit.QuitMatch(); },
                                      .onStay = [&sureQuit] { sureQuit.NoSorry(); },
                                      .onLeave = [&sureQuit] { sureQuit.YesQuit(); }});
+}
 
-    // After a random match CONTINUE leaves through an interstitial; after a friend match it looks
-    // for the next match with the same friend.
-    auto next = [&app, &manager] {
+// The win and loss screens. After a random match CONTINUE leaves through an interstitial; after
+// a friend match it looks for the next match with the same friend.
+void buildEndScreens(AppContext& app, const kit::Desk& desk, GameObject* canvas,
+                     OnlineMatchManager::Def& match) {
+    auto next = [&app] {
+        auto* m = OnlineMatchManager::Instance(app);
+        if (!m) return;
         if (app.prefs().getString("randomHostJoin") == "random")
-            manager.ActivateVideoAd();
+            m->ActivateVideoAd();
         else
-            manager.NextMatch();
+            m->NextMatch();
     };
-    auto menu = [&manager] { manager.exitToMenu(); };
+    auto menu = [&app] {
+        if (auto* m = OnlineMatchManager::Instance(app)) m->exitToMenu();
+    };
     kit::EndScreen win = kit::buildEndScreen(app, {.name = "WinScreen",
                                                    .canvas = canvas,
                                                    .title = "YOU WIN!",
@@ -359,8 +317,7 @@ void buildOnlineMatchScene(AppContext& app) {
                                                    .click = desk.click,
                                                    .onContinue = next,
                                                    .onMenu = menu});
-    win.root->addComponent<match::EndScreen>(
-        endScreenOf(win, true, &addSound(*win.root, "sounds/win_horn")));
+    win.root->addComponent<match::EndScreen>(kit::endScreenDefOf(win, true));
     kit::EndScreen lost = kit::buildEndScreen(app, {.name = "LostScreen",
                                                     .canvas = canvas,
                                                     .title = "YOU LOST",
@@ -368,7 +325,7 @@ void buildOnlineMatchScene(AppContext& app) {
                                                     .click = desk.click,
                                                     .onContinue = next,
                                                     .onMenu = menu});
-    auto endLost = endScreenOf(lost, false, &addSound(*lost.root, "sounds/lose_horn"));
+    auto endLost = kit::endScreenDefOf(lost, false);
     endLost.levelTitle = &kit::label(app, {.box = {.name = "LostScreenLevelTitle",
                                                    .parent = lost.optionals,
                                                    .anchor = {1, 0},
@@ -377,13 +334,16 @@ void buildOnlineMatchScene(AppContext& app) {
                                                    .pivot = {1, 0}},
                                            .style = kit::heading(40, kit::kOwn)});
     lost.root->addComponent<match::EndScreen>(endLost);
-    manager.WinScreenObject = win.root;
-    manager.LostScreenObject = lost.root;
-    manager.WinOptionals = win.optionals;
-    manager.LostOptionals = lost.optionals;
-    manager.ScoreOnWinscreen = win.score;
+    match.winScreen = win.root;
+    match.lostScreen = lost.root;
+    match.winOptionals = win.optionals;
+    match.lostOptionals = lost.optionals;
+    match.winScore = win.score;
+}
 
-    // The rematch offer lies where a random match shows the rating, over either end screen.
+// The rematch offer lies where a random match shows the rating, over either end screen.
+void buildRematchCard(AppContext& app, const kit::Desk& desk, GameObject* canvas,
+                      OnlineMatchManager::Def& match) {
     Image& rematchCard = kit::plate(app, {.box = {.name = "RematchScreen",
                                                   .parent = canvas,
                                                   .anchor = {0.5f, 0},
@@ -392,13 +352,13 @@ void buildOnlineMatchScene(AppContext& app) {
                                           .sprite = "ui/card",
                                           .slice = 28.0f});
     GameObject& rematch = rematchCard.gameObject();
-    manager.RematchPrompt = &kit::label(app, {.box = {.name = "RematchPrompt",
-                                                      .parent = &rematch,
-                                                      .anchor = {0.5f, 0},
-                                                      .position = {0, 56},
-                                                      .size = {600, 56}},
-                                              .style = kit::body(38, kit::kInk),
-                                              .fit = true});
+    match.rematchPrompt = &kit::label(app, {.box = {.name = "RematchPrompt",
+                                                    .parent = &rematch,
+                                                    .anchor = {0.5f, 0},
+                                                    .position = {0, 56},
+                                                    .size = {600, 56}},
+                                            .style = kit::body(38, kit::kInk),
+                                            .fit = true});
     Button& offer = kit::button(app, {.box = {.name = "RematchButton",
                                               .parent = &rematch,
                                               .anchor = {0.5f, 0},
@@ -407,8 +367,11 @@ void buildOnlineMatchScene(AppContext& app) {
                                       .sprite = "ui/button_primary",
                                       .caption = "Rematch!",
                                       .click = desk.click,
-                                      .onClick = [&manager] { manager.SendRematchOffer(); }});
-    manager.RematchButtonText = offer.gameObject().getComponentInChildren<Text>();
+                                      .onClick = [&app] {
+                                          if (auto* m = OnlineMatchManager::Instance(app))
+                                              m->SendRematchOffer();
+                                      }});
+    match.rematchButtonText = offer.gameObject().getComponentInChildren<Text>();
     Button& decline = kit::button(app, {.box = {.name = "DeclineButton",
                                                 .parent = &rematch,
                                                 .anchor = {0.5f, 0},
@@ -417,16 +380,57 @@ void buildOnlineMatchScene(AppContext& app) {
                                         .caption = "DECLINE",
                                         .captionStyle = {0.0f, true, kit::kInk},
                                         .click = desk.click,
-                                        .onClick = [&manager] { manager.DeclineRematch(); }});
-    manager.DeclineButton = &decline.gameObject();
+                                        .onClick = [&app] {
+                                            if (auto* m = OnlineMatchManager::Instance(app))
+                                                m->DeclineRematch();
+                                        }});
+    match.declineButton = &decline.gameObject();
     auto& buttons = rematch.addComponent<RematchButtons>();
     buttons.offer = &offer.gameObject();
     buttons.decline = &decline.gameObject();
-    for (GameObject* screen : {win.root, lost.root})
+    for (GameObject* screen : {match.winScreen, match.lostScreen})
         if (auto* layout = screen->getComponent<kit::EndScreenLayout>())
             layout->giveWayTo(&rematch);
-    manager.RematchScreen = &rematch;
+    match.rematchScreen = &rematch;
     rematch.setActive(false);
+}
+
+}  // namespace
+
+void buildOnlineMatchScene(AppContext& app) {
+    // The match manager comes first: the coin, the meters and the hands follow its match.
+    GameObject& managerObject = networked(app, "GameManager", viewid::GameManager);
+    auto& manager = managerObject.addComponent<OnlineMatchManager>();
+    OnlineMatchManager::Def match;
+    GameObject& matchmaking = app.createObject("ConnectionManager");
+    GameObject& meters = networked(app, "PowerUpManager", viewid::PowerUps);
+    GameObject& focus = networked(app, "FocusCheck", viewid::Focus);
+    backend::setConnectionListener(
+        app, focus,
+        [&app] {
+            if (auto* f = OnlineFocusCheck::Instance(app)) f->ImAway();
+        },
+        [&app] {
+            if (auto* f = OnlineFocusCheck::Instance(app)) f->ImBack();
+        });
+    GameObject& emojiObject = networked(app, "EmojiManager", viewid::Emojis);
+    auto& emojiExchange = emojiObject.addComponent<EmojiExchange>();
+
+    kit::Desk desk = kit::buildDesk(app, {.hands = false});
+    kit::MatchHud hud = kit::buildMatchHud(app);
+    buildDeskObjects(app, desk, hud, match);
+    meters.addComponent<OnlineMeters>(
+        OnlineMeters::Def{.own = hud.ownMeter, .opponent = hud.opponentMeter});
+    // A lost connection warns the player and, through the focus check, tells the opponent.
+    kit::buildConnectionCheck(app);
+    buildCards(app, hud, match);
+    buildMatchmaking(app, desk, hud.canvas, matchmaking, match);
+    buildAwayPanel(app, hud.canvas, focus);
+    buildEmojis(app, desk, hud, emojiObject, emojiExchange);
+    buildLeaveDialog(app, desk, hud.canvas);
+    buildEndScreens(app, desk, hud.canvas, match);
+    buildRematchCard(app, desk, hud.canvas, match);
+    manager.configure(std::move(match));
 
     if (app.hasNetwork())
         app.network().registerTemplate(kPlayerTemplate, [&app](const NetInstantiation& at) {

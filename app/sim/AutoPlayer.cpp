@@ -7,8 +7,8 @@
 #include "botmatch/BotMatchManager.h"
 #include "core/Vars.h"
 #include "online/DeskEnds.h"
-#include "online/networkCoinShoot.h"
-#include "online/networkGameManager.h"
+#include "online/OnlineMatchManager.h"
+#include "online/OnlineShotController.h"
 #include "platform/engine/AppContext.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
@@ -34,13 +34,15 @@ std::optional<AutoPlayer::Reading> AutoPlayer::read() const {
             m.finished(), app_.find("OppoKeeper"),         desk::kBotGoalLine + 0.3f,
             false};
     }
-    if (auto* shot = online::networkCoinShoot::Instance(app_)) {
-        auto* manager = online::networkGameManager::Instance(app_);
+    auto* shot = online::OnlineShotController::Instance(app_);
+    auto* manager = online::OnlineMatchManager::Instance(app_);
+    if (shot && manager) {
+        const match::Match& m = manager->match();
         const bool top = online::ownEnd(app_) == online::DeskEnd::Top;
         return Reading{&shot->gameObject(),
-                       !shot->inactive,
-                       shot->coinShot || shot->goal || !manager || !manager->matchIsOn,
-                       !manager || manager->finished(),
+                       m.shooter() == match::Side::Own,
+                       m.lastFlickMade() || m.celebrating() || !manager->matchIsOn(),
+                       manager->finished(),
                        app_.find(top ? "PlayerKeeper" : "OppoKeeper"),
                        top ? desk::kPlayerGoalLine - 0.3f : desk::kBotGoalLine + 0.3f,
                        true};

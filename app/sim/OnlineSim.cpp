@@ -65,102 +65,118 @@ nlohmann::json requestsJson(const FakeHttpClient& http) {
     return out;
 }
 
-}  // namespace
+// Both phones, the service between them, and the run's screenshots.
+class OnlineRun {
+public:
+    explicit OnlineRun(const OnlineSimOptions& o) : o_(o), taken_(o.shots.size(), false) {
+        // The service's clock is the furthest of the phones' clocks.
+        service_.setClock([this] {
+            const double t =
+                std::max(phones_[0].app.time().unscaledTime, phones_[1].app.time().unscaledTime);
+            return static_cast<std::uint64_t>(t * 1000.0);
+        });
+        if (o.account) {
+            second_ = *o.account;
+            second_->username = o.account->username + "-2";
+            second_->id = "2";
+        }
+    }
 
-int runOnlineSim(const OnlineSimOptions& o) {
-    LoopbackRoomService service;
-    Phone phones[2] = {{"first"}, {"second"}};
-    // The service's clock is the furthest of the phones' clocks.
-    service.setClock([&phones] {
-        double t = std::max(phones[0].app.time().unscaledTime, phones[1].app.time().unscaledTime);
-        return static_cast<std::uint64_t>(t * 1000.0);
-    });
+    void play() {
+        enter(phones_[0], o_.seed, o_.account);
+        if (!o_.shots.empty())
+            renderer_ =
+                makeSoftwareRenderer(o_.width, o_.height, o_.resources, phones_[0].app.log());
+        const long frames = static_cast<long>(o_.seconds / o_.dt + 0.5);
+        double finishedAt = -1.0;
+        for (; frame_ < frames; ++frame_) {
+            if (phones_[1].enteredAt < 0 && now_ >= kSecondPhoneLater)
+                enter(phones_[1], o_.seed + 1, second_);
+            for (Phone& p : phones_) step(p);
+            now_ += o_.dt;
+            takeDueShots();
+            const bool over = phones_[0].observer.finished() && phones_[1].observer.finished();
+            if (over && finishedAt < 0) finishedAt = now_;
+            if (o_.untilFinished && over && now_ - finishedAt >= kEndScreenSeconds) {
+                ++frame_;
+                break;
+            }
+        }
+        for (size_t i = 0; i < o_.shots.size(); ++i)
+            if (!taken_[i]) picture(o_.shots[i].path);
+    }
 
-    auto enter = [&](Phone& p, uint64_t seed, std::optional<Account> account) {
-        p.app.log().setEcho(!o.quiet);
+    nlohmann::json summary() {
+        nlohmann::json summary;
+        summary["mode"] = "online";
+        summary["seed"] = o_.seed;
+        summary["frames"] = frame_;
+        summary["simulated_seconds"] = now_;
+        summary["screenshots"] = written_;
+        nlohmann::json sides = nlohmann::json::array();
+        for (Phone& p : phones_) sides.push_back(phoneSummary(p));
+        summary["phones"] = sides;
+        const auto& s0 = sides[0];
+        const auto& s1 = sides[1];
+        summary["agree"] = s0.contains("score") && s1.contains("score") &&
+                           s0["score"]["own"] == s1["score"]["opponent"] &&
+                           s0["score"]["opponent"] == s1["score"]["own"];
+        return summary;
+    }
+
+private:
+    void enter(Phone& p, uint64_t seed, std::optional<Account> account) {
+        p.app.log().setEcho(!o_.quiet);
         MatchSetup setup;
         setup.seed = seed;
-        setup.dt = o.dt;
-        setup.resourceDir = o.resources;
+        setup.dt = o_.dt;
+        setup.resourceDir = o_.resources;
         setup.account = std::move(account);
-        setup.before = [&](AppContext& app) {
+        setup.before = [this, &p](AppContext& app) {
             NetSettings settings;
             settings.address = "loopback:1";
             app.setNetwork(std::make_unique<NetClient>(
                 app, settings,
-                std::make_unique<TrafficCounter>(service.createTransport(), p.traffic)));
+                std::make_unique<TrafficCounter>(service_.createTransport(), p.traffic)));
             // The online mode is about the online match: nobody is sent to the bot.
             core::vars(app).PercentageOfBotMatches = 0.0f;
         };
         p.http = &startHeadless(p.app, setup, core::scene::kOnlineMatch);
-        p.player.emplace(p.app, o.skill, seed * 7919 + 17);
+        p.player.emplace(p.app, o_.skill, seed * 7919 + 17);
         p.enteredAt = 0.0;
-    };
-
-    std::optional<Account> second;
-    if (o.account) {
-        second = *o.account;
-        second->username = o.account->username + "-2";
-        second->id = "2";
     }
-    enter(phones[0], o.seed, o.account);
 
-    std::unique_ptr<IRenderer> renderer;
-    if (!o.shots.empty())
-        renderer = makeSoftwareRenderer(o.width, o.height, o.resources, phones[0].app.log());
-    std::vector<bool> taken(o.shots.size(), false);
-    int written = 0;
-    auto picture = [&](const std::string& path) {
-        for (Phone& p : phones) {
+    void step(Phone& p) {
+        if (p.enteredAt < 0) return;
+        p.player->beforeFrame();
+        p.app.tick(o_.dt);
+        answerPendingRequests(*p.http);
+        p.observer.observe(p.app);
+    }
+
+    void takeDueShots() {
+        for (size_t i = 0; i < o_.shots.size(); ++i)
+            if (!taken_[i] && o_.shots[i].time >= 0 && now_ + 1e-9 >= o_.shots[i].time) {
+                taken_[i] = true;
+                picture(o_.shots[i].path);
+            }
+    }
+
+    void picture(const std::string& path) {
+        for (Phone& p : phones_) {
             if (p.enteredAt < 0) continue;
             DrawList list;
             p.app.buildDrawList(list);
-            renderer->render(list);
-            if (renderer->saveScreenshot(sidePath(path, p.name))) ++written;
-        }
-    };
-
-    const long frames = static_cast<long>(o.seconds / o.dt + 0.5);
-    double now = 0.0, finishedAt = -1.0;
-    long frame = 0;
-    for (; frame < frames; ++frame) {
-        if (phones[1].enteredAt < 0 && now >= kSecondPhoneLater)
-            enter(phones[1], o.seed + 1, second);
-        for (Phone& p : phones) {
-            if (p.enteredAt < 0) continue;
-            p.player->beforeFrame();
-            p.app.tick(o.dt);
-            answerPendingRequests(*p.http);
-            p.observer.observe(p.app);
-        }
-        now += o.dt;
-        for (size_t i = 0; i < o.shots.size(); ++i)
-            if (!taken[i] && o.shots[i].time >= 0 && now + 1e-9 >= o.shots[i].time) {
-                taken[i] = true;
-                picture(o.shots[i].path);
-            }
-        const bool over = phones[0].observer.finished() && phones[1].observer.finished();
-        if (over && finishedAt < 0) finishedAt = now;
-        if (o.untilFinished && over && now - finishedAt >= kEndScreenSeconds) {
-            ++frame;
-            break;
+            renderer_->render(list);
+            if (renderer_->saveScreenshot(sidePath(path, p.name))) ++written_;
         }
     }
-    for (size_t i = 0; i < o.shots.size(); ++i)
-        if (!taken[i]) picture(o.shots[i].path);
 
-    nlohmann::json summary;
-    summary["mode"] = "online";
-    summary["seed"] = o.seed;
-    summary["frames"] = frame;
-    summary["simulated_seconds"] = now;
-    summary["screenshots"] = written;
-    nlohmann::json sides = nlohmann::json::array();
-    for (Phone& p : phones) {
+    nlohmann::json phoneSummary(Phone& p) {
         nlohmann::json side = p.observer.summary(p.app);
         side["phone"] = p.name;
         side["scene"] = p.app.activeSceneIndex();
-        const double seconds = now - (p.name == phones[1].name ? kSecondPhoneLater : 0.0);
+        const double seconds = now_ - (&p == &phones_[1] ? kSecondPhoneLater : 0.0);
         nlohmann::json calls = nlohmann::json::object();
         for (const auto& [method, n] : p.traffic->callsSent) calls[method] = n;
         side["traffic"] = {{"seconds", seconds},
@@ -176,15 +192,26 @@ int runOnlineSim(const OnlineSimOptions& o) {
         for (const auto& l : p.app.log().lines())
             if (l.level == LogLevel::Error) ++errors;
         side["log_errors"] = errors;
-        sides.push_back(side);
+        return side;
     }
-    summary["phones"] = sides;
-    const auto& s0 = sides[0];
-    const auto& s1 = sides[1];
-    summary["agree"] = s0.contains("score") && s1.contains("score") &&
-                       s0["score"]["own"] == s1["score"]["opponent"] &&
-                       s0["score"]["opponent"] == s1["score"]["own"];
-    std::cout << summary.dump(2) << std::endl;
+
+    const OnlineSimOptions& o_;
+    LoopbackRoomService service_;
+    Phone phones_[2] = {{"first"}, {"second"}};
+    std::optional<Account> second_;
+    std::unique_ptr<IRenderer> renderer_;
+    std::vector<bool> taken_;
+    int written_ = 0;
+    double now_ = 0.0;
+    long frame_ = 0;
+};
+
+}  // namespace
+
+int runOnlineSim(const OnlineSimOptions& o) {
+    OnlineRun run(o);
+    run.play();
+    std::cout << run.summary().dump(2) << std::endl;
     return 0;
 }
 

@@ -64,6 +64,9 @@ public:
     void collectibleTaken(match::Side s) override { said.push_back("taken " + side(s)); }
     void overtimeStarted() override { said.push_back("overtime"); }
     void matchFinished(bool won) override { said.push_back(won ? "won" : "lost"); }
+    void shotClockRanOut(match::Side s) override { said.push_back("shot clock out " + side(s)); }
+    void coinAtRest(match::Side s) override { said.push_back("at rest " + side(s)); }
+    void regularTimeOver() override { said.push_back("full time"); }
     int count(const std::string& word) const {
         return static_cast<int>(std::count(said.begin(), said.end(), word));
     }

@@ -70,6 +70,7 @@ TEST_F(MatchModel, ALevelScoreAtFullTimeGoesToOvertimeWhereTheNextGoalWins) {
     EXPECT_TRUE(m.overtime());
     EXPECT_EQ(m.phase(), Phase::Overtime);
     EXPECT_FALSE(m.shotClockStopped()) << "the shot clock runs again in overtime";
+    EXPECT_NEAR(m.shotClock(), 7.5f, 0.05f) << "from the full shot clock, half a second ago";
     EXPECT_FLOAT_EQ(m.gameClock(), 0.0f);
     seconds(2.0f);
     EXPECT_EQ(journal.count("overtime"), 1);
@@ -285,6 +286,50 @@ TEST(MatchModelWithoutClocks, TheTutorialKeepsOneSideAndTurnsAtRest) {
     }
     EXPECT_EQ(f.m.shooter(), Side::Own);
     EXPECT_EQ(f.journal.count("turn own"), 1) << "the turn ends at rest, the same side again";
+}
+
+// Online each phone's model waits for the calls that pass the turn and settle regular time; it
+// tells what its own clocks and watch saw, and counts a goal only where it is told to.
+TEST(MatchModelOnline, TurnsFullTimeAndGoalsWaitForThePhonesWord) {
+    match::Rules r;
+    r.shotClockEndsTurn = false;
+    r.fullTimeDecides = false;
+    r.restEndsTurn = false;
+    r.localOpponent = false;
+    MatchFixture f(r);
+    f.m.kickOff(Side::Own);
+    f.seconds(8.1f);
+    EXPECT_EQ(f.m.shooter(), Side::Own);
+    EXPECT_GE(f.journal.count("shot clock out own"), 1);
+    f.m.endTurn();
+    f.m.resetShotClock();
+    EXPECT_EQ(f.m.shooter(), Side::Opponent);
+
+    f.m.flicked();
+    for (int i = 0; i < 200; ++i) f.m.coinRolling(Side::Opponent, MatchFixture::kFrame, 0.0f);
+    EXPECT_EQ(f.m.shooter(), Side::Opponent) << "the coin at rest is told, the turn stays";
+    EXPECT_GE(f.journal.count("at rest opponent"), 1);
+
+    f.m.goalReported(false);
+    EXPECT_TRUE(f.m.celebrating());
+    EXPECT_EQ(f.m.goals(Side::Opponent), 0) << "the other phone counts its own goals";
+    f.seconds(2.0f);
+    f.m.setMeter(Side::Opponent, 100.0f);
+    f.frame();
+    EXPECT_FALSE(f.m.powerUpWaiting(Side::Opponent)) << "the other phone rolls its own meter";
+
+    f.m.setGameClock(0.1f);
+    f.seconds(0.5f);
+    EXPECT_GE(f.journal.count("full time"), 1);
+    EXPECT_FALSE(f.m.finished());
+    EXPECT_FALSE(f.m.overtime());
+    f.m.startOvertime();
+    f.m.endTurn();
+    f.seconds(0.2f);
+    f.m.goalReported(true);
+    EXPECT_TRUE(f.m.finished()) << "a counted overtime goal ends the match";
+    EXPECT_EQ(f.m.goals(Side::Own), 1);
+    EXPECT_EQ(f.journal.count("won"), 1);
 }
 
 }  // namespace

@@ -13,14 +13,13 @@
 #include "app/sim/AutoPlayer.h"
 #include "core/ShotMechanics.h"
 #include "core/Vars.h"
-#include "online/ConnectionManager.h"
 #include "online/DeskEnds.h"
-#include "online/networkCoinShoot.h"
-#include "online/networkGameManager.h"
-#include "online/networkPowerUpController.h"
+#include "online/Matchmaking.h"
+#include "online/OnlineMatchManager.h"
+#include "online/OnlineShotController.h"
 #include "platform/net/Network.h"
-#include "server/rooms/loopback/LoopbackRoomService.h"
 #include "platform/physics/Physics2D.h"
+#include "server/rooms/loopback/LoopbackRoomService.h"
 
 namespace tiltaro::testing {
 
@@ -71,11 +70,16 @@ inline std::function<void(IPreferences&)> accountIn(std::string mode, const char
     };
 }
 
-inline online::networkGameManager* managerOf(HeadlessClient& c) {
-    return online::networkGameManager::Instance(c.app);
+inline online::OnlineMatchManager* managerOf(HeadlessClient& c) {
+    return online::OnlineMatchManager::Instance(c.app);
 }
-inline online::networkCoinShoot* coinOf(HeadlessClient& c) {
-    return online::networkCoinShoot::Instance(c.app);
+inline online::OnlineShotController* coinOf(HeadlessClient& c) {
+    return online::OnlineShotController::Instance(c.app);
+}
+// The phone's player defends now (the other shoots).
+inline bool defends(HeadlessClient& c) {
+    auto* m = managerOf(c);
+    return m && m->match().shooter() == match::Side::Opponent;
 }
 
 class OnlinePhones {
@@ -129,8 +133,8 @@ public:
     bool bothPlaying() {
         auto* ma = managerOf(a);
         auto* mb = managerOf(*b);
-        return ma && mb && ma->matchIsOn && mb->matchIsOn && ma->opponentNameSet &&
-               mb->opponentNameSet;
+        return ma && mb && ma->matchIsOn() && mb->matchIsOn() && ma->opponentNameSet() &&
+               mb->opponentNameSet();
     }
 
     // Both phones' log lines, for a failure message.
@@ -146,7 +150,7 @@ public:
     // The phone whose player shoots now, or null before the match.
     HeadlessClient* shooter() {
         for (HeadlessClient* c : {&a, &*b})
-            if (auto* coin = coinOf(*c); coin && !coin->inactive) return c;
+            if (managerOf(*c) && !defends(*c)) return c;
         return nullptr;
     }
     HeadlessClient& other(HeadlessClient& c) { return &c == &a ? *b : a; }
@@ -155,10 +159,10 @@ public:
     // on both phones and flicks it in. False when the turn never came.
     bool shootAtGoal(HeadlessClient& by) {
         auto ready = [&] {
-            auto* coin = coinOf(by);
             auto* m = managerOf(by);
-            return coin && m && !coin->inactive && !coin->coinShot && !coin->goal && m->matchIsOn &&
-                   !coinOf(other(by))->goal;
+            auto* o = managerOf(other(by));
+            return m && o && !defends(by) && !m->match().lastFlickMade() &&
+                   !m->match().celebrating() && m->matchIsOn() && !o->match().celebrating();
         };
         if (!runUntil(ready, 20.0f)) return false;
         const bool top = online::ownEnd(by.app) == online::DeskEnd::Bottom;
@@ -175,11 +179,12 @@ public:
     }
     // A shot at goal; true once both phones count the goal.
     bool scoreGoal(HeadlessClient& by) {
-        const int before = managerOf(by) ? managerOf(by)->myScore : 0;
+        const int before = managerOf(by) ? managerOf(by)->myScore() : 0;
         if (!shootAtGoal(by)) return false;
         return runUntil(
             [&] {
-                return managerOf(by)->myScore > before && managerOf(other(by))->oppoScore > before;
+                return managerOf(by)->myScore() > before &&
+                       managerOf(other(by))->oppoScore() > before;
             },
             5.0f);
     }

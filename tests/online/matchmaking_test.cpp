@@ -7,8 +7,8 @@
 namespace tiltaro::testing {
 namespace {
 
-online::ConnectionManager* matchmakingOf(HeadlessClient& c) {
-    return online::ConnectionManager::Instance(c.app);
+online::Matchmaking* matchmakingOf(HeadlessClient& c) {
+    return online::Matchmaking::Instance(c.app);
 }
 
 std::string roomOf(HeadlessClient& c) {
@@ -36,16 +36,16 @@ TEST(Matchmaking, RegisteredPlayersWidenTheLeagueBandUntilARoomOfTheirLevelIsInI
                        {.seed = 1, .prefs = accountIn("random", "11", k.firstRating, "3")},
                        {.seed = 2, .prefs = accountIn("random", "12", "0", k.secondLeague)}, 0.5f);
         // Alone, the first searched every band and any room, and created on the fifth failure.
-        EXPECT_EQ(matchmakingOf(p.a)->attempt, 5);
+        EXPECT_EQ(matchmakingOf(p.a)->attempt(), 5);
         p.stepSeconds(1.0f);
         ASSERT_TRUE(p.second().app.network().inRoom()) << p.logs();
         if (k.joinedAtAttempt) {
             EXPECT_EQ(roomOf(p.a), roomOf(p.second()));
-            EXPECT_EQ(matchmakingOf(p.second())->attempt, k.joinedAtAttempt);
+            EXPECT_EQ(matchmakingOf(p.second())->attempt(), k.joinedAtAttempt);
         } else {
             // Any random room means the default lobby, never a room of the game's lobby.
             EXPECT_NE(roomOf(p.a), roomOf(p.second()));
-            EXPECT_EQ(matchmakingOf(p.second())->attempt, 5);
+            EXPECT_EQ(matchmakingOf(p.second())->attempt(), 5);
         }
     }
 }
@@ -54,7 +54,7 @@ TEST(Matchmaking, AGuestCreatesAGuestRoomAtTheFirstFailureAndTheNextGuestFindsIt
     LoopbackNetwork net;
     OnlinePhones p(net.maker(), {.seed = 1, .prefs = guestIn("random")},
                    {.seed = 2, .prefs = guestIn("random")}, 0.5f);
-    EXPECT_EQ(matchmakingOf(p.a)->attempt, 2);
+    EXPECT_EQ(matchmakingOf(p.a)->attempt(), 2);
     EXPECT_TRUE(p.a.app.log().contains(
         "Could not join a match: No match found. Now attempting to create a match."));
     const NetRoom* room = p.a.app.network().currentRoom();
@@ -65,7 +65,7 @@ TEST(Matchmaking, AGuestCreatesAGuestRoomAtTheFirstFailureAndTheNextGuestFindsIt
     EXPECT_EQ(p.a.prefs().getString("room_name"), room->name);
     p.stepSeconds(0.5f);
     EXPECT_EQ(roomOf(p.second()), room->name);
-    EXPECT_EQ(matchmakingOf(p.second())->attempt, 1);
+    EXPECT_EQ(matchmakingOf(p.second())->attempt(), 1);
 }
 
 TEST(Matchmaking, AFriendCodeIsComparedAsOneValueQuotesAndAll) {
@@ -85,7 +85,7 @@ TEST(Matchmaking, AFriendCodeIsComparedAsOneValueQuotesAndAll) {
         EXPECT_EQ(p.a.app.network().currentRoom()->text("C2"), k.hosted);
         EXPECT_EQ(roomOf(p.a) == roomOf(p.second()), k.meet);
         // A code that finds no room goes on like a failed random search: a guest makes a room.
-        EXPECT_EQ(matchmakingOf(p.second())->attempt, k.meet ? 1 : 2);
+        EXPECT_EQ(matchmakingOf(p.second())->attempt(), k.meet ? 1 : 2);
     }
 }
 
@@ -133,8 +133,8 @@ TEST(Matchmaking, TheSecondPlayerDefendsFirstOnADeskTurnedAroundAndClosesTheRoom
     OnlinePhones p(net.maker(), {.seed = 1, .prefs = guestIn("random")},
                    {.seed = 2, .prefs = guestIn("random")}, 0.5f);
     ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 3.0f));
-    EXPECT_FALSE(coinOf(p.a)->inactive);
-    EXPECT_TRUE(coinOf(p.second())->inactive);
+    EXPECT_FALSE(defends(p.a));
+    EXPECT_TRUE(defends(p.second()));
     EXPECT_FLOAT_EQ(p.a.app.mainCamera()->transform().rotation(), 0.0f);
     EXPECT_FLOAT_EQ(std::fabs(p.second().app.mainCamera()->transform().rotation()), 180.0f);
     // Each sees the own goal at the bottom, framed alike: the view turned about the desk's middle.
@@ -174,7 +174,7 @@ TEST(Matchmaking, AStoredLeagueOrLevelThatIsNoNumberCountsAsZeroAndTheSearchGoes
     EXPECT_EQ(p.a.app.network().currentRoom()->integer("C1"), 0);
     p.stepSeconds(0.5f);
     EXPECT_EQ(roomOf(p.second()), roomOf(p.a));
-    EXPECT_EQ(matchmakingOf(p.second())->attempt, 1);
+    EXPECT_EQ(matchmakingOf(p.second())->attempt(), 1);
 }
 
 TEST(Matchmaking, ALostConnectionIsShownAndOnlyARematchConnectsAgain) {

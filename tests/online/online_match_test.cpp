@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "OnlinePhones.h"
-#include "online/FocusCheck.h"
+#include "online/OnlineFocusCheck.h"
 #include "platform/device/Device.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
@@ -33,14 +33,14 @@ TEST(OnlineMatch, AWholeMatchEndsAlikeOnBothPhonesAndOnlyTheWinnerReports) {
     p.autoPlay({1.0f, 0.0f});
     // At every turn's end both phones have the coin where it came to rest.
     int turns[2] = {0, 0};
-    bool wasInactive[2] = {coinOf(p.a)->inactive, coinOf(p.second())->inactive};
+    bool wasInactive[2] = {defends(p.a), defends(p.second())};
     std::vector<Vec3> rested[2];
     p.between = [&] {
         HeadlessClient* phones[2] = {&p.a, &p.second()};
         for (int i = 0; i < 2; ++i) {
             auto* coin = coinOf(*phones[i]);
-            if (coin->inactive == wasInactive[i]) continue;
-            wasInactive[i] = coin->inactive;
+            if (defends(*phones[i]) == wasInactive[i]) continue;
+            wasInactive[i] = defends(*phones[i]);
             ++turns[i];
             rested[i].push_back(coin->transform().position());
         }
@@ -50,9 +50,9 @@ TEST(OnlineMatch, AWholeMatchEndsAlikeOnBothPhonesAndOnlyTheWinnerReports) {
 
     auto& ma = *managerOf(p.a);
     auto& mb = *managerOf(p.second());
-    EXPECT_EQ(ma.myScore, mb.oppoScore);
-    EXPECT_EQ(ma.oppoScore, mb.myScore);
-    EXPECT_NE(ma.myScore, ma.oppoScore);
+    EXPECT_EQ(ma.myScore(), mb.oppoScore());
+    EXPECT_EQ(ma.oppoScore(), mb.myScore());
+    EXPECT_NE(ma.myScore(), ma.oppoScore());
     EXPECT_GT(turns[0], 10);
     EXPECT_EQ(turns[0], turns[1]);
     ASSERT_EQ(rested[0].size(), rested[1].size());
@@ -61,7 +61,7 @@ TEST(OnlineMatch, AWholeMatchEndsAlikeOnBothPhonesAndOnlyTheWinnerReports) {
         EXPECT_NEAR(rested[0][i].y, rested[1][i].y, 0.01f) << "turn " << i;
     }
 
-    HeadlessClient& winner = ma.myScore > ma.oppoScore ? p.a : p.second();
+    HeadlessClient& winner = ma.myScore() > ma.oppoScore() ? p.a : p.second();
     HeadlessClient& loser = p.other(winner);
     EXPECT_TRUE(winner.shown("WinScreen"));
     EXPECT_TRUE(loser.shown("LostScreen"));
@@ -80,7 +80,7 @@ TEST(OnlineMatch, AWholeMatchEndsAlikeOnBothPhonesAndOnlyTheWinnerReports) {
     EXPECT_EQ(field("player1"), winnerId);
     EXPECT_EQ(field("player2"), loserId);
     EXPECT_EQ(field("winner"), winnerId);
-    EXPECT_EQ(field("player1_score"), std::to_string(managerOf(winner)->myScore));
+    EXPECT_EQ(field("player1_score"), std::to_string(managerOf(winner)->myScore()));
     EXPECT_EQ(winner.prefs().getInt("cachedwins"), 1);
     EXPECT_EQ(winner.prefs().getString("winstreak"), "1");
     EXPECT_EQ(loser.prefs().getInt("cachedwins"), 0);
@@ -93,22 +93,24 @@ TEST(OnlineMatch, ALevelScoreGoesToOvertimeAndTheNextGoalDecides) {
                    account(2, "random", "12", "300"), 0.5f);
     ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 3.0f));
     ASSERT_TRUE(p.runUntil(
-        [&] { return managerOf(p.a)->timeCounter <= 0 && managerOf(p.second())->timeCounter <= 0; },
+        [&] {
+            return managerOf(p.a)->timeCounter() <= 0 && managerOf(p.second())->timeCounter() <= 0;
+        },
         25.0f));
     p.step(2);
     for (HeadlessClient* c : {&p.a, &p.second()}) {
-        EXPECT_TRUE(coinOf(*c)->goldenGoal);
-        EXPECT_TRUE(managerOf(*c)->matchIsOn);
+        EXPECT_TRUE(managerOf(*c)->overtime());
+        EXPECT_TRUE(managerOf(*c)->matchIsOn());
         EXPECT_EQ(c->text("TimeBoard"), "Overtime");
         EXPECT_FALSE(managerOf(*c)->finished());
     }
-    EXPECT_EQ(p.a.text("WaitingPrompt"), "Score to win!");
+    EXPECT_EQ(p.a.text("GoPrompt"), "Score to win!");
     p.stepSeconds(3.0f);
     // The shot clock runs again in overtime and is shown to the shooter.
     HeadlessClient* shooter = p.shooter();
     ASSERT_NE(shooter, nullptr);
-    EXPECT_LT(managerOf(*shooter)->shotClock, 8.0f);
-    EXPECT_FALSE(managerOf(*shooter)->shotClockStopped);
+    EXPECT_LT(managerOf(*shooter)->match().shotClock(), 8.0f);
+    EXPECT_FALSE(managerOf(*shooter)->match().shotClockStopped());
 
     HeadlessClient& scorer = *shooter;
     ASSERT_TRUE(p.scoreGoal(scorer)) << p.logs();
@@ -121,6 +123,27 @@ TEST(OnlineMatch, ALevelScoreGoesToOvertimeAndTheNextGoalDecides) {
     EXPECT_EQ(p.other(scorer).requestsTo("storematch.php"), 0u);
     EXPECT_EQ(scorer.prefs().getString("winstreak"), "1");
     EXPECT_EQ(scorer.prefs().getInt("cachedwins"), 1);
+}
+
+// The phones' clocks run apart by their delays; whichever phone's shot clock runs out first, the
+// master client passes the turn when its own does.
+TEST(OnlineMatch, ANobodyShootsTurnPassesWhicheverPhonesShotClockRunsOutFirst) {
+    for (bool masterAhead : {true, false}) {
+        SCOPED_TRACE(masterAhead ? "the master's clock ahead" : "the other phone's clock ahead");
+        LoopbackNetwork net;
+        OnlinePhones p(net.maker(), account(1, "random", "11", "100"),
+                       account(2, "random", "12", "300"), 0.5f);
+        ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 3.0f));
+        // One phone runs half a second alone, as if the other's frames came late.
+        (masterAhead ? p.pausedB : p.pausedA) = true;
+        p.stepSeconds(0.5f);
+        p.pausedA = p.pausedB = false;
+        const bool masterShot = !defends(p.a);
+        ASSERT_TRUE(p.runUntil(
+            [&] { return defends(p.a) == masterShot && defends(p.second()) != masterShot; },
+            core::vars(p.a.app).ShootingTime + 2.0f))
+            << p.logs();
+    }
 }
 
 TEST(OnlineMatch, AnOpponentLeavingAfterTheFirstSecondIsAWinWithinItNothing) {
@@ -137,7 +160,7 @@ TEST(OnlineMatch, AnOpponentLeavingAfterTheFirstSecondIsAWinWithinItNothing) {
         p.pausedB = false;
         p.stepSeconds(1.0f);
         auto& m = *managerOf(p.a);
-        EXPECT_FALSE(m.matchIsOn);
+        EXPECT_FALSE(m.matchIsOn());
         if (leaveAfter < 1.0f) {
             EXPECT_FALSE(p.a.shown("WinScreen"));
             EXPECT_EQ(p.a.requestsTo("storematch.php"), 0u);
@@ -145,16 +168,16 @@ TEST(OnlineMatch, AnOpponentLeavingAfterTheFirstSecondIsAWinWithinItNothing) {
         }
         EXPECT_TRUE(p.a.shown("WinScreen"));
         EXPECT_EQ(p.a.text("WinScreenScore"), "Opponent Disconnected");
-        const float clock = m.timeCounter;
+        const float clock = m.timeCounter();
         p.stepSeconds(5.0f);
-        EXPECT_FLOAT_EQ(m.timeCounter, clock);
+        EXPECT_FLOAT_EQ(m.timeCounter(), clock);
         // One win, counted and reported once however long the screen stays.
         EXPECT_EQ(p.a.requestsTo("storematch.php"), 1u);
         EXPECT_EQ(p.a.requestsTo("increaserating.php"), 1u);
         EXPECT_EQ(p.a.prefs().getString("winstreak"), "1");
         EXPECT_EQ(p.a.prefs().getInt("cachedwins"), 0);
         // Beating an opponent rated 500 above gains 100.
-        EXPECT_FLOAT_EQ(m.RatingIncrease, 100.0f);
+        EXPECT_FLOAT_EQ(m.ratingGain(), 100.0f);
     }
 }
 
@@ -191,7 +214,7 @@ TEST(OnlineMatch, AnOpponentLeavingInTheFirstSecondLeavesTheOtherWaitingForTheNe
         p.stepSeconds(1.0f);
 
         auto& m = *managerOf(stays);
-        EXPECT_FALSE(m.matchIsOn);
+        EXPECT_FALSE(m.matchIsOn());
         EXPECT_FALSE(stays.shown("WinScreen"));
         EXPECT_EQ(stays.requestsTo("storematch.php") + stays.requestsTo("storefriendlymatch.php"),
                   0u);
@@ -204,7 +227,7 @@ TEST(OnlineMatch, AnOpponentLeavingInTheFirstSecondLeavesTheOtherWaitingForTheNe
         EXPECT_TRUE(room->isVisible);
         EXPECT_EQ(stays.app.network().players().size(), 1u);
         EXPECT_EQ(online::ownEnd(stays.app), online::DeskEnd::Bottom);
-        EXPECT_FALSE(coinOf(stays)->inactive);
+        EXPECT_FALSE(defends(stays));
         EXPECT_FLOAT_EQ(stays.app.mainCamera()->transform().rotation(), 0.0f);
 
         if (!c.nextComes) {
@@ -220,17 +243,17 @@ TEST(OnlineMatch, AnOpponentLeavingInTheFirstSecondLeavesTheOtherWaitingForTheNe
         };
         auto playing = [](HeadlessClient& phone) {
             auto* manager = managerOf(phone);
-            return manager && manager->matchIsOn && manager->opponentNameSet;
+            return manager && manager->matchIsOn() && manager->opponentNameSet();
         };
         EXPECT_TRUE(p.runUntil([&] { return playing(stays) && playing(next); }, 6.0f)) << p.logs();
         p.stepSeconds(1.0f);
-        EXPECT_EQ(m.opponentName, managerOf(next)->myName);
-        EXPECT_EQ(managerOf(next)->opponentName, m.myName);
+        EXPECT_EQ(m.opponentName(), managerOf(next)->myName());
+        EXPECT_EQ(managerOf(next)->opponentName(), m.myName());
         EXPECT_EQ(online::ownEnd(next.app), online::DeskEnd::Top);
-        EXPECT_FALSE(coinOf(stays)->inactive);
-        EXPECT_TRUE(coinOf(next)->inactive);
-        EXPECT_LT(m.timeCounter, m.gameTime - 0.5f);
-        EXPECT_NEAR(m.timeCounter, managerOf(next)->timeCounter, 0.1f);
+        EXPECT_FALSE(defends(stays));
+        EXPECT_TRUE(defends(next));
+        EXPECT_LT(m.timeCounter(), m.gameTime() - 0.5f);
+        EXPECT_NEAR(m.timeCounter(), managerOf(next)->timeCounter(), 0.1f);
         p.between = nullptr;
     }
 }
@@ -249,22 +272,22 @@ TEST(OnlineMatch, AwayForFiveSecondsPausesBothClocksForTenTheOpponentWins) {
         p.pausedB = true;
         p.step(2);
         auto& m = *managerOf(p.a);
-        const float clock = m.timeCounter;
-        const float shotClock = m.shotClock;
-        EXPECT_TRUE(m.TimerPaused);
+        const float clock = m.timeCounter();
+        const float shotClock = m.match().shotClock();
+        EXPECT_TRUE(m.timerPaused());
         EXPECT_TRUE(p.a.shown("OpponentGonePanel"));
         p.stepSeconds(away - 0.1f);
-        EXPECT_FLOAT_EQ(m.timeCounter, clock);
-        EXPECT_FLOAT_EQ(m.shotClock, shotClock);
+        EXPECT_FLOAT_EQ(m.timeCounter(), clock);
+        EXPECT_FLOAT_EQ(m.match().shotClock(), shotClock);
         p.second().app.notifyPause(false);
         p.second().app.notifyFocus(true);
         p.pausedB = false;
         p.stepSeconds(0.5f);
         if (away < 10.0f) {
-            EXPECT_FLOAT_EQ(online::FocusCheck::Instance(p.a.app)->OpponentGoneCountdown, 10.0f);
+            EXPECT_FLOAT_EQ(online::OnlineFocusCheck::Instance(p.a.app)->countdown(), 10.0f);
             EXPECT_FALSE(p.a.shown("OpponentGonePanel"));
-            EXPECT_FALSE(m.TimerPaused);
-            EXPECT_LT(m.timeCounter, clock);
+            EXPECT_FALSE(m.timerPaused());
+            EXPECT_LT(m.timeCounter(), clock);
             EXPECT_EQ(p.second().app.activeSceneIndex(), core::scene::kOnlineMatch);
         } else {
             EXPECT_TRUE(p.a.shown("WinScreen"));
@@ -294,14 +317,14 @@ TEST(OnlineMatch, AFailedConnectionCheckIsAnAbsenceAndAGoodOneTheReturn) {
     p.step(2);
     EXPECT_FALSE(core::vars(b.app).ConnectedToInternet);
     EXPECT_TRUE(p.a.shown("OpponentGonePanel"));
-    EXPECT_TRUE(m.TimerPaused);
+    EXPECT_TRUE(m.timerPaused());
 
     probe.pingResult = 20;
     ASSERT_TRUE(p.runUntil([&] { return !b.shown("NoInternet"); }, 2.5f));
     p.step(2);
     EXPECT_TRUE(core::vars(b.app).ConnectedToInternet);
     EXPECT_FALSE(p.a.shown("OpponentGonePanel"));
-    EXPECT_FALSE(m.TimerPaused);
+    EXPECT_FALSE(m.timerPaused());
 
     probe.pingResult = std::nullopt;
     ASSERT_TRUE(p.runUntil([&] { return b.app.activeSceneIndex() == core::scene::kMenu; }, 9.0f));
@@ -363,8 +386,7 @@ TEST(OnlineMatch, AGuestOpponentsEmptyLeagueAndRatingCountAsZero) {
     ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 3.0f));
     p.step(3);
     auto& m = *managerOf(p.a);
-    EXPECT_FLOAT_EQ(m.OpponentRating, 0.0f);
-    EXPECT_FLOAT_EQ(m.RatingIncrease, 5.0f);
+    EXPECT_FLOAT_EQ(m.ratingGain(), 5.0f);
     EXPECT_TRUE(p.a.app.log().contains(
         "The opponent publishes no \"rating\" (a guest); counting it as 0."));
     EXPECT_TRUE(p.a.app.log().contains(
@@ -372,8 +394,8 @@ TEST(OnlineMatch, AGuestOpponentsEmptyLeagueAndRatingCountAsZero) {
     EXPECT_EQ(p.a.object("BotBadge")->getComponent<Image>()->sprite, "leagues/0");
     // The guest sees any opponent as unknown.
     EXPECT_EQ(p.second().object("BotFlag")->getComponent<Image>()->sprite, "flagsrounded/hqx");
-    EXPECT_EQ(p.second().text("OpponentName"), m.myName);
-    EXPECT_EQ(m.opponentName, managerOf(p.second())->myName);
+    EXPECT_EQ(p.second().text("OpponentName"), m.myName());
+    EXPECT_EQ(m.opponentName(), managerOf(p.second())->myName());
     // A guest publishes level 0 and is shown at the ladder's first level, as in the bot match.
     EXPECT_EQ(p.a.text("OpponentLevel"), "1") << p.logs();
 }
@@ -391,15 +413,12 @@ TEST(OnlineMatch, EachGoalIsCountedOnceForTheShooterAndTheCoinRestartsInTheConce
     p.stepSeconds(2.0f);
     for (HeadlessClient* c : {&p.a, &p.second()})
         EXPECT_NEAR(coinOf(*c)->transform().position().y, 3.0f, 1e-4);
-    EXPECT_EQ(managerOf(p.a)->myScore, 1);
-    EXPECT_EQ(managerOf(p.second())->oppoScore, 1);
-    EXPECT_EQ(managerOf(p.second())->myScore, 0);
+    EXPECT_EQ(managerOf(p.a)->myScore(), 1);
+    EXPECT_EQ(managerOf(p.second())->oppoScore(), 1);
+    EXPECT_EQ(managerOf(p.second())->myScore(), 0);
     // The scorer's meter took the goal's points and the other phone shows them.
-    EXPECT_FLOAT_EQ(online::networkPowerUpController::Instance(p.a.app)->ownPowerUpSliderValue,
-                    30.0f);
-    EXPECT_FLOAT_EQ(
-        online::networkPowerUpController::Instance(p.second().app)->opponentPowerUpSliderValue,
-        30.0f);
+    EXPECT_FLOAT_EQ(managerOf(p.a)->match().meter(match::Side::Own).value(), 30.0f);
+    EXPECT_FLOAT_EQ(managerOf(p.second())->match().meter(match::Side::Opponent).value(), 30.0f);
     ASSERT_TRUE(p.scoreGoal(p.second()));
     p.stepSeconds(2.0f);
     for (HeadlessClient* c : {&p.a, &p.second()})
@@ -499,8 +518,8 @@ TEST(OnlineMatch, ACoinReachingTheGoalAfterTheFinalWhistleScoresNothing) {
         coinOf(*c)->body()->setVelocity({0.0f, 8.0f});
     }
     p.stepSeconds(2.0f);
-    EXPECT_EQ(managerOf(p.a)->myScore + managerOf(p.a)->oppoScore, 1);
-    EXPECT_EQ(managerOf(p.second())->myScore + managerOf(p.second())->oppoScore, 1);
+    EXPECT_EQ(managerOf(p.a)->myScore() + managerOf(p.a)->oppoScore(), 1);
+    EXPECT_EQ(managerOf(p.second())->myScore() + managerOf(p.second())->oppoScore(), 1);
     EXPECT_EQ(p.a.requestsTo("storematch.php"), 1u);
 }
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "OnlinePhones.h"
-#include "online/FocusCheck.h"
 #include "online/NetCatalogue.h"
-#include "online/keeperFaceMouse.h"
+#include "online/OnlineFocusCheck.h"
+#include "online/OnlineKeeper.h"
 #include "platform/net/NetworkView.h"
 
 namespace tiltaro::testing {
@@ -105,10 +105,10 @@ TEST(PeerInput, ValuesOutOfRangeFromTheOtherPhoneAreLoggedAndChangeNothing) {
         ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 3.0f));
         p.step(3);
         auto& m = *managerOf(p.a);
-        const float clock = m.timeCounter;
+        const float clock = m.timeCounter();
         const Vec3 coin = coinOf(p.a)->transform().position();
         const float keeper =
-            online::keeperFaceMouse::at(p.a.app, online::DeskEnd::Bottom)->aciLocal;
+            online::OnlineKeeper::at(p.a.app, online::DeskEnd::Bottom)->targetAngle();
         NetworkView* v = sceneView(p.second(), k.view);
         ASSERT_NE(v, nullptr);
         v->rpc(k.method, RpcTarget::Others, k.args);
@@ -116,21 +116,20 @@ TEST(PeerInput, ValuesOutOfRangeFromTheOtherPhoneAreLoggedAndChangeNothing) {
         // The room service itself turns away the master's calls from the other phone.
         EXPECT_TRUE(p.a.app.log().contains(k.logged) || p.second().app.log().contains(k.logged))
             << p.logs();
-        EXPECT_EQ(m.oppoScore, 0);
-        EXPECT_NEAR(m.timeCounter, clock, 0.1f);
-        EXPECT_EQ(m.currentClass, m.RandomClass);
+        EXPECT_EQ(m.oppoScore(), 0);
+        EXPECT_NEAR(m.timeCounter(), clock, 0.1f);
+        EXPECT_EQ(m.classroomShown(), p.a.app.prefs().getInt("classroom"));
         EXPECT_FALSE(p.a.shown("Collectible"));
         EXPECT_FALSE(p.a.shown("DoubleShotText"));
         EXPECT_FALSE(p.a.shown("VexoIce") || p.a.shown("MyIce"));
-        EXPECT_LE(online::networkPowerUpController::Instance(p.a.app)->opponentPowerUpSliderValue,
-                  200.0f);
+        EXPECT_LE(managerOf(p.a)->match().meter(match::Side::Opponent).value(), 200.0f);
         EXPECT_NEAR(coinOf(p.a)->transform().position().y, coin.y, 1e-3f);
-        EXPECT_FLOAT_EQ(online::keeperFaceMouse::at(p.a.app, online::DeskEnd::Bottom)->aciLocal,
+        EXPECT_FLOAT_EQ(online::OnlineKeeper::at(p.a.app, online::DeskEnd::Bottom)->targetAngle(),
                         keeper);
         EXPECT_EQ(p.a.app.activeSceneIndex(), core::scene::kOnlineMatch);
         EXPECT_TRUE(p.a.app.network().inRoom());
         if (std::string(k.what) == "name") {
-            EXPECT_EQ(m.opponentId, "0");
+            EXPECT_EQ(m.opponentId(), "0");
         }
     }
 }

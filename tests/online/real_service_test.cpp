@@ -82,9 +82,9 @@ TEST_P(RealServiceMatch, TwoPhonesMeetPlayAWholeMatchAndAgree) {
     p.stepSeconds(2.0f);
     auto& ma = *managerOf(p.a);
     auto& mb = *managerOf(p.second());
-    EXPECT_EQ(ma.myScore, mb.oppoScore);
-    EXPECT_EQ(ma.oppoScore, mb.myScore);
-    HeadlessClient& winner = ma.myScore > ma.oppoScore ? p.a : p.second();
+    EXPECT_EQ(ma.myScore(), mb.oppoScore());
+    EXPECT_EQ(ma.oppoScore(), mb.myScore());
+    HeadlessClient& winner = ma.myScore() > ma.oppoScore() ? p.a : p.second();
     EXPECT_TRUE(winner.shown("WinScreen"));
     EXPECT_TRUE(p.other(winner).shown("LostScreen"));
     EXPECT_EQ(winner.requestsTo("storematch.php"), 1u);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "OnlinePhones.h"
-#include "online/FocusCheck.h"
+#include "online/OnlineFocusCheck.h"
 #include "platform/ads/FailingAdsPlatform.h"
 #include "platform/ads/LocalAdsPlatform.h"
 #include "platform/net/NetworkView.h"
@@ -76,29 +76,29 @@ TEST(Rematch, OfferedByEitherSideAcceptedAndPlayedInTheSameRoom) {
         ASSERT_TRUE(accepts.tap("RematchButton"));
         ASSERT_TRUE(accepts.tap("RematchButton"));  // a second press starts no second rematch
         m.p.stepSeconds(1.8f);
-        EXPECT_FALSE(managerOf(accepts)->isRematch);
+        EXPECT_FALSE(managerOf(accepts)->isRematch());
         // Two seconds after the press both phones start the rematch; the interstitial fails to
         // load, so each goes straight on to waiting for the other.
         ASSERT_TRUE(m.p.runUntil(
-            [&] { return managerOf(m.host())->isRematch && managerOf(m.guest())->isRematch; },
+            [&] { return managerOf(m.host())->isRematch() && managerOf(m.guest())->isRematch(); },
             0.5f));
         for (HeadlessClient* c : {&m.host(), &m.guest()})
             EXPECT_EQ(c->prefs().getString("randomHostJoin"), "rematch");
-        EXPECT_EQ(m.host().text("WaitingPrompt"), "Waiting for " + managerOf(m.guest())->myName);
+        EXPECT_EQ(m.host().text("WaitingPrompt"), "Waiting for " + managerOf(m.guest())->myName());
         ASSERT_TRUE(m.p.runUntil(
-            [&] { return m.p.bothPlaying() && !managerOf(m.host())->isRematch; }, 3.0f));
+            [&] { return m.p.bothPlaying() && !managerOf(m.host())->isRematch(); }, 3.0f));
         m.p.step(2);
         for (HeadlessClient* c : {&m.host(), &m.guest()}) {
             auto& mg = *managerOf(*c);
-            EXPECT_EQ(mg.myScore + mg.oppoScore, 0);
-            EXPECT_GT(mg.timeCounter, mg.gameTime - 1.0f);
+            EXPECT_EQ(mg.myScore() + mg.oppoScore(), 0);
+            EXPECT_GT(mg.timeCounter(), mg.gameTime() - 1.0f);
             EXPECT_FALSE(c->shown("WinScreen") || c->shown("LostScreen") ||
                          c->shown("RematchScreen"));
             EXPECT_EQ(c->app.network().currentRoom()->name, room);
         }
         // The master client shoots first.
-        EXPECT_FALSE(coinOf(m.host())->inactive);
-        EXPECT_TRUE(coinOf(m.guest())->inactive);
+        EXPECT_FALSE(defends(m.host()));
+        EXPECT_TRUE(defends(m.guest()));
         // The rematch is a friendly match too, and the score screen shows its own score.
         ASSERT_TRUE(m.p.scoreGoal(m.guest()));
         ASSERT_TRUE(m.p.runUntil([&] { return over(m.p); }, 30.0f));
@@ -120,7 +120,7 @@ TEST(Rematch, OffersCrossingEachOtherAreBothSentAndTheNextPressAccepts) {
         EXPECT_EQ(c->text("RematchPrompt"), "Rematch offer sent.");
     ASSERT_TRUE(m.guest().tap("RematchButton"));
     ASSERT_TRUE(
-        m.p.runUntil([&] { return m.p.bothPlaying() && !managerOf(m.host())->isRematch; }, 5.0f));
+        m.p.runUntil([&] { return m.p.bothPlaying() && !managerOf(m.host())->isRematch(); }, 5.0f));
 }
 
 TEST(Rematch, ADeclineLeavesTheRoomAndTheServiceAndTellsTheOther) {
@@ -164,7 +164,7 @@ TEST(Rematch, APhoneWhoseAdClosedFirstWaitsAndSaysSoUntilTheOthersHasClosedToo) 
     p.step(2);
     ASSERT_TRUE(p.second().tap("RematchButton"));
     ASSERT_TRUE(p.runUntil(
-        [&] { return managerOf(p.a)->isRematch && p.a.shown("HouseInterstitial"); }, 3.0f));
+        [&] { return managerOf(p.a)->isRematch() && p.a.shown("HouseInterstitial"); }, 3.0f));
     // Watching the ad is no absence.
     p.a.app.notifyFocus(false);
     p.stepSeconds(1.5f);
@@ -173,15 +173,15 @@ TEST(Rematch, APhoneWhoseAdClosedFirstWaitsAndSaysSoUntilTheOthersHasClosedToo) 
     // The first phone's player closes the ad; the second's keeps watching.
     ASSERT_TRUE(p.a.tap("HouseAdClose"));
     p.stepSeconds(0.5f);
-    EXPECT_EQ(p.a.text("WaitingPrompt"), "Waiting for " + managerOf(p.second())->myName);
+    EXPECT_EQ(p.a.text("WaitingPrompt"), "Waiting for " + managerOf(p.second())->myName());
     const int early = readyCalls;
     p.stepSeconds(1.0f);
     EXPECT_NEAR(readyCalls - early, 5, 1);  // every 0.2 seconds
-    EXPECT_TRUE(managerOf(p.a)->isRematch);
+    EXPECT_TRUE(managerOf(p.a)->isRematch());
     EXPECT_TRUE(p.second().shown("HouseInterstitial"));
     ASSERT_TRUE(p.second().tap("HouseAdClose"));
     ASSERT_TRUE(p.runUntil(
-        [&] { return !managerOf(p.a)->isRematch && !managerOf(p.second())->isRematch; }, 5.0f));
+        [&] { return !managerOf(p.a)->isRematch() && !managerOf(p.second())->isRematch(); }, 5.0f));
     p.step(2);
     EXPECT_TRUE(p.bothPlaying());
     const int after = readyCalls;
@@ -197,7 +197,7 @@ TEST(Rematch, TheWaysOutLeaveTheRoomAndANextMatchMeetsInARoomNamedAfterTheLast) 
     m.p.step(2);
     ASSERT_TRUE(m.guest().tap("RematchButton"));
     ASSERT_TRUE(
-        m.p.runUntil([&] { return m.p.bothPlaying() && !managerOf(m.host())->isRematch; }, 5.0f));
+        m.p.runUntil([&] { return m.p.bothPlaying() && !managerOf(m.host())->isRematch(); }, 5.0f));
     const std::string room = m.host().app.network().currentRoom()->name;
     ASSERT_TRUE(m.p.scoreGoal(m.host()));
     ASSERT_TRUE(m.p.runUntil([&] { return over(m.p); }, 30.0f));

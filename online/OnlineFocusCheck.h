@@ -15,17 +15,20 @@ class Text;
 
 namespace tiltaro::online {
 
-class FocusCheck : public Component {
+class OnlineFocusCheck : public Component {
 public:
-    static FocusCheck* Instance(AppContext& app);
+    static OnlineFocusCheck* Instance(AppContext& app);
 
-    GameObject* OpponentGonePanel = nullptr;
-    Text* OpponentGoneCountdownText = nullptr;
-    float OpponentGoneCountdown = 0.0f;
-    bool OpponentAway = false;
-    bool AppIsFocused = true;
-    bool AwayTriggered = false;
-    bool BackTriggered = false;
+    struct Def {
+        GameObject* awayPanel = nullptr;  // shown while the opponent is away
+        Text* countdown = nullptr;        // the seconds left on it
+    };
+
+    OnlineFocusCheck() = default;
+    explicit OnlineFocusCheck(Def def) : def_(def) {}
+
+    // The seconds the opponent may still stay away.
+    float countdown() const { return countdown_; }
 
     void awake() override;
     void start() override;
@@ -46,7 +49,13 @@ private:
     bool inRoom() const;
     bool adPhase() const;
 
+    Def def_;
     NetworkView* view_ = nullptr;
+    float countdown_ = 0.0f;
+    bool opponentAway_ = false;
+    bool appIsFocused_ = true;
+    bool awayTriggered_ = false;
+    bool backTriggered_ = false;
     bool countingDown_ = false;
     // This phone has told the opponent it was away during this match.
     bool reportedAway_ = false;

@@ -1,11 +1,11 @@
-#include "online/ConnectionManager.h"
+#include "online/Matchmaking.h"
 
 #include "core/ProfileStore.h"
 #include "core/SceneIndex.h"
 #include "core/Vars.h"
 #include "online/NetCatalogue.h"
+#include "online/OnlineMatchManager.h"
 #include "online/StoredNumbers.h"
-#include "online/networkCoinShoot.h"
 #include "platform/engine/AppContext.h"
 #include "platform/net/Network.h"
 #include "platform/storage/Preferences.h"
@@ -36,38 +36,36 @@ std::optional<std::string> friendCode(const NetRoom& room) {
 
 }  // namespace
 
-ConnectionManager* ConnectionManager::Instance(AppContext& app) {
-    return app.instance<ConnectionManager>();
-}
+Matchmaking* Matchmaking::Instance(AppContext& app) { return app.instance<Matchmaking>(); }
 
-void ConnectionManager::awake() {
+void Matchmaking::awake() {
     app().setInstance(this);
     defineOperation("CheckInternet", [this] { CheckInternet(); });
 }
 
-void ConnectionManager::onDestroy() {
-    if (app().instance<ConnectionManager>() == this) app().setInstance<ConnectionManager>(nullptr);
+void Matchmaking::onDestroy() {
+    if (app().instance<Matchmaking>() == this) app().setInstance<Matchmaking>(nullptr);
 }
 
 // Subscribed only now: a disconnect the previous scene made is reported at the first poll of this
 // one and is none of this scene's business.
-void ConnectionManager::start() {
-    if (MainCam) {
-        firstCameraPosition_ = MainCam->transform().localPosition;
-        firstCameraRotation_ = MainCam->transform().localRotation;
+void Matchmaking::start() {
+    if (def_.camera) {
+        firstCameraPosition_ = def_.camera->transform().localPosition;
+        firstCameraRotation_ = def_.camera->transform().localRotation;
     }
     if (app().hasNetwork()) subscription_ = app().network().subscribe(*this);
     startUp();
 }
 
-void ConnectionManager::Retry() { startUp(); }
+void Matchmaking::Retry() { startUp(); }
 
-void ConnectionManager::startUp() {
+void Matchmaking::startUp() {
     const auto& v = core::vars(app());
-    joinedWaiting = false;
-    botCounter = v.TimeToActivateBot;
-    attempt = 1;
-    if (RetryButton) RetryButton->setActive(false);
+    joinedWaiting_ = false;
+    botCounter_ = v.TimeToActivateBot;
+    attempt_ = 1;
+    if (def_.retryButton) def_.retryButton->setActive(false);
     show("");
     app().setInstance(this);
     invoke("CheckInternet", kInternetCheckDelay);
@@ -83,11 +81,11 @@ void ConnectionManager::startUp() {
     Connect("", "");
 }
 
-void ConnectionManager::CheckInternet() {
+void Matchmaking::CheckInternet() {
     if (!core::vars(app()).ConnectedToInternet) app().loadScene(core::scene::kMenu);
 }
 
-Task ConnectionManager::FakeConnection() {
+Task Matchmaking::FakeConnection() {
     if (!core::vars(app()).ConnectedToInternet) co_return;
     show(kSearching);
     co_await seconds(0.2f);
@@ -98,7 +96,7 @@ Task ConnectionManager::FakeConnection() {
     app().loadScene(core::scene::kBotMatch);
 }
 
-void ConnectionManager::Connect(const std::string&, const std::string&) {
+void Matchmaking::Connect(const std::string&, const std::string&) {
     if (!app().hasNetwork()) {
         log().error("No room service in this build; cannot play online.");
         show(kDisconnected);
@@ -115,21 +113,22 @@ void ConnectionManager::Connect(const std::string&, const std::string&) {
     if (!net.connectUsingSettings()) log().error("Could not start connecting to the room service.");
 }
 
-bool ConnectionManager::registered() const { return core::profile::isLoggedIn(app().prefs()); }
-bool ConnectionManager::randomMode() const {
+bool Matchmaking::registered() const { return core::profile::isLoggedIn(app().prefs()); }
+bool Matchmaking::randomMode() const {
     return app().prefs().getString("randomHostJoin") == "random";
 }
 
-void ConnectionManager::onConnectedToMaster() {
+void Matchmaking::onConnectedToMaster() {
     // Leaving a room also lands here; only a search in progress goes on.
     if (!searching_) return;
     IPreferences& prefs = app().prefs();
     const std::string skin = prefs.hasKey("skincolor") ? prefs.getString("skincolor") : "1";
-    playerAttributes = {{std::string(playerkey::Skin), skin},
-                        {std::string(playerkey::Country), prefs.getString("country")},
-                        {std::string(playerkey::LeagueType), prefs.getString("league_type")},
-                        {std::string(playerkey::Rating), prefs.getString("rating")}};
-    app().network().setLocalPlayerProperties(playerAttributes);
+    const NetProperties attributes = {
+        {std::string(playerkey::Skin), skin},
+        {std::string(playerkey::Country), prefs.getString("country")},
+        {std::string(playerkey::LeagueType), prefs.getString("league_type")},
+        {std::string(playerkey::Rating), prefs.getString("rating")}};
+    app().network().setLocalPlayerProperties(attributes);
     log().info("Tiltaro is connected to server.");
     log().info("Now trying to join match.");
     show(kSearching);
@@ -142,7 +141,7 @@ void ConnectionManager::onConnectedToMaster() {
     search();
 }
 
-void ConnectionManager::search() {
+void Matchmaking::search() {
     INetwork& net = app().network();
     IPreferences& prefs = app().prefs();
     if (!prefs.hasKey("randomHostJoin")) {
@@ -169,15 +168,15 @@ void ConnectionManager::search() {
     }
 }
 
-void ConnectionManager::onJoinRandomFailed(int, const std::string& message) {
+void Matchmaking::onJoinRandomFailed(int, const std::string& message) {
     INetwork& net = app().network();
-    ++attempt;
-    if (attempt <= kLastBandAttempt && registered()) {
+    ++attempt_;
+    if (attempt_ <= kLastBandAttempt && registered()) {
         const int league = storedWholeNumber(app().prefs(), "league_type", log());
-        net.joinRandomRoom({std::string(kLobby), registeredFilter(league, attempt), kMaxPlayers});
+        net.joinRandomRoom({std::string(kLobby), registeredFilter(league, attempt_), kMaxPlayers});
         return;
     }
-    if (attempt == kAnyRoomAttempt) {
+    if (attempt_ == kAnyRoomAttempt) {
         net.joinRandomRoom();
         return;
     }
@@ -186,61 +185,61 @@ void ConnectionManager::onJoinRandomFailed(int, const std::string& message) {
     createRandomRoom();
 }
 
-void ConnectionManager::createRandomRoom() {
+void Matchmaking::createRandomRoom() {
     const bool reg = registered();
     const int level = reg ? storedWholeNumber(app().prefs(), "level", log()) : 0;
     app().network().createRoom("", randomRoomOptions(reg, level), std::string(kLobby));
 }
 
-void ConnectionManager::onCreatedRoom() { log().info("Match created"); }
+void Matchmaking::onCreatedRoom() { log().info("Match created"); }
 
-void ConnectionManager::onJoinedRoom() {
+void Matchmaking::onJoinedRoom() {
     INetwork& net = app().network();
     searching_ = false;
     show(kWaiting);
     if (const NetRoom* room = net.currentRoom()) app().prefs().setString("room_name", room->name);
 
-    auto* coin = networkCoinShoot::Instance(app());
+    Placement placement;
+    auto* manager = OnlineMatchManager::Instance(app());
     if (net.players().size() > 1) {
         joinedAsSecond_ = true;
-        playerLocation = secondPlacement.position;
-        playerRotation = secondPlacement.rotation;
-        if (coin) coin->inactive = true;
-        if (MainCam) {
-            MainCam->transform().localPosition = secondCameraPosition;
-            MainCam->transform().localRotation = 180.0f;
+        placement = def_.secondPlacement;
+        if (manager) manager->match().setShooter(match::Side::Opponent);
+        if (def_.camera) {
+            def_.camera->transform().localPosition = def_.secondCameraPosition;
+            def_.camera->transform().localRotation = 180.0f;
         }
         net.setRoomOpen(false);
         net.setRoomVisible(false);
     } else {
         joinedAsSecond_ = false;
-        if (randomMode()) joinedWaiting = true;
-        playerLocation = firstPlacement.position;
-        playerRotation = firstPlacement.rotation;
-        if (coin) coin->inactive = false;
+        if (randomMode()) joinedWaiting_ = true;
+        placement = def_.firstPlacement;
+        if (manager) manager->match().setShooter(match::Side::Own);
         // A player who was the second in its last room stands at the first end now.
-        if (MainCam) {
-            MainCam->transform().localPosition = firstCameraPosition_;
-            MainCam->transform().localRotation = firstCameraRotation_;
+        if (def_.camera) {
+            def_.camera->transform().localPosition = firstCameraPosition_;
+            def_.camera->transform().localRotation = firstCameraRotation_;
         }
     }
-    if (!net.instantiate(playerPrefab, playerLocation, Quat::fromEuler(playerRotation), 0))
+    if (!net.instantiate(def_.playerTemplate, placement.position,
+                         Quat::fromEuler(placement.rotation), 0))
         log().error("The player object could not be placed.");
 }
 
-void ConnectionManager::onJoinRoomFailed(int, const std::string& message) {
+void Matchmaking::onJoinRoomFailed(int, const std::string& message) {
     log().warning("Could not join the room: " + message);
     show(kJoinFailed);
-    if (RetryButton) RetryButton->setActive(true);
+    if (def_.retryButton) def_.retryButton->setActive(true);
 }
 
 // The player is offered the retry instead of being left on a dead status line.
-void ConnectionManager::onCreateRoomFailed(int, const std::string& message) {
+void Matchmaking::onCreateRoomFailed(int, const std::string& message) {
     log().error("Could not create a match: " + message);
-    if (RetryButton) RetryButton->setActive(true);
+    if (def_.retryButton) def_.retryButton->setActive(true);
 }
 
-void ConnectionManager::onDisconnected(DisconnectCause cause) {
+void Matchmaking::onDisconnected(DisconnectCause cause) {
     searching_ = false;
     log().warning(std::string("Tiltaro has been disconnected from server : ") + toString(cause));
     if (reconnectWhenClosed_) {
@@ -256,28 +255,28 @@ void ConnectionManager::onDisconnected(DisconnectCause cause) {
     }
 }
 
-void ConnectionManager::update() {
-    if (!joinedWaiting) return;
-    botCounter -= deltaTime();
-    if (botCounter > 0.0f) return;
-    joinedWaiting = false;
+void Matchmaking::update() {
+    if (!joinedWaiting_) return;
+    botCounter_ -= deltaTime();
+    if (botCounter_ > 0.0f) return;
+    joinedWaiting_ = false;
     if (app().hasNetwork()) app().network().disconnect();
     app().loadScene(core::scene::kBotMatch);
 }
 
-void ConnectionManager::SignalMatchStart() { joinedWaiting = false; }
+void Matchmaking::SignalMatchStart() { joinedWaiting_ = false; }
 
-void ConnectionManager::WaitForAnotherOpponent() {
+void Matchmaking::WaitForAnotherOpponent() {
     if (!app().hasNetwork() || !app().network().inRoom()) return;
     INetwork& net = app().network();
-    botCounter = core::vars(app()).TimeToActivateBot;
+    botCounter_ = core::vars(app()).TimeToActivateBot;
     show(kWaiting);
     if (!joinedAsSecond_) {
         // The first player's end, camera and role fit whoever comes next.
         log().info("The opponent left before the match began; the room is open for another.");
         net.setRoomOpen(true);
         net.setRoomVisible(true);
-        joinedWaiting = randomMode();
+        joinedWaiting_ = randomMode();
         return;
     }
     // The second player's hand lies at the top end for everyone who enters this room, so it
@@ -287,14 +286,14 @@ void ConnectionManager::WaitForAnotherOpponent() {
     if (const NetRoom* room = net.currentRoom(); room && !randomMode())
         if (auto code = friendCode(*room)) friendRoomAgain_ = {{room->name, *code}};
     log().info("The opponent left before the match began; looking for another as a first player.");
-    attempt = 1;
-    joinedWaiting = false;
+    attempt_ = 1;
+    joinedWaiting_ = false;
     searching_ = true;
     net.leaveRoom();
 }
 
-void ConnectionManager::show(const std::string& text) {
-    if (waitingPrompt) waitingPrompt->setText(text);
+void Matchmaking::show(const std::string& text) {
+    if (def_.status) def_.status->setText(text);
 }
 
 }  // namespace tiltaro::online

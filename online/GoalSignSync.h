@@ -11,13 +11,19 @@ class NetworkView;
 
 namespace tiltaro::online {
 
-class goalSign : public Component {
+class GoalSignSync : public Component {
 public:
-    GameObject* goalSignObject = nullptr;
+    struct Def {
+        GameObject* sign = nullptr;  // the goal sign, carrying a SpriteRenderer
+    };
+
+    GoalSignSync() = default;
+    explicit GoalSignSync(Def def) : def_(def) {}
 
     void awake() override;
 
 private:
+    Def def_;
     NetworkView* view_ = nullptr;
 };
 

@@ -6,7 +6,7 @@
 #include "core/MatchServices.h"
 #include "core/Rules.h"
 #include "online/NetCatalogue.h"
-#include "online/networkGameManager.h"
+#include "online/OnlineMatchManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/AppContext.h"
 #include "platform/net/Network.h"
@@ -15,6 +15,8 @@
 #include "platform/ui/Widgets.h"
 
 namespace tiltaro::online {
+
+using match::Side;
 
 namespace {
 
@@ -27,121 +29,118 @@ constexpr float kDisconnectedTextSize = 48.0f;
 // client its count, and the master client's answer, with both scores, is the result on both.
 // A goal counts when the coin's owner reported it and the shooter's phone counted it, each
 // before its own whistle; everything the other phone counted arrives before its whistle does.
-void networkGameManager::finalWhistle() {
-    matchIsOn = false;
+void OnlineMatchManager::finalWhistle() {
+    matchIsOn_ = false;
     if (!whistleBlown_) {
         whistleBlown_ = true;
-        if (WaitingPrompt) WaitingPrompt->setText("");
-        if (!master() && view_) net::send(*view_, rpc::TimeIsUp, myScore, oppoScore);
+        if (def_.waitingPrompt) def_.waitingPrompt->setText("");
+        if (!master() && view_) net::send(*view_, rpc::TimeIsUp, myScore(), oppoScore());
     }
     if (master() && opponentWhistled_) {
-        if (view_) net::send(*view_, rpc::TimeIsUp, myScore, oppoScore);
+        if (view_) net::send(*view_, rpc::TimeIsUp, myScore(), oppoScore());
         regularTimeSettled_ = true;
     }
 }
 
-void networkGameManager::TimeIsUp(int senderScore, int receiverScore) {
+void OnlineMatchManager::TimeIsUp(int senderScore, int receiverScore) {
     if (senderScore < 0 || senderScore > kLargestScore || receiverScore < 0 ||
         receiverScore > kLargestScore) {
         log().error("A final score of " + std::to_string(senderScore) + "-" +
                     std::to_string(receiverScore) + " from the other phone was ignored.");
         return;
     }
-    if (matchDone || regularTimeSettled_) {
+    if (match_->finished() || regularTimeSettled_) {
         log().warning("The other phone's end of regular time came after it was settled; ignored.");
         return;
     }
-    oppoScore = senderScore;
+    match_->setGoals(Side::Opponent, senderScore);
     if (master()) {
         opponentWhistled_ = true;
         return;
     }
     // The master client's count settles it, even should its word come before this phone's whistle.
-    myScore = receiverScore;
-    timeCounter = std::min(timeCounter, 0.0f);
+    match_->setGoals(Side::Own, receiverScore);
+    match_->setGameClock(std::min(match_->gameClock(), 0.0f));
     whistleBlown_ = regularTimeSettled_ = true;
 }
 
-void networkGameManager::showEndScreen(bool won) {
-    setActive(won ? WinScreenObject : LostScreenObject, true);
+void OnlineMatchManager::showEndScreen(bool won) {
+    setActive(won ? def_.winScreen : def_.lostScreen, true);
 }
 
-void networkGameManager::endByTime() {
-    if (endrituals) return;
+// Once per match, the first time the match is over by time (an overtime goal too, a frame later).
+void OnlineMatchManager::endByTime() {
+    match_->finish();
+    if (endrituals_) return;
     IPreferences& prefs = app().prefs();
-    const bool won = myScore > oppoScore;
-    if (won) {
-        ++CachedWins;
-    } else {
-        CachedWins = 0;
-    }
-    prefs.setInt("cachedwins", CachedWins);
+    const bool won = myScore() > oppoScore();
+    cachedWins_ = won ? cachedWins_ + 1 : 0;
+    prefs.setInt("cachedwins", cachedWins_);
     showEndScreen(won);
-    GameObject* optionals = won ? WinOptionals : LostOptionals;
+    GameObject* optionals = won ? def_.winOptionals : def_.lostOptionals;
     if (!randomMode()) {
         setActive(optionals, false);
-        setActive(RematchScreen, true);
-        rematchOnScreen = true;
+        setActive(def_.rematchScreen, true);
+        rematchOnScreen_ = true;
     } else {
         core::IncreaseStreak(prefs, won);
     }
     if (!registered()) setActive(optionals, false);
-    if (won && !MatchStored) StoreMatch();
-    endrituals = true;
-    if (WaitingPrompt) WaitingPrompt->setText("");
+    if (won && !matchStored_) storeMatch();
+    endrituals_ = true;
+    if (def_.waitingPrompt) def_.waitingPrompt->setText("");
     if (won && inRoom()) app().network().setRoomOpen(false);
 }
 
-// Called on the scoring phone right after its own goal was counted.
-void networkGameManager::EndMatchWithGoldenGoal() {
-    if (!bellrang && Bell) Bell->play();
-    bellrang = true;
-    matchDone = true;
-    matchIsOn = false;
-    if (WaitingPrompt) WaitingPrompt->setText("");
-    const bool won = myScore > oppoScore;
+// On the scoring phone, right after its own goal was counted.
+void OnlineMatchManager::endWithGoldenGoal() {
+    if (!bellrang_ && def_.bell) def_.bell->play();
+    bellrang_ = true;
+    matchIsOn_ = false;
+    if (def_.waitingPrompt) def_.waitingPrompt->setText("");
+    const bool won = myScore() > oppoScore();
     showEndScreen(won);
-    GameObject* optionals = won ? WinOptionals : LostOptionals;
+    GameObject* optionals = won ? def_.winOptionals : def_.lostOptionals;
     if (!randomMode() || !registered()) setActive(optionals, false);
-    if (won && !MatchStored) StoreMatch();
+    if (won && !matchStored_) storeMatch();
     if (inRoom()) app().network().setRoomOpen(false);
 }
 
-void networkGameManager::OpponentDisconnectedWin() {
+void OnlineMatchManager::OpponentDisconnectedWin() {
     // Once the match is over, an opponent leaving or staying away changes nothing.
-    if (disconnectWin_ || matchDone || endrituals) return;
+    if (disconnectWin_ || match_->finished() || endrituals_) return;
     disconnectWin_ = true;
-    matchIsOn = false;
-    if (WaitingPrompt) {
-        WaitingPrompt->setText("");
-        setActive(&WaitingPrompt->gameObject(), true);
+    matchIsOn_ = false;
+    if (Text* prompt = def_.waitingPrompt) {
+        prompt->setText("");
+        setActive(&prompt->gameObject(), true);
     }
     showEndScreen(true);
     if (!randomMode())
-        setActive(WinOptionals, false);
+        setActive(def_.winOptionals, false);
     else
         core::IncreaseStreak(app().prefs(), true);
-    if (!registered()) setActive(WinOptionals, false);
-    if (ScoreOnWinscreen) {
-        ScoreOnWinscreen->fontSize = kDisconnectedTextSize;
-        ScoreOnWinscreen->setText("Opponent Disconnected");
+    if (!registered()) setActive(def_.winOptionals, false);
+    if (Text* score = def_.winScore) {
+        score->fontSize = kDisconnectedTextSize;
+        score->setText("Opponent Disconnected");
     }
-    if (!MatchStored) StoreMatch();
+    if (!matchStored_) storeMatch();
     if (inRoom()) app().network().setRoomOpen(false);
 }
 
-void networkGameManager::StoreMatch() {
-    MatchStored = true;
+void OnlineMatchManager::storeMatch() {
+    matchStored_ = true;
     if (!registered()) return;
     auto* results = app().registry().find<core::IMatchResults>();
     if (!results) {
         log().warning("No backend client; the online match result is not sent.");
         return;
     }
-    const core::MatchResult result{myId, opponentId.empty() ? "0" : opponentId, myId,
-                                   std::to_string(myScore), std::to_string(oppoScore)};
+    const core::MatchResult result{myId_, opponentId_.empty() ? "0" : opponentId_, myId_,
+                                   std::to_string(myScore()), std::to_string(oppoScore())};
     if (randomMode()) {
-        results->increaseRating(myId, static_cast<int>(std::floor(RatingIncrease)));
+        results->increaseRating(myId_, static_cast<int>(std::floor(ratingIncrease_)));
         results->storeMatch(result);
     } else {
         results->storeFriendlyMatch(result);

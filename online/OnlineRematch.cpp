@@ -4,9 +4,9 @@
 #include "core/MatchServices.h"
 #include "core/SceneIndex.h"
 #include "online/NetCatalogue.h"
-#include "online/networkCoinShoot.h"
-#include "online/networkGameManager.h"
-#include "online/networkPowerUpController.h"
+#include "online/OnlineMatchManager.h"
+#include "online/OnlineMeters.h"
+#include "online/OnlineShotController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/AppContext.h"
 #include "platform/net/Network.h"
@@ -28,46 +28,46 @@ void setText(Text* t, const std::string& s) {
 
 }  // namespace
 
-void networkGameManager::rematchTexts() {
-    if (!rematchOffered) {
-        setText(RematchButtonText, "Rematch!");
-    } else if (IOfferedRematch) {
-        setText(RematchPrompt, "Rematch offer sent.");
+void OnlineMatchManager::rematchTexts() {
+    if (!rematchOffered_) {
+        setText(def_.rematchButtonText, "Rematch!");
+    } else if (offeredRematch_) {
+        setText(def_.rematchPrompt, "Rematch offer sent.");
     } else {
-        setText(RematchButtonText, "Accept!");
-        setText(RematchPrompt, "Opponent wants a rematch!");
-        setActive(DeclineButton, true);
+        setText(def_.rematchButtonText, "Accept!");
+        setText(def_.rematchPrompt, "Opponent wants a rematch!");
+        setActive(def_.declineButton, true);
     }
 }
 
-void networkGameManager::SendRematchOffer() {
-    if (acceptPending_ || isRematch) return;
-    if (rematchOffered) {
+void OnlineMatchManager::SendRematchOffer() {
+    if (acceptPending_ || isRematch_) return;
+    if (rematchOffered_) {
         // Accepted: a second press in the next two seconds must not start a second rematch.
         acceptPending_ = true;
         invoke("StartRematchLocal", kAcceptDelay);
         return;
     }
     if (view_ && inRoom()) net::send(*view_, rpc::ActivateRematch);
-    IOfferedRematch = true;
-    setText(RematchPrompt, "Rematch offer sent.");
+    offeredRematch_ = true;
+    setText(def_.rematchPrompt, "Rematch offer sent.");
 }
 
-void networkGameManager::StartRematchLocal() {
+void OnlineMatchManager::startRematchLocal() {
     if (view_ && inRoom()) net::send(*view_, rpc::StartRematch);
 }
 
-void networkGameManager::StartRematch() {
-    if (isRematch) return;
+void OnlineMatchManager::StartRematch() {
+    if (isRematch_) return;
     app().prefs().setString("randomHostJoin", "rematch");
-    setActive(RematchScreen, false);
-    isRematch = true;
+    setActive(def_.rematchScreen, false);
+    isRematch_ = true;
     ActivateVideoAd();
 }
 
-void networkGameManager::ActivateVideoAd() {
-    setActive(WinScreenObject, false);
-    setActive(LostScreenObject, false);
+void OnlineMatchManager::ActivateVideoAd() {
+    setActive(def_.winScreen, false);
+    setActive(def_.lostScreen, false);
     if (auto* ads = app().registry().find<core::IMatchPresentation>()) {
         ads->hideBanner();
         ads->showInterstitial();
@@ -77,22 +77,22 @@ void networkGameManager::ActivateVideoAd() {
     }
 }
 
-void networkGameManager::CloseVideoAd() {
-    if (!isRematch) {
+void OnlineMatchManager::CloseVideoAd() {
+    if (!isRematch_) {
         leaveRoomAndDisconnect();
         app().loadScene(core::scene::kMenu);
         return;
     }
     if (readyRunning_) return;
-    setPrompt("Waiting for " + opponentName);
+    setPrompt("Waiting for " + opponentName_);
     startTask(ReadyRoutine());
 }
 
-Task networkGameManager::ReadyRoutine() {
+Task OnlineMatchManager::ReadyRoutine() {
     readyRunning_ = true;
-    while (isRematch) {
+    while (isRematch_) {
         if (view_ && inRoom()) net::send(*view_, rpc::SetOpponentAdClosed);
-        if (OpponentAdClosed) {
+        if (opponentAdClosed_) {
             invoke("StartTheRematchLocal", kRestartDelay);
             break;
         }
@@ -101,32 +101,33 @@ Task networkGameManager::ReadyRoutine() {
     readyRunning_ = false;
 }
 
-void networkGameManager::StartTheRematchLocal() {
+void OnlineMatchManager::startTheRematchLocal() {
     if (view_ && inRoom()) net::send(*view_, rpc::StartTheRematch);
 }
 
-// Both phones send it, so it arrives twice; the second one finds the match already running.
-void networkGameManager::StartTheRematch() {
-    if (!isRematch) return;
-    if (Bell) Bell->stop();
-    auto* coin = networkCoinShoot::Instance(app());
-    if (coin) coin->inactive = !master();
-    SetInitialMatchParameters();
-    CorrectObjectStates();
-    if (coin) coin->CancelPowerUps();
-    if (GameObject* ambience = app().findWithTag("ambientsounds")) ambience->setActive(true);
-    if (coin) core::ShotMechanics::restCoinAt(coin->gameObject(), {0.0f, -3.0f});
-    matchIsOn = true;
+// Both phones send it, so it arrives twice; the second one finds the match already running. The
+// master client shoots first.
+void OnlineMatchManager::StartTheRematch() {
+    if (!isRematch_) return;
+    if (def_.bell) def_.bell->stop();
+    match_->setShooter(master() ? match::Side::Own : match::Side::Opponent);
+    setInitialMatchParameters();
+    correctObjectStates();
+    match_->kickOff(match_->shooter());
+    setActive(def_.ambience, true);
+    if (auto* coin = OnlineShotController::Instance(app())) coin->startOver();
+    matchIsOn_ = true;
     goPrompt();
     if (auto* ads = app().registry().find<core::IMatchPresentation>()) ads->requestInterstitial();
-    if (coin) coin->SetInitialParameters();
-    if (auto* meters = networkPowerUpController::Instance(app())) meters->resetMyPowerUpSlider();
+    if (auto* meters = OnlineMeters::Instance(app())) meters->report();
 }
 
-void networkGameManager::RematchDeclined() { setText(RematchPrompt, "Rematch offer declined."); }
+void OnlineMatchManager::RematchDeclined() {
+    setText(def_.rematchPrompt, "Rematch offer declined.");
+}
 
 // The decliner also leaves the room and the service, as every other way out of a match does.
-void networkGameManager::DeclineRematch() {
+void OnlineMatchManager::DeclineRematch() {
     if (view_ && inRoom()) {
         net::send(*view_, rpc::RematchDeclined);
         app().network().sendOutgoingCommands();
@@ -135,20 +136,20 @@ void networkGameManager::DeclineRematch() {
     app().loadScene(core::scene::kMenu);
 }
 
-void networkGameManager::exitToMenu() {
+void OnlineMatchManager::exitToMenu() {
     leaveRoomAndDisconnect();
     app().loadScene(core::scene::kMenu);
 }
 
-void networkGameManager::NextMatch() {
+void OnlineMatchManager::NextMatch() {
     leaveRoomAndDisconnect();
     app().loadScene(core::scene::kOnlineMatch);
 }
 
-void networkGameManager::LeaveMatch() { leaveRoomAndDisconnect(); }
+void OnlineMatchManager::LeaveMatch() { leaveRoomAndDisconnect(); }
 
 // Disconnecting leaves the room first, in the same message bundle.
-void networkGameManager::leaveRoomAndDisconnect() {
+void OnlineMatchManager::leaveRoomAndDisconnect() {
     if (app().hasNetwork() && app().network().isConnected()) app().network().disconnect();
 }
 

@@ -15,21 +15,18 @@ class NetworkView;
 
 namespace tiltaro::online {
 
-class keeperFaceMouse : public Component {
+class OnlineKeeper : public Component {
 public:
     // The keeper of the goal at `end`, or null.
-    static keeperFaceMouse* at(AppContext& app, DeskEnd end);
+    static OnlineKeeper* at(AppContext& app, DeskEnd end);
 
-    DeskEnd end = DeskEnd::Bottom;
-    Vec3 keeperPos{};
-    Vec3 cursorPos{};
-    Vec3 cursorWorld{};
-    Vec2 cursor{};
-    Vec2 handPosition{};
-    float aci = 0.0f;       // from the local defender's finger
-    float aciLocal = 0.0f;  // what the keeper turns toward on this phone
-    bool frozen = false;
-    Camera* MainCamera = nullptr;
+    struct Def {
+        DeskEnd end = DeskEnd::Bottom;  // the goal it guards
+        Camera* camera = nullptr;       // the screen the finger is read on; the main one if null
+    };
+
+    OnlineKeeper() = default;
+    explicit OnlineKeeper(Def def) : def_(def) {}
 
     void awake() override;
     void start() override;
@@ -37,14 +34,23 @@ public:
     void onDestroy() override;
 
     void TurnFinger(float angle, int sender);
-    void Freeze() { frozen = true; }
-    void Unfreeze() { frozen = false; }
+    void Freeze() { frozen_ = true; }
+    void Unfreeze() { frozen_ = false; }
     void FreezeLocal();
     void UnfreezeLocal();
 
+    // The angle the keeper turns toward on this phone: the last one its guardian sent.
+    float targetAngle() const { return shown_; }
+    bool frozen() const { return frozen_; }
+
 private:
     void showDefending(bool defending);
+    Def def_;
     NetworkView* view_ = nullptr;
+    Vec3 keeperPos_{};
+    float aim_ = 0.0f;    // from the local defender's finger
+    float shown_ = 0.0f;  // what the keeper turns toward on this phone
+    bool frozen_ = false;
 };
 
 // Whether an angle is one the keeper aiming rule can give: within 30 degrees of up or of down.

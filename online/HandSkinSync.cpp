@@ -1,10 +1,11 @@
-#include "online/HandColor.h"
+#include "online/HandSkinSync.h"
 
 #include "core/HandSkin.h"
 #include "core/ProfileStore.h"
+#include "online/CallGate.h"
 #include "online/DeskEnds.h"
 #include "online/NetCatalogue.h"
-#include "online/keeperFaceMouse.h"
+#include "online/OnlineKeeper.h"
 #include "platform/engine/AppContext.h"
 #include "platform/net/Network.h"
 #include "platform/net/NetworkView.h"
@@ -13,50 +14,50 @@
 
 namespace tiltaro::online {
 
-void HandColor::awake() {
+void HandSkinSync::awake() {
     view_ = gameObject().getComponent<NetworkView>();
-    if (view_) net::bind(*view_, rpc::ShowMySkin, [this](std::string s) { ShowMySkin(s); });
+    if (view_)
+        CallGate::bind(app(), *view_, rpc::ShowMySkin, [this](std::string s) { ShowMySkin(s); });
 }
 
-void HandColor::start() {
+void HandSkinSync::start() {
     IPreferences& prefs = app().prefs();
-    MyHandColor = "1";
+    mySkin_ = "1";
     if (core::profile::isLoggedIn(prefs) && prefs.hasKey("skincolor")) {
         const std::string stored = prefs.getString("skincolor");
         if (core::parseSkin(stored))
-            MyHandColor = stored;
+            mySkin_ = stored;
         else
             log().warning("Stored skin \"" + stored + "\" is not 1 to 4; the hand shows skin 1.");
     }
-    if (view_ && view_->isMine()) showSkin(*core::parseSkin(MyHandColor));
+    if (view_ && view_->isMine()) showSkin(*core::parseSkin(mySkin_));
 }
 
-void HandColor::update() {
+void HandSkinSync::update() {
     if (!view_ || !view_->isMine()) return;
     if (app().time().frameCount % kEveryFrames != 0) return;
-    if (app().hasNetwork() && app().network().inRoom())
-        net::send(*view_, rpc::ShowMySkin, MyHandColor);
-    showSkin(*core::parseSkin(MyHandColor));
+    if (app().hasNetwork() && app().network().inRoom()) net::send(*view_, rpc::ShowMySkin, mySkin_);
+    showSkin(*core::parseSkin(mySkin_));
 }
 
-void HandColor::ShowMySkin(const std::string& skinColor) {
+void HandSkinSync::ShowMySkin(const std::string& skinColor) {
     auto skin = core::parseSkin(skinColor);
     if (!skin) {
         log().error("The opponent's skin \"" + skinColor + "\" is not 1 to 4; ignored.");
         return;
     }
-    if (skinColor == OpponentHandColor) return;
-    OpponentHandColor = skinColor;
+    if (skinColor == opponentSkin_) return;
+    opponentSkin_ = skinColor;
     if (view_ && !view_->isMine()) showSkin(*skin);
 }
 
-void HandColor::showSkin(int skin) {
+void HandSkinSync::showSkin(int skin) {
     if (auto* hand = gameObject().getComponent<SpriteRenderer>())
         hand->setSprite(core::handResource(skin));
     const bool mine = view_ && view_->isMine();
     const DeskEnd own = ownEnd(app());
     const DeskEnd end = mine ? own : (own == DeskEnd::Bottom ? DeskEnd::Top : DeskEnd::Bottom);
-    if (auto* keeper = keeperFaceMouse::at(app(), end))
+    if (auto* keeper = OnlineKeeper::at(app(), end))
         if (auto* finger = keeper->gameObject().getComponent<SpriteRenderer>())
             finger->setSprite(core::fingerResource(skin));
 }

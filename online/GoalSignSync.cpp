@@ -1,4 +1,4 @@
-#include "online/goalSign.h"
+#include "online/GoalSignSync.h"
 
 #include "platform/engine/AppContext.h"
 #include "platform/net/NetworkView.h"
@@ -6,11 +6,11 @@
 
 namespace tiltaro::online {
 
-void goalSign::awake() {
+void GoalSignSync::awake() {
     view_ = gameObject().getComponent<NetworkView>();
     if (!view_) return;
     view_->observe([this](NetStream& s) {
-        auto* sprite = goalSignObject ? goalSignObject->getComponent<SpriteRenderer>() : nullptr;
+        auto* sprite = def_.sign ? def_.sign->getComponent<SpriteRenderer>() : nullptr;
         bool enabled = sprite && sprite->enabled();
         s.serialize(enabled);
         if (s.isReading() && !s.failed() && sprite && sprite->enabled() != enabled)

@@ -6,12 +6,12 @@
 #include "core/HandSkin.h"
 #include "core/ResourceNames.h"
 #include "core/Rules.h"
-#include "online/ConnectionManager.h"
 #include "online/DeskEnds.h"
+#include "online/Matchmaking.h"
 #include "online/NetCatalogue.h"
+#include "online/OnlineKeeper.h"
+#include "online/OnlineMatchManager.h"
 #include "online/StoredNumbers.h"
-#include "online/keeperFaceMouse.h"
-#include "online/networkGameManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/AppContext.h"
 #include "platform/net/Network.h"
@@ -52,22 +52,22 @@ bool plainCountry(const std::string& s) {
 
 }  // namespace
 
-void networkGameManager::SetClassroomVisual() {
+void OnlineMatchManager::setClassroomVisual() {
     const long roll = std::lround(random().rangeFloat(0.0f, 100.0f));
-    RandomClass = roll < 50 ? 1 : 2;
-    showClassroom(RandomClass);
-    app().prefs().setInt("classroom", RandomClass);
+    const int classroom = roll < 50 ? 1 : 2;
+    showClassroom(classroom);
+    app().prefs().setInt("classroom", classroom);
 }
 
-void networkGameManager::showClassroom(int classroom) {
-    currentClass = classroom;
-    if (Classroom) Classroom->setSprite(core::classroomResource(classroom));
-    if (DeskOverlay) DeskOverlay->setSprite(core::deskResource(classroom));
+void OnlineMatchManager::showClassroom(int classroom) {
+    currentClass_ = classroom;
+    if (def_.classroom) def_.classroom->setSprite(core::classroomResource(classroom));
+    if (def_.deskOverlay) def_.deskOverlay->setSprite(core::deskResource(classroom));
     const Color accent = core::ToColor(classroom == 2 ? "FDBB30" : "5E5E9A");
-    if (TimeBoard) TimeBoard->color = accent;
+    if (def_.hud.gameClock) def_.hud.gameClock->color = accent;
 }
 
-void networkGameManager::ChangeDeskColor(int colorIndex) {
+void OnlineMatchManager::ChangeDeskColor(int colorIndex) {
     if (colorIndex != 1 && colorIndex != 2) {
         log().error("Classroom " + std::to_string(colorIndex) +
                     " from the master client does not exist; ignored.");
@@ -76,65 +76,68 @@ void networkGameManager::ChangeDeskColor(int colorIndex) {
     showClassroom(colorIndex);
 }
 
-void networkGameManager::matchStart() {
-    setActive(OpponentCard, true);
-    if (ownPowerUpSlider) setActive(&ownPowerUpSlider->gameObject(), true);
-    if (opponentPowerUpSlider) setActive(&opponentPowerUpSlider->gameObject(), true);
-    if (view_) net::send(*view_, rpc::SetOpponentName, myName, myId, myLevel);
+void OnlineMatchManager::matchStart() {
+    match_->kickOff(match_->shooter());
+    setActive(def_.opponentCard, true);
+    for (const match::MeterPieces* m : {&def_.hud.ownMeter, &def_.hud.opponentMeter})
+        if (m->bar) setActive(&m->bar->gameObject(), true);
+    if (view_) net::send(*view_, rpc::SetOpponentName, myName_, myId_, myLevel_);
     goPrompt();
-    SetPlayerAttributes();
-    opponentNameSet = true;
-    if (auto* matchmaking = ConnectionManager::Instance(app())) matchmaking->SignalMatchStart();
+    setPlayerAttributes();
+    opponentNameSet_ = true;
+    if (auto* matchmaking = Matchmaking::Instance(app())) matchmaking->SignalMatchStart();
     if (master() && view_)
         net::send(*view_, rpc::ChangeDeskColor, app().prefs().getInt("classroom"));
 }
 
-void networkGameManager::setPrompt(const std::string& text) {
-    if (!WaitingPrompt) return;
-    WaitingPrompt->setText(text);
-    setActive(&WaitingPrompt->gameObject(), true);
+void OnlineMatchManager::setPrompt(const std::string& text) {
+    if (!def_.waitingPrompt) return;
+    def_.waitingPrompt->setText(text);
+    setActive(&def_.waitingPrompt->gameObject(), true);
 }
 
-void networkGameManager::goPrompt() {
-    setPrompt("GO!!");
-    invoke("HidePrompt", kPromptSeconds);
-    if (Clatter) Clatter->play();
+// "GO!!" and "Score to win!" stand in the big prompt of every mode's display.
+void OnlineMatchManager::goPrompt() {
+    if (def_.waitingPrompt) setActive(&def_.waitingPrompt->gameObject(), false);
+    setText(def_.hud.bigPrompt, "GO!!");
+    invoke("HideGoPrompt", kPromptSeconds);
+    if (def_.clatter) def_.clatter->play();
 }
 
-void networkGameManager::overtimePrompt() {
-    goldenGoalPrompted = true;
-    setPrompt("Score to win!");
-    invoke("HidePrompt", kOvertimePromptSeconds);
+void OnlineMatchManager::overtimePrompt() {
+    goldenGoalPrompted_ = true;
+    setText(def_.hud.bigPrompt, "Score to win!");
+    invoke("HideGoPrompt", kOvertimePromptSeconds);
 }
 
-void networkGameManager::SetOpponentName(const std::string& name, const std::string& id,
+void OnlineMatchManager::SetOpponentName(const std::string& name, const std::string& id,
                                          const std::string& level) {
-    opponentName = name.size() > kLongestName ? name.substr(0, kLongestName) : name;
+    opponentName_ = name.size() > kLongestName ? name.substr(0, kLongestName) : name;
     if (allDigits(id)) {
-        opponentId = id;
+        opponentId_ = id;
     } else {
         log().error("The opponent's id \"" + id +
                     "\" is not an account id; counting it as a guest's.");
-        opponentId = "0";
+        opponentId_ = "0";
     }
     if (allDigits(level)) {
         // A guest publishes level 0; the ladder starts at level 1, where the bot match shows guests
         // too.
-        setText(OpponentLevel, std::to_string(std::max(1LL, std::stoll(level))));
+        setText(def_.hud.opponentLevel, std::to_string(std::max(1LL, std::stoll(level))));
     } else {
         log().error("The opponent's level \"" + level + "\" is not a level; not shown.");
-        setText(OpponentLevel, "");
+        setText(def_.hud.opponentLevel, "");
     }
-    setText(OpponentNameText, opponentName);
+    setText(def_.hud.opponentName, opponentName_);
 }
 
-void networkGameManager::registerHand(int player, GameObject& hand) {
+void OnlineMatchManager::registerHand(int player, GameObject& hand) {
     hands_[player] = {&hand, hand.lifeToken()};
     dressHand(player);
 }
 
 // The hand of a player, and the keeper at that player's goal, in the player's published skin.
-void networkGameManager::dressHand(int player) {
+void OnlineMatchManager::dressHand(int player) {
     if (!app().hasNetwork()) return;
     const NetPlayer* p = app().network().player(player);
     if (!p) return;
@@ -152,12 +155,12 @@ void networkGameManager::dressHand(int player) {
     const DeskEnd own = ownEnd(app());
     const DeskEnd end =
         p->isLocal ? own : (own == DeskEnd::Bottom ? DeskEnd::Top : DeskEnd::Bottom);
-    if (auto* keeper = keeperFaceMouse::at(app(), end))
+    if (auto* keeper = OnlineKeeper::at(app(), end))
         if (auto* finger = keeper->gameObject().getComponent<SpriteRenderer>())
             finger->setSprite(core::fingerResource(*skin));
 }
 
-void networkGameManager::SetPlayerAttributes() {
+void OnlineMatchManager::setPlayerAttributes() {
     if (!app().hasNetwork()) return;
     const NetPlayer* opponent = nullptr;
     for (const NetPlayer& p : app().network().players()) {
@@ -165,22 +168,27 @@ void networkGameManager::SetPlayerAttributes() {
         if (!p.isLocal) opponent = app().network().player(p.number);
     }
     if (!registered()) {
-        if (OpponentFlag) OpponentFlag->setSprite("flagsrounded/hqx");
-        if (OpponentBadge) OpponentBadge->setSprite(core::leagueBadgeResource(0));
-        setText(CountryText, "");
+        if (def_.hud.opponentFlag) def_.hud.opponentFlag->setSprite("flagsrounded/hqx");
+        if (def_.hud.opponentBadge) def_.hud.opponentBadge->setSprite(core::leagueBadgeResource(0));
+        setText(def_.countryText, "");
         return;
     }
-    if (!opponent) return;
+    if (opponent) readOpponent(*opponent);
+}
+
+// The opponent's flag, badge and rating as it publishes them, each checked.
+void OnlineMatchManager::readOpponent(const NetPlayer& p) {
+    const NetPlayer* opponent = &p;
+    Image* flag = def_.hud.opponentFlag;
     const std::string country = opponent->text(playerkey::Country).value_or("");
     if (plainCountry(country)) {
-        if (OpponentFlag)
-            OpponentFlag->setSprite(country.empty() ? "flagsrounded/hqx"
-                                                    : core::flagResource(country));
-        setText(CountryText, country);
+        if (flag)
+            flag->setSprite(country.empty() ? "flagsrounded/hqx" : core::flagResource(country));
+        setText(def_.countryText, country);
     } else {
         log().error("The opponent's country is not a country name; showing the unknown flag.");
-        if (OpponentFlag) OpponentFlag->setSprite("flagsrounded/hqx");
-        setText(CountryText, "");
+        if (flag) flag->setSprite("flagsrounded/hqx");
+        setText(def_.countryText, "");
     }
     int league = publishedWholeNumber(opponent->text(playerkey::LeagueType).value_or(""),
                                       playerkey::LeagueType, log());
@@ -189,8 +197,9 @@ void networkGameManager::SetPlayerAttributes() {
                     " does not exist; counting it as 0.");
         league = 0;
     }
-    if (OpponentBadge) OpponentBadge->setSprite(core::leagueBadgeResource(league));
-    setText(BadgeText, core::GetLeagueName(league));
+    if (def_.hud.opponentBadge)
+        def_.hud.opponentBadge->setSprite(core::leagueBadgeResource(league));
+    setText(def_.badgeText, core::GetLeagueName(league));
     int rating = publishedWholeNumber(opponent->text(playerkey::Rating).value_or(""),
                                       playerkey::Rating, log());
     if (rating < 0 || rating > kLargestRating) {
@@ -198,47 +207,49 @@ void networkGameManager::SetPlayerAttributes() {
                     " is not a rating; counting it as 0.");
         rating = 0;
     }
-    OpponentRating = static_cast<float>(rating);
-    RatingIncrease = std::floor(std::max((OpponentRating - myRating) / 5.0f, 5.0f));
+    ratingIncrease_ = std::floor(std::max((static_cast<float>(rating) - myRating_) / 5.0f, 5.0f));
 }
 
-void networkGameManager::ActivateCollectible(float x, float y) {
+// On both phones: the master client's draw, from its own model or from its call.
+void OnlineMatchManager::ActivateCollectible(float x, float y) {
     if (std::fabs(x) > 2.6f || std::fabs(y) > 4.55f) {
         log().error("A collectible off the desk was asked for; not shown.");
         return;
     }
-    if (!Collectible) return;
-    Collectible->setActive(true);
-    Collectible->transform().setPosition({x, y, -2.0f});
-    if (MainCamera) Collectible->transform().setRotation(MainCamera->transform().rotation());
+    if (!master() && !match_->collectibleShown()) match_->showCollectible(x, y);
+    GameObject* c = def_.collectible;
+    if (!c) return;
+    c->setActive(true);
+    c->transform().setPosition({x, y, -2.0f});
+    if (def_.camera) c->transform().setRotation(def_.camera->transform().rotation());
     startTask(CollectibleAnimation());
-    CollectibleTimer = 0.0f;
 }
 
-void networkGameManager::HideCollectible() {
-    setActive(Collectible, false);
-    CollectibleTimer = 0.0f;
+void OnlineMatchManager::HideCollectible() {
+    setActive(def_.collectible, false);
+    match_->hideCollectible();
 }
 
-Task networkGameManager::CollectibleAnimation() {
+Task OnlineMatchManager::CollectibleAnimation() {
+    GameObject* c = def_.collectible;
     while (true) {
-        for (const std::string& frame : Battery) {
-            if (Collectible)
-                if (auto* s = Collectible->getComponent<SpriteRenderer>()) s->setSprite(frame);
+        for (const std::string& frame : def_.batteryFrames) {
+            if (c)
+                if (auto* s = c->getComponent<SpriteRenderer>()) s->setSprite(frame);
             co_await seconds(kBatteryFrameTime);
         }
         co_await nextFrame();
-        if (!Collectible || !Collectible->activeSelf() || Battery.empty()) co_return;
+        if (!c || !c->activeSelf() || def_.batteryFrames.empty()) co_return;
     }
 }
 
-void networkGameManager::ToggleCountryInfo() {
-    setActive(WhatCountryIsThis, true);
+void OnlineMatchManager::ToggleCountryInfo() {
+    setActive(def_.countryInfo, true);
     invoke("HideCountryInfo", kInfoSeconds);
 }
 
-void networkGameManager::ShowBadgeName() {
-    setActive(WhatBadgeIsThis, true);
+void OnlineMatchManager::ShowBadgeName() {
+    setActive(def_.badgeInfo, true);
     invoke("HideBadgeInfo", kInfoSeconds);
 }
 

@@ -13,12 +13,9 @@ class NetworkView;
 
 namespace tiltaro::online {
 
-class HandColor : public Component {
+class HandSkinSync : public Component {
 public:
     static constexpr int kEveryFrames = 15;
-
-    std::string MyHandColor = "1";
-    std::string OpponentHandColor;
 
     void awake() override;
     void start() override;
@@ -29,6 +26,8 @@ public:
 private:
     void showSkin(int skin);
     NetworkView* view_ = nullptr;
+    std::string mySkin_ = "1";
+    std::string opponentSkin_;
 };
 
 }  // namespace tiltaro::online

@@ -13,28 +13,31 @@ class NetworkView;
 
 namespace tiltaro::online {
 
-class KeeperSync : public Component {
+class HandAim : public Component {
 public:
     static constexpr float kTurnSpeed = 160.0f;  // degrees per second
 
-    Vec2 cursor{};
-    Vec3 cursorWorld{};
-    Vec2 handPosition{};
-    float aci = 0.0f;
-    bool frozen = false;
-    Camera* MainCamera = nullptr;
+    struct Def {
+        Camera* camera = nullptr;  // the screen the finger is read on; the main one if null
+    };
+
+    HandAim() = default;
+    explicit HandAim(Def def) : def_(def) {}
 
     void awake() override;
     void start() override;
     void fixedUpdate() override;
 
-    void Freeze() { frozen = true; }
-    void Unfreeze() { frozen = false; }
+    void Freeze() { frozen_ = true; }
+    void Unfreeze() { frozen_ = false; }
     void FreezeLocal();
     void UnfreezeLocal();
 
 private:
+    Def def_;
     NetworkView* view_ = nullptr;
+    float aim_ = 0.0f;  // the angle the hand turns toward, degrees
+    bool frozen_ = false;
 };
 
 }  // namespace tiltaro::online

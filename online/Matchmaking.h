@@ -19,30 +19,33 @@ class Text;
 
 namespace tiltaro::online {
 
-class ConnectionManager : public Component, public INetworkCallbacks {
+class Matchmaking : public Component, public INetworkCallbacks {
 public:
-    static ConnectionManager* Instance(AppContext& app);
+    static Matchmaking* Instance(AppContext& app);
 
     struct Placement {
         Vec3 position;
         Vec3 rotation;  // Euler degrees
     };
 
-    Vec3 playerLocation{};
-    Vec3 playerRotation{};
-    int attempt = 1;
-    std::string playerPrefab = "Player";  // the template instantiated for the local player
-    Text* waitingPrompt = nullptr;
-    GameObject* MainCam = nullptr;
-    GameObject* RetryButton = nullptr;
-    NetProperties playerAttributes;
-    bool joinedWaiting = false;
-    float botCounter = 0.0f;
+    struct Def {
+        std::string playerTemplate = "Player";  // instantiated for the local player
+        Text* status = nullptr;                 // the search's status line
+        GameObject* camera = nullptr;
+        GameObject* retryButton = nullptr;
+        // Where each player's object goes, and where the second player's camera stands.
+        Placement firstPlacement{};
+        Placement secondPlacement{};
+        Vec3 secondCameraPosition{};
+    };
 
-    // Where each player's object goes, and where the second player's camera stands.
-    Placement firstPlacement{};
-    Placement secondPlacement{};
-    Vec3 secondCameraPosition{};
+    Matchmaking() = default;
+    explicit Matchmaking(Def def) : def_(std::move(def)) {}
+
+    // The searches made for this match, from 1: a registered player widens its league band up to
+    // the third and tries any room at the fourth before it creates one; a guest creates one after
+    // the first.
+    int attempt() const { return attempt_; }
 
     void awake() override;
     void start() override;
@@ -79,7 +82,12 @@ private:
     bool registered() const;
     bool randomMode() const;
 
+    Def def_;
     NetSubscription subscription_;
+    int attempt_ = 1;
+    // A random match waits for an opponent only so long before it falls back to the bot match.
+    bool joinedWaiting_ = false;
+    float botCounter_ = 0.0f;
     bool searching_ = false;
     // The start-up found a connection still up and closed it: connect again once it is down.
     bool reconnectWhenClosed_ = false;

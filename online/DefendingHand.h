@@ -16,11 +16,16 @@ class Renderable;
 
 namespace tiltaro::online {
 
-class HandSwitch : public Component {
+class DefendingHand : public Component {
 public:
-    std::array<Collider2D*, 5> colliders{};  // index, middle, ring and little finger, thumb
-    std::array<Renderable*, 2> renderers{};  // the hand, and a second picture when it has one
-    Collider2D* handsArea = nullptr;
+    struct Def {
+        std::array<Collider2D*, 5> colliders{};  // index, middle, ring and little finger, thumb
+        std::array<Renderable*, 2> renderers{};  // the hand, and a second picture when it has one
+        Collider2D* handsArea = nullptr;
+    };
+
+    DefendingHand() = default;
+    explicit DefendingHand(Def def) : def_(def) {}
 
     void awake() override;
     void start() override;
@@ -30,8 +35,10 @@ public:
     int ownerNumber() const;
 
 private:
-    void apply(const std::array<bool, 7>& states);
-    std::array<bool, 7> states() const;
+    using States = std::array<bool, 7>;  // the five colliders, then the two pictures
+    void apply(const States& states);
+    States states() const;
+    Def def_;
     NetworkView* view_ = nullptr;
 };
 

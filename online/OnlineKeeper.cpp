@@ -1,9 +1,10 @@
-#include "online/keeperFaceMouse.h"
+#include "online/OnlineKeeper.h"
 
 #include <cmath>
 
 #include "core/KeeperAim.h"
 #include "core/Vars.h"
+#include "online/CallGate.h"
 #include "online/NetCatalogue.h"
 #include "platform/engine/AppContext.h"
 #include "platform/net/Network.h"
@@ -21,9 +22,9 @@ constexpr float kInsideX = 2.8f;
 constexpr float kInsideY = 4.5f;
 
 struct Keepers {
-    keeperFaceMouse* bottom = nullptr;
-    keeperFaceMouse* top = nullptr;
-    keeperFaceMouse*& at(DeskEnd end) { return end == DeskEnd::Bottom ? bottom : top; }
+    OnlineKeeper* bottom = nullptr;
+    OnlineKeeper* top = nullptr;
+    OnlineKeeper*& at(DeskEnd end) { return end == DeskEnd::Bottom ? bottom : top; }
 };
 
 }  // namespace
@@ -34,63 +35,56 @@ bool isKeeperAngle(float degrees) {
     return a <= 30.0f + 1e-3f || a >= 150.0f - 1e-3f;
 }
 
-keeperFaceMouse* keeperFaceMouse::at(AppContext& app, DeskEnd end) {
+OnlineKeeper* OnlineKeeper::at(AppContext& app, DeskEnd end) {
     return app.service<Keepers>().at(end);
 }
 
-void keeperFaceMouse::awake() {
-    app().service<Keepers>().at(end) = this;
+void OnlineKeeper::awake() {
+    app().service<Keepers>().at(def_.end) = this;
     view_ = gameObject().getComponent<NetworkView>();
     if (!view_) {
         log().error("A keeper without a network view cannot be steered online.");
         return;
     }
-    net::bind(*view_, rpc::TurnFinger,
-              [this](float a, const RpcInfo& from) { TurnFinger(a, from.senderNumber); });
-    net::bind(*view_, rpc::Freeze, [this] { Freeze(); });
-    net::bind(*view_, rpc::Unfreeze, [this] { Unfreeze(); });
+    CallGate::bind(app(), *view_, rpc::TurnFinger,
+                   [this](float a, const RpcInfo& from) { TurnFinger(a, from.senderNumber); });
+    CallGate::bind(app(), *view_, rpc::Freeze, [this] { Freeze(); });
+    CallGate::bind(app(), *view_, rpc::Unfreeze, [this] { Unfreeze(); });
 }
 
-void keeperFaceMouse::onDestroy() {
-    auto& slot = app().service<Keepers>().at(end);
+void OnlineKeeper::onDestroy() {
+    auto& slot = app().service<Keepers>().at(def_.end);
     if (slot == this) slot = nullptr;
 }
 
-void keeperFaceMouse::start() {
-    frozen = false;
-    if (!MainCamera) MainCamera = app().mainCamera();
-    keeperPos = transform().position();
-    cursorPos = {0.0f, 0.0f, 0.0f};
-    aci = core::keeperAim(keeperPos.xy(), cursorPos.xy());
-    aciLocal = aci;
-    transform().setRotation(wrapAngle(rotateTowards(transform().rotation(), aci, kStartTurn)));
+void OnlineKeeper::start() {
+    frozen_ = false;
+    if (!def_.camera) def_.camera = app().mainCamera();
+    keeperPos_ = transform().position();
+    aim_ = core::keeperAim(keeperPos_.xy(), {0.0f, 0.0f});
+    shown_ = aim_;
+    transform().setRotation(wrapAngle(rotateTowards(transform().rotation(), aim_, kStartTurn)));
 }
 
-void keeperFaceMouse::update() {
-    const bool defending = defendsNow(app(), end);
+void OnlineKeeper::update() {
+    const bool defending = defendsNow(app(), def_.end);
     showDefending(defending);
-    if (frozen) return;
-    if (MainCamera) {
-        cursorWorld = MainCamera->screenToWorldPoint(app().input().pointerPosition());
-        cursor = cursorWorld.xy();
-    }
-    handPosition = transform().position().xy();
+    if (frozen_) return;
     // Only the phone whose goal this keeper guards steers it.
-    const bool steering = defending && end == ownEnd(app());
-    if (steering && app().input().pointerHeld() && view_ && app().hasNetwork() &&
+    const bool steering = defending && def_.end == ownEnd(app());
+    if (steering && def_.camera && app().input().pointerHeld() && view_ && app().hasNetwork() &&
         app().network().inRoom()) {
-        if (std::fabs(cursor.x) < kInsideX && std::fabs(cursor.y) < kInsideY) {
-            cursorPos = cursorWorld;
-            aci = core::keeperAim(keeperPos.xy(), cursorPos.xy());
-        }
-        net::send(*view_, rpc::TurnFinger, aci);
+        const Vec2 finger = def_.camera->screenToWorldPoint(app().input().pointerPosition()).xy();
+        if (std::fabs(finger.x) < kInsideX && std::fabs(finger.y) < kInsideY)
+            aim_ = core::keeperAim(keeperPos_.xy(), finger);
+        net::send(*view_, rpc::TurnFinger, aim_);
     }
     const float step = core::vars(app()).KeeperSpeedMultiplier * deltaTime();
-    transform().setRotation(wrapAngle(rotateTowards(transform().rotation(), aciLocal, step)));
+    transform().setRotation(wrapAngle(rotateTowards(transform().rotation(), shown_, step)));
 }
 
-void keeperFaceMouse::TurnFinger(float angle, int sender) {
-    const int guardian = playerAt(app(), end);
+void OnlineKeeper::TurnFinger(float angle, int sender) {
+    const int guardian = playerAt(app(), def_.end);
     if (sender != guardian) {
         log().error("A keeper turn from player " + std::to_string(sender) +
                     ", who does not guard that goal, was ignored.");
@@ -101,24 +95,24 @@ void keeperFaceMouse::TurnFinger(float angle, int sender) {
                     " degrees is outside the keeper's range; ignored.");
         return;
     }
-    aciLocal = angle;
+    shown_ = angle;
 }
 
-void keeperFaceMouse::FreezeLocal() {
+void OnlineKeeper::FreezeLocal() {
     if (view_ && app().hasNetwork() && app().network().inRoom())
         net::send(*view_, rpc::Freeze);
     else
         Freeze();
 }
 
-void keeperFaceMouse::UnfreezeLocal() {
+void OnlineKeeper::UnfreezeLocal() {
     if (view_ && app().hasNetwork() && app().network().inRoom())
         net::send(*view_, rpc::Unfreeze);
     else
         Unfreeze();
 }
 
-void keeperFaceMouse::showDefending(bool defending) {
+void OnlineKeeper::showDefending(bool defending) {
     if (auto* sprite = gameObject().getComponent<SpriteRenderer>();
         sprite && sprite->enabled() != defending)
         sprite->setEnabled(defending);

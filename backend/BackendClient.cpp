@@ -52,7 +52,7 @@ void BackendClient::finish(uint64_t id, const HttpResult& result) {
     Pending pending = std::move(it->second);
     pending_.erase(it);
     const WebReply reply = readWebReply(result, pending.exchange.reply);
-    deliver(std::move(pending), reply);
+    deliver(pending, reply);
 }
 
 bool BackendClient::needsNewSession(const Pending& pending, const HttpResult& result) const {
@@ -95,7 +95,7 @@ void BackendClient::renewed(const WebReply& login) {
         WebReply failed = login;
         failed.player.reset();
         if (wrongLogin) failed.message = "Please log in again: your password was changed.";
-        deliver(std::move(pending), failed);
+        deliver(pending, failed);
     }
 }
 
@@ -115,7 +115,7 @@ std::string BackendClient::deviceToken() {
 }
 
 // A reply nobody waits for any more is neither handled nor logged.
-void BackendClient::deliver(Pending pending, const WebReply& reply) {
+void BackendClient::deliver(const Pending& pending, const WebReply& reply) {
     if (pending.owned && pending.owner.expired()) return;
     logFailure(pending.exchange.script, reply);
     // Kept for the requests that name this player from now on.
@@ -138,11 +138,11 @@ void BackendClient::update() {
         }
     }
     // Callbacks may send again; the table is settled by now.
-    for (Pending& p : overdue) deliver(std::move(p), noAnswerReply());
+    for (const Pending& p : overdue) deliver(p, noAnswerReply());
 }
 
 void BackendClient::storeResult(const webapi::Exchange<5>& exchange,
-                                std::array<std::string, 5> values) {
+                                const std::array<std::string, 5>& values) {
     AppContext& a = app();
     send(exchange, values, {}, [&a](const WebReply& r) {
         if (!r.ok()) {

@@ -76,9 +76,9 @@ private:
     bool needsNewSession(const Pending& pending, const HttpResult& result) const;
     void renewSession();
     void renewed(const WebReply& login);
-    void deliver(Pending pending, const WebReply& reply);
+    void deliver(const Pending& pending, const WebReply& reply);
     void logFailure(std::string_view script, const WebReply& reply);
-    void storeResult(const webapi::Exchange<5>& exchange, std::array<std::string, 5> values);
+    void storeResult(const webapi::Exchange<5>& exchange, const std::array<std::string, 5>& values);
 
     std::map<uint64_t, Pending> pending_;
     uint64_t nextId_ = 1;

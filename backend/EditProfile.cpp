@@ -114,7 +114,7 @@ void EditProfile::getSkin(bool newSkin) {
     });
 }
 
-void EditProfile::setSkin(std::string skin) {
+void EditProfile::setSkin(const std::string& skin) {
     post(webapi::kChangeSkin, {skin, app().prefs().getString("id")}, [this](const WebReply& r) {
         if (!r.ok()) {
             failed(r);
@@ -130,7 +130,7 @@ void EditProfile::SetSkin(int skin) {
     click();
 }
 
-void EditProfile::setPassword(std::string pass) {
+void EditProfile::setPassword(const std::string& pass) {
     post(webapi::kChangePassword, {pass, app().prefs().getString("id")},
          [this, pass](const WebReply& r) {
              if (!r.ok()) {
@@ -154,7 +154,7 @@ void EditProfile::ChangePassword() {
     setPassword(typed);
 }
 
-void EditProfile::SetNewCountry(std::string country) {
+void EditProfile::SetNewCountry(const std::string& country) {
     post(webapi::kChangeCountry, {country, app().prefs().getString("id")},
          [this, country](const WebReply& r) {
              if (!r.ok()) {

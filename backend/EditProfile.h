@@ -38,9 +38,9 @@ public:
     void FixCountry();
     void ClearStatus();
     // Exchanges.
-    void setPassword(std::string pass);
-    void setSkin(std::string skin);
-    void SetNewCountry(std::string country);
+    void setPassword(const std::string& pass);
+    void setSkin(const std::string& skin);
+    void SetNewCountry(const std::string& country);
     void getSkin(bool newSkin);
 
     // The screens shared with the menu controller.

@@ -53,7 +53,8 @@ void MenuController::requestResetCode(std::string email, std::string code) {
                 });
 }
 
-void MenuController::resetPassword(std::string email, std::string code, std::string newPassword) {
+void MenuController::resetPassword(std::string email, std::string code,
+                                   const std::string& newPassword) {
     AppContext& a = app();
     BackendClient& client = BackendClient::of(a);
     client.send(webapi::kPasswordReset,

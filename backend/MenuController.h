@@ -52,7 +52,7 @@ public:
                          std::string country, Done done);
     void fetchSystemStatus();
     void requestResetCode(std::string email, std::string code);
-    void resetPassword(std::string email, std::string code, std::string newPassword);
+    void resetPassword(std::string email, std::string code, const std::string& newPassword);
     void reportQualification();
     void reportDrop();
     void fetchLeagueList(std::string playerid, std::string league);

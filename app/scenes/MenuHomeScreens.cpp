@@ -237,6 +237,7 @@ void joinKeypad(MenuScene& m, GameObject& join, float top) {
     for (int i = 0; i < 12; ++i) {
         const std::string& k = keys[i];
         const bool isJoin = k == "JOIN", back = k == "<";
+        const int row = i / kPerRow;
         std::function<void()> press =
             isJoin ? std::function<void()>([&controller] { controller.joinFriendMatch(); })
             : back ? std::function<void()>([&controller] { controller.joinCodeBackspace(); })
@@ -248,8 +249,8 @@ void joinKeypad(MenuScene& m, GameObject& join, float top) {
                                     : "Key" + k,
                      .parent = &join,
                      .anchor = {0.0f, 0.0f},
-                     .position = {50 + (i % kPerRow) * (kKeyWidth + kGap) + kKeyWidth / 2,
-                                  top + (i / kPerRow) * (kKeyHeight + kGap) + kKeyHeight / 2},
+                     .position = {50 + float(i % kPerRow) * (kKeyWidth + kGap) + kKeyWidth / 2,
+                                  top + float(row) * (kKeyHeight + kGap) + kKeyHeight / 2},
                      .size = {kKeyWidth, kKeyHeight}},
              .sprite = isJoin ? "ui/button_primary" : "ui/button",
              .caption = back ? "DEL" : k,

@@ -263,21 +263,22 @@ void buildEditProfileScreen(MenuScene& m) {
                    .captionStyle = heading(42, kPaper),
                    .onClick = [&editor] { editor.ChangePassword(); }});
 
-    // Under the panels, above the goal drawn on the desk.
+    // Under the panels, left of the sound button: what went through, and why a change did not.
+    constexpr float kLineWidth = 900 - 2 * kSide - kIconSize - 20;
     editor.StatusText = &label(m.app, {.box = {.name = "StatusText",
                                                .parent = &s,
-                                               .anchor = {0.5f, 0.0f},
-                                               .position = {0, 1392},
-                                               .size = {kWide, 56}},
-                                       .style = prompt(44, kOwn),
+                                               .anchor = {0.0f, 0.0f},
+                                               .position = {kSide + kLineWidth / 2, 1384},
+                                               .size = {kLineWidth, 56}},
+                                       .style = prompt(40, kOwn),
                                        .fit = true});
-    editor.ErrorText = &label(m.app, {.box = {.name = "EditProfileErrorText",
-                                              .parent = &s,
-                                              .anchor = {0.5f, 0.0f},
-                                              .position = {0, 1446},
-                                              .size = {kWide, 56}},
-                                      .style = prompt(44, kOpponent),
-                                      .fit = true});
+    editor.ErrorText =
+        &label(m.app, {.box = {.name = "EditProfileErrorText",
+                               .parent = &s,
+                               .anchor = {0.0f, 0.0f},
+                               .position = {kSide + kLineWidth / 2, 1466},
+                               .size = {kLineWidth, 96}},
+                       .style = {34, false, Color::rgb(0xC0392B), TextAlign::Center, false}});
 }
 
 }  // namespace tiltaro::app::menu

@@ -14,6 +14,8 @@ namespace tiltaro {
 namespace {
 // The opened list sits over every screen, whatever their order.
 constexpr int kPopupOrder = 30000;
+// Under the ad strip at the top of the screen.
+constexpr float kSearchTop = 170.0f;
 
 GameObject* alive(GameObject* o, const std::weak_ptr<void>& life) {
     return o && !life.expired() ? o : nullptr;
@@ -111,6 +113,8 @@ void Dropdown::show() {
     const float h = std::min(shown * rowHeight + searchHeight, kReferenceHeight);
     float y = r.y + r.h;  // below the picker, or above it when the screen ends first
     if (y + h > kReferenceHeight) y = r.y - h >= 0.0f ? r.y - h : kReferenceHeight - h;
+    // A list searched by typing opens near the top, where a phone's keyboard leaves it in view.
+    if (searchable) y = std::min(kSearchTop, kReferenceHeight - h);
     panel_ = &a.createObject(gameObject().name() + " List");
     panelLife_ = panel_->lifeToken();
     UiRect& pr = UiRect::on(*panel_);

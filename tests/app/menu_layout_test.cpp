@@ -119,12 +119,18 @@ void checkTexts(MenuClient& c, const GameObject& layer, const Shape& shape, bool
         EXPECT_LE(s.box.y + s.box.h, screen.y + screen.h);
     }
     if (!ownLayer) return;
+    // The sound button lies over every screen, bottom right.
+    if (GameObject* sound = c.app.find("SoundButton")) {
+        for (const Shown& s : texts) {
+            EXPECT_FALSE(overlap(s.ink, UiRect::on(*sound).rect()))
+                << s.path << " \"" << s.text->text << "\" runs under the sound button";
+        }
+    }
     for (size_t i = 0; i < texts.size(); ++i)
         for (size_t j = i + 1; j < texts.size(); ++j)
             EXPECT_FALSE(overlap(texts[i].ink, texts[j].ink))
                 << texts[i].path << " \"" << texts[i].text->text << "\" runs into " << texts[j].path
                 << " \"" << texts[j].text->text << "\"";
-    (void)c;
 }
 
 // The window's corners are covered by a picture of the menu, whatever its shape.

@@ -42,7 +42,7 @@ protected:
     // A new phone, or the same phone after a restart of the app (its stores are kept).
     std::unique_ptr<MenuClient> phone(std::function<void(AppContext&)> before = {}) {
         auto c = std::make_unique<MenuClient>(
-            MenuClientOptions{.backend = service_->baseUrl(), .before = before});
+            MenuClientOptions{.backend = service_->baseUrl(), .before = std::move(before)});
         c->seconds(1.1f);  // the splash
         return c;
     }
@@ -96,6 +96,7 @@ protected:
     static std::vector<std::string> rowNames(MenuClient& c, const char* list) {
         std::vector<std::string> names;
         ScrollList* rows = c.app.find(list)->getComponent<ScrollList>();
+        names.reserve(rows->rowCount());
         for (int i = 0; i < rows->rowCount(); ++i)
             names.push_back(rows->row(i)->children()[1]->getComponent<Text>()->text);
         return names;

@@ -78,6 +78,7 @@ public:
             }
             setenv("TILTARO_WEB_TOKEN", token_.c_str(), 1);
             std::vector<char*> argv;
+            argv.reserve(args.size() + 1);
             for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
             execv(exe_.c_str(), argv.data());

@@ -3,6 +3,8 @@
 // verdict in a match scene, and the online focus check told when the connection goes and comes.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "backend/InternetChecker.h"
 #include "core/Vars.h"
 #include "platform/device/Device.h"
@@ -37,7 +39,7 @@ struct ProbeScene {
         ++builds;
     }
     void runFor(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60.0f + 0.5f); ++i) app.tick(1 / 60.f);
+        for (long i = 0; i < std::lround(seconds * 60.0f); ++i) app.tick(1 / 60.f);
     }
     bool connected() { return core::vars(app).ConnectedToInternet; }
 
@@ -136,7 +138,7 @@ TEST(InternetCheckerTest, TheOnlineFocusCheckHearsWhenTheConnectionGoesAndComes)
     std::vector<std::string> heard;
     GameObject& focus = s.app.createObject("FocusCheck");
     backend::setConnectionListener(
-        s.app, focus, [&] { heard.push_back("away"); }, [&] { heard.push_back("back"); });
+        s.app, focus, [&] { heard.emplace_back("away"); }, [&] { heard.emplace_back("back"); });
     s.device->reachable = false;
     s.runFor(2.1f);
     s.device->reachable = true;

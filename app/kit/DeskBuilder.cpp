@@ -7,6 +7,7 @@
 #include "app/kit/DeskLayout.h"
 #include "core/CoinFriction.h"
 #include "core/GoalSign.h"
+#include "match/view/BatteryAnimation.h"
 #include "match/view/FreezeSound.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/AppContext.h"
@@ -227,6 +228,11 @@ Desk buildDesk(AppContext& app, DeskOptions options) {
     auto& pickup = collectible.addComponent<CircleCollider2D>();
     pickup.isTrigger = true;
     pickup.radius = d::kCollectibleRadius;
+    std::vector<std::string> frames;
+    for (int i = 0; i < kBatteryFrames; ++i)
+        frames.push_back("collectible/battery" + std::to_string(i));
+    collectible.addComponent<match::BatteryAnimation>(
+        match::BatteryAnimation::Def{.frames = frames});
     collectible.setActive(false);
     desk.collectible = &collectible;
     return desk;

@@ -46,8 +46,6 @@ void buildBotMatchScene(AppContext& app) {
     match.playerIce = desk.bottomIce;
     match.botIce = desk.topIce;
     match.collectible = desk.collectible;
-    for (int i = 0; i < kit::kBatteryFrames; ++i)
-        match.batteryFrames.push_back("collectible/battery" + std::to_string(i));
 
     desk.bottomKeeper->addComponent<PlayerKeeper>(PlayerKeeper::Def{.camera = desk.camera});
     desk.topKeeper->addComponent<BotKeeper>(BotKeeper::Def{.coin = desk.coin});

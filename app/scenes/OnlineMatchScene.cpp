@@ -176,8 +176,6 @@ void buildDeskObjects(AppContext& app, const kit::Desk& desk, const kit::MatchHu
     match.collectible = desk.collectible;
     // This scene's copy: an older one found by its tag goes when this one wakes.
     match.ambience = desk.ambience;
-    for (int i = 0; i < kit::kBatteryFrames; ++i)
-        match.batteryFrames.push_back("collectible/battery" + std::to_string(i));
 
     networked(app, "", viewid::Keeper, desk.bottomKeeper)
         .addComponent<OnlineKeeper>(

@@ -11,7 +11,6 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/AppContext.h"
 #include "platform/render/SpriteRenderer.h"
-#include "tutorial/EnergyAnimation.h"
 #include "tutorial/KFMTutorial.h"
 #include "tutorial/TutorialLesson.h"
 #include "tutorial/TutorialManager.h"
@@ -73,9 +72,6 @@ void buildTutorialScene(AppContext& app) {
         sounds[0]->volume = 1.0f;
     }
     desk.collectible->transform().localPosition = kEnergyAt;
-    auto& energy = desk.collectible->addComponent<tutorial::EnergyAnimation>();
-    for (int i = 0; i < kit::kBatteryFrames; ++i)
-        energy.frames.push_back("collectible/battery" + std::to_string(i));
 
     GameObject& guide = buildGuideFinger(app);
     app.createObject("TutorialManager").addComponent<tutorial::TutorialManager>().Gesture = &guide;

@@ -66,12 +66,19 @@ GameObject& buildLeaveDialog(AppContext& app, const LeaveDialogDef& def) {
 }
 
 void buildMatchLeaveDialog(AppContext& app, GameObject* canvas, AudioSource* click) {
-    auto& sureQuit = app.createObject("SureQuit").addComponent<presentation::SureQuit>();
-    sureQuit.SurePanel = &buildLeaveDialog(app, {.canvas = canvas,
-                                                 .click = click,
-                                                 .onQuit = [&sureQuit] { sureQuit.QuitMatch(); },
-                                                 .onStay = [&sureQuit] { sureQuit.NoSorry(); },
-                                                 .onLeave = [&sureQuit] { sureQuit.YesQuit(); }});
+    using presentation::SureQuit;
+    GameObject& holder = app.createObject("SureQuit");
+    auto on = [&holder](void (SureQuit::*answer)()) {
+        return [&holder, answer] {
+            if (auto* quit = holder.getComponent<SureQuit>()) (quit->*answer)();
+        };
+    };
+    GameObject& panel = buildLeaveDialog(app, {.canvas = canvas,
+                                               .click = click,
+                                               .onQuit = on(&SureQuit::QuitMatch),
+                                               .onStay = on(&SureQuit::NoSorry),
+                                               .onLeave = on(&SureQuit::YesQuit)});
+    holder.addComponent<SureQuit>(SureQuit::Def{.panel = &panel});
 }
 
 }  // namespace tiltaro::app::kit

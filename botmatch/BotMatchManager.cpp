@@ -78,7 +78,7 @@ void BotMatchManager::awake() {
     bot_ = drawBotIdentity(player_, random());
     bot_.skin = botSkin_;
     showOpponent();
-    ratingIncrease_ = std::floor(std::max((bot_.rating - player_.rating) / 5.0f, 5.0f));
+    ratingIncrease_ = match_->rules().ratingGain(bot_.rating, player_.rating);
     setTextOn(def_.hud.score, "0-0");
     setActive(def_.playerIce, false);
     setActive(def_.botIce, false);

@@ -200,7 +200,7 @@ void OnlineMatchManager::readOpponent(const NetPlayer& p) {
                     " is not a rating; counting it as 0.");
         rating = 0;
     }
-    ratingIncrease_ = std::floor(std::max((static_cast<float>(rating) - myRating_) / 5.0f, 5.0f));
+    ratingIncrease_ = match_->rules().ratingGain(static_cast<float>(rating), myRating_);
 }
 
 // On both phones: the master client's draw, from its own model or from its call.

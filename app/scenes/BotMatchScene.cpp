@@ -28,7 +28,7 @@ using namespace botmatch;
 namespace {
 
 // The desk's pieces the manager shows, and the keepers and the coin with their behaviours.
-void buildDeskObjects(AppContext& app, const kit::Desk& desk, BotMatchManager::Def& match) {
+void buildDeskObjects(const kit::Desk& desk, BotMatchManager::Def& match) {
     match.classroom = desk.classroom;
     match.deskOverlay = desk.deskOverlay;
     match.clatter = &kit::addSound(*desk.sounds, "sounds/clatter");
@@ -94,7 +94,7 @@ void buildBotMatchScene(AppContext& app) {
     managerObject.addComponent<SinglePlayerFocusCheck>();
 
     kit::Desk desk = kit::buildDesk(app);
-    buildDeskObjects(app, desk, match);
+    buildDeskObjects(desk, match);
     kit::MatchHud hud = kit::buildMatchHud(app);
     match.hud = hud;
     hud.view->setIce(desk.bottomIce, desk.topIce);

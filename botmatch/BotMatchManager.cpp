@@ -10,6 +10,7 @@
 #include "core/Rules.h"
 #include "core/SceneIndex.h"
 #include "core/Vars.h"
+#include "match/view/Looks.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/AppContext.h"
 #include "platform/render/SpriteRenderer.h"
@@ -25,11 +26,6 @@ using match::Timer;
 namespace {
 
 constexpr float kPromptTime = 1.0f;
-constexpr float kBatteryFrameTime = 0.3f;
-
-void setText(Text* t, const std::string& s) {
-    if (t) t->setText(s);
-}
 
 void showSprite(GameObject* object, const std::string& name) {
     if (!object) return;
@@ -82,8 +78,8 @@ void BotMatchManager::awake() {
     bot_ = drawBotIdentity(player_, random());
     bot_.skin = botSkin_;
     showOpponent();
-    ratingIncrease_ = std::floor(std::max((bot_.rating - player_.rating) / 5.0f, 5.0f));
-    setText(def_.hud.score, "0-0");
+    ratingIncrease_ = match_->rules().ratingGain(bot_.rating, player_.rating);
+    setTextOn(def_.hud.score, "0-0");
     setActive(def_.playerIce, false);
     setActive(def_.botIce, false);
 
@@ -116,10 +112,7 @@ void BotMatchManager::dressDesk() {
     showSprite(def_.botKeeper, core::fingerResource(botSkin_));
 
     const int classroom = prefs.getInt("classroom");
-    if (def_.classroom) def_.classroom->setSprite(core::classroomResource(classroom));
-    if (def_.deskOverlay) def_.deskOverlay->setSprite(core::deskResource(classroom));
-    // The meters are drawn in their sides' colours; only the clock takes the classroom's gold.
-    if (classroom == 2 && def_.hud.gameClock) def_.hud.gameClock->color = core::ToColor("FDBB30");
+    match::dressClassroom(classroom, def_.classroom, def_.deskOverlay, def_.hud.gameClock);
 }
 
 void BotMatchManager::standOfThePlayer() {
@@ -140,8 +133,8 @@ void BotMatchManager::standOfThePlayer() {
 }
 
 void BotMatchManager::showOpponent() {
-    setText(def_.hud.opponentName, bot_.name);
-    setText(def_.hud.opponentLevel, wholeNumber(bot_.level));
+    setTextOn(def_.hud.opponentName, bot_.name);
+    setTextOn(def_.hud.opponentLevel, wholeNumber(bot_.level));
     if (def_.hud.opponentFlag) def_.hud.opponentFlag->setSprite(core::flagResource(bot_.country));
     if (def_.hud.opponentBadge)
         def_.hud.opponentBadge->setSprite(core::leagueBadgeResource(bot_.league));
@@ -157,13 +150,13 @@ void BotMatchManager::update() {
 void BotMatchManager::showClocks() {
     const match::Match& m = *match_;
     // Never a negative second in the frame the clock runs out.
-    if (!m.overtime()) setText(def_.hud.gameClock, wholeNumber(std::max(m.gameClock(), 0.0f)));
+    if (!m.overtime()) setTextOn(def_.hud.gameClock, wholeNumber(std::max(m.gameClock(), 0.0f)));
     const bool ownTurn = m.shooter() == Side::Own;
     Text* clock = def_.hud.shotClock;
-    setText(clock, ownTurn && !m.shotClockStopped() ? wholeNumber(std::ceil(m.shotClock())) : "");
+    setTextOn(clock, ownTurn && !m.shotClockStopped() ? wholeNumber(std::ceil(m.shotClock())) : "");
     const bool warn = ownTurn && m.shootWarning();
-    setText(def_.hud.shootPrompt, warn ? "Shoot!" : "");
-    if (clock) clock->color = warn ? Color::red() : core::ToColor("FF8C42");
+    setTextOn(def_.hud.shootPrompt, warn ? "Shoot!" : "");
+    if (clock) clock->color = match::shotClockColor(warn);
 }
 
 // The defending side's keeper and hand are on the desk, the shooting side's are not.
@@ -185,7 +178,7 @@ void BotMatchManager::showMeters() {
     }
 }
 
-void BotMatchManager::showPrompt(const std::string& text) { setText(def_.hud.bigPrompt, text); }
+void BotMatchManager::showPrompt(const std::string& text) { setTextOn(def_.hud.bigPrompt, text); }
 
 // --- the model's delays and connection ------------------------------------------------------
 
@@ -234,9 +227,9 @@ void BotMatchManager::flicked(Side, int shotsLeft) {
 }
 
 void BotMatchManager::goalScored(Side) {
-    setText(def_.hud.score,
-            core::shortNumber(static_cast<float>(match_->goals(Side::Own))) + "-" +
-                core::shortNumber(static_cast<float>(match_->goals(Side::Opponent))));
+    setTextOn(def_.hud.score,
+              core::shortNumber(static_cast<float>(match_->goals(Side::Own))) + "-" +
+                  core::shortNumber(static_cast<float>(match_->goals(Side::Opponent))));
 }
 
 void BotMatchManager::collectibleShown(float x, float y) {
@@ -244,7 +237,6 @@ void BotMatchManager::collectibleShown(float x, float y) {
     if (!c) return;
     c->setActive(true);
     c->transform().setPosition({x, y, -2.0f});
-    startTask(CollectibleAnimation());
 }
 
 void BotMatchManager::collectibleTaken(Side) {
@@ -252,20 +244,8 @@ void BotMatchManager::collectibleTaken(Side) {
     setActive(def_.collectible, false);
 }
 
-Task BotMatchManager::CollectibleAnimation() {
-    while (true) {
-        for (const std::string& frame : def_.batteryFrames) {
-            showSprite(def_.collectible, frame);
-            co_await seconds(kBatteryFrameTime);
-        }
-        co_await nextFrame();
-        if (!def_.collectible || !def_.collectible->activeSelf() || def_.batteryFrames.empty())
-            co_return;
-    }
-}
-
 void BotMatchManager::overtimeStarted() {
-    setText(def_.hud.gameClock, "OVERTIME");
+    setTextOn(def_.hud.gameClock, "OVERTIME");
     showPrompt("Score to Win!");
     invoke("HideGoPrompt", kPromptTime);
 }

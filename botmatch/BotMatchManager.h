@@ -37,8 +37,7 @@ public:
         GameObject* botHand = nullptr;
         GameObject* playerIce = nullptr;  // over the player's keeper
         GameObject* botIce = nullptr;
-        GameObject* collectible = nullptr;  // carries a SpriteRenderer showing the battery frames
-        std::vector<std::string> batteryFrames;
+        GameObject* collectible = nullptr;
         SpriteRenderer* classroom = nullptr;
         SpriteRenderer* deskOverlay = nullptr;
         AudioSource* bell = nullptr;
@@ -116,7 +115,6 @@ private:
     void showMeters();
     void storeMatch(const std::string& winner);
     void showPrompt(const std::string& text);
-    Task CollectibleAnimation();
 
     Def def_;
     std::optional<core::MatchRandom> random_;

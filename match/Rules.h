@@ -2,6 +2,8 @@
 // copy the process-wide tuning values over them, and the tutorial keeps its own.
 #pragma once
 
+#include <cmath>
+
 namespace tiltaro::match {
 
 struct Rules {
@@ -23,8 +25,8 @@ struct Rules {
     // The opponent's meter rolls and its power-ups take effect here (the bot's); an online
     // phone keeps only its own meter and shows the other phone's reports.
     bool localOpponent = true;
-    float turnEndWait = 3.0f;      // the turn ends no sooner after its last flick ...
-    float restSpeed = 0.1f;        // ... and only with the coin at or below this speed
+    float turnEndWait = 3.0f;  // the turn ends no sooner after its last flick ...
+    float restSpeed = 0.1f;    // ... and only with the coin at or below this speed
     // The coin at rest ends the turn here; where the shooter's phone tells both phones, the model
     // only reports it.
     bool restEndsTurn = true;
@@ -51,6 +53,16 @@ struct Rules {
     float collectibleHalfWidth = 2.0f;   // it shows at x in [-2, 2]
     float collectibleHalfHeight = 2.3f;  // and y in [-2.3, 2.3]
     float opponentSeesCollectibleAfter = 1.0f;
+
+    // --- the rating a win earns -------------------------------------------------------------
+    float ratingShare = 5.0f;      // a win earns the opponent's lead over the winner / this
+    float leastRatingGain = 5.0f;  // and never less
+
+    // Whole points a win over an opponent rated `opponent` earns a player rated `own`.
+    float ratingGain(float opponent, float own) const {
+        const float gain = (opponent - own) / ratingShare;
+        return std::floor(gain < leastRatingGain ? leastRatingGain : gain);
+    }
 };
 
 }  // namespace tiltaro::match

@@ -27,7 +27,7 @@ void HandAim::awake() {
         if (s.isWriting()) {
             s.send(aim_);
         } else if (auto a = s.receive<float>()) {
-            if (isKeeperAngle(*a))
+            if (core::isKeeperAngle(*a))
                 aim_ = *a;
             else
                 log().error("A hand angle of " + std::to_string(*a) +

@@ -29,12 +29,6 @@ struct Keepers {
 
 }  // namespace
 
-bool isKeeperAngle(float degrees) {
-    if (!std::isfinite(degrees)) return false;
-    const float a = std::fabs(wrapAngle(degrees));
-    return a <= 30.0f + 1e-3f || a >= 150.0f - 1e-3f;
-}
-
 OnlineKeeper* OnlineKeeper::at(AppContext& app, DeskEnd end) {
     return app.service<Keepers>().at(end);
 }
@@ -90,7 +84,7 @@ void OnlineKeeper::TurnFinger(float angle, int sender) {
                     ", who does not guard that goal, was ignored.");
         return;
     }
-    if (!isKeeperAngle(angle)) {
+    if (!core::isKeeperAngle(angle)) {
         log().error("A keeper angle of " + std::to_string(angle) +
                     " degrees is outside the keeper's range; ignored.");
         return;

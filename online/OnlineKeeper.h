@@ -53,7 +53,4 @@ private:
     bool frozen_ = false;
 };
 
-// Whether an angle is one the keeper aiming rule can give: within 30 degrees of up or of down.
-bool isKeeperAngle(float degrees);
-
 }  // namespace tiltaro::online

@@ -6,6 +6,7 @@
 #include "core/HandSkin.h"
 #include "core/ResourceNames.h"
 #include "core/Rules.h"
+#include "match/view/Looks.h"
 #include "online/DeskEnds.h"
 #include "online/Matchmaking.h"
 #include "online/NetCatalogue.h"
@@ -28,14 +29,9 @@ namespace {
 constexpr float kPromptSeconds = 1.0f;
 constexpr float kOvertimePromptSeconds = 1.5f;
 constexpr float kInfoSeconds = 2.0f;
-constexpr float kBatteryFrameTime = 0.3f;
 constexpr size_t kLongestName = 40;
 // Ratings run from 0 to a few thousand; anything far outside is not a rating.
 constexpr int kLargestRating = 1'000'000;
-
-void setText(Text* t, const std::string& s) {
-    if (t) t->setText(s);
-}
 
 bool allDigits(const std::string& s) {
     return !s.empty() && s.size() <= 12 &&
@@ -61,10 +57,7 @@ void OnlineMatchManager::setClassroomVisual() {
 
 void OnlineMatchManager::showClassroom(int classroom) {
     currentClass_ = classroom;
-    if (def_.classroom) def_.classroom->setSprite(core::classroomResource(classroom));
-    if (def_.deskOverlay) def_.deskOverlay->setSprite(core::deskResource(classroom));
-    const Color accent = core::ToColor(classroom == 2 ? "FDBB30" : "5E5E9A");
-    if (def_.hud.gameClock) def_.hud.gameClock->color = accent;
+    match::dressClassroom(classroom, def_.classroom, def_.deskOverlay, def_.hud.gameClock);
 }
 
 void OnlineMatchManager::ChangeDeskColor(int colorIndex) {
@@ -99,14 +92,14 @@ void OnlineMatchManager::setPrompt(const std::string& text) {
 // "GO!!" and "Score to win!" stand in the big prompt of every mode's display.
 void OnlineMatchManager::goPrompt() {
     if (def_.waitingPrompt) setActive(&def_.waitingPrompt->gameObject(), false);
-    setText(def_.hud.bigPrompt, "GO!!");
+    setTextOn(def_.hud.bigPrompt, "GO!!");
     invoke("HideGoPrompt", kPromptSeconds);
     if (def_.clatter) def_.clatter->play();
 }
 
 void OnlineMatchManager::overtimePrompt() {
     goldenGoalPrompted_ = true;
-    setText(def_.hud.bigPrompt, "Score to win!");
+    setTextOn(def_.hud.bigPrompt, "Score to win!");
     invoke("HideGoPrompt", kOvertimePromptSeconds);
 }
 
@@ -123,12 +116,12 @@ void OnlineMatchManager::SetOpponentName(const std::string& name, const std::str
     if (allDigits(level)) {
         // A guest publishes level 0; the ladder starts at level 1, where the bot match shows guests
         // too.
-        setText(def_.hud.opponentLevel, std::to_string(std::max(1LL, std::stoll(level))));
+        setTextOn(def_.hud.opponentLevel, std::to_string(std::max(1LL, std::stoll(level))));
     } else {
         log().error("The opponent's level \"" + level + "\" is not a level; not shown.");
-        setText(def_.hud.opponentLevel, "");
+        setTextOn(def_.hud.opponentLevel, "");
     }
-    setText(def_.hud.opponentName, opponentName_);
+    setTextOn(def_.hud.opponentName, opponentName_);
 }
 
 void OnlineMatchManager::registerHand(int player, GameObject& hand) {
@@ -170,7 +163,7 @@ void OnlineMatchManager::setPlayerAttributes() {
     if (!registered()) {
         if (def_.hud.opponentFlag) def_.hud.opponentFlag->setSprite("flagsrounded/hqx");
         if (def_.hud.opponentBadge) def_.hud.opponentBadge->setSprite(core::leagueBadgeResource(0));
-        setText(def_.countryText, "");
+        setTextOn(def_.countryText, "");
         return;
     }
     if (opponent) readOpponent(*opponent);
@@ -184,11 +177,11 @@ void OnlineMatchManager::readOpponent(const NetPlayer& p) {
     if (plainCountry(country)) {
         if (flag)
             flag->setSprite(country.empty() ? "flagsrounded/hqx" : core::flagResource(country));
-        setText(def_.countryText, country);
+        setTextOn(def_.countryText, country);
     } else {
         log().error("The opponent's country is not a country name; showing the unknown flag.");
         if (flag) flag->setSprite("flagsrounded/hqx");
-        setText(def_.countryText, "");
+        setTextOn(def_.countryText, "");
     }
     int league = publishedWholeNumber(opponent->text(playerkey::LeagueType).value_or(""),
                                       playerkey::LeagueType, log());
@@ -199,7 +192,7 @@ void OnlineMatchManager::readOpponent(const NetPlayer& p) {
     }
     if (def_.hud.opponentBadge)
         def_.hud.opponentBadge->setSprite(core::leagueBadgeResource(league));
-    setText(def_.badgeText, core::GetLeagueName(league));
+    setTextOn(def_.badgeText, core::GetLeagueName(league));
     int rating = publishedWholeNumber(opponent->text(playerkey::Rating).value_or(""),
                                       playerkey::Rating, log());
     if (rating < 0 || rating > kLargestRating) {
@@ -207,7 +200,7 @@ void OnlineMatchManager::readOpponent(const NetPlayer& p) {
                     " is not a rating; counting it as 0.");
         rating = 0;
     }
-    ratingIncrease_ = std::floor(std::max((static_cast<float>(rating) - myRating_) / 5.0f, 5.0f));
+    ratingIncrease_ = match_->rules().ratingGain(static_cast<float>(rating), myRating_);
 }
 
 // On both phones: the master client's draw, from its own model or from its call.
@@ -222,25 +215,11 @@ void OnlineMatchManager::ActivateCollectible(float x, float y) {
     c->setActive(true);
     c->transform().setPosition({x, y, -2.0f});
     if (def_.camera) c->transform().setRotation(def_.camera->transform().rotation());
-    startTask(CollectibleAnimation());
 }
 
 void OnlineMatchManager::HideCollectible() {
     setActive(def_.collectible, false);
     match_->hideCollectible();
-}
-
-Task OnlineMatchManager::CollectibleAnimation() {
-    GameObject* c = def_.collectible;
-    while (true) {
-        for (const std::string& frame : def_.batteryFrames) {
-            if (c)
-                if (auto* s = c->getComponent<SpriteRenderer>()) s->setSprite(frame);
-            co_await seconds(kBatteryFrameTime);
-        }
-        co_await nextFrame();
-        if (!c || !c->activeSelf() || def_.batteryFrames.empty()) co_return;
-    }
 }
 
 void OnlineMatchManager::ToggleCountryInfo() {

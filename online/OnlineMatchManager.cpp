@@ -8,6 +8,7 @@
 #include "core/Rules.h"
 #include "core/ShotMechanics.h"
 #include "core/Vars.h"
+#include "match/view/Looks.h"
 #include "online/CallGate.h"
 #include "online/Matchmaking.h"
 #include "online/NetCatalogue.h"
@@ -35,10 +36,6 @@ constexpr int kScoreTextEveryFrames = 5;
 constexpr float kZoomSeconds = 2.0f;
 constexpr float kZoomFromSize = 25.0f;
 constexpr float kZoomFromX = -5.6f;
-
-void setText(Text* t, const std::string& s) {
-    if (t) t->setText(s);
-}
 
 }  // namespace
 
@@ -78,7 +75,7 @@ void OnlineMatchManager::awake() {
     match_->subscribe(*this);
     app().registry().lend<core::IMatchFlow>(*this, gameObject().lifeToken());
     app().registry().lend<core::IMatchState>(*this, gameObject().lifeToken());
-    defineOperation("HideGoPrompt", [this] { setText(def_.hud.bigPrompt, ""); });
+    defineOperation("HideGoPrompt", [this] { setTextOn(def_.hud.bigPrompt, ""); });
     defineOperation("HideCountryInfo", [this] { setActive(def_.countryInfo, false); });
     defineOperation("HideBadgeInfo", [this] { setActive(def_.badgeInfo, false); });
     defineOperation("StartRematchLocal", [this] { startRematchLocal(); });
@@ -105,7 +102,7 @@ void OnlineMatchManager::awake() {
     } else {
         prefs.setInt("cachedwins", 0);
     }
-    setText(def_.myName, myName_);
+    setTextOn(def_.myName, myName_);
     if (app().hasNetwork()) app().network().setNickname(myName_);
 }
 
@@ -162,7 +159,7 @@ void OnlineMatchManager::correctObjectStates() {
     setActive(def_.winScreen, false);
     setActive(def_.lostScreen, false);
     setActive(def_.rematchScreen, false);
-    setText(def_.rematchPrompt, "");
+    setTextOn(def_.rematchPrompt, "");
 }
 
 void OnlineMatchManager::start() {
@@ -190,7 +187,7 @@ void OnlineMatchManager::update() {
     if (rematchOnScreen_) rematchTexts();
     openingZoom(dt);
     if (app().time().frameCount % kScoreTextEveryFrames == 0)
-        setText(def_.hud.score, std::to_string(myScore()) + "-" + std::to_string(oppoScore()));
+        setTextOn(def_.hud.score, std::to_string(myScore()) + "-" + std::to_string(oppoScore()));
 
     if (inRoom())
         matchState(app().network().players().size());
@@ -203,8 +200,8 @@ void OnlineMatchManager::update() {
         setActive(&waiting->gameObject(), true);
 
     if (matchIsOn_ && !timerPaused_) match_->advance(dt);
-    setText(def_.hud.opponentName, opponentName_);
-    setText(def_.myName, myName_);
+    setTextOn(def_.hud.opponentName, opponentName_);
+    setTextOn(def_.myName, myName_);
     showClocks(match_->shooter() == Side::Own);
     correctTheOtherClock(dt);
 }
@@ -252,12 +249,12 @@ void OnlineMatchManager::showClocks(bool shooter) {
     const match::Match& m = *match_;
     const bool warn = m.shotClock() <= m.rules().shootWarning && shooter;
     Text* shotClock = def_.hud.shotClock;
-    if (shotClock) shotClock->color = warn ? Color::red() : core::ToColor("FF8C42");
+    if (shotClock) shotClock->color = match::shotClockColor(warn);
     if (Text* prompt = def_.hud.shootPrompt) {
         setActive(&prompt->gameObject(), warn);
         if (warn) prompt->setText("Shoot!");
     }
-    setText(def_.hud.gameClock, m.overtime() ? "Overtime" : matchClockSeconds(m.gameClock()));
+    setTextOn(def_.hud.gameClock, m.overtime() ? "Overtime" : matchClockSeconds(m.gameClock()));
     if (shotClock) {
         const bool runs = !m.shotClockStopped() && m.shotClock() < m.rules().shootingTime;
         shotClock->setText(runs ? wholeSeconds(m.shotClock()) : "");

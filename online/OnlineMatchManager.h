@@ -53,8 +53,7 @@ public:
         GameObject* winOptionals = nullptr;  // the rating parts, for a random match
         GameObject* lostOptionals = nullptr;
         Text* winScore = nullptr;
-        GameObject* collectible = nullptr;  // carries a SpriteRenderer showing the battery frames
-        std::vector<std::string> batteryFrames;
+        GameObject* collectible = nullptr;
         GameObject* rematchScreen = nullptr;
         GameObject* declineButton = nullptr;
         Text* rematchButtonText = nullptr;
@@ -183,7 +182,6 @@ private:
     bool leftBeforeTheStart() const;
     void waitForAnotherOpponent();
     void rematchTexts();
-    Task CollectibleAnimation();
     Task ReadyRoutine();
     void startRematchLocal();
     void startTheRematchLocal();

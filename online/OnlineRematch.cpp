@@ -22,20 +22,16 @@ constexpr float kAcceptDelay = 2.0f;
 constexpr float kReadyEvery = 0.2f;
 constexpr float kRestartDelay = 1.0f;
 
-void setText(Text* t, const std::string& s) {
-    if (t) t->setText(s);
-}
-
 }  // namespace
 
 void OnlineMatchManager::rematchTexts() {
     if (!rematchOffered_) {
-        setText(def_.rematchButtonText, "Rematch!");
+        setTextOn(def_.rematchButtonText, "Rematch!");
     } else if (offeredRematch_) {
-        setText(def_.rematchPrompt, "Rematch offer sent.");
+        setTextOn(def_.rematchPrompt, "Rematch offer sent.");
     } else {
-        setText(def_.rematchButtonText, "Accept!");
-        setText(def_.rematchPrompt, "Opponent wants a rematch!");
+        setTextOn(def_.rematchButtonText, "Accept!");
+        setTextOn(def_.rematchPrompt, "Opponent wants a rematch!");
         setActive(def_.declineButton, true);
     }
 }
@@ -50,7 +46,7 @@ void OnlineMatchManager::SendRematchOffer() {
     }
     if (view_ && inRoom()) net::send(*view_, rpc::ActivateRematch);
     offeredRematch_ = true;
-    setText(def_.rematchPrompt, "Rematch offer sent.");
+    setTextOn(def_.rematchPrompt, "Rematch offer sent.");
 }
 
 void OnlineMatchManager::startRematchLocal() {
@@ -123,7 +119,7 @@ void OnlineMatchManager::StartTheRematch() {
 }
 
 void OnlineMatchManager::RematchDeclined() {
-    setText(def_.rematchPrompt, "Rematch offer declined.");
+    setTextOn(def_.rematchPrompt, "Rematch offer declined.");
 }
 
 // The decliner also leaves the room and the service, as every other way out of a match does.

@@ -7,17 +7,11 @@
 
 namespace tiltaro::presentation {
 
-void SureQuit::start() {
-    if (SurePanel) SurePanel->setActive(false);
-}
+void SureQuit::start() { setActive(def_.panel, false); }
 
-void SureQuit::QuitMatch() {
-    if (SurePanel) SurePanel->setActive(true);
-}
+void SureQuit::QuitMatch() { setActive(def_.panel, true); }
 
-void SureQuit::NoSorry() {
-    if (SurePanel) SurePanel->setActive(false);
-}
+void SureQuit::NoSorry() { setActive(def_.panel, false); }
 
 void SureQuit::YesQuit() {
     // The match lets go of what it holds (an online match its room); the menu follows in every

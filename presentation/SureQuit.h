@@ -8,12 +8,20 @@ namespace tiltaro::presentation {
 
 class SureQuit : public Component {
 public:
-    GameObject* SurePanel = nullptr;
+    struct Def {
+        GameObject* panel = nullptr;  // the confirmation, hidden at the start
+    };
+
+    SureQuit() = default;
+    explicit SureQuit(Def def) : def_(def) {}
 
     void start() override;
     void QuitMatch();
     void NoSorry();
     void YesQuit();
+
+private:
+    Def def_;
 };
 
 }  // namespace tiltaro::presentation

@@ -66,6 +66,8 @@ web/serve-site.sh build-web/site "$DATA/site" "$BIND:8080" 127.0.0.1:8081 "$HOST
   >"$DATA/site.log" 2>&1 &
 SITE_PID=$!
 trap 'kill $WEB_PID $ROOMS_PID $SITE_PID 2>/dev/null || true' EXIT
+# Ctrl-C or a kill ends the script through its exit trap, so the services stop with it.
+trap 'exit 130' INT TERM
 sleep 1
 kill -0 "$SITE_PID" 2>/dev/null || { cat "$DATA/site.log" "$DATA/site/error.log" 2>/dev/null; exit 1; }
 echo

@@ -17,13 +17,14 @@ constexpr float kSlotsPerUnit = 2.0f / 245.0f;
 }  // namespace
 
 void ReelStripView::lateUpdate() {
-    if (!strip || !height) return;
-    const float y = height();
-    if (!stops) {
+    Image* strip = def_.strip;
+    if (!strip || !def_.height) return;
+    const float y = def_.height();
+    if (!def_.stops) {
         match::PowerUpReel::showStripAt(*strip, y);
         return;
     }
-    const float rest = static_cast<float>(slot) * kSlot;
+    const float rest = static_cast<float>(def_.slot) * kSlot;
     float top = std::fmod(rest + std::max(0.0f, y - kRestHeight) * kSlotsPerUnit * kSlot, kWrap);
     if (top < 0.0f) top += kWrap;
     strip->uvMin = {0.0f, top};

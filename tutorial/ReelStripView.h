@@ -21,12 +21,20 @@ class ReelStripView : public Component {
 public:
     static constexpr float kRestHeight = -77.0f;  // where a stopping reel comes to rest
 
-    Image* strip = nullptr;
-    std::function<float()> height;  // the roller's height this frame
-    bool stops = false;             // a stopping strip, resting on `slot`
-    ReelSlot slot = ReelSlot::DoubleShot;
+    struct Def {
+        Image* strip = nullptr;
+        std::function<float()> height;  // the roller's height this frame
+        bool stops = false;             // a stopping strip, resting on `slot`
+        ReelSlot slot = ReelSlot::DoubleShot;
+    };
+
+    ReelStripView() = default;
+    explicit ReelStripView(Def def) : def_(std::move(def)) {}
 
     void lateUpdate() override;
+
+private:
+    Def def_;
 };
 
 }  // namespace tiltaro::tutorial

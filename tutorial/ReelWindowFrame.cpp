@@ -8,8 +8,9 @@
 namespace tiltaro::tutorial {
 
 void ReelWindowFrame::lateUpdate() {
+    Image* frame = def_.frame;
     if (!frame) return;
-    const bool rolling = std::any_of(strips.begin(), strips.end(),
+    const bool rolling = std::any_of(def_.strips.begin(), def_.strips.end(),
                                      [](const GameObject* s) { return s && s->activeSelf(); });
     if (frame->enabled() != rolling) frame->setEnabled(rolling);
 }

@@ -14,10 +14,18 @@ namespace tiltaro::tutorial {
 
 class ReelWindowFrame : public Component {
 public:
-    Image* frame = nullptr;
-    std::vector<GameObject*> strips;
+    struct Def {
+        Image* frame = nullptr;
+        std::vector<GameObject*> strips;
+    };
+
+    ReelWindowFrame() = default;
+    explicit ReelWindowFrame(Def def) : def_(std::move(def)) {}
 
     void lateUpdate() override;
+
+private:
+    Def def_;
 };
 
 }  // namespace tiltaro::tutorial

@@ -6,8 +6,8 @@
 #include "platform/engine/AppContext.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/Widgets.h"
-#include "tutorial/KFMTutorial.h"
-#include "tutorial/TutorialManager.h"
+#include "tutorial/GuideFinger.h"
+#include "tutorial/TutorialKeeper.h"
 #include "tutorial/TutorialMatch.h"
 
 namespace tiltaro::tutorial {
@@ -58,7 +58,7 @@ void TutorialLesson::onDestroy() {
 
 void TutorialLesson::coinTouched() {
     setActive(def_.gesture, false);
-    if (auto* guide = TutorialManager::Instance(app())) guide->firstShotTaken = true;
+    if (auto* guide = GuideFinger::Instance(app())) guide->stopFlicks();
 }
 
 void TutorialLesson::allowFlicks(bool allowed) {
@@ -72,7 +72,7 @@ void TutorialLesson::goalScored(match::Side) {
         case 1: startTask(FirstScore()); break;
         case 2:
             startTask(SecondScore());
-            if (auto* guide = TutorialManager::Instance(app())) guide->firstShotTaken = true;
+            if (auto* guide = GuideFinger::Instance(app())) guide->stopFlicks();
             break;
         case 3: startTask(ShowCollectible()); break;
         default: break;
@@ -96,10 +96,7 @@ void TutorialLesson::ScoreAgain() {
     setPrompt("Score again!");
     allowFlicks(true);
     setActive(def_.gesture, true);
-    if (auto* guide = TutorialManager::Instance(app())) {
-        guide->firstShotTaken = false;
-        guide->ShootTheBall();
-    }
+    if (auto* guide = GuideFinger::Instance(app())) guide->strokeFlicks();
 }
 
 Task TutorialLesson::SecondScore() {
@@ -135,15 +132,10 @@ Task TutorialLesson::ShowCollectible() {
     co_await seconds(2.5f);
     setPrompt("Get the Energy!");
     setActive(def_.gesture, true);
-    if (auto* guide = TutorialManager::Instance(app())) {
-        guide->coinx = kEnergyStrokeStart.x;
-        guide->coiny = kEnergyStrokeStart.y;
-        guide->coinz = kEnergyStrokeStart.z;
+    if (auto* guide = GuideFinger::Instance(app())) {
         const Vec3 energy = def_.collectible ? def_.collectible->transform().position() : Vec3{};
-        guide->collectiblex = energy.x + kEnergyStrokeReach.x;
-        guide->collectibley = energy.y + kEnergyStrokeReach.y;
-        guide->collectiblez = energy.z;
-        guide->Collect();
+        guide->strokeToEnergy(kEnergyStrokeStart, {energy.x + kEnergyStrokeReach.x,
+                                                   energy.y + kEnergyStrokeReach.y, energy.z});
     }
 }
 
@@ -152,7 +144,7 @@ Task TutorialLesson::Collected() {
     setActive(d.collectible, false);
     allowFlicks(false);
     setPrompt("");
-    if (auto* guide = TutorialManager::Instance(app())) guide->EnergyGot = true;
+    if (auto* guide = GuideFinger::Instance(app())) guide->stopEnergy();
     setActive(d.gesture, false);
     co_await seconds(1.0f);
     setActive(d.meterHighlight, true);
@@ -178,7 +170,7 @@ Task TutorialLesson::HandOverTheKeeper() {
         def_.hand->transform().setRotation(0.0f);
         def_.hand->transform().setPosition(kHandInPlay);
     }
-    if (auto* keeper = KFMTutorial::Instance(app())) keeper->control = true;
+    if (auto* keeper = TutorialKeeper::Instance(app())) keeper->handOver();
     co_await seconds(1.0f);
     setActive(def_.gesture, true);
     setPrompt("Turn the Keeper.");

@@ -2,7 +2,7 @@
 
 #include "botmatch/BotMatchManager.h"
 #include "core/SceneIndex.h"
-#include "online/networkCoinShoot.h"
+#include "online/OnlineMatchManager.h"
 #include "platform/engine/AppContext.h"
 
 namespace tiltaro::web {
@@ -30,7 +30,8 @@ std::optional<std::string> MatchInspector::answer(AppContext& app,
             j["my_turn"] = manager->match().shooter() == match::Side::Own;
     } else if (scene_ == core::scene::kOnlineMatch) {
         j = online_.summary(app);
-        if (auto* coin = online::networkCoinShoot::Instance(app)) j["my_turn"] = !coin->inactive;
+        if (auto* manager = online::OnlineMatchManager::Instance(app))
+            j["my_turn"] = manager->match().shooter() == match::Side::Own;
     }
     j["scene"] = app.activeSceneIndex();
     return j.dump();

@@ -7,6 +7,7 @@
 #include "app/kit/DeskLayout.h"
 #include "core/CoinFriction.h"
 #include "core/GoalSign.h"
+#include "match/view/BatteryAnimation.h"
 #include "match/view/FreezeSound.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/AppContext.h"
@@ -139,8 +140,10 @@ AudioSource& addSound(GameObject& o, std::string clip, float volume) {
     return a;
 }
 
-Desk buildDesk(AppContext& app, DeskOptions options) {
-    Desk desk;
+namespace {
+
+// The camera, the classroom and desk pictures, the match's sound holder and the ambience.
+void buildBackdrop(AppContext& app, Desk& desk) {
     GameObject& cameraObject = worldObject(app, "MainCamera", d::kCameraPosition, "MainCamera");
     auto& camera = cameraObject.addComponent<Camera>();
     camera.orthographicSize = d::kCameraSize;
@@ -162,7 +165,10 @@ Desk buildDesk(AppContext& app, DeskOptions options) {
     a.loop = true;
     ambience.addComponent<presentation::ClassAmbientSoundController>().AmbientSound = &a;
     desk.ambience = &ambience;
+}
 
+// The rails, both nets and both goal mouths.
+void buildRails(AppContext& app) {
     const float e = d::kEdgeX, m = d::kMouthHalfWidth;
     addDeskEdge(app, "DeskEdgeLeft", {{-e, d::kPlayerGoalLine}, {-e, d::kBotGoalLine}});
     addDeskEdge(app, "DeskEdgeRight", {{e, d::kPlayerGoalLine}, {e, d::kBotGoalLine}});
@@ -174,7 +180,9 @@ Desk buildDesk(AppContext& app, DeskOptions options) {
     addGoalNet(app, "BotGoalNet", d::kBotGoalLine, d::kBotGoalBack);
     addGoalTrigger(app, "PlayerGoal", d::kPlayerGoalLine, -1.0f);
     addGoalTrigger(app, "BotGoal", d::kBotGoalLine, 1.0f);
+}
 
+void buildDefenders(AppContext& app, Desk& desk, DeskOptions options) {
     if (options.hands) {
         desk.bottomHand = &buildHand(app, "PlayerHand", d::kPlayerWrist, 0.0f);
         desk.topHand = &buildHand(app, "OppoHand", d::kBotWrist, d::kBotHandRotation);
@@ -186,7 +194,9 @@ Desk buildDesk(AppContext& app, DeskOptions options) {
     desk.topKeeper = &buildKeeper(app, "OppoKeeper", d::kBotKeeperPivot, d::kBotKeeperStart);
     desk.bottomIce = &buildIce(app, "MyIce", *desk.bottomKeeper);
     desk.topIce = &buildIce(app, "VexoIce", *desk.topKeeper);
+}
 
+GameObject& buildCoin(AppContext& app) {
     GameObject& coin = worldObject(app, "Coin", d::kCoinStart, "coin");
     addSprite(coin, "coin", {d::kCoinRadius * 2, d::kCoinRadius * 2}, d::kOrderCoin);
     auto& body = coin.addComponent<Rigidbody2D>();
@@ -201,9 +211,11 @@ Desk buildDesk(AppContext& app, DeskOptions options) {
     coinCollider.bounciness = d::kCoinBounciness;
     addSound(coin, "sounds/coin_slide", 0.7f);
     addSound(coin, "sounds/coin_shot");
-    desk.coin = &coin;
+    return coin;
+}
 
-    // The pencil aim arrow: shaft, head, and a faint track to the full-power mark.
+// The pencil aim arrow: shaft, head, and a faint track to the full-power mark.
+GameObject& buildAimLine(AppContext& app) {
     GameObject& aim = worldObject(app, "CoinShootNotCurve", {0, 0, -4});
     aim.addComponent<LineRenderer>().sortingOrder = d::kOrderAimLine;
     addSprite(worldObject(app, "AimHead", {0, 0, 0}, "Untagged", &aim), "ui/aim_head",
@@ -214,21 +226,44 @@ Desk buildDesk(AppContext& app, DeskOptions options) {
     addSprite(worldObject(app, "AimMax", {0, 0, 0}, "Untagged", &aim), "ui/aim_ring",
               d::kAimMaxSize, d::kOrderAimLine - 1);
     aim.setActive(false);
-    desk.aimLine = &aim;
+    return aim;
+}
 
+GameObject& buildGoalSign(AppContext& app) {
     GameObject& goalSign = worldObject(app, "GoalSign", d::kGoalSignPosition);
     addSprite(goalSign, "goalsign", d::kGoalSignSize, d::kOrderGoalSign);
     goalSign.addComponent<core::GoalSign>();
     goalSign.setActive(false);
-    desk.goalSign = &goalSign;
+    return goalSign;
+}
 
+GameObject& buildCollectible(AppContext& app) {
     GameObject& collectible = worldObject(app, "Collectible", {0, 0, -2}, "collectible");
     addSprite(collectible, "collectible/battery0", d::kCollectibleSize, d::kOrderCollectible);
     auto& pickup = collectible.addComponent<CircleCollider2D>();
     pickup.isTrigger = true;
     pickup.radius = d::kCollectibleRadius;
+    std::vector<std::string> frames;
+    for (int i = 0; i < kBatteryFrames; ++i)
+        frames.push_back("collectible/battery" + std::to_string(i));
+    collectible.addComponent<match::BatteryAnimation>(
+        match::BatteryAnimation::Def{.frames = frames});
     collectible.setActive(false);
-    desk.collectible = &collectible;
+    return collectible;
+}
+
+}  // namespace
+
+// The pieces in a fixed order: the physics world steps its bodies in the order they were made.
+Desk buildDesk(AppContext& app, DeskOptions options) {
+    Desk desk;
+    buildBackdrop(app, desk);
+    buildRails(app);
+    buildDefenders(app, desk, options);
+    desk.coin = &buildCoin(app);
+    desk.aimLine = &buildAimLine(app);
+    desk.goalSign = &buildGoalSign(app);
+    desk.collectible = &buildCollectible(app);
     return desk;
 }
 

@@ -36,7 +36,8 @@ struct Desk {
     GameObject* coin = nullptr;             // tagged "coin": body, collider, slide and shot sounds
     GameObject* aimLine = nullptr;          // carries a LineRenderer, hidden
     GameObject* goalSign = nullptr;         // carries a core::GoalSign, hidden
-    GameObject* collectible = nullptr;      // tagged "collectible", hidden
+    GameObject* collectible =
+        nullptr;  // tagged "collectible", hidden; its battery fills when shown
 };
 
 struct DeskOptions {

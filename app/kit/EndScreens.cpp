@@ -188,4 +188,35 @@ match::EndScreen::Def endScreenDefOf(const EndScreen& built, bool win) {
             .horn = &addSound(*built.root, win ? "sounds/win_horn" : "sounds/lose_horn")};
 }
 
+MatchEndScreens buildMatchEndScreens(AppContext& app, const MatchEndScreensDef& def) {
+    MatchEndScreens s;
+    s.win = buildEndScreen(app, {.name = "WinScreen",
+                                 .canvas = def.canvas,
+                                 .title = "YOU WIN!",
+                                 .accent = kOwn,
+                                 .levelUpBadge = true,
+                                 .click = def.click,
+                                 .onContinue = def.onContinue,
+                                 .onMenu = def.onMenu});
+    s.win.root->addComponent<match::EndScreen>(endScreenDefOf(s.win, true));
+    s.lost = buildEndScreen(app, {.name = "LostScreen",
+                                  .canvas = def.canvas,
+                                  .title = "YOU LOST",
+                                  .accent = kOpponent,
+                                  .click = def.click,
+                                  .onContinue = def.onContinue,
+                                  .onMenu = def.onMenu});
+    match::EndScreen::Def lost = endScreenDefOf(s.lost, false);
+    if (def.levelTitleOnLoss)
+        lost.levelTitle = &label(app, {.box = {.name = "LostScreenLevelTitle",
+                                               .parent = s.lost.optionals,
+                                               .anchor = {1, 0},
+                                               .position = {-20, 20},
+                                               .size = {220, 50},
+                                               .pivot = {1, 0}},
+                                       .style = heading(40, kOwn)});
+    s.lost.root->addComponent<match::EndScreen>(lost);
+    return s;
+}
+
 }  // namespace tiltaro::app::kit

@@ -48,4 +48,20 @@ EndScreen buildEndScreen(AppContext& app, const EndScreenDef& def);
 // The shared end screen's definition over a built one, with its horn (win or lose) on the root.
 match::EndScreen::Def endScreenDefOf(const EndScreen& built, bool win);
 
+struct MatchEndScreensDef {
+    GameObject* canvas = nullptr;
+    AudioSource* click = nullptr;
+    std::function<void()> onContinue;
+    std::function<void()> onMenu;
+    bool levelTitleOnLoss = false;  // the loss screen's "Level Up!" line in its rating part
+};
+
+struct MatchEndScreens {
+    EndScreen win;
+    EndScreen lost;
+};
+
+// "WinScreen" and "LostScreen", each with the shared end screen on its root.
+MatchEndScreens buildMatchEndScreens(AppContext& app, const MatchEndScreensDef& def);
+
 }  // namespace tiltaro::app::kit

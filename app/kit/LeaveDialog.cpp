@@ -2,9 +2,11 @@
 
 #include "app/kit/DeskLayout.h"
 #include "app/kit/UiKit.h"
+#include "platform/engine/AppContext.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/Widgets.h"
+#include "presentation/SureQuit.h"
 
 namespace tiltaro::app::kit {
 
@@ -61,6 +63,22 @@ GameObject& buildLeaveDialog(AppContext& app, const LeaveDialogDef& def) {
                  .onClick = def.onLeave});
     screen.setActive(false);
     return screen;
+}
+
+void buildMatchLeaveDialog(AppContext& app, GameObject* canvas, AudioSource* click) {
+    using presentation::SureQuit;
+    GameObject& holder = app.createObject("SureQuit");
+    auto on = [&holder](void (SureQuit::*answer)()) {
+        return [&holder, answer] {
+            if (auto* quit = holder.getComponent<SureQuit>()) (quit->*answer)();
+        };
+    };
+    GameObject& panel = buildLeaveDialog(app, {.canvas = canvas,
+                                               .click = click,
+                                               .onQuit = on(&SureQuit::QuitMatch),
+                                               .onStay = on(&SureQuit::NoSorry),
+                                               .onLeave = on(&SureQuit::YesQuit)});
+    holder.addComponent<SureQuit>(SureQuit::Def{.panel = &panel});
 }
 
 }  // namespace tiltaro::app::kit

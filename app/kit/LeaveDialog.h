@@ -23,4 +23,7 @@ struct LeaveDialogDef {
 // The quit button and the panel (hidden, returned); the panel draws over every other match UI.
 GameObject& buildLeaveDialog(AppContext& app, const LeaveDialogDef& def);
 
+// The dialog every match scene has: its buttons drive a presentation::SureQuit of its own.
+void buildMatchLeaveDialog(AppContext& app, GameObject* canvas, AudioSource* click);
+
 }  // namespace tiltaro::app::kit

@@ -100,19 +100,14 @@ void reelWindow(AppContext& app, const std::string& name, GameObject* parent, fl
     holder.addComponent<match::PowerUpReel>(reel);
 }
 
-}  // namespace
+void buildScoreAndClock(AppContext& app, GameObject* canvas, float cardTop, MatchHud& hud);
 
-MatchHud buildMatchHud(AppContext& app) {
-    MatchHud hud;
-    GameObject& canvas = stretch(app, "Canvas", nullptr);
-    hud.canvas = &canvas;
-    GameObject& viewObject = app.createObject("MatchHudView");
-    const match::HudView::Def shown;
-
-    // --- the match bar, a strip of its own between the ad banner and the desk -----------------
+// The match bar, a strip of its own between the ad banner and the desk: the opponent's card,
+// the score and the clock card.
+void buildMatchBar(AppContext& app, GameObject* canvas, MatchHud& hud) {
     const float barTop = d::kBannerHeight;
     plate(app, picture({.name = "MatchBar",
-                        .parent = &canvas,
+                        .parent = canvas,
                         .anchor = {0, 0},
                         .position = {0, barTop},
                         .size = {900, d::kMatchBarHeight},
@@ -120,7 +115,7 @@ MatchHud buildMatchHud(AppContext& app) {
                        "ui/white", kInk.withAlpha(0.78f)));
     const float cardTop = barTop + 8;
     Image& card = plate(app, picture({.name = "OpponentCard",
-                                      .parent = &canvas,
+                                      .parent = canvas,
                                       .anchor = {0, 0},
                                       .position = {12, cardTop},
                                       .size = {340, 104},
@@ -166,8 +161,12 @@ MatchHud buildMatchHud(AppContext& app) {
                                              .pivot = {1, 0.5f}},
                                             "leagues/0"));
 
+    buildScoreAndClock(app, canvas, cardTop, hud);
+}
+
+void buildScoreAndClock(AppContext& app, GameObject* canvas, float cardTop, MatchHud& hud) {
     Image& scorePlate = plate(app, picture({.name = "ScoreBoard",
-                                            .parent = &canvas,
+                                            .parent = canvas,
                                             .anchor = {0.5f, 0},
                                             .position = {0, cardTop + 8},
                                             .size = {170, 88},
@@ -176,7 +175,7 @@ MatchHud buildMatchHud(AppContext& app) {
     hud.score = &addText(scorePlate.gameObject(), "0-0", {56, true, kPaper});
 
     Image& clockCard = plate(app, picture({.name = "ClockCard",
-                                           .parent = &canvas,
+                                           .parent = canvas,
                                            .anchor = {1, 0},
                                            .position = {-12, cardTop},
                                            .size = {190, 104},
@@ -190,12 +189,14 @@ MatchHud buildMatchHud(AppContext& app) {
                                  .style = heading(56, kSlate),
                                  .fit = true,
                                  .minSize = 26});
+}
 
-    // --- the opponent's emotes pop up under its card ------------------------------------------
+// The opponent's emotes pop up under its card.
+void buildOpponentEmotes(AppContext& app, GameObject* canvas, MatchHud& hud) {
     for (int i = 0; i < 8; ++i) {
         const std::string n = std::to_string(i + 1);
         Image& bubble = plate(app, picture({.name = "Smiley" + n,
-                                            .parent = &canvas,
+                                            .parent = canvas,
                                             .anchor = {0, 0},
                                             .position = {170, d::kDeskTop + 80},
                                             .size = {136, 136}},
@@ -208,16 +209,18 @@ MatchHud buildMatchHud(AppContext& app) {
         bubble.gameObject().setActive(false);
         hud.opponentEmotes[i] = &bubble.gameObject();
     }
+}
 
-    // --- power-up meters in the side margins: own on the left, the opponent's on the right ---
-    hud.ownMeter = meter(app, "OwnPowerUpSlider", &canvas, d::kMarginCentre, true);
-    hud.opponentMeter = meter(app, "OppoPowerUpSlider", &canvas, 900 - d::kMarginCentre, false);
-    reelWindow(app, "OwnPowerUpReel", &canvas, d::kMarginCentre, false);
-    reelWindow(app, "OppoPowerUpReel", &canvas, 900 - d::kMarginCentre, true);
+// The power-up meters in the side margins, own on the left, the opponent's on the right, with
+// their reel windows; mid-desk the power-up banner and the big prompt.
+void buildMetersAndPrompts(AppContext& app, GameObject* canvas, MatchHud& hud) {
+    hud.ownMeter = meter(app, "OwnPowerUpSlider", canvas, d::kMarginCentre, true);
+    hud.opponentMeter = meter(app, "OppoPowerUpSlider", canvas, 900 - d::kMarginCentre, false);
+    reelWindow(app, "OwnPowerUpReel", canvas, d::kMarginCentre, false);
+    reelWindow(app, "OppoPowerUpReel", canvas, 900 - d::kMarginCentre, true);
 
-    // --- mid-desk: the power-up banner (shown briefly) and the big prompts ---------------------
     Image& banner = plate(app, picture({.name = "DoubleShotText",
-                                        .parent = &canvas,
+                                        .parent = canvas,
                                         .anchor = {0, 0},
                                         .position = {450, d::kDeskMiddle - 60},
                                         .size = {600, 120}},
@@ -226,15 +229,19 @@ MatchHud buildMatchHud(AppContext& app) {
     banner.gameObject().setActive(false);
     hud.banner = &banner.gameObject();
     hud.bigPrompt = &label(app, {.box = {.name = "GoPrompt",
-                                         .parent = &canvas,
+                                         .parent = canvas,
                                          .anchor = {0, 0},
                                          .position = {450, d::kDeskMiddle},
                                          .size = {860, 220}},
                                  .style = prompt(170, kGold)});
+}
 
-    // --- the shooter's end: shots left, "Shoot!" and the turn plate with the shot clock ------
+// The shooter's end: shots left, "Shoot!" and the turn plate with the shot clock; the display's
+// view over them.
+void buildShooterEnd(AppContext& app, GameObject* canvas, GameObject& viewObject, MatchHud& hud) {
+    const match::HudView::Def shown;
     Image& shots = plate(app, picture({.name = "ShotsLeft",
-                                       .parent = &canvas,
+                                       .parent = canvas,
                                        .anchor = {0, 0},
                                        .position = shown.ownShotsAt,
                                        .size = {110, 84}},
@@ -244,14 +251,14 @@ MatchHud buildMatchHud(AppContext& app) {
     hud.shotsLeft = &shots.gameObject();
 
     hud.shootPrompt = &label(app, {.box = {.name = "ShootPrompt",
-                                           .parent = &canvas,
+                                           .parent = canvas,
                                            .anchor = {0.5f, 1},
                                            .position = {0, -d::kBottomBarHeight - 70},
                                            .size = {400, 80}},
                                    .style = prompt(64, Color::red())});
 
     Image& turn = plate(app, picture({.name = "TurnPlate",
-                                      .parent = &canvas,
+                                      .parent = canvas,
                                       .anchor = {0.5f, 1},
                                       .position = {0, -d::kBottomBarHeight / 2},
                                       .size = {420, 104}},
@@ -287,6 +294,19 @@ MatchHud buildMatchHud(AppContext& app) {
                             .banner = hud.banner,
                             .ownColor = kOwn,
                             .opponentColor = kOpponent});
+}
+
+}  // namespace
+
+MatchHud buildMatchHud(AppContext& app) {
+    MatchHud hud;
+    GameObject& canvas = stretch(app, "Canvas", nullptr);
+    hud.canvas = &canvas;
+    GameObject& viewObject = app.createObject("MatchHudView");
+    buildMatchBar(app, &canvas, hud);
+    buildOpponentEmotes(app, &canvas, hud);
+    buildMetersAndPrompts(app, &canvas, hud);
+    buildShooterEnd(app, &canvas, viewObject, hud);
     return hud;
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "match/view/Looks.h"
 #include "platform/engine/Math.h"
 #include "platform/render/DrawList.h"
 
@@ -25,14 +26,14 @@ class Text;
 namespace tiltaro::app::kit {
 
 // --- palette --------------------------------------------------------------------------------
-inline constexpr Color kOwn = Color::rgb(0x2EC4B6);       // teal: the player's side
-inline constexpr Color kOpponent = Color::rgb(0xFF6B6B);  // coral: the other side
-inline constexpr Color kInk = Color::rgb(0x1B1B2F);       // text on light
-inline constexpr Color kPaper = Color::rgb(0xFFF8E7);     // text on dark
-inline constexpr Color kWarn = Color::rgb(0xFF8C42);      // shot clock, warnings
-inline constexpr Color kGold = Color::rgb(0xFDBB30);      // classroom 2 accent, big prompts
-inline constexpr Color kSlate = Color::rgb(0x5E5E9A);     // classroom 1 accent, quiet labels
-inline constexpr Color kSilver = Color::rgb(0x9AA1AD);    // things not reached yet
+inline constexpr Color kOwn = Color::rgb(0x2EC4B6);        // teal: the player's side
+inline constexpr Color kOpponent = Color::rgb(0xFF6B6B);   // coral: the other side
+inline constexpr Color kInk = Color::rgb(0x1B1B2F);        // text on light
+inline constexpr Color kPaper = Color::rgb(0xFFF8E7);      // text on dark
+inline constexpr Color kWarn = match::kShotClockOrange;    // shot clock, warnings
+inline constexpr Color kGold = match::kClassroom2Accent;   // classroom 2 accent, big prompts
+inline constexpr Color kSlate = match::kClassroom1Accent;  // classroom 1 accent, quiet labels
+inline constexpr Color kSilver = Color::rgb(0x9AA1AD);     // things not reached yet
 
 // --- text -----------------------------------------------------------------------------------
 struct TextStyle {

@@ -20,21 +20,15 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/AppContext.h"
 #include "platform/ui/Widgets.h"
-#include "presentation/SureQuit.h"
 
 namespace tiltaro::app {
 
 using namespace botmatch;
 
-void buildBotMatchScene(AppContext& app) {
-    // The manager is created first: its set-up (the bot's identity and league) runs before the
-    // bot's shooter and keeper read it, and the match it runs is there for them to follow.
-    GameObject& managerObject = app.createObject("GameManager");
-    BotMatchManager::Def match;
-    auto& manager = managerObject.addComponent<BotMatchManager>();
-    managerObject.addComponent<SinglePlayerFocusCheck>();
+namespace {
 
-    kit::Desk desk = kit::buildDesk(app);
+// The desk's pieces the manager shows, and the keepers and the coin with their behaviours.
+void buildDeskObjects(const kit::Desk& desk, BotMatchManager::Def& match) {
     match.classroom = desk.classroom;
     match.deskOverlay = desk.deskOverlay;
     match.clatter = &kit::addSound(*desk.sounds, "sounds/clatter");
@@ -46,8 +40,6 @@ void buildBotMatchScene(AppContext& app) {
     match.playerIce = desk.bottomIce;
     match.botIce = desk.topIce;
     match.collectible = desk.collectible;
-    for (int i = 0; i < kit::kBatteryFrames; ++i)
-        match.batteryFrames.push_back("collectible/battery" + std::to_string(i));
 
     desk.bottomKeeper->addComponent<PlayerKeeper>(PlayerKeeper::Def{.camera = desk.camera});
     desk.topKeeper->addComponent<BotKeeper>(BotKeeper::Def{.coin = desk.coin});
@@ -58,7 +50,51 @@ void buildBotMatchScene(AppContext& app) {
                             .goalSound = &kit::addSound(*desk.sounds, "sounds/cheer")});
     match.collectibleSound = &kit::addSound(*desk.sounds, "sounds/pickup");
     match.powerUpSound = &kit::addSound(*desk.sounds, "sounds/powerup");
+}
 
+void buildEndScreens(AppContext& app, const kit::Desk& desk, GameObject* canvas,
+                     BotMatchManager::Def& match) {
+    kit::MatchEndScreens screens =
+        kit::buildMatchEndScreens(app, {.canvas = canvas,
+                                        .click = desk.click,
+                                        .onContinue =
+                                            [&app] {
+                                                if (auto* m = BotMatchManager::Instance(app))
+                                                    m->ActivateVideoAd();
+                                            },
+                                        .onMenu =
+                                            [&app] {
+                                                if (auto* m = BotMatchManager::Instance(app))
+                                                    m->BackToMenu();
+                                            }});
+    match.winScreen = screens.win.root;
+    match.lostScreen = screens.lost.root;
+    match.winOptionals = screens.win.optionals;
+    match.lostOptionals = screens.lost.optionals;
+}
+
+// The bot: its shooter and its emotes.
+void buildBot(AppContext& app, const kit::Desk& desk, const kit::MatchHud& hud) {
+    GameObject& bot = app.createObject("Vexo");
+    bot.addComponent<BotShooter>(BotShooter::Def{.coin = desk.coin,
+                                                 .keeperTip = desk.bottomKeeperTip,
+                                                 .collectible = desk.collectible,
+                                                 .playerIce = desk.bottomIce});
+    bot.addComponent<BotEmotes>(BotEmotes::Def{.emotes = hud.opponentEmotes});
+}
+
+}  // namespace
+
+void buildBotMatchScene(AppContext& app) {
+    // The manager is created first: its set-up (the bot's identity and league) runs before the
+    // bot's shooter and keeper read it, and the match it runs is there for them to follow.
+    GameObject& managerObject = app.createObject("GameManager");
+    BotMatchManager::Def match;
+    auto& manager = managerObject.addComponent<BotMatchManager>();
+    managerObject.addComponent<SinglePlayerFocusCheck>();
+
+    kit::Desk desk = kit::buildDesk(app);
+    buildDeskObjects(desk, match);
     kit::MatchHud hud = kit::buildMatchHud(app);
     match.hud = hud;
     hud.view->setIce(desk.bottomIce, desk.topIce);
@@ -67,53 +103,11 @@ void buildBotMatchScene(AppContext& app) {
     kit::EmojiPanel panel = kit::buildEmojiPanel(app, {.canvas = hud.canvas, .click = desk.click});
     emojiObject.addComponent<match::Emojis>(
         match::Emojis::Def{.panel = panel.panel, .own = panel.ownBubbles});
-
-    auto& sureQuit = app.createObject("SureQuit").addComponent<presentation::SureQuit>();
-    sureQuit.SurePanel =
-        &kit::buildLeaveDialog(app, {.canvas = hud.canvas,
-                                     .click = desk.click,
-                                     .onQuit = [&sureQuit] { sureQuit.QuitMatch(); },
-                                     .onStay = [&sureQuit] { sureQuit.NoSorry(); },
-                                     .onLeave = [&sureQuit] { sureQuit.YesQuit(); }});
-
+    kit::buildMatchLeaveDialog(app, hud.canvas, desk.click);
     // Offline the coin and the bot wait, and a match that stays offline ends in the menu.
     kit::buildConnectionCheck(app);
-
-    auto toAd = [&app] {
-        if (auto* m = BotMatchManager::Instance(app)) m->ActivateVideoAd();
-    };
-    auto toMenu = [&app] {
-        if (auto* m = BotMatchManager::Instance(app)) m->BackToMenu();
-    };
-    kit::EndScreen win = kit::buildEndScreen(app, {.name = "WinScreen",
-                                                   .canvas = hud.canvas,
-                                                   .title = "YOU WIN!",
-                                                   .accent = kit::kOwn,
-                                                   .levelUpBadge = true,
-                                                   .click = desk.click,
-                                                   .onContinue = toAd,
-                                                   .onMenu = toMenu});
-    win.root->addComponent<match::EndScreen>(kit::endScreenDefOf(win, true));
-    kit::EndScreen lost = kit::buildEndScreen(app, {.name = "LostScreen",
-                                                    .canvas = hud.canvas,
-                                                    .title = "YOU LOST",
-                                                    .accent = kit::kOpponent,
-                                                    .click = desk.click,
-                                                    .onContinue = toAd,
-                                                    .onMenu = toMenu});
-    lost.root->addComponent<match::EndScreen>(kit::endScreenDefOf(lost, false));
-    match.winScreen = win.root;
-    match.lostScreen = lost.root;
-    match.winOptionals = win.optionals;
-    match.lostOptionals = lost.optionals;
-
-    // The bot: its shooter and its emotes.
-    GameObject& bot = app.createObject("Vexo");
-    bot.addComponent<BotShooter>(BotShooter::Def{.coin = desk.coin,
-                                                 .keeperTip = desk.bottomKeeperTip,
-                                                 .collectible = desk.collectible,
-                                                 .playerIce = desk.bottomIce});
-    bot.addComponent<BotEmotes>(BotEmotes::Def{.emotes = hud.opponentEmotes});
+    buildEndScreens(app, desk, hud.canvas, match);
+    buildBot(app, desk, hud);
 
     manager.configure(std::move(match));
     // The player shoots first: the player's hand and keeper start hidden.

@@ -103,9 +103,6 @@ void buildRegisterForm(MenuScene& m) {
     country.picker->onValueChanged = [&controller, picker = country.picker](int) {
         controller.chooseRegisterCountry(picker->selectedText());
     };
-    controller.addOverlay(
-        "country_picker", [picker = country.picker] { return picker->isOpen(); },
-        [picker = country.picker] { picker->hide(); });
     controller.RegisterMessage = &message(m, form, "RegisterMessage", 4);
     primaryButton(m, form, "RegisterButton", buttonTop(4), "REGISTER",
                   [&controller] { controller.submitRegistration(); });

@@ -93,7 +93,7 @@ InputField& field(MenuScene& m, const FieldDef& def) {
 }
 
 CountryField countryField(MenuScene& m, GameObject& parent, const std::string& name, Vec2 at,
-                          float width) {
+                          float width, const std::string& flagName) {
     Image& back = plate(m.app, {.box = {.name = name,
                                         .parent = &parent,
                                         .anchor = {0.5f, 0.0f},
@@ -102,7 +102,7 @@ CountryField countryField(MenuScene& m, GameObject& parent, const std::string& n
                                 .sprite = "ui/card",
                                 .slice = 24.0f});
     GameObject& o = back.gameObject();
-    Image& flag = plate(m.app, {.box = {.name = name + "Flag",
+    Image& flag = plate(m.app, {.box = {.name = flagName.empty() ? name + "Flag" : flagName,
                                         .parent = &o,
                                         .anchor = {0.0f, 0.5f},
                                         .position = {20 + 40, 0},
@@ -133,6 +133,8 @@ CountryField countryField(MenuScene& m, GameObject& parent, const std::string& n
     picker.searchable = true;
     picker.searchPlaceholder = "Search a country";
     picker.optionIcon = [](const std::string& country) { return core::flagResource(country); };
+    m.controller.addOverlay(
+        "country_picker", [&picker] { return picker.isOpen(); }, [&picker] { picker.hide(); });
     return {&picker, &flag};
 }
 

@@ -62,13 +62,13 @@ struct FieldDef {
 InputField& field(MenuScene& m, const FieldDef& def);
 
 // A country picker: the flag, the chosen name and CHANGE; a tap opens the list of the 239 names
-// with a search field over it. Returns the picker, its caption and its flag.
+// with a search field over it (the back key closes it). Returns the picker and its flag.
 struct CountryField {
     Dropdown* picker;
     Image* flag;
 };
 CountryField countryField(MenuScene& m, GameObject& parent, const std::string& name, Vec2 at,
-                          float width);
+                          float width, const std::string& flagName = "");
 
 // The wide buttons of the menu; the big one is teal.
 Button& primaryButton(MenuScene& m, GameObject& parent, const std::string& name, float y,

@@ -195,46 +195,10 @@ void buildEditProfileScreen(MenuScene& m) {
     }
 
     GameObject& country = panel(m, s, "CountryPanel", 655, kPanelHeight, "Your country");
-    editor.CountryFlag = &plate(m.app, {.box = {.name = "CountryFlag",
-                                                .parent = &country,
-                                                .anchor = {0.0f, 0.0f},
-                                                .position = {50 + 50, kRowY},
-                                                .size = {100, 100}},
-                                        .sprite = "flagsrounded/hqx"});
-    const float pickerWidth = kWide - 100 - 120;
-    Image& pickerBack = plate(m.app, {.box = {.name = "CountryDropdown",
-                                              .parent = &country,
-                                              .anchor = {0.0f, 0.0f},
-                                              .position = {170 + pickerWidth / 2, kRowY},
-                                              .size = {pickerWidth, kFieldHeight}},
-                                      .sprite = "ui/card",
-                                      .slice = 24.0f});
-    Text& caption = label(m.app, {.box = {.name = "CountryDropdownText",
-                                          .parent = &pickerBack.gameObject(),
-                                          .position = {-70, 4},
-                                          .size = {pickerWidth - 200, 90}},
-                                  .style = {38, false, kInk, TextAlign::Left},
-                                  .fit = true});
-    label(m.app, {.box = {.name = "CountryDropdownHint",
-                          .parent = &pickerBack.gameObject(),
-                          .anchor = {1.0f, 0.5f},
-                          .position = {-76, 4},
-                          .size = {130, 40}},
-                  .text = "CHANGE",
-                  .style = heading(26, kSlate)});
-    Dropdown& picker = pickerBack.gameObject().addComponent<Dropdown>();
-    picker.captionText = &caption;
-    picker.clickSound = &m.click;
-    picker.panelSprite = "ui/card";
-    picker.panelSliceBorder = 24.0f;
-    picker.fontSize = 34.0f;
-    picker.visibleRows = 9;
-    picker.searchable = true;
-    picker.searchPlaceholder = "Search a country";
-    picker.optionIcon = [](const std::string& name) { return core::flagResource(name); };
-    editor.CountryDropdown = &picker;
-    controller.addOverlay(
-        "country_picker", [&picker] { return picker.isOpen(); }, [&picker] { picker.hide(); });
+    CountryField picker =
+        countryField(m, country, "CountryDropdown", {0, kRowY}, kWide - 100, "CountryFlag");
+    editor.CountryDropdown = picker.picker;
+    editor.CountryFlag = picker.flag;
     button(m.app, {.box = {.name = "SetFlagButton",
                            .parent = &country,
                            .anchor = {0.5f, 0.0f},

@@ -16,7 +16,7 @@
 #include "presentation/BackgroundPause.h"
 #include "presentation/LoadingTextAnimator.h"
 #include "presentation/MenuMusic.h"
-#include "tutorial/TutorialManagerScript.h"
+#include "tutorial/MenuTutorial.h"
 
 namespace tiltaro::app {
 
@@ -103,15 +103,15 @@ void buildMenuScene(AppContext& app) {
     menu::buildFriendGameScreen(m);
     menu::buildAccountForms(m);
     menu::buildRankings(m);
-    tutorial::TutorialManagerScript& tutorial = buildMenuTutorialScreens(app, canvas, &click);
+    tutorial::MenuTutorial& tutorial = buildMenuTutorialScreens(app, canvas, &click);
     // The guide is drawn over the pages; the back key closes the one in front.
-    controller.addOverlay("menu_tutorial", tutorial.UserTutorialScreen, [&tutorial] {
-        if (tutorial.activescreen > 1)
+    controller.addOverlay("menu_tutorial", tutorial.pagesScreen(), [&tutorial] {
+        if (tutorial.page() > 1)
             tutorial.Previous();
         else
             tutorial.Done();
     });
-    controller.addOverlay("how_to_play", tutorial.GuestTutorialScreen,
+    controller.addOverlay("how_to_play", tutorial.guideScreen(),
                           [&tutorial] { tutorial.CloseTutorialScreen(); });
     menu::buildLines(m);
     menu::buildOfflineBanner(m);

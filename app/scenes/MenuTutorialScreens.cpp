@@ -7,14 +7,14 @@
 #include "platform/engine/AppContext.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/Widgets.h"
-#include "tutorial/TutorialManagerScript.h"
+#include "tutorial/MenuTutorial.h"
 
 namespace tiltaro::app {
 
 namespace {
 
 using namespace kit;
-using tutorial::TutorialManagerScript;
+using tutorial::MenuTutorial;
 
 constexpr float kCoverAlpha = 0.8f;
 // Over every screen, button and prompt of the menu but under its splash (200): a screen of the
@@ -88,11 +88,19 @@ Button& pageButton(AppContext& app, GameObject& panel, const std::string& name, 
                         .onClick = std::move(onClick)});
 }
 
+// The screens' buttons reach the component on `holder`, added once the screens stand.
+template <class F>
+std::function<void()> on(GameObject& holder, F f) {
+    return [&holder, f] {
+        if (auto* s = holder.getComponent<MenuTutorial>()) f(*s);
+    };
+}
+
 void buildUserTutorial(AppContext& app, GameObject& canvas, AudioSource* click,
-                       const MenuBands& bands, TutorialManagerScript& s) {
+                       const MenuBands& bands, GameObject& holder, MenuTutorial::Def& s) {
     GameObject& screen = stretch(app, "UserTutorialScreen", &canvas);
     UiRect::on(screen).order = kUserTutorialOrder;
-    s.UserTutorialScreen = &screen;
+    s.pages = &screen;
     s.bg1 = &cover(app, screen, "bg1", 0, bands.cardEnd);
     s.bg4 = &cover(app, screen, "bg4", bands.cardEnd, bands.playEnd);
     s.bg3 = &cover(app, screen, "bg3", bands.playEnd, bands.buttonsEnd);
@@ -107,14 +115,15 @@ void buildUserTutorial(AppContext& app, GameObject& canvas, AudioSource* click,
                                     .sprite = "ui/panel",
                                     .slice = 40.0f});
     GameObject& panel = panelImage.gameObject();
-    s.Text1 = &pageText(
+    s.pageTexts[0] = &pageText(
         app, panel, "Text1", 1, "PLAY",
         "Meet an opponent from your league. Wins raise your rating, losses cost a little of it.");
-    s.Text2 = &pageText(app, panel, "Text2", 2, "FRIENDS, RANKINGS, PROFILE",
-                        "Play a friend with a four-digit room code, see where you stand and dress "
-                        "up your profile.");
-    s.Text3 = &pageText(app, panel, "Text3", 3, "YOUR LEAGUE", "");
-    GameObject& league = *s.Text3;
+    s.pageTexts[1] =
+        &pageText(app, panel, "Text2", 2, "FRIENDS, RANKINGS, PROFILE",
+                  "Play a friend with a four-digit room code, see where you stand and dress "
+                  "up your profile.");
+    s.pageTexts[2] = &pageText(app, panel, "Text3", 3, "YOUR LEAGUE", "");
+    GameObject& league = *s.pageTexts[2];
     label(app, {.box = {.name = "Text3Start",
                         .parent = &league,
                         .anchor = {0, 0},
@@ -123,15 +132,15 @@ void buildUserTutorial(AppContext& app, GameObject& canvas, AudioSource* click,
                         .pivot = {0, 0}},
                 .text = "You start in",
                 .style = {34, false, kInk, TextAlign::Left}});
-    s.LeagueText = &label(app, {.box = {.name = "LeagueText",
-                                        .parent = &league,
-                                        .anchor = {0, 0},
-                                        .position = {200, 74},
-                                        .size = {540, 60},
-                                        .pivot = {0, 0}},
-                                .text = "Wooden League #",
-                                .style = {44, true, kInk, TextAlign::Left},
-                                .fit = true});
+    s.league = &label(app, {.box = {.name = "LeagueText",
+                                    .parent = &league,
+                                    .anchor = {0, 0},
+                                    .position = {200, 74},
+                                    .size = {540, 60},
+                                    .pivot = {0, 0}},
+                            .text = "Wooden League #",
+                            .style = {44, true, kInk, TextAlign::Left},
+                            .fit = true});
     label(app, {.box = {.name = "Text3More",
                         .parent = &league,
                         .anchor = {0, 0},
@@ -141,15 +150,15 @@ void buildUserTutorial(AppContext& app, GameObject& canvas, AudioSource* click,
                 .text = "Win streaks take you up a tier.",
                 .style = {34, false, kInk, TextAlign::Left}});
 
-    s.PreviousButton = &pageButton(app, panel, "PreviousButton", -200, "BACK", false, click, [&s] {
-                            s.Previous();
-                        }).gameObject();
-    s.NextButton = &pageButton(app, panel, "NextButton", 200, "NEXT", true, click, [&s] {
-                        s.Next();
-                    }).gameObject();
-    s.DoneButton = &pageButton(app, panel, "DoneButton", 200, "DONE", true, click, [&s] {
-                        s.Done();
-                    }).gameObject();
+    s.previous = &pageButton(app, panel, "PreviousButton", -200, "BACK", false, click,
+                             on(holder, [](MenuTutorial& t) { t.Previous(); }))
+                      .gameObject();
+    s.next = &pageButton(app, panel, "NextButton", 200, "NEXT", true, click,
+                         on(holder, [](MenuTutorial& t) { t.Next(); }))
+                  .gameObject();
+    s.done = &pageButton(app, panel, "DoneButton", 200, "DONE", true, click,
+                         on(holder, [](MenuTutorial& t) { t.Done(); }))
+                  .gameObject();
     screen.setActive(false);
 }
 
@@ -194,10 +203,11 @@ void guideRow(AppContext& app, GameObject& panel, int row, const std::string& te
                 .style = {33, false, kInk, TextAlign::Left}});
 }
 
-void buildGuide(AppContext& app, GameObject& canvas, AudioSource* click, TutorialManagerScript& s) {
+void buildGuide(AppContext& app, GameObject& canvas, AudioSource* click, GameObject& holder,
+                MenuTutorial::Def& s) {
     GameObject& screen = dimmer(app, "GuestTutorialScreen", &canvas, 0.82f);
     UiRect::on(screen).order = kGuideOrder;
-    s.GuestTutorialScreen = &screen;
+    s.guide = &screen;
     Image& panelImage = plate(app, {.box = {.name = "GuestTutorialPanel",
                                             .parent = &screen,
                                             .position = {0, 20},
@@ -242,22 +252,21 @@ void buildGuide(AppContext& app, GameObject& canvas, AudioSource* click, Tutoria
                  .caption = "GOT IT!",
                  .captionStyle = prompt(68, kPaper),
                  .click = click,
-                 .onClick = [&s] { s.CloseTutorialScreen(); }});
+                 .onClick = on(holder, [](MenuTutorial& t) { t.CloseTutorialScreen(); })});
     screen.setActive(false);
 }
 
 }  // namespace
 
-tutorial::TutorialManagerScript& buildMenuTutorialScreens(AppContext& app, GameObject& canvas,
-                                                          AudioSource* click,
-                                                          const MenuBands& bands) {
-    auto& script = app.createObject("TutorialManagerScript").addComponent<TutorialManagerScript>();
-    script.reportTutoredBy(
-        [&app, &script] { backend::SetTutored(app, script.gameObject().lifeToken()); });
+tutorial::MenuTutorial& buildMenuTutorialScreens(AppContext& app, GameObject& canvas,
+                                                 AudioSource* click, const MenuBands& bands) {
+    GameObject& holder = app.createObject("TutorialManagerScript");
+    MenuTutorial::Def def;
+    def.reportTutored = [&app, &holder] { backend::SetTutored(app, holder.lifeToken()); };
     // The guide lies over the pages, so a new player who gets both reads the guide first.
-    buildUserTutorial(app, canvas, click, bands, script);
-    buildGuide(app, canvas, click, script);
-    return script;
+    buildUserTutorial(app, canvas, click, bands, holder, def);
+    buildGuide(app, canvas, click, holder, def);
+    return holder.addComponent<MenuTutorial>(std::move(def));
 }
 
 }  // namespace tiltaro::app

@@ -11,7 +11,7 @@ class GameObject;
 }  // namespace tiltaro
 
 namespace tiltaro::tutorial {
-class TutorialManagerScript;
+class MenuTutorial;
 }
 
 namespace tiltaro::app {
@@ -26,8 +26,7 @@ struct MenuBands {
 
 // Builds both screens on the menu's canvas; they start hidden and the controller they return
 // decides.
-tutorial::TutorialManagerScript& buildMenuTutorialScreens(AppContext& app, GameObject& canvas,
-                                                          AudioSource* click,
-                                                          const MenuBands& bands = {});
+tutorial::MenuTutorial& buildMenuTutorialScreens(AppContext& app, GameObject& canvas,
+                                                 AudioSource* click, const MenuBands& bands = {});
 
 }  // namespace tiltaro::app

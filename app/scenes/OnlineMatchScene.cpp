@@ -38,7 +38,6 @@
 #include "platform/storage/Preferences.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/Widgets.h"
-#include "presentation/SureQuit.h"
 
 namespace tiltaro::app {
 
@@ -176,8 +175,6 @@ void buildDeskObjects(AppContext& app, const kit::Desk& desk, const kit::MatchHu
     match.collectible = desk.collectible;
     // This scene's copy: an older one found by its tag goes when this one wakes.
     match.ambience = desk.ambience;
-    for (int i = 0; i < kit::kBatteryFrames; ++i)
-        match.batteryFrames.push_back("collectible/battery" + std::to_string(i));
 
     networked(app, "", viewid::Keeper, desk.bottomKeeper)
         .addComponent<OnlineKeeper>(
@@ -284,16 +281,6 @@ void buildEmojis(AppContext& app, const kit::Desk& desk, const kit::MatchHud& hu
                            .sent = [&exchange](int n) { exchange.send(n); }});
 }
 
-void buildLeaveDialog(AppContext& app, const kit::Desk& desk, GameObject* canvas) {
-    auto& sureQuit = app.createObject("SureQuit").addComponent<presentation::SureQuit>();
-    sureQuit.SurePanel =
-        &kit::buildLeaveDialog(app, {.canvas = canvas,
-                                     .click = desk.click,
-                                     .onQuit = [&sureQuit] { sureQuit.QuitMatch(); },
-                                     .onStay = [&sureQuit] { sureQuit.NoSorry(); },
-                                     .onLeave = [&sureQuit] { sureQuit.YesQuit(); }});
-}
-
 // The win and loss screens. After a random match CONTINUE leaves through an interstitial; after
 // a friend match it looks for the next match with the same friend.
 void buildEndScreens(AppContext& app, const kit::Desk& desk, GameObject* canvas,
@@ -309,31 +296,13 @@ void buildEndScreens(AppContext& app, const kit::Desk& desk, GameObject* canvas,
     auto menu = [&app] {
         if (auto* m = OnlineMatchManager::Instance(app)) m->exitToMenu();
     };
-    kit::EndScreen win = kit::buildEndScreen(app, {.name = "WinScreen",
-                                                   .canvas = canvas,
-                                                   .title = "YOU WIN!",
-                                                   .accent = kit::kOwn,
-                                                   .levelUpBadge = true,
-                                                   .click = desk.click,
-                                                   .onContinue = next,
-                                                   .onMenu = menu});
-    win.root->addComponent<match::EndScreen>(kit::endScreenDefOf(win, true));
-    kit::EndScreen lost = kit::buildEndScreen(app, {.name = "LostScreen",
-                                                    .canvas = canvas,
-                                                    .title = "YOU LOST",
-                                                    .accent = kit::kOpponent,
-                                                    .click = desk.click,
-                                                    .onContinue = next,
-                                                    .onMenu = menu});
-    auto endLost = kit::endScreenDefOf(lost, false);
-    endLost.levelTitle = &kit::label(app, {.box = {.name = "LostScreenLevelTitle",
-                                                   .parent = lost.optionals,
-                                                   .anchor = {1, 0},
-                                                   .position = {-20, 20},
-                                                   .size = {220, 50},
-                                                   .pivot = {1, 0}},
-                                           .style = kit::heading(40, kit::kOwn)});
-    lost.root->addComponent<match::EndScreen>(endLost);
+    kit::MatchEndScreens screens = kit::buildMatchEndScreens(app, {.canvas = canvas,
+                                                                   .click = desk.click,
+                                                                   .onContinue = next,
+                                                                   .onMenu = menu,
+                                                                   .levelTitleOnLoss = true});
+    const kit::EndScreen& win = screens.win;
+    const kit::EndScreen& lost = screens.lost;
     match.winScreen = win.root;
     match.lostScreen = lost.root;
     match.winOptionals = win.optionals;
@@ -427,7 +396,7 @@ void buildOnlineMatchScene(AppContext& app) {
     buildMatchmaking(app, desk, hud.canvas, matchmaking, match);
     buildAwayPanel(app, hud.canvas, focus);
     buildEmojis(app, desk, hud, emojiObject, emojiExchange);
-    buildLeaveDialog(app, desk, hud.canvas);
+    kit::buildMatchLeaveDialog(app, hud.canvas, desk.click);
     buildEndScreens(app, desk, hud.canvas, match);
     buildRematchCard(app, desk, hud.canvas, match);
     manager.configure(std::move(match));

@@ -103,9 +103,8 @@ GameObject& endlessStrip(AppContext& app, GameObject& window, const std::string&
                          float speed) {
     GameObject& o = strip(app, window, name);
     auto& roller = o.addComponent<match::ReelStrip>(match::ReelStrip::Def{.speed = speed});
-    auto& view = o.addComponent<tutorial::ReelStripView>();
-    view.strip = o.getComponent<Image>();
-    view.height = [&roller] { return roller.height(); };
+    o.addComponent<tutorial::ReelStripView>(tutorial::ReelStripView::Def{
+        .strip = o.getComponent<Image>(), .height = [&roller] { return roller.height(); }});
     o.setActive(false);
     return o;
 }
@@ -114,11 +113,11 @@ GameObject& stoppingStrip(AppContext& app, GameObject& window, const std::string
                           tutorial::ReelSlot slot) {
     GameObject& o = strip(app, window, name);
     auto& reel = o.addComponent<match::StoppingReelStrip>();
-    auto& view = o.addComponent<tutorial::ReelStripView>();
-    view.strip = o.getComponent<Image>();
-    view.height = [&reel] { return reel.height(); };
-    view.stops = true;
-    view.slot = slot;
+    o.addComponent<tutorial::ReelStripView>(
+        tutorial::ReelStripView::Def{.strip = o.getComponent<Image>(),
+                                     .height = [&reel] { return reel.height(); },
+                                     .stops = true,
+                                     .slot = slot});
     o.setActive(false);
     return o;
 }
@@ -137,9 +136,8 @@ void buildReel(AppContext& app, GameObject& canvas, Panels& p) {
     p.slowStrip = &endlessStrip(app, w, "SlowSlideDown", 300.0f);
     p.stopStrip = &stoppingStrip(app, w, "StopSlideDown", tutorial::ReelSlot::Penalty);
     p.stopStripDS = &stoppingStrip(app, w, "StopSlideDownDS", tutorial::ReelSlot::DoubleShot);
-    auto& frame = w.addComponent<tutorial::ReelWindowFrame>();
-    frame.frame = &window;
-    frame.strips = {p.fastStrip, p.slowStrip, p.stopStrip, p.stopStripDS};
+    w.addComponent<tutorial::ReelWindowFrame>(tutorial::ReelWindowFrame::Def{
+        .frame = &window, .strips = {p.fastStrip, p.slowStrip, p.stopStrip, p.stopStripDS}});
     window.setEnabled(false);
 }
 

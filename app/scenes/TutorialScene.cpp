@@ -11,10 +11,9 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/AppContext.h"
 #include "platform/render/SpriteRenderer.h"
-#include "tutorial/EnergyAnimation.h"
-#include "tutorial/KFMTutorial.h"
+#include "tutorial/GuideFinger.h"
+#include "tutorial/TutorialKeeper.h"
 #include "tutorial/TutorialLesson.h"
-#include "tutorial/TutorialManager.h"
 #include "tutorial/TutorialMatch.h"
 
 namespace tiltaro::app {
@@ -65,7 +64,8 @@ void buildTutorialScene(AppContext& app) {
     desk.topHand->setActive(false);
     desk.topKeeper->setActive(false);
     GameObject& hand = buildHandGroup(app, desk);
-    desk.bottomKeeper->addComponent<tutorial::KFMTutorial>().MainCamera = desk.camera;
+    desk.bottomKeeper->addComponent<tutorial::TutorialKeeper>(
+        tutorial::TutorialKeeper::Def{.camera = desk.camera});
 
     // The coin's first sound is the goal's cheer, its second the flick.
     if (auto sounds = desk.coin->getComponents<AudioSource>(); !sounds.empty()) {
@@ -73,12 +73,10 @@ void buildTutorialScene(AppContext& app) {
         sounds[0]->volume = 1.0f;
     }
     desk.collectible->transform().localPosition = kEnergyAt;
-    auto& energy = desk.collectible->addComponent<tutorial::EnergyAnimation>();
-    for (int i = 0; i < kit::kBatteryFrames; ++i)
-        energy.frames.push_back("collectible/battery" + std::to_string(i));
 
     GameObject& guide = buildGuideFinger(app);
-    app.createObject("TutorialManager").addComponent<tutorial::TutorialManager>().Gesture = &guide;
+    app.createObject("TutorialManager")
+        .addComponent<tutorial::GuideFinger>(tutorial::GuideFinger::Def{.gesture = &guide});
 
     auto& shot = desk.coin->addComponent<TutorialMatch>(TutorialMatch::Def{
         .camera = desk.camera,

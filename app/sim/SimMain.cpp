@@ -105,88 +105,120 @@ void usage() {
 )";
 }
 
-bool parseArgs(int argc, char** argv, Options& o) {
-    auto need = [&](int& i) -> const char* {
-        if (i + 1 >= argc) {
-            std::cerr << "tiltaro-sim: " << argv[i] << " needs a value\n";
-            return nullptr;
+enum class Parsed { Taken, Unknown, Bad };
+
+// The options with a number.
+Parsed parseNumber(const std::string& a, const char* v, Options& o) {
+    if (a == "--scene")
+        o.scene = std::atoi(v);
+    else if (a == "--seconds")
+        o.seconds = std::atof(v);
+    else if (a == "--frames")
+        o.frames = std::atol(v);
+    else if (a == "--dt")
+        o.dt = static_cast<float>(std::atof(v));
+    else if (a == "--seed")
+        o.seed = std::strtoull(v, nullptr, 10);
+    else if (a == "--auto-player")
+        o.autoSkill = static_cast<float>(std::atof(v));
+    else if (a == "--keeper-skill")
+        o.keeperSkill = static_cast<float>(std::atof(v));
+    else if (a == "--rating")
+        o.rating = std::atoi(v);
+    else if (a == "--league")
+        o.league = std::atoi(v);
+    else
+        return Parsed::Unknown;
+    return Parsed::Taken;
+}
+
+// The pictures: when, where, how large.
+Parsed parsePicture(const std::string& a, const char* v, Options& o) {
+    if (a == "--screenshot") {
+        o.shots.push_back({-1.0, v});
+    } else if (a == "--screenshot-at") {
+        std::string s = v;
+        auto colon = s.find(':');
+        if (colon == std::string::npos) {
+            std::cerr << "tiltaro-sim: --screenshot-at wants T:FILE\n";
+            return Parsed::Bad;
         }
-        return argv[++i];
-    };
+        o.shots.push_back({std::atof(s.substr(0, colon).c_str()), s.substr(colon + 1)});
+    } else if (a == "--size") {
+        if (std::sscanf(v, "%dx%d", &o.width, &o.height) != 2 || o.width <= 0 || o.height <= 0) {
+            std::cerr << "tiltaro-sim: --size wants WxH\n";
+            return Parsed::Bad;
+        }
+    } else {
+        return Parsed::Unknown;
+    }
+    return Parsed::Taken;
+}
+
+// The texts: files, the account, the device, stored values.
+Parsed parseText(const std::string& a, const char* v, Options& o) {
+    if (a == "--script") {
+        o.script = v;
+    } else if (a == "--logged-in") {
+        o.loggedIn = v;
+    } else if (a == "--password") {
+        o.password = v;
+    } else if (a == "--region") {
+        o.region = v;
+    } else if (a == "--resources") {
+        o.resources = v;
+    } else if (a == "--backend") {
+        o.backend = v;
+    } else if (a == "--pref" || a == "--pref-int") {
+        std::string kv = v;
+        auto eq = kv.find('=');
+        if (eq == std::string::npos || eq == 0) {
+            std::cerr << "tiltaro-sim: " << a << " wants KEY=VALUE\n";
+            return Parsed::Bad;
+        }
+        if (a == "--pref")
+            o.texts.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
+        else
+            o.numbers.emplace_back(kv.substr(0, eq), std::atoi(kv.c_str() + eq + 1));
+    } else {
+        return Parsed::Unknown;
+    }
+    return Parsed::Taken;
+}
+
+// The options without a value.
+bool parseFlag(const std::string& a, Options& o) {
+    if (a == "--help" || a == "-h") {
+        usage();
+        std::exit(0);
+    }
+    if (a == "--until-finished")
+        o.untilFinished = true;
+    else if (a == "--quiet")
+        o.quiet = true;
+    else if (a == "--offline")
+        o.offline = true;
+    else if (a == "--online")
+        o.online = true;
+    else
+        return false;
+    return true;
+}
+
+bool parseArgs(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        const char* v = nullptr;
-        if (a == "--help" || a == "-h") {
-            usage();
-            std::exit(0);
-        } else if (a == "--until-finished") {
-            o.untilFinished = true;
-        } else if (a == "--quiet") {
-            o.quiet = true;
-        } else if (a == "--offline") {
-            o.offline = true;
-        } else if (a == "--online") {
-            o.online = true;
-        } else if ((v = need(i)) == nullptr) {
+        const std::string a = argv[i];
+        if (parseFlag(a, o)) continue;
+        if (i + 1 >= argc) {
+            std::cerr << "tiltaro-sim: " << a << " needs a value\n";
             return false;
-        } else if (a == "--scene") {
-            o.scene = std::atoi(v);
-        } else if (a == "--seconds") {
-            o.seconds = std::atof(v);
-        } else if (a == "--frames") {
-            o.frames = std::atol(v);
-        } else if (a == "--dt") {
-            o.dt = static_cast<float>(std::atof(v));
-        } else if (a == "--seed") {
-            o.seed = std::strtoull(v, nullptr, 10);
-        } else if (a == "--script") {
-            o.script = v;
-        } else if (a == "--auto-player") {
-            o.autoSkill = static_cast<float>(std::atof(v));
-        } else if (a == "--keeper-skill") {
-            o.keeperSkill = static_cast<float>(std::atof(v));
-        } else if (a == "--screenshot") {
-            o.shots.push_back({-1.0, v});
-        } else if (a == "--screenshot-at") {
-            std::string s = v;
-            auto colon = s.find(':');
-            if (colon == std::string::npos) {
-                std::cerr << "tiltaro-sim: --screenshot-at wants T:FILE\n";
-                return false;
-            }
-            o.shots.push_back({std::atof(s.substr(0, colon).c_str()), s.substr(colon + 1)});
-        } else if (a == "--size") {
-            if (std::sscanf(v, "%dx%d", &o.width, &o.height) != 2 || o.width <= 0 ||
-                o.height <= 0) {
-                std::cerr << "tiltaro-sim: --size wants WxH\n";
-                return false;
-            }
-        } else if (a == "--logged-in") {
-            o.loggedIn = v;
-        } else if (a == "--password") {
-            o.password = v;
-        } else if (a == "--region") {
-            o.region = v;
-        } else if (a == "--rating") {
-            o.rating = std::atoi(v);
-        } else if (a == "--league") {
-            o.league = std::atoi(v);
-        } else if (a == "--resources") {
-            o.resources = v;
-        } else if (a == "--backend") {
-            o.backend = v;
-        } else if (a == "--pref" || a == "--pref-int") {
-            std::string kv = v;
-            auto eq = kv.find('=');
-            if (eq == std::string::npos || eq == 0) {
-                std::cerr << "tiltaro-sim: " << a << " wants KEY=VALUE\n";
-                return false;
-            }
-            if (a == "--pref")
-                o.texts.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
-            else
-                o.numbers.emplace_back(kv.substr(0, eq), std::atoi(kv.c_str() + eq + 1));
-        } else {
+        }
+        const char* v = argv[++i];
+        Parsed r = parseNumber(a, v, o);
+        if (r == Parsed::Unknown) r = parsePicture(a, v, o);
+        if (r == Parsed::Unknown) r = parseText(a, v, o);
+        if (r == Parsed::Bad) return false;
+        if (r == Parsed::Unknown) {
             std::cerr << "tiltaro-sim: unknown option " << a << "\n";
             return false;
         }
@@ -214,202 +246,260 @@ nlohmann::json requestsJson(const FakeHttpClient& http) {
     return out;
 }
 
-}  // namespace
+// The pointer script's events, or none without a script; false when it cannot be read.
+bool readScript(const Options& o, std::vector<app::PointerEvent>& events) {
+    if (o.script.empty()) return true;
+    std::ifstream in(o.script);
+    if (!in) {
+        std::cerr << "tiltaro-sim: cannot read " << o.script << "\n";
+        return false;
+    }
+    std::stringstream buf;
+    buf << in.rdbuf();
+    std::string error;
+    auto parsed = app::parsePointerScript(buf.str(), &error);
+    if (!parsed) {
+        std::cerr << "tiltaro-sim: " << o.script << ": " << error << "\n";
+        return false;
+    }
+    events = std::move(*parsed);
+    return true;
+}
 
-int main(int argc, char** argv) {
-    Options o;
-    if (!parseArgs(argc, argv, o)) return 2;
+int runOnline(const Options& o, const std::string& resources) {
+    app::OnlineSimOptions so;
+    so.seconds = o.frames >= 0 ? o.frames * o.dt : o.seconds;
+    so.dt = o.dt;
+    so.seed = o.seed;
+    so.resources = resources;
+    if (o.autoSkill) so.skill = {*o.autoSkill, o.keeperSkill.value_or(*o.autoSkill)};
+    so.untilFinished = o.untilFinished;
+    if (o.loggedIn) so.account = app::Account{*o.loggedIn, o.rating, o.league};
+    for (const Shot& s : o.shots) so.shots.push_back({s.time, s.path});
+    so.width = o.width;
+    so.height = o.height;
+    so.quiet = o.quiet;
+    return app::runOnlineSim(so);
+}
 
-    std::vector<app::PointerEvent> events;
-    if (!o.script.empty()) {
-        std::ifstream in(o.script);
-        if (!in) {
-            std::cerr << "tiltaro-sim: cannot read " << o.script << "\n";
-            return 2;
-        }
-        std::stringstream buf;
-        buf << in.rdbuf();
-        std::string error;
-        auto parsed = app::parsePointerScript(buf.str(), &error);
-        if (!parsed) {
-            std::cerr << "tiltaro-sim: " << o.script << ": " << error << "\n";
-            return 2;
-        }
-        events = std::move(*parsed);
+// One scene on one phone: its input from the script or the automatic player, its pictures and its
+// summary.
+class SceneRun {
+public:
+    SceneRun(const Options& o, std::string resources, std::vector<app::PointerEvent> events)
+        : o_(o),
+          resources_(std::move(resources)),
+          events_(std::move(events)),
+          shotTaken_(o.shots.size(), false) {
+        app_.log().setEcho(!o.quiet);
     }
 
-    std::string resources = o.resources.empty() ? app::defaultResourceDir(argv[0]) : o.resources;
-    if (o.online || o.scene == core::scene::kOnlineMatch) {
-        app::OnlineSimOptions so;
-        so.seconds = o.frames >= 0 ? o.frames * o.dt : o.seconds;
-        so.dt = o.dt;
-        so.seed = o.seed;
-        so.resources = resources;
-        if (o.autoSkill) so.skill = {*o.autoSkill, o.keeperSkill.value_or(*o.autoSkill)};
-        so.untilFinished = o.untilFinished;
-        if (o.loggedIn) so.account = app::Account{*o.loggedIn, o.rating, o.league};
-        for (const Shot& s : o.shots) so.shots.push_back({s.time, s.path});
-        so.width = o.width;
-        so.height = o.height;
-        so.quiet = o.quiet;
-        return app::runOnlineSim(so);
-    }
-    AppContext app;
-    app.log().setEcho(!o.quiet);
-    if (core::scene::nameOf(o.scene).empty()) {
-        std::cerr << "tiltaro-sim: no scene " << o.scene << "\n";
-        return 2;
-    }
-    std::unique_ptr<IHttpClient> backendHttp;
-    if (!o.backend.empty()) {
-        std::string error;
-        backendHttp = loadCurlHttpClient(curlModuleBesideExecutable(), &error);
-        if (!backendHttp) {
-            std::cerr << "tiltaro-sim: --backend needs the HTTP module: " << error << "\n";
-            return 2;
+    // False (with a message) when the run cannot start.
+    bool start() {
+        if (core::scene::nameOf(o_.scene).empty()) {
+            std::cerr << "tiltaro-sim: no scene " << o_.scene << "\n";
+            return false;
         }
+        if (!o_.backend.empty()) {
+            std::string error;
+            backendHttp_ = loadCurlHttpClient(curlModuleBesideExecutable(), &error);
+            if (!backendHttp_) {
+                std::cerr << "tiltaro-sim: --backend needs the HTTP module: " << error << "\n";
+                return false;
+            }
+        }
+        FakeHttpClient& fake = app::startHeadless(app_, setup(), o_.scene);
+        http_ = o_.backend.empty() ? &fake : nullptr;
+        sceneStart_ = app_.time().time;
+        wallStart_ = std::chrono::steady_clock::now();
+        if (!o_.shots.empty())
+            renderer_ = makeSoftwareRenderer(o_.width, o_.height, resources_, app_.log());
+        if (o_.autoSkill)
+            autoPlayer_.emplace(
+                app_, app::AutoPlayerSkill{*o_.autoSkill, o_.keeperSkill.value_or(*o_.autoSkill)},
+                o_.seed * 7919 + 17);
+        return true;
     }
-    app::MatchSetup setup;
-    setup.seed = o.seed;
-    setup.dt = o.dt;
-    setup.resourceDir = resources;
-    if (o.loggedIn) setup.account = app::Account{*o.loggedIn, o.rating, o.league};
-    setup.before = [&o, &backendHttp](AppContext& a) {
-        if (backendHttp) {
-            core::vars(a).backend_url = o.backend;
-            a.setHttp(std::move(backendHttp));
+
+    void play() {
+        const long total = o_.frames >= 0 ? o_.frames : static_cast<long>(o_.seconds / o_.dt + 0.5);
+        for (; frame_ < total; ++frame_) {
+            // The automatic player begins the frame's input itself, so the script's events come
+            // after.
+            if (autoPlayer_)
+                autoPlayer_->beforeFrame();
+            else
+                app_.input().beginFrame();
+            playLater();
+            playScript(app_.time().time - sceneStart_ + o_.dt);
+            if (!o_.backend.empty())
+                std::this_thread::sleep_until(
+                    wallStart_ + std::chrono::duration<double>((frame_ + 1) * double(o_.dt)));
+            app_.tick(o_.dt);
+            // Replies come in the next frame, as from a real service.
+            if (http_) app::answerPendingRequests(*http_);
+            observer_.observe(app_);
+            takeDueShots(app_.time().time - sceneStart_);
+            if (o_.untilFinished && observer_.finished()) {
+                // Let the end screen animate before the last picture.
+                for (int k = 0; k < 90; ++k) app_.tick(o_.dt);
+                ++frame_;
+                break;
+            }
         }
-        for (const auto& [key, text] : o.texts) a.prefs().setString(key, text);
-        for (const auto& [key, n] : o.numbers) a.prefs().setInt(key, n);
-        if (o.password)
-            core::profile::writeKey(a.prefs(), a.credentials(), "password", *o.password);
-        if (auto* device = dynamic_cast<HeadlessDevice*>(&a.device())) {
-            if (o.offline) device->reachable = false;
-            device->region = o.region;
-        }
-    };
-    FakeHttpClient& fake = app::startHeadless(app, setup, o.scene);
-    FakeHttpClient* http = o.backend.empty() ? &fake : nullptr;
-    double sceneStart = app.time().time;
-    const auto wallStart = std::chrono::steady_clock::now();
+        for (size_t i = 0; i < o_.shots.size(); ++i)
+            if (!shotTaken_[i]) takeShot(o_.shots[i].path);
+    }
 
-    std::unique_ptr<IRenderer> renderer;
-    if (!o.shots.empty()) renderer = makeSoftwareRenderer(o.width, o.height, resources, app.log());
-    std::optional<app::AutoPlayer> autoPlayer;
-    if (o.autoSkill)
-        autoPlayer.emplace(app,
-                           app::AutoPlayerSkill{*o.autoSkill, o.keeperSkill.value_or(*o.autoSkill)},
-                           o.seed * 7919 + 17);
-    app::MatchObserver observer;
+    nlohmann::json summary() {
+        nlohmann::json summary;
+        summary["seed"] = o_.seed;
+        summary["scene"] = app_.activeSceneIndex();
+        if (auto* menu = backend::MenuController::Instance(app_))
+            summary["screen"] = menu->frontScreen();
+        summary["signed_in"] = core::profile::hasStoredLogin(app_.prefs(), app_.credentials());
+        summary["frames"] = frame_;
+        summary["simulated_seconds"] = app_.time().time - sceneStart_;
+        summary["screenshots"] = screenshotsWritten_;
+        if (o_.scene == core::scene::kBotMatch) summary["match"] = observer_.summary(app_);
+        IPreferences& p = app_.prefs();
+        summary["stored"] = {{"cachedwins", p.getInt("cachedwins")},
+                             {"winstreak", p.getString("winstreak")},
+                             {"losestreak", p.getString("losestreak")}};
+        if (http_)
+            summary["backend_requests"] = requestsJson(*http_);
+        else
+            summary["backend"] = o_.backend;
+        summary["script_misses"] = missedTargets_;
+        if (autoPlayer_) summary["auto_player_shots"] = autoPlayer_->shotsTaken();
+        size_t errors = 0;
+        for (const auto& l : app_.log().lines())
+            if (l.level == LogLevel::Error) ++errors;
+        summary["log_errors"] = errors;
+        return summary;
+    }
 
-    long totalFrames = o.frames >= 0 ? o.frames : static_cast<long>(o.seconds / o.dt + 0.5);
-    size_t nextEvent = 0;
-    std::vector<bool> shotTaken(o.shots.size(), false);
-    int screenshotsWritten = 0;
-    auto takeShot = [&](const std::string& path) {
-        DrawList list;
-        app.buildDrawList(list);
-        renderer->render(list);
-        if (renderer->saveScreenshot(path)) ++screenshotsWritten;
-    };
-
+private:
     // A tap lifts the finger in the next frame; typing follows the frame after that.
     struct Later {
         long frame;
         std::optional<Vec2> release;
         std::string text;
     };
-    std::vector<Later> later;
-    size_t missedTargets = 0;
 
-    long frame = 0;
-    for (; frame < totalFrames; ++frame) {
-        // The automatic player begins the frame's input itself, so the script's events come after.
-        if (autoPlayer)
-            autoPlayer->beforeFrame();
-        else
-            app.input().beginFrame();
-        for (auto it = later.begin(); it != later.end();) {
-            if (it->frame != frame) {
+    app::MatchSetup setup() {
+        app::MatchSetup setup;
+        setup.seed = o_.seed;
+        setup.dt = o_.dt;
+        setup.resourceDir = resources_;
+        if (o_.loggedIn) setup.account = app::Account{*o_.loggedIn, o_.rating, o_.league};
+        setup.before = [this](AppContext& a) {
+            if (backendHttp_) {
+                core::vars(a).backend_url = o_.backend;
+                a.setHttp(std::move(backendHttp_));
+            }
+            for (const auto& [key, text] : o_.texts) a.prefs().setString(key, text);
+            for (const auto& [key, n] : o_.numbers) a.prefs().setInt(key, n);
+            if (o_.password)
+                core::profile::writeKey(a.prefs(), a.credentials(), "password", *o_.password);
+            if (auto* device = dynamic_cast<HeadlessDevice*>(&a.device())) {
+                if (o_.offline) device->reachable = false;
+                device->region = o_.region;
+            }
+        };
+        return setup;
+    }
+
+    void playLater() {
+        for (auto it = later_.begin(); it != later_.end();) {
+            if (it->frame != frame_) {
                 ++it;
                 continue;
             }
-            if (it->release) app.input().pointerUp(*it->release);
-            if (!it->text.empty()) app.input().textInput(it->text);
-            it = later.erase(it);
-        }
-        double t = app.time().time - sceneStart + o.dt;
-        while (nextEvent < events.size() && events[nextEvent].time <= t + 1e-9) {
-            const auto& e = events[nextEvent++];
-            if (e.kind == app::PointerEvent::Kind::Tap || e.kind == app::PointerEvent::Kind::Type) {
-                GameObject* target = app.find(e.target);
-                if (!target) {
-                    app.log().warning("script: no shown object \"" + e.target + "\" to tap at " +
-                                      std::to_string(e.time) + " s");
-                    ++missedTargets;
-                    continue;
-                }
-                const Vec2 at = UiInput::toWindow(app, UiRect::on(*target).rect().center());
-                app.input().pointerDown(at);
-                later.push_back({frame + 1, at, {}});
-                if (e.kind == app::PointerEvent::Kind::Type)
-                    later.push_back({frame + 2, std::nullopt, e.text});
-                continue;
-            }
-            Vec2 screen = app.mainCamera() ? app.mainCamera()->worldToScreenPoint(e.world)
-                                           : Vec2{450.0f, 800.0f};
-            if (e.kind == app::PointerEvent::Kind::Press) app.input().pointerDown(screen);
-            if (e.kind == app::PointerEvent::Kind::Move) app.input().pointerMove(screen);
-            if (e.kind == app::PointerEvent::Kind::Release) app.input().pointerUp(screen);
-        }
-        if (!o.backend.empty())
-            std::this_thread::sleep_until(
-                wallStart + std::chrono::duration<double>((frame + 1) * double(o.dt)));
-        app.tick(o.dt);
-        // Replies come in the next frame, as from a real service.
-        if (http) app::answerPendingRequests(*http);
-        observer.observe(app);
-        double now = app.time().time - sceneStart;
-        for (size_t i = 0; i < o.shots.size(); ++i) {
-            if (!shotTaken[i] && o.shots[i].time >= 0 && now + 1e-9 >= o.shots[i].time) {
-                shotTaken[i] = true;
-                takeShot(o.shots[i].path);
-            }
-        }
-        if (o.untilFinished && observer.finished()) {
-            // Let the end screen animate before the last picture.
-            for (int k = 0; k < 90; ++k) app.tick(o.dt);
-            ++frame;
-            break;
+            if (it->release) app_.input().pointerUp(*it->release);
+            if (!it->text.empty()) app_.input().textInput(it->text);
+            it = later_.erase(it);
         }
     }
-    for (size_t i = 0; i < o.shots.size(); ++i)
-        if (!shotTaken[i]) takeShot(o.shots[i].path);
 
-    nlohmann::json summary;
-    summary["seed"] = o.seed;
-    summary["scene"] = app.activeSceneIndex();
-    if (auto* menu = backend::MenuController::Instance(app))
-        summary["screen"] = menu->frontScreen();
-    summary["signed_in"] = core::profile::hasStoredLogin(app.prefs(), app.credentials());
-    summary["frames"] = frame;
-    summary["simulated_seconds"] = app.time().time - sceneStart;
-    summary["screenshots"] = screenshotsWritten;
-    if (o.scene == core::scene::kBotMatch) summary["match"] = observer.summary(app);
-    IPreferences& p = app.prefs();
-    summary["stored"] = {{"cachedwins", p.getInt("cachedwins")},
-                         {"winstreak", p.getString("winstreak")},
-                         {"losestreak", p.getString("losestreak")}};
-    if (http)
-        summary["backend_requests"] = requestsJson(*http);
-    else
-        summary["backend"] = o.backend;
-    summary["script_misses"] = missedTargets;
-    if (autoPlayer) summary["auto_player_shots"] = autoPlayer->shotsTaken();
-    size_t errors = 0;
-    for (const auto& l : app.log().lines())
-        if (l.level == LogLevel::Error) ++errors;
-    summary["log_errors"] = errors;
-    std::cout << summary.dump(2) << std::endl;
+    // The script's events due by scene time `t`.
+    void playScript(double t) {
+        while (nextEvent_ < events_.size() && events_[nextEvent_].time <= t + 1e-9) {
+            const auto& e = events_[nextEvent_++];
+            if (e.kind == app::PointerEvent::Kind::Tap || e.kind == app::PointerEvent::Kind::Type) {
+                tapOn(e);
+                continue;
+            }
+            Vec2 screen = app_.mainCamera() ? app_.mainCamera()->worldToScreenPoint(e.world)
+                                            : Vec2{450.0f, 800.0f};
+            if (e.kind == app::PointerEvent::Kind::Press) app_.input().pointerDown(screen);
+            if (e.kind == app::PointerEvent::Kind::Move) app_.input().pointerMove(screen);
+            if (e.kind == app::PointerEvent::Kind::Release) app_.input().pointerUp(screen);
+        }
+    }
+
+    void tapOn(const app::PointerEvent& e) {
+        GameObject* target = app_.find(e.target);
+        if (!target) {
+            app_.log().warning("script: no shown object \"" + e.target + "\" to tap at " +
+                               std::to_string(e.time) + " s");
+            ++missedTargets_;
+            return;
+        }
+        const Vec2 at = UiInput::toWindow(app_, UiRect::on(*target).rect().center());
+        app_.input().pointerDown(at);
+        later_.push_back({frame_ + 1, at, {}});
+        if (e.kind == app::PointerEvent::Kind::Type)
+            later_.push_back({frame_ + 2, std::nullopt, e.text});
+    }
+
+    void takeDueShots(double now) {
+        for (size_t i = 0; i < o_.shots.size(); ++i) {
+            if (!shotTaken_[i] && o_.shots[i].time >= 0 && now + 1e-9 >= o_.shots[i].time) {
+                shotTaken_[i] = true;
+                takeShot(o_.shots[i].path);
+            }
+        }
+    }
+
+    void takeShot(const std::string& path) {
+        DrawList list;
+        app_.buildDrawList(list);
+        renderer_->render(list);
+        if (renderer_->saveScreenshot(path)) ++screenshotsWritten_;
+    }
+
+    const Options& o_;
+    const std::string resources_;
+    const std::vector<app::PointerEvent> events_;
+    AppContext app_;
+    std::unique_ptr<IHttpClient> backendHttp_;
+    FakeHttpClient* http_ = nullptr;
+    double sceneStart_ = 0.0;
+    std::chrono::steady_clock::time_point wallStart_;
+    std::unique_ptr<IRenderer> renderer_;
+    std::optional<app::AutoPlayer> autoPlayer_;
+    app::MatchObserver observer_;
+    std::vector<bool> shotTaken_;
+    std::vector<Later> later_;
+    size_t nextEvent_ = 0;
+    size_t missedTargets_ = 0;
+    int screenshotsWritten_ = 0;
+    long frame_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!parseArgs(argc, argv, o)) return 2;
+    std::vector<app::PointerEvent> events;
+    if (!readScript(o, events)) return 2;
+    std::string resources = o.resources.empty() ? app::defaultResourceDir(argv[0]) : o.resources;
+    if (o.online || o.scene == core::scene::kOnlineMatch) return runOnline(o, resources);
+    SceneRun run(o, std::move(resources), std::move(events));
+    if (!run.start()) return 2;
+    run.play();
+    std::cout << run.summary().dump(2) << std::endl;
     return 0;
 }

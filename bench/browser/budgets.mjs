@@ -162,6 +162,12 @@ try {
 if (DESKTOP) result.desktop = desktop(DESKTOP);
 if (JSON_OUT) writeFileSync(JSON_OUT, JSON.stringify(result, null, 2));
 
+// render_bench's frames of the same match span: the game's step and the layered software render.
+function desktopFrame(r) {
+  if (!r) return "";
+  const t = r.game_tick_and_draw_list, l = r.render.layered;
+  return `tick ${t.median_ms.toFixed(2)} / ${t.p99_ms.toFixed(2)} + render ${l.median_ms.toFixed(2)} / ${l.p99_ms.toFixed(2)} / ${l.max_ms.toFixed(2)} ms (render_bench)`;
+}
 const s = result.startup, f = result.frames, d = result.download;
 const rows = [
   ["Download, compressed (brotli / gzip)", "≤ 8 MB", `${mib(d.brotli)} / ${mib(d.gzip)} MiB (raw ${mib(d.raw)})`,
@@ -170,7 +176,7 @@ const rows = [
   ["PLAY → next scene's first frame (median)", "", `${median(s.playToMatchmakingMs).toFixed(0)} ms`, ""],
   ["Bot match: the frame that builds and first draws it (median / max)", "≤ 0.5 s", `${median(s.botMatchSwitchFrameMs).toFixed(0)} / ${Math.max(...s.botMatchSwitchFrameMs).toFixed(0)} ms`, ""],
   [`Frame CPU at ${f.size}, software (median / p99 / max)`, "≤ 4 / ≤ 8 ms", `${f.cpuMedianMs.toFixed(2)} / ${f.cpuP99Ms.toFixed(2)} / ${f.cpuMaxMs.toFixed(2)} ms`,
-   result.desktop?.renderBench ? `render only: ${JSON.stringify(result.desktop.renderBench.layered?.all ?? result.desktop.renderBench)}` : ""],
+   desktopFrame(result.desktop?.renderBench)],
   [`Frames in ${f.seconds.toFixed(1)} s of a bot match`, "60 fps", `${f.fps.toFixed(1)} fps, ${f.lateFrames} late of ${f.frames}`,
    result.desktop?.windowBench ? `window: ${result.desktop.windowBench.frames_per_second.toFixed(1)} fps, ${result.desktop.windowBench.cpu_ms_per_frame.toFixed(2)} ms CPU/frame (whole process)` : ""],
 ];

@@ -102,4 +102,9 @@ inline void setTextOn(GameObject* object, const std::string& text) {
     if (auto* t = object->getComponent<Text>()) t->setText(text);
 }
 
+// The text of a label that may be missing.
+inline void setTextOn(Text* label, const std::string& text) {
+    if (label) label->setText(text);
+}
+
 }  // namespace tiltaro

@@ -288,6 +288,17 @@ TEST(MatchModelWithoutClocks, TheTutorialKeepsOneSideAndTurnsAtRest) {
     EXPECT_EQ(f.journal.count("turn own"), 1) << "the turn ends at rest, the same side again";
 }
 
+TEST(MatchRules, AWinEarnsAFifthOfTheOpponentsLeadInWholePointsAndAtLeastFive) {
+    const match::Rules r;
+    struct Case {
+        float opponent, own, gain;
+    };
+    for (const Case& c : {Case{400, 100, 60}, Case{133, 100, 6}, Case{124, 100, 5},
+                          Case{100, 100, 5}, Case{0, 900, 5}, Case{1100.9f, 0, 220}}) {
+        EXPECT_FLOAT_EQ(r.ratingGain(c.opponent, c.own), c.gain) << c.opponent << " vs " << c.own;
+    }
+}
+
 // Online each phone's model waits for the calls that pass the turn and settle regular time; it
 // tells what its own clocks and watch saw, and counts a goal only where it is told to.
 TEST(MatchModelOnline, TurnsFullTimeAndGoalsWaitForThePhonesWord) {

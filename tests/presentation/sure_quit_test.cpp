@@ -39,8 +39,7 @@ TEST_P(LeavingAMatch, YesLetsTheMatchGoThenLoadsTheMenuInEveryCase) {
         if (GetParam().matchHoldsARoom)
             a.createObject("Match").addComponent<RoomMatch>().left = &left;
         panel = &a.createObject("SurePanel");
-        quit = &a.createObject("SureQuit").addComponent<SureQuit>();
-        quit->SurePanel = panel;
+        quit = &a.createObject("SureQuit").addComponent<SureQuit>(SureQuit::Def{.panel = panel});
     });
     app.loadScene(core::scene::kOnlineMatch);
     app.tick(1.0f / 60.0f);

@@ -5,9 +5,9 @@
 #include "HeadlessClient.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/ui/Widgets.h"
-#include "tutorial/KFMTutorial.h"
+#include "tutorial/GuideFinger.h"
+#include "tutorial/TutorialKeeper.h"
 #include "tutorial/TutorialLesson.h"
-#include "tutorial/TutorialManager.h"
 #include "tutorial/TutorialMatch.h"
 
 namespace tiltaro::testing {
@@ -26,7 +26,7 @@ public:
     tutorial::TutorialMatch& shot() { return *tutorial::TutorialMatch::Instance(app); }
     match::Match& match() { return shot().match(); }
     int goals() { return shot().goals(); }
-    tutorial::TutorialManager& guide() { return *tutorial::TutorialManager::Instance(app); }
+    tutorial::GuideFinger& guide() { return *tutorial::GuideFinger::Instance(app); }
     GameObject& coin() { return shot().gameObject(); }
     Rigidbody2D& body() { return *coin().getComponent<Rigidbody2D>(); }
     Vec2 coinAt() { return coin().transform().position().xy(); }

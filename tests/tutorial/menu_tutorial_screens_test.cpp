@@ -7,7 +7,7 @@
 #include "app/scenes/MenuTutorialScreens.h"
 #include "core/ProfileStore.h"
 #include "platform/ui/UiRect.h"
-#include "tutorial/TutorialManagerScript.h"
+#include "tutorial/MenuTutorial.h"
 
 namespace tiltaro::testing {
 namespace {
@@ -168,14 +168,13 @@ TEST(MenuTutorialScreens, PagesStepForwardAndBackAndStopAtTheirEnds) {
     expectPage(c, kPages[0]);
 
     // Next on the last page and Previous on the first change nothing.
-    auto* script =
-        c.object("TutorialManagerScript")->getComponent<tutorial::TutorialManagerScript>();
+    auto* script = c.object("TutorialManagerScript")->getComponent<tutorial::MenuTutorial>();
     script->Previous();
     expectPage(c, kPages[0]);
     script->UserTutorial3();
     script->Next();
     expectPage(c, kPages[2]);
-    EXPECT_EQ(script->activescreen, 3);
+    EXPECT_EQ(script->page(), 3);
     ASSERT_TRUE(c.tap("DoneButton"));
     EXPECT_FALSE(c.shown("UserTutorialScreen"));
 }

@@ -27,8 +27,7 @@ TEST(TutorialGuide, APressMidStrokeLetsTheStrokeFinishAndStartsNoOther) {
     EXPECT_GT(highest, 0.6f) << "the stroke ran to its end";
 
     // A new loop starts when the lesson asks for it again.
-    t.guide().firstShotTaken = false;
-    t.guide().ShootTheBall();
+    t.guide().strokeFlicks();
     t.step();
     EXPECT_NEAR(gestureY(t), -3.4f, 0.1f);
 }
@@ -50,17 +49,15 @@ TEST(TutorialGuide, TheFlickStrokeRepeatsAfterAPauseUntilTheCoinIsTouched) {
 
 TEST(TutorialGuide, TheEnergyStrokeGoesFromTheCoinToTheEnergyUntilItIsTaken) {
     TutorialDesk t;
-    tutorial::TutorialManager& g = t.guide();
-    g.firstShotTaken = true;
-    g.coinx = 0.0f, g.coiny = -3.0f, g.coinz = -2.0f;
-    g.collectiblex = 1.6f, g.collectibley = -0.1f, g.collectiblez = -2.0f;
+    tutorial::GuideFinger& g = t.guide();
+    g.stopFlicks();
     t.stepSeconds(1.2f);  // the flick stroke under way ends
-    g.Collect();
+    g.strokeToEnergy({0.0f, -3.0f, -2.0f}, {1.6f, -0.1f, -2.0f});
     t.stepSeconds(0.5f);
     Vec3 at = t.object("Gesture")->transform().position();
     EXPECT_NEAR(at.x, 0.8f, 0.05f);
     EXPECT_NEAR(at.y, -1.55f, 0.05f);
-    g.EnergyGot = true;
+    g.stopEnergy();
     t.stepSeconds(0.6f);
     at = t.object("Gesture")->transform().position();
     t.stepSeconds(1.5f);
@@ -82,15 +79,15 @@ TEST(TutorialKeeper, TurnsTowardTheFingerByTenDegreesAFrame) {
     };
     for (const Case& c : cases) {
         TutorialDesk t;
-        GameObject& keeper = tutorial::KFMTutorial::Instance(t.app)->gameObject();
-        auto& k = *tutorial::KFMTutorial::Instance(t.app);
+        GameObject& keeper = tutorial::TutorialKeeper::Instance(t.app)->gameObject();
+        auto& k = *tutorial::TutorialKeeper::Instance(t.app);
         keeper.transform().setRotation(0.0f);
         const Vec2 pivot = keeper.transform().position().xy();
         t.app.input().pointerMove(t.screen(pivot + c.offset));
         t.step(5);
         EXPECT_FLOAT_EQ(keeper.transform().rotation(), 0.0f)
             << c.finger << ": not before the lesson hands over";
-        k.control = true;
+        k.handOver();
         t.step();
         const float first = std::fabs(wrapAngle(keeper.transform().rotation()));
         EXPECT_LE(first, 10.0f + 1e-3f) << c.finger;

@@ -71,22 +71,22 @@ TEST(TutorialMatch, TheLessonRunsToItsEndWithFlicksAndReportsTheStartOnce) {
     ASSERT_TRUE(t.runUntil([&] { return t.prompt() == "Get the Energy!"; }, 3.0f));
     EXPECT_TRUE(t.shown("Gesture"));
     const Vec3 energy = t.object("Collectible")->transform().position();
-    EXPECT_FLOAT_EQ(t.guide().collectiblex, energy.x + 0.5f);
-    EXPECT_FLOAT_EQ(t.guide().collectibley, energy.y - 0.5f);
+    EXPECT_FLOAT_EQ(t.guide().energyStrokeEnd().x, energy.x + 0.5f);
+    EXPECT_FLOAT_EQ(t.guide().energyStrokeEnd().y, energy.y - 0.5f);
     ASSERT_TRUE(t.runUntil([&] { return t.coinAt().y == -3.0f; }, 1.0f));
 
     // The energy: taken at the first touch.
     const Vec2 toEnergy = energy.xy() - t.coinAt();
     t.flickTo(t.coinAt() + toEnergy * 0.6f);
     ASSERT_TRUE(t.runUntil([&] { return !t.shown("Collectible"); }, 3.0f));
-    EXPECT_TRUE(t.guide().EnergyGot);
+    EXPECT_TRUE(t.guide().energyStopped());
     EXPECT_FALSE(t.shot().flicksAllowed());
     EXPECT_EQ(t.prompt(), "");
     ASSERT_TRUE(t.runUntil([&] { return t.shown("StopSlideDownDS"); }, 5.5f));
 
     // The keeper lesson, then the end screen.
     ASSERT_TRUE(t.runUntil([&] { return t.prompt() == "Turn the Keeper."; }, 6.0f));
-    EXPECT_TRUE(tutorial::KFMTutorial::Instance(t.app)->control);
+    EXPECT_TRUE(tutorial::TutorialKeeper::Instance(t.app)->handedOver());
     const Vec3 hand = t.object("Hand")->transform().position();
     EXPECT_FLOAT_EQ(hand.x, -0.13f);
     EXPECT_FLOAT_EQ(hand.y, -5.5f);
@@ -149,7 +149,7 @@ TEST(TutorialMatch, APressWhileTheLessonTalksNeitherPicksTheCoinNorHidesTheGuide
     t.flickTo({0.0f, 1.0f});
     EXPECT_FALSE(t.match().lastFlickMade());
     EXPECT_TRUE(t.shown("Gesture"));
-    EXPECT_FALSE(t.guide().firstShotTaken);
+    EXPECT_FALSE(t.guide().flicksStopped());
     EXPECT_FLOAT_EQ(t.coinAt().y, -3.0f);
 }
 

@@ -1,6 +1,7 @@
 // The services a browser test plays against, each a child process on loopback ports of its own:
 // tiltaro-web on SQLite, tiltaro-rooms, and nginx serving the site in front of tiltaro-web.
 import { spawn, execFileSync } from "node:child_process";
+import { randomBytes } from "node:crypto";
 import { mkdtempSync, rmSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
@@ -79,7 +80,8 @@ export class Services {
   constructor() {
     this.dir = mkdtempSync(join(tmpdir(), "tiltaro-browser-"));
     this.children = [];
-    this.token = Math.random().toString(36).slice(2) + Math.random().toString(36).slice(2);
+    // The room service's token with the web service; it must be long (32 characters at least).
+    this.token = randomBytes(24).toString("hex");
   }
 
   async startWeb({ botPercentage } = {}) {

@@ -1,4 +1,4 @@
-#include "tutorial/KFMTutorial.h"
+#include "tutorial/TutorialKeeper.h"
 
 #include "core/KeeperAim.h"
 #include "platform/engine/AppContext.h"
@@ -6,17 +6,17 @@
 
 namespace tiltaro::tutorial {
 
-KFMTutorial* KFMTutorial::Instance(AppContext& app) { return app.instance<KFMTutorial>(); }
+TutorialKeeper* TutorialKeeper::Instance(AppContext& app) { return app.instance<TutorialKeeper>(); }
 
-void KFMTutorial::awake() { app().setInstance(this); }
+void TutorialKeeper::awake() { app().setInstance(this); }
 
-void KFMTutorial::onDestroy() {
-    if (app().instance<KFMTutorial>() == this) app().setInstance<KFMTutorial>(nullptr);
+void TutorialKeeper::onDestroy() {
+    if (app().instance<TutorialKeeper>() == this) app().setInstance<TutorialKeeper>(nullptr);
 }
 
-void KFMTutorial::update() {
-    if (!control) return;
-    Camera* camera = MainCamera ? MainCamera : app().mainCamera();
+void TutorialKeeper::update() {
+    if (!handedOver_) return;
+    Camera* camera = def_.camera ? def_.camera : app().mainCamera();
     if (!camera) return;
     const Vec2 keeper = transform().position().xy();
     const Vec2 finger = camera->screenToWorldPoint(app().input().pointerPosition()).xy();

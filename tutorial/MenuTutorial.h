@@ -5,6 +5,7 @@
 // account to mark, so nothing is sent for one.
 #pragma once
 
+#include <array>
 #include <functional>
 
 #include "platform/engine/Component.h"
@@ -15,23 +16,33 @@ class Text;
 
 namespace tiltaro::tutorial {
 
-class TutorialManagerScript : public Component {
+class MenuTutorial : public Component {
 public:
-    GameObject* GuestTutorialScreen = nullptr;
-    GameObject* UserTutorialScreen = nullptr;
-    GameObject* Text1 = nullptr;
-    GameObject* Text2 = nullptr;
-    GameObject* Text3 = nullptr;
-    // Covers of the menu; each page shows three and leaves one open.
-    GameObject* bg1 = nullptr;
-    GameObject* bg2 = nullptr;
-    GameObject* bg3 = nullptr;
-    GameObject* bg4 = nullptr;
-    GameObject* PreviousButton = nullptr;
-    GameObject* NextButton = nullptr;
-    GameObject* DoneButton = nullptr;
-    Text* LeagueText = nullptr;
-    int activescreen = 1;
+    struct Def {
+        GameObject* guide = nullptr;  // the guide screen, shown once per device
+        GameObject* pages = nullptr;  // the three pages' screen
+        std::array<GameObject*, 3> pageTexts{};
+        // Covers of the menu, top to bottom as "bg1", "bg4", "bg3", "bg2"; each page shows three
+        // and leaves one open.
+        GameObject* bg1 = nullptr;
+        GameObject* bg2 = nullptr;
+        GameObject* bg3 = nullptr;
+        GameObject* bg4 = nullptr;
+        GameObject* previous = nullptr;
+        GameObject* next = nullptr;
+        GameObject* done = nullptr;
+        Text* league = nullptr;
+        // How the report reaches the backend.
+        std::function<void()> reportTutored;
+    };
+
+    MenuTutorial() = default;
+    explicit MenuTutorial(Def def) : def_(std::move(def)) {}
+
+    // The page shown, 1 to 3.
+    int page() const { return page_; }
+    GameObject* guideScreen() const { return def_.guide; }
+    GameObject* pagesScreen() const { return def_.pages; }
 
     // The menu's start: which screens show, the league line, the report.
     void awake() override;
@@ -46,16 +57,15 @@ public:
     void Previous();
     void Done();
     void SetUserTutored();
-    // How the report reaches the backend; the scene gives it.
-    void reportTutoredBy(std::function<void()> report) { reportTutored_ = std::move(report); }
 
 private:
     void showPage(int page);
     // Sends the report if the account's id is known; false while it is not yet.
     bool reportIfIdKnown();
 
+    Def def_;
+    int page_ = 1;
     bool reportWaiting_ = false;
-    std::function<void()> reportTutored_;
 };
 
 }  // namespace tiltaro::tutorial

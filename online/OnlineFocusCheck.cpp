@@ -76,7 +76,10 @@ void OnlineFocusCheck::ImAway() {
     awayTriggered_ = true;
     backTriggered_ = false;
     if (!inRoom()) return;
-    reportedAway_ = true;
+    reportedAway_ = absenceTold_ = true;
+    // The opponent's phone stops its clocks for this absence only within the cap; so does this one.
+    if (ownPauses_++ < kPausesPerMatch)
+        if (auto* manager = OnlineMatchManager::Instance(app())) manager->setOwnAbsence(true);
     net::send(*view_, rpc::StartCountDown);
     app().network().sendOutgoingCommands();
 }
@@ -85,7 +88,18 @@ void OnlineFocusCheck::ImBack() {
     if (backTriggered_ || !appIsFocused_) return;
     awayTriggered_ = false;
     backTriggered_ = true;
+    if (auto* manager = OnlineMatchManager::Instance(app())) manager->setOwnAbsence(false);
+    // A return is told only where the absence was.
+    if (!absenceTold_) return;
+    absenceTold_ = false;
+    backAt_ = app().time().unscaledTime;
     if (inRoom()) net::send(*view_, rpc::StopCountdown);
+}
+
+void OnlineFocusCheck::newMatch() {
+    opponentPauses_ = ownPauses_ = 0;
+    reportedAway_ = false;
+    backAt_ = -1.0;
 }
 
 void OnlineFocusCheck::StartCountDown() {
@@ -95,9 +109,16 @@ void OnlineFocusCheck::StartCountDown() {
         log().info("The opponent is away after the end of the match; nothing to count down.");
         return;
     }
+    if (opponentAway_) return;
     opponentAway_ = true;
     if (def_.awayPanel) def_.awayPanel->setActive(true);
-    if (manager) manager->setTimerPaused(true);
+    if (opponentPauses_ < kPausesPerMatch) {
+        ++opponentPauses_;
+        if (manager) manager->setTimerPaused(true);
+    } else {
+        log().info("The opponent has had its " + std::to_string(kPausesPerMatch) +
+                   " pauses this match; the clocks run while it is away.");
+    }
     if (!countingDown_) startTask(CountDown());
 }
 
@@ -131,9 +152,12 @@ void OnlineFocusCheck::kickOpponent() {
     app().network().sendOutgoingCommands();
 }
 
-// Only a phone that was away can be sent off; anything else is a peer trying to end our match.
+// Only a phone that is away, or came back just as its countdown ran out, can be sent off; anything
+// else is a peer trying to end our match.
 void OnlineFocusCheck::KickMe() {
-    if (!reportedAway_) {
+    constexpr double kBackGrace = 2.0;
+    const bool justBack = backAt_ >= 0.0 && app().time().unscaledTime - backAt_ < kBackGrace;
+    if (!reportedAway_ || (backTriggered_ && !justBack)) {
         log().error("The opponent asked this phone to leave, but it was never away; ignored.");
         return;
     }

@@ -21,6 +21,14 @@ using match::Side;
 namespace {
 
 constexpr float kDisconnectedTextSize = 48.0f;
+// The two clocks run a network delay apart (and the master client's corrects the other's every
+// five seconds): the other phone's whistle comes only this near the end of this phone's clock.
+constexpr float kWhistleWindow = 3.0f;
+
+// A count the other phone gives at its whistle is this phone's, or one apart by a goal of the last
+// moment that reached only the scorer's phone before its whistle: one more of its own goals, or one
+// fewer of this phone's.
+bool nearCount(int theirs, int ours) { return theirs == ours || theirs == ours + 1; }
 
 }  // namespace
 
@@ -51,6 +59,18 @@ void OnlineMatchManager::TimeIsUp(int senderScore, int receiverScore) {
     }
     if (match_->finished() || regularTimeSettled_) {
         log().warning("The other phone's end of regular time came after it was settled; ignored.");
+        return;
+    }
+    if (match_->gameClock() > kWhistleWindow) {
+        log().error("The other phone's end of regular time came with " +
+                    std::to_string(match_->gameClock()) + " s still on the clock; ignored.");
+        return;
+    }
+    // The master client may revoke a goal of this phone's last moment that it counted too late.
+    if (!nearCount(senderScore, oppoScore()) || !nearCount(myScore(), receiverScore)) {
+        log().error("A final score of " + std::to_string(senderScore) + "-" +
+                    std::to_string(receiverScore) + " from the other phone is not this match's " +
+                    std::to_string(oppoScore()) + "-" + std::to_string(myScore()) + "; ignored.");
         return;
     }
     match_->setGoals(Side::Opponent, senderScore);

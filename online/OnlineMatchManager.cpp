@@ -144,7 +144,8 @@ void OnlineMatchManager::setInitialMatchParameters() {
     correctTimeCounter_ = 0.0f;
     zoomElapsed_ = 0.0f;
     turnSwitched_ = goldenGoalPrompted_ = false;
-    whistleBlown_ = opponentWhistled_ = regularTimeSettled_ = false;
+    whistleBlown_ = opponentWhistled_ = regularTimeSettled_ = opponentGoalReported_ = false;
+    if (auto* focus = OnlineFocusCheck::Instance(app())) focus->newMatch();
     disconnectWin_ = acceptPending_ = readyRunning_ = false;
     // The first player of the room shoots first; the matchmaking says which this phone is.
     const Side first = match_->shooter();
@@ -199,7 +200,7 @@ void OnlineMatchManager::update() {
     if (!matchIsOn_ && waiting && (std::floor(clock) == std::floor(gameTime()) || clock <= 0.0f))
         setActive(&waiting->gameObject(), true);
 
-    if (matchIsOn_ && !timerPaused_) match_->advance(dt);
+    if (matchIsOn_ && !timerPaused()) match_->advance(dt);
     setTextOn(def_.hud.opponentName, opponentName_);
     setTextOn(def_.myName, myName_);
     showClocks(match_->shooter() == Side::Own);
@@ -298,7 +299,7 @@ void OnlineMatchManager::waitForAnotherOpponent() {
     match_->setShooter(Side::Own);
     setInitialMatchParameters();
     correctObjectStates();
-    opponentNameSet_ = matchIsOn_ = timerPaused_ = false;
+    opponentNameSet_ = matchIsOn_ = timerPaused_ = ownAbsence_ = false;
     opponentName_.clear();
     opponentId_.clear();
     ratingIncrease_ = 0.0f;
@@ -353,8 +354,9 @@ void OnlineMatchManager::matchFinished(bool) {
 // --- the clocks and scores the other phone sets ----------------------------------------------
 
 void OnlineMatchManager::CorrectTime(float time) {
-    // After this phone's whistle a correction sent before it must not start the clock again.
-    if (whistleBlown_) return;
+    // After this phone's whistle a correction sent before it must not start the clock again;
+    // while the clocks wait for an absent player, no clock runs on.
+    if (whistleBlown_ || timerPaused()) return;
     if (!std::isfinite(time) || time < -1.0f || time > gameTime() + 1.0f) {
         log().error("A match clock of " + std::to_string(time) +
                     " s from the master client was ignored.");
@@ -368,9 +370,13 @@ void OnlineMatchManager::ResetShotClock() {
     match_->resetShotClock();
 }
 
+// The opponent's count rises by the one goal the coin's owner reported for it, and never falls.
 void OnlineMatchManager::SetOpponentScore(int score) {
-    if (score < 0 || score > kLargestScore) {
-        log().error("An opponent's score of " + std::to_string(score) + " was ignored.");
+    const int now = oppoScore();
+    if (score == now) return;
+    if (score < 0 || score > kLargestScore || score != now + 1 || !opponentGoalReported_) {
+        log().error("An opponent's score of " + std::to_string(score) + " after " +
+                    std::to_string(now) + " with no goal of its reported was ignored.");
         return;
     }
     if (match_->finished()) {
@@ -378,8 +384,11 @@ void OnlineMatchManager::SetOpponentScore(int score) {
                       " came after the end; the result stands.");
         return;
     }
+    opponentGoalReported_ = false;
     match_->setGoals(Side::Opponent, score);
 }
+
+void OnlineMatchManager::opponentGoalReported() { opponentGoalReported_ = true; }
 
 void OnlineMatchManager::StartShotClockLocal() {
     if (view_ && inRoom())

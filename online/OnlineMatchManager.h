@@ -77,9 +77,11 @@ public:
     const match::Match& match() const { return *match_; }
     // The match is being played: its clocks may run.
     bool matchIsOn() const { return matchIsOn_; }
-    // Both clocks wait while the opponent is away.
-    bool timerPaused() const { return timerPaused_; }
+    // Both clocks wait while the opponent is away, and while this phone is (its player sees no
+    // clock run that the other phone's does not).
+    bool timerPaused() const { return timerPaused_ || ownAbsence_; }
     void setTimerPaused(bool paused) { timerPaused_ = paused; }
+    void setOwnAbsence(bool away) { ownAbsence_ = away; }
     // The rematch is agreed and the ads are on (no absence counts then).
     bool isRematch() const { return isRematch_; }
     bool opponentNameSet() const { return opponentNameSet_; }
@@ -107,6 +109,10 @@ public:
     void CorrectTime(float time);
     void ResetShotClock();
     void SetOpponentScore(int score);
+    // The coin's owner reported a goal in the opponent's turn: its count may rise by one.
+    void opponentGoalReported();
+    // A new turn: a goal's count that has not come by now belongs to no goal.
+    void turnPassed() { opponentGoalReported_ = false; }
     // The other phone's regular time is over, with its count: its own score, then this phone's.
     // From the master client it settles the result.
     void TimeIsUp(int senderScore, int receiverScore);
@@ -208,6 +214,7 @@ private:
     bool opponentNameSet_ = false;
     bool matchIsOn_ = false;
     bool timerPaused_ = false;
+    bool ownAbsence_ = false;
     bool turnSwitched_ = false;
     bool goldenGoalPrompted_ = false;
     bool endrituals_ = false;
@@ -225,6 +232,8 @@ private:
     bool whistleBlown_ = false;
     bool opponentWhistled_ = false;
     bool regularTimeSettled_ = false;
+    // The coin's owner reported the opponent's goal; its new count has not come yet.
+    bool opponentGoalReported_ = false;
     // A second player has been in the room since this phone last waited alone.
     bool opponentSeen_ = false;
     // Waiting alone again after an opponent left within the first second.

@@ -84,7 +84,13 @@ void OnlineShotController::bindCalls() {
     NetworkView& v = *view_;
     AppContext& a = app();
     CallGate::bind(a, v, rpc::ShootTheBall, [this](Vec2 s) { ShootTheBall(s); });
-    CallGate::bind(a, v, rpc::SwitchTurns, [this] { SwitchTurns(); });
+    CallGate::bind(a, v, rpc::SwitchTurns, [this](const RpcInfo& from) {
+        if (turnMayPass(from))
+            SwitchTurns();
+        else
+            log().error("A change of turn from player " + std::to_string(from.senderNumber) +
+                        " before the shot rested or the shot clock ran out; ignored.");
+    });
     CallGate::bind(a, v, rpc::CorrectCoinPosition, [this](Vec3 p) { CorrectCoinPosition(p); });
     CallGate::bind(a, v, rpc::CorrectCoinRotation, [this](Quat q) { CorrectCoinRotation(q); });
     CallGate::bind(a, v, rpc::CorrectCoinVelocity, [this](Vec2 vel) { CorrectCoinVelocity(vel); });
@@ -120,6 +126,7 @@ void OnlineShotController::start() {
 }
 
 void OnlineShotController::startOver() {
+    shotMade_ = false;
     cancelPowerUps();
     setActive(def_.banner, false);
     collided_ = vibrated_ = false;
@@ -152,6 +159,7 @@ void OnlineShotController::ShootTheBall(Vec2 shotVector) {
     core::ShotMechanics::flick(gameObject(), shotVector);
     if (!match_) return;
     match_->flicked();
+    shotMade_ = match_->lastFlickMade();
     setTextOn(def_.shotsLeft, "x" + std::to_string(std::max(match_->shotsLeft(), 0)));
     if (!match_->lastFlickMade() || !isOwner()) return;
     if (auto* manager = OnlineMatchManager::Instance(app())) {
@@ -171,12 +179,25 @@ void OnlineShotController::EndTurn(bool shotClockIsUp) {
     net::send(*view_, rpc::CorrectCoinRotation, Quat::aboutZ(transform().rotation()));
 }
 
+// The coin's owner passes the turn once the turn's shot is made (it ends when the coin rests); the
+// master client once the shot clock has run out, which on this phone is a network delay behind
+// (and may have seen a last-moment shot the master client never took).
+bool OnlineShotController::turnMayPass(const RpcInfo& from) const {
+    constexpr float kShotClockLag = 1.5f;
+    if (!match_) return false;
+    const bool byOwner = view_ && view_->ownerNumber() == from.senderNumber;
+    const bool byMaster = from.sender && from.sender->isMasterClient;
+    return (byOwner && shotMade_) || (byMaster && match_->shotClock() <= kShotClockLag);
+}
+
 // Both phones swap shooter and defender at once; the new shooter's power-up follows.
 void OnlineShotController::SwitchTurns() {
     if (match_) match_->endTurn();
 }
 
 void OnlineShotController::turnStarted(Side) {
+    shotMade_ = false;
+    if (auto* manager = OnlineMatchManager::Instance(app())) manager->turnPassed();
     if (auto* manager = OnlineMatchManager::Instance(app())) manager->StartShotClockLocal();
     mechanics().hideAimLine();
     flick_.drop();
@@ -266,6 +287,7 @@ void OnlineShotController::GoalIn() {
     if (view_ && inRoom()) net::send(*view_, rpc::Vibrator);
     auto* manager = OnlineMatchManager::Instance(app());
     const bool counts = match_->shooter() == Side::Own && manager && manager->goalsCount();
+    if (match_->shooter() == Side::Opponent && manager) manager->opponentGoalReported();
     match_->goalReported(counts);
     correctCoin();
     startTask(core::shakeCamera(def_.camera, core::ShotMechanics::kGoalShake));

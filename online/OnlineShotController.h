@@ -20,6 +20,7 @@ class AudioSource;
 class Camera;
 class NetworkView;
 class Rigidbody2D;
+struct RpcInfo;
 }  // namespace tiltaro
 
 namespace tiltaro::match {
@@ -96,6 +97,8 @@ public:
 
 private:
     void bindCalls();
+    // A change of turn from that sender may come now.
+    bool turnMayPass(const RpcInfo& from) const;
     void cancelPowerUps();
     void correctCoin();
     void showGoal();
@@ -108,6 +111,8 @@ private:
     match::FlickInput flick_;
     bool collided_ = false;
     bool vibrated_ = false;
+    // The turn's last flick is made: its end comes when the coin rests.
+    bool shotMade_ = false;
 };
 
 }  // namespace tiltaro::online

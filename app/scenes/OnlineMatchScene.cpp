@@ -17,6 +17,7 @@
 #include "match/view/Emojis.h"
 #include "match/view/EndScreen.h"
 #include "online/DefendingHand.h"
+#include "online/DeskEnds.h"
 #include "online/EmojiExchange.h"
 #include "online/GoalSignSync.h"
 #include "online/HandAim.h"
@@ -59,11 +60,25 @@ GameObject& networked(AppContext& app, std::string name, std::uint32_t id,
     return o;
 }
 
-// A player's hand, as each phone builds it for a player entering the room.
+// A player's hand, as each phone builds it for a player entering the room: one hand a player, at
+// that player's end of the desk, whatever else a modified phone asks for.
 GameObject* buildPlayerHand(AppContext& app, const NetInstantiation& at) {
-    const bool bottom = at.position.y < 0.0f;
-    GameObject& hand =
-        kit::buildHand(app, bottom ? "PlayerHand" : "OppoHand", at.position, at.rotation.angleZ());
+    for (const char* name : {"PlayerHand", "OppoHand"})
+        if (GameObject* o = app.find(name))
+            if (auto* view = o->getComponent<NetworkView>();
+                view && view->ownerNumber() == at.ownerNumber) {
+                app.log().error("Player " + std::to_string(at.ownerNumber) +
+                                " asked for a second hand; refused.");
+                return nullptr;
+            }
+    const bool local = at.ownerNumber == app.network().localNumber();
+    const bool bottom = (ownEnd(app) == DeskEnd::Bottom) == local;
+    const Vec3 spot = bottom ? d::kPlayerWrist : d::kBotWrist;
+    if ((Vec2{at.position.x, at.position.y} - Vec2{spot.x, spot.y}).length() > 0.5f)
+        app.log().error("Player " + std::to_string(at.ownerNumber) +
+                        " placed its hand off its end of the desk; it lies at its end.");
+    GameObject& hand = kit::buildHand(app, bottom ? "PlayerHand" : "OppoHand", spot,
+                                      bottom ? 0.0f : d::kBotHandRotation);
     hand.addComponent<NetworkView>();
     DefendingHand::Def parts;
     const auto& fingers = hand.children();

@@ -18,7 +18,8 @@ NetworkView* sceneView(HeadlessClient& c, std::uint32_t id) {
 }
 
 // Whatever the other phone sends, the receiving phone (or the room service) logs it, the receiver
-// keeps a sane state and plays on.
+// keeps a sane state and plays on. Calls only the shooter may send come from the shooter (the
+// first phone); the others from the defender.
 TEST(PeerInput, ValuesOutOfRangeFromTheOtherPhoneAreLoggedAndChangeNothing) {
     namespace id = online::viewid;
     struct Case {
@@ -27,13 +28,14 @@ TEST(PeerInput, ValuesOutOfRangeFromTheOtherPhoneAreLoggedAndChangeNothing) {
         const char* method;
         NetArgs args;
         const char* logged;
+        bool byShooter = false;
     };
     const Case cases[] = {
         {"score",
          id::GameManager,
          "SetOpponentScore",
          {NetValue(-3)},
-         "An opponent's score of -3 was ignored."},
+         "An opponent's score of -3 after 0"},
         {"final score",
          id::GameManager,
          "TimeIsUp",
@@ -74,17 +76,20 @@ TEST(PeerInput, ValuesOutOfRangeFromTheOtherPhoneAreLoggedAndChangeNothing) {
          id::Coin,
          "ActivatePowerupText",
          {NetValue(std::string("You lose"))},
-         "Unknown power-up banner"},
+         "Unknown power-up banner",
+         true},
         {"penalty spot",
          id::Coin,
          "RepositionCoinForPenalty",
          {NetValue(40.0f)},
-         "A penalty spot off the desk"},
+         "A penalty spot off the desk",
+         true},
         {"freezer",
          id::Coin,
          "ShowFreezer",
          {NetValue(Vec3{0, 50, 0}), NetValue(Vec3{})},
-         "A freeze overlay off the desk"},
+         "A freeze overlay off the desk",
+         true},
         {"keeper angle",
          id::KeeperTop,
          "TurnFinger",
@@ -104,30 +109,32 @@ TEST(PeerInput, ValuesOutOfRangeFromTheOtherPhoneAreLoggedAndChangeNothing) {
                        {.seed = 2, .prefs = guestIn("random")}, 0.5f);
         ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 3.0f));
         p.step(3);
-        auto& m = *managerOf(p.a);
+        HeadlessClient& to = k.byShooter ? p.second() : p.a;
+        HeadlessClient& from = p.other(to);
+        auto& m = *managerOf(to);
         const float clock = m.timeCounter();
-        const Vec3 coin = coinOf(p.a)->transform().position();
+        const Vec3 coin = coinOf(to)->transform().position();
         const float keeper =
-            online::OnlineKeeper::at(p.a.app, online::DeskEnd::Bottom)->targetAngle();
-        NetworkView* v = sceneView(p.second(), k.view);
+            online::OnlineKeeper::at(to.app, online::DeskEnd::Bottom)->targetAngle();
+        NetworkView* v = sceneView(from, k.view);
         ASSERT_NE(v, nullptr);
         v->rpc(k.method, RpcTarget::Others, k.args);
         p.step(2);
         // The room service itself turns away the master's calls from the other phone.
-        EXPECT_TRUE(p.a.app.log().contains(k.logged) || p.second().app.log().contains(k.logged))
+        EXPECT_TRUE(to.app.log().contains(k.logged) || from.app.log().contains(k.logged))
             << p.logs();
         EXPECT_EQ(m.oppoScore(), 0);
         EXPECT_NEAR(m.timeCounter(), clock, 0.1f);
         EXPECT_EQ(m.classroomShown(), p.a.app.prefs().getInt("classroom"));
-        EXPECT_FALSE(p.a.shown("Collectible"));
-        EXPECT_FALSE(p.a.shown("DoubleShotText"));
-        EXPECT_FALSE(p.a.shown("VexoIce") || p.a.shown("MyIce"));
-        EXPECT_LE(managerOf(p.a)->match().meter(match::Side::Opponent).value(), 200.0f);
-        EXPECT_NEAR(coinOf(p.a)->transform().position().y, coin.y, 1e-3f);
-        EXPECT_FLOAT_EQ(online::OnlineKeeper::at(p.a.app, online::DeskEnd::Bottom)->targetAngle(),
+        EXPECT_FALSE(to.shown("Collectible"));
+        EXPECT_FALSE(to.shown("DoubleShotText"));
+        EXPECT_FALSE(to.shown("VexoIce") || to.shown("MyIce"));
+        EXPECT_LE(m.match().meter(match::Side::Opponent).value(), 200.0f);
+        EXPECT_NEAR(coinOf(to)->transform().position().y, coin.y, 1e-3f);
+        EXPECT_FLOAT_EQ(online::OnlineKeeper::at(to.app, online::DeskEnd::Bottom)->targetAngle(),
                         keeper);
-        EXPECT_EQ(p.a.app.activeSceneIndex(), core::scene::kOnlineMatch);
-        EXPECT_TRUE(p.a.app.network().inRoom());
+        EXPECT_EQ(to.app.activeSceneIndex(), core::scene::kOnlineMatch);
+        EXPECT_TRUE(to.app.network().inRoom());
         if (std::string(k.what) == "name") {
             EXPECT_EQ(m.opponentId(), "0");
         }
@@ -139,10 +146,11 @@ TEST(PeerInput, AShotFarBeyondAnyDragIsCutAndTheCoinKeepsTheSpeedCap) {
     OnlinePhones p(net.maker(), {.seed = 1, .prefs = guestIn("random")},
                    {.seed = 2, .prefs = guestIn("random")}, 0.5f);
     ASSERT_TRUE(p.runUntil([&] { return p.bothPlaying(); }, 3.0f));
-    NetworkView* v = sceneView(p.second(), online::viewid::Coin);
+    // The first phone shoots first.
+    NetworkView* v = sceneView(p.a, online::viewid::Coin);
     v->rpc("ShootTheBall", RpcTarget::AllViaServer, {NetValue(Vec2{1e7f, 0.0f})});
     p.step(3);
-    EXPECT_TRUE(p.a.app.log().contains("is no flick; it is cut to the largest one."));
+    EXPECT_TRUE(p.second().app.log().contains("is no flick; it is cut to the largest one."));
     for (HeadlessClient* c : {&p.a, &p.second()})
         EXPECT_LE(coinOf(*c)->body()->velocity().length(),
                   core::vars(c->app).MaxShotVelocity + 1e-3f);

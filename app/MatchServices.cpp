@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "backend/BackendClient.h"
+#include "backend/RoomProof.h"
 #include "core/MatchServices.h"
 #include "platform/engine/AppContext.h"
 #include "presentation/AdsManager.h"
@@ -27,6 +28,22 @@ public:
     void storeFriendlyMatch(const core::MatchResult& r) override {
         backend::BackendClient::of(app_).storeFriendlyMatch(r.player1, r.player2, r.winner,
                                                             r.player1Score, r.player2Score);
+    }
+
+private:
+    AppContext& app_;
+};
+
+class WebRoomAccess : public core::IRoomAccess {
+public:
+    explicit WebRoomAccess(AppContext& app) : app_(app) {}
+
+    void fetchAccountProof(const std::string& playerId, std::weak_ptr<void> owner,
+                           std::function<void(std::string)> done) override {
+        backend::fetchRoomProof(app_, playerId, std::move(owner),
+                                [done = std::move(done)](std::optional<backend::RoomProof> proof) {
+                                    done(proof ? proof->text : std::string());
+                                });
     }
 
 private:
@@ -67,6 +84,9 @@ private:
 void installMatchServices(AppContext& app) {
     app.registry().install<core::IMatchResults>(std::make_unique<BackendResults>(app));
     app.registry().install<core::IMatchPresentation>(std::make_unique<AdsAndMusic>(app));
+    // A host that signs proofs itself (the headless runner's in-process service) keeps its own.
+    if (!app.registry().find<core::IRoomAccess>())
+        app.registry().install<core::IRoomAccess>(std::make_unique<WebRoomAccess>(app));
 }
 
 }  // namespace tiltaro::app

@@ -3,6 +3,8 @@
 // without them still plays and only logs what it could not do.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace tiltaro::core {
@@ -24,6 +26,16 @@ public:
     virtual void storeMatch(const MatchResult& result) = 0;
     // A match between friends or a rematch.
     virtual void storeFriendlyMatch(const MatchResult& result) = 0;
+};
+
+// The signed-in player's proof of its account for the room service, asked of tiltaro-web right
+// before an online match goes to its room. `done` gets the proof, or "" when none could be had
+// (the match is then played and not counted); it runs only while `owner` lives.
+class IRoomAccess {
+public:
+    virtual ~IRoomAccess() = default;
+    virtual void fetchAccountProof(const std::string& playerId, std::weak_ptr<void> owner,
+                                   std::function<void(std::string proof)> done) = 0;
 };
 
 class IMatchPresentation {

@@ -1,5 +1,6 @@
 #include "online/Matchmaking.h"
 
+#include "core/MatchServices.h"
 #include "core/ProfileStore.h"
 #include "core/SceneIndex.h"
 #include "core/Vars.h"
@@ -114,7 +115,30 @@ void Matchmaking::Connect(const std::string&, const std::string&) {
     }
     net.setGameVersion(core::vars(app()).gameVersion);
     searching_ = true;
-    if (!net.connectUsingSettings()) log().error("Could not start connecting to the room service.");
+    // A signed-in player brings the proof of its account, fresh, so the match can count.
+    auto* access = app().registry().find<core::IRoomAccess>();
+    if (!registered() || !access) {
+        net.setAccountProof("");
+        connectNow();
+        return;
+    }
+    fetchingProof_ = true;
+    access->fetchAccountProof(app().prefs().getString("id"), gameObject().lifeToken(),
+                              [this](std::string proof) {
+                                  fetchingProof_ = false;
+                                  if (proof.empty())
+                                      log().warning(
+                                          "No account proof for the room service; this match "
+                                          "will not count.");
+                                  if (!app().hasNetwork() || app().network().isConnected()) return;
+                                  app().network().setAccountProof(std::move(proof));
+                                  connectNow();
+                              });
+}
+
+void Matchmaking::connectNow() {
+    if (!app().network().connectUsingSettings())
+        log().error("Could not start connecting to the room service.");
 }
 
 bool Matchmaking::registered() const { return core::profile::isLoggedIn(app().prefs()); }

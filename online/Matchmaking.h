@@ -74,6 +74,7 @@ public:
 
 private:
     void startUp();
+    void connectNow();
     Task FakeConnection();
     void CheckInternet();
     void search();
@@ -91,6 +92,7 @@ private:
     bool searching_ = false;
     // The start-up found a connection still up and closed it: connect again once it is down.
     bool reconnectWhenClosed_ = false;
+    bool fetchingProof_ = false;
     bool joinedAsSecond_ = false;
     // Where the camera of the room's first player stands.
     Vec3 firstCameraPosition_{};

@@ -13,6 +13,7 @@
 #include "platform/net/NetworkView.h"
 #include "platform/storage/Preferences.h"
 #include "platform/ui/Widgets.h"
+#include "protocol/wire/ReturnCodes.h"
 
 namespace tiltaro::online {
 
@@ -106,6 +107,7 @@ void OnlineMatchManager::endByTime() {
         core::IncreaseStreak(prefs, won);
     }
     if (!registered()) setActive(optionals, false);
+    reportResult();
     if (won && !matchStored_) storeMatch();
     endrituals_ = true;
     if (def_.waitingPrompt) def_.waitingPrompt->setText("");
@@ -122,6 +124,7 @@ void OnlineMatchManager::endWithGoldenGoal() {
     showEndScreen(won);
     GameObject* optionals = won ? def_.winOptionals : def_.lostOptionals;
     if (!randomMode() || !registered()) setActive(optionals, false);
+    reportResult();
     if (won && !matchStored_) storeMatch();
     if (inRoom()) app().network().setRoomOpen(false);
 }
@@ -145,13 +148,43 @@ void OnlineMatchManager::OpponentDisconnectedWin() {
         score->fontSize = kDisconnectedTextSize;
         score->setText("Opponent Disconnected");
     }
+    reportResult();
     if (!matchStored_) storeMatch();
     if (inRoom()) app().network().setRoomOpen(false);
 }
 
+void OnlineMatchManager::reportResult() {
+    if (resultReported_ || !inRoom()) return;
+    resultReported_ = true;
+    app().network().reportMatchResult(myScore(), oppoScore(), randomMode() ? "random" : "friendly",
+                                      disconnectWin_);
+}
+
+// tiltaro-web believes a report naming two accounts only once the room service has filed the
+// match's ticket; against a guest the winner reports at once.
 void OnlineMatchManager::storeMatch() {
     matchStored_ = true;
     if (!registered()) return;
+    if (!opponentId_.empty() && opponentId_ != "0") {
+        reportWaits_ = true;
+        log().info("The result goes to the backend once the room service has vouched for it.");
+        return;
+    }
+    sendReport();
+}
+
+void OnlineMatchManager::onServiceNotice(int code, const std::string& message) {
+    if (code == static_cast<int>(wire::ReturnCode::MatchCounted)) {
+        if (!reportWaits_) return;
+        reportWaits_ = false;
+        sendReport();
+    } else if (code == static_cast<int>(wire::ReturnCode::MatchNotCounted)) {
+        reportWaits_ = false;
+        log().warning("The room service cannot vouch for this match: " + message);
+    }
+}
+
+void OnlineMatchManager::sendReport() {
     auto* results = app().registry().find<core::IMatchResults>();
     if (!results) {
         log().warning("No backend client; the online match result is not sent.");

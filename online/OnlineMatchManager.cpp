@@ -140,7 +140,7 @@ void OnlineMatchManager::bindCalls() {
 
 void OnlineMatchManager::setInitialMatchParameters() {
     rematchOffered_ = offeredRematch_ = rematchOnScreen_ = isRematch_ = opponentAdClosed_ = false;
-    bellrang_ = endrituals_ = matchStored_ = false;
+    bellrang_ = endrituals_ = matchStored_ = resultReported_ = reportWaits_ = false;
     correctTimeCounter_ = 0.0f;
     zoomElapsed_ = 0.0f;
     turnSwitched_ = goldenGoalPrompted_ = false;
@@ -169,6 +169,7 @@ void OnlineMatchManager::start() {
         zoomToSize_ = def_.camera->orthographicSize;
         zoomToX_ = def_.camera->transform().localPosition.x;
     }
+    if (app().hasNetwork()) subscription_ = app().network().subscribe(*this);
     auto* presentation = app().registry().find<core::IMatchPresentation>();
     if (presentation) presentation->fadeOutMenuMusic();
     correctObjectStates();

@@ -18,6 +18,7 @@
 #include "match/Match.h"
 #include "match/view/Hud.h"
 #include "platform/engine/Component.h"
+#include "platform/net/Network.h"
 
 namespace tiltaro {
 class AudioSource;
@@ -32,6 +33,7 @@ class Text;
 namespace tiltaro::online {
 
 class OnlineMatchManager : public Component,
+                           public INetworkCallbacks,
                            public match::Host,
                            public match::Listener,
                            public core::IMatchFlow,
@@ -145,6 +147,12 @@ public:
     void CloseVideoAd() override;
     void LeaveMatch() override;
 
+    // --- INetworkCallbacks: the room service's word on the match's ticket ---
+    void onServiceNotice(int code, const std::string& message) override;
+
+    // The winner's report waits for the room service to say the match counts.
+    bool reportWaitsForTicket() const { return reportWaits_; }
+
     // --- match::Host ---
     void after(float seconds, match::Timer timer, match::Side side) override;
     bool connected() const override;
@@ -181,6 +189,9 @@ private:
     void endByTime();
     void endWithGoldenGoal();
     void storeMatch();
+    void sendReport();
+    // Tells the room service how this phone saw the match end, once a match.
+    void reportResult();
     void finalWhistle();
     void showClocks(bool shooter);
     void openingZoom(float dt);
@@ -220,6 +231,9 @@ private:
     bool endrituals_ = false;
     bool bellrang_ = false;
     bool matchStored_ = false;
+    bool resultReported_ = false;
+    bool reportWaits_ = false;
+    NetSubscription subscription_;
     bool disconnectWin_ = false;
     // The opening zoom.
     bool transition_ = true;

@@ -17,6 +17,7 @@ enum class ReturnCode : std::int16_t {
     NotOwner = 32745,
     NotMaster = 32746,
     MatchNotCounted = 32747,  // the match's result cannot be filed
+    MatchCounted = 32748,     // tiltaro-web holds the match's ticket: the winner may report it
     UnknownApp = 32750,
     InvalidVersion = 32751,
     ProtocolMismatch = 32752,

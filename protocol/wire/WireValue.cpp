@@ -32,6 +32,7 @@ const char* describe(ReturnCode code) {
         case ReturnCode::NotOwner: return "Not the owner of the object";
         case ReturnCode::NotMaster: return "Only the master client may do this";
         case ReturnCode::MatchNotCounted: return "This match will not count";
+        case ReturnCode::MatchCounted: return "This match counts";
         case ReturnCode::UnknownApp: return "Unknown application id";
         case ReturnCode::InvalidVersion: return "Invalid game version";
         case ReturnCode::ProtocolMismatch: return "Protocol version not supported";

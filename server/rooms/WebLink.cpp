@@ -172,8 +172,10 @@ std::unique_ptr<WebLink::Call> WebLink::ticketCall(std::shared_ptr<TicketFiling>
     call->done = [this, filing](long status, const std::string& answer, const std::string& error) {
         if (status == 200) {
             auto j = nlohmann::json::parse(answer, nullptr, false);
-            if (j.is_object() && j.contains("expires_at") && j["expires_at"].is_number_integer())
-                return log::info("web: ticket filed for the match in " + filing->what);
+            if (j.is_object() && j.contains("expires_at") && j["expires_at"].is_number_integer()) {
+                log::info("web: ticket filed for the match in " + filing->what);
+                return toRelay_(filing->relay, TicketFiled{filing->room});
+            }
             log::error("web: ticket answer for " + filing->what + " is malformed");
         }
         const std::string why =

@@ -7,6 +7,7 @@
 #include "backend/BackendRequest.h"
 #include "backend/EditProfile.h"
 #include "backend/RateOurApp.h"
+#include "backend/RoomProof.h"
 #include "backend/TutorialReports.h"
 #include "backend/VersionCheck.h"
 #include "protocol/web/Exchanges.h"
@@ -177,9 +178,7 @@ const FormCase kForms[] = {
      {{"playerid", "42"}},
      true},
     {"RoomProof",
-     [](BackendApp& a) {
-         a.client().send(webapi::kRoomProof, {"42"}, {}, {});
-     },
+     [](BackendApp& a) { backend::fetchRoomProof(a.app, "42", {}, [](auto) {}); },
      "roomproof.php",
      {{"playerid", "42"}},
      true},

@@ -72,6 +72,7 @@ struct DelayedNetwork {
     }
     NetworkMaker maker() {
         return [this](AppContext& app) -> std::unique_ptr<INetwork> {
+            signProofsWith(app, [this](const std::string& id) { return service.accountProof(id); });
             auto delay = delays.at(made++);
             NetSettings settings;
             settings.address = "loopback:1";

@@ -11,6 +11,7 @@
 
 #include "HeadlessClient.h"
 #include "app/sim/AutoPlayer.h"
+#include "core/MatchServices.h"
 #include "core/ShotMechanics.h"
 #include "core/Vars.h"
 #include "online/DeskEnds.h"
@@ -218,11 +219,32 @@ private:
     }
 };
 
+// Account proofs signed at once, as tiltaro-web would sign them for the service the phones use.
+class SignedProofs : public core::IRoomAccess {
+public:
+    explicit SignedProofs(std::function<std::string(const std::string&)> sign)
+        : sign_(std::move(sign)) {}
+    void fetchAccountProof(const std::string& playerId, std::weak_ptr<void>,
+                           std::function<void(std::string)> done) override {
+        done(sign_(playerId));
+    }
+
+private:
+    std::function<std::string(const std::string&)> sign_;
+};
+
+inline void signProofsWith(AppContext& app, std::function<std::string(const std::string&)> sign) {
+    app.registry().install<core::IRoomAccess>(std::make_unique<SignedProofs>(std::move(sign)));
+}
+
 // The in-process service shared by both phones of a test.
 struct LoopbackNetwork {
     LoopbackRoomService service;
     NetworkMaker maker() {
-        return [this](AppContext& app) { return service.createNetwork(app); };
+        return [this](AppContext& app) {
+            signProofsWith(app, [this](const std::string& id) { return service.accountProof(id); });
+            return service.createNetwork(app);
+        };
     }
 };
 

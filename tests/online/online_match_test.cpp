@@ -331,7 +331,9 @@ TEST(OnlineMatch, AFailedConnectionCheckIsAnAbsenceAndAGoodOneTheReturn) {
     EXPECT_FALSE(p.a.shown("WinScreen"));
     ASSERT_TRUE(p.runUntil([&] { return p.a.shown("WinScreen"); }, 5.0f)) << p.logs();
     EXPECT_EQ(p.a.text("WinScreenScore"), "Opponent Disconnected");
-    EXPECT_EQ(p.a.requestsTo("storematch.php"), 1u);
+    // Reported once the room service has filed the match.
+    EXPECT_TRUE(p.runUntil([&] { return p.a.requestsTo("storematch.php") == 1u; }, 1.0f))
+        << p.logs();
 }
 
 TEST(OnlineMatch, TheCountdownShowsTheSecondsLeftWhileTheOpponentIsAway) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "FakeWebService.h"
 #include "LossyLink.h"
 #include "OnlinePhones.h"
 #include "RoomsProcess.h"
@@ -23,12 +24,13 @@ void shortMatch(AppContext& a) {
     core::vars(a).TimeToActivateBot = 60.0f;
 }
 
+// The service files its tickets with a stand-in for tiltaro-web, which signs the phones' proofs.
 struct RealService {
     explicit RealService(double loss) {
         relays = LossyLink::freePorts(2);
         process.emplace(TILTARO_ROOMS_EXE,
                         "listen = \"127.0.0.2\"\npublic_host = \"127.0.0.1\"\nrelay_port_base = " +
-                            std::to_string(relays) + "\n");
+                            std::to_string(relays) + "\n" + web.roomsSettings());
         if (process->port() == 0 || relays == 0) return;
         link.emplace(std::vector<std::uint16_t>{static_cast<std::uint16_t>(process->port()), relays,
                                                 static_cast<std::uint16_t>(relays + 1)},
@@ -37,9 +39,13 @@ struct RealService {
     bool up() const { return link && link->ok(); }
     NetworkMaker maker() {
         const NetSettings settings = process->settings();
-        return [settings](AppContext& app) { return makeEnetNetwork(app, settings); };
+        return [this, settings](AppContext& app) {
+            signProofsWith(app, [this](const std::string& id) { return web.proofFor(id); });
+            return makeEnetNetwork(app, settings);
+        };
     }
 
+    FakeWebService web{"online-tests-service-token-0123456789abcdef"};
     std::uint16_t relays = 0;
     std::optional<RoomsProcess> process;
     std::optional<LossyLink> link;
@@ -145,7 +151,8 @@ TEST(RealService, AnOpponentWhoseConnectionDiesLosesTheMatch) {
     p.pausedB = true;
     ASSERT_TRUE(p.runUntil([&] { return p.a.shown("WinScreen"); }, 10.0f)) << p.logs();
     EXPECT_EQ(p.a.text("WinScreenScore"), "Opponent Disconnected");
-    EXPECT_EQ(p.a.requestsTo("storematch.php"), 1u);
+    EXPECT_TRUE(p.runUntil([&] { return p.a.requestsTo("storematch.php") == 1u; }, 3.0f))
+        << p.logs() << service.process->logText();
 }
 
 }  // namespace

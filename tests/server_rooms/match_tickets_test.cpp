@@ -176,14 +176,21 @@ TEST(MatchTickets, GuestsAndOneAccountOnBothPhonesHaveNoMatchToVouchFor) {
 }
 
 // The present player's result settles the match once the other has been away for the countdown
-// (10 s), however it went away; a player who leaves settles nothing for itself.
+// (10 s), or at once when the other left the room; a player who leaves settles nothing for itself.
 TEST(MatchTickets, ThePresentSideSettlesAloneOnlyAfterTheCountdown) {
+    TicketRoom left;
+    left.enter(0, proofOf("12"));
+    left.enter(1, proofOf("13"));
+    left.leave(1);
+    left.send(0, result(0, 2, true));
+    EXPECT_EQ(left.desk.tickets, std::vector<std::string>{"random 12 0-2 13, won by 12"})
+        << "a leaver forfeits at once";
+
     const struct {
         const char* what;
         std::function<void(TicketRoom&)> away;  // conn 1 goes
         std::function<void(TicketRoom&)> back;  // and returns (empty: never)
     } ways[] = {
-        {"left the room", [](TicketRoom& r) { r.leave(1); }, {}},
         {"connection silent", [](TicketRoom& r) { r.relay.silence(1, true, r.now); },
          [](TicketRoom& r) { r.relay.silence(1, false, r.now); }},
         {"said it is away", [](TicketRoom& r) { r.call(1, "StartCountDown"); },

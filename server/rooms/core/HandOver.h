@@ -52,7 +52,11 @@ struct TicketNotFiled {
     RoomId room = 0;
     std::string reason;  // for the log
 };
-using RelayCommand = std::variant<OpenRoom, ReserveSeat, SeatFound, TicketNotFiled>;
+// tiltaro-web took a room's match ticket: the winner's report will be believed.
+struct TicketFiled {
+    RoomId room = 0;
+};
+using RelayCommand = std::variant<OpenRoom, ReserveSeat, SeatFound, TicketNotFiled, TicketFiled>;
 
 struct RoomStatus {
     RoomId id = 0;

@@ -190,9 +190,10 @@ void MatchTickets::settle(RoomId room, Table& table, std::uint64_t nowMs) {
     Player& reporter = a.report ? a : b;
     Player& other = a.report ? b : a;
     if (!reporter.report) return;
+    // A player who left forfeits at once; one who went silent or away, after the countdown.
     const std::uint64_t away = other.absentSince();
-    if (!away || nowMs < away + rules_.absenceMillis) return;
-    // The other player is gone for the countdown: the present side's word settles it.
+    if (other.present && (!away || nowMs < away + rules_.absenceMillis)) return;
+    // The other player is gone: the present side's word settles it.
     const wire::MatchResult r = *reporter.report;
     if (r.forfeit || r.ownScore > r.opponentScore) return file(room, table, reporter, r, r.forfeit);
     if (r.ownScore < r.opponentScore)

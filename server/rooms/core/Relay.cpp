@@ -90,6 +90,8 @@ void Relay::command(RelayCommand&& command, std::uint64_t nowMs) {
         log(LogLevel::Warning, "a match ticket was not filed (" + notFiled->reason + ")");
         return tellNotCounted(notFiled->room);
     }
+    if (auto* filed = std::get_if<TicketFiled>(&command))
+        return tell(filed->room, wire::ReturnCode::MatchCounted);
     auto& reserve = std::get<ReserveSeat>(command);
     auto it = rooms_.find(reserve.id);
     PendingSeat seat{it == rooms_.end() ? 0 : reserve.id, reserve.seat,
@@ -132,13 +134,14 @@ void Relay::silence(ConnId id, bool silent, std::uint64_t nowMs) {
     if (tickets_) tickets_->silence(it->first, id, silent, nowMs);
 }
 
-void Relay::tellNotCounted(RoomId id) {
+void Relay::tellNotCounted(RoomId id) { tell(id, wire::ReturnCode::MatchNotCounted); }
+
+void Relay::tell(RoomId id, wire::ReturnCode code) {
     auto it = rooms_.find(id);
     if (it == rooms_.end()) return;
     for (const auto& m : it->second.room->members())
         out_.send(m.conn, wire::Channel::Reliable,
-                  wire::Notice{code16(wire::ReturnCode::MatchNotCounted),
-                               wire::describe(wire::ReturnCode::MatchNotCounted)});
+                  wire::Notice{code16(code), wire::describe(code)});
 }
 
 void Relay::received(ConnId id, std::span<const std::uint8_t> packet, std::uint64_t nowMs) {

@@ -47,6 +47,8 @@ public:
     void setTickets(std::unique_ptr<MatchTickets> tickets) { tickets_ = std::move(tickets); }
     // Tells a room's players that their match will not count.
     void tellNotCounted(RoomId room);
+    // Tells a room's players the service's word on their match.
+    void tell(RoomId room, wire::ReturnCode code);
 
     void command(RelayCommand&& command, std::uint64_t nowMs);
     void connected(ConnId conn, std::uint64_t nowMs);

@@ -28,10 +28,12 @@ struct LoopbackDesk final : rooms::AccountDesk {
     explicit LoopbackDesk(std::vector<std::deque<rooms::RelayCommand>>& commands)
         : commands(commands) {}
     void fileTicket(std::size_t relay, rooms::RoomId room, rooms::MatchTicket ticket) override {
-        if (refuse)
+        if (refuse) {
             commands[relay].push_back(rooms::TicketNotFiled{room, "refused"});
-        else
-            filed.push_back(std::move(ticket));
+            return;
+        }
+        filed.push_back(std::move(ticket));
+        commands[relay].push_back(rooms::TicketFiled{room});
     }
     std::vector<std::deque<rooms::RelayCommand>>& commands;
     std::vector<rooms::MatchTicket> filed;
